@@ -1,0 +1,84 @@
+# Shared build helpers: warnings, sanitizers, libraries, tests and benchmarks.
+
+set(BV_SANITIZE "" CACHE STRING "Sanitizer to build with: address, thread, undefined or empty")
+option(BV_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
+
+if(BV_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(BV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(BV_SANITIZE STREQUAL "undefined")
+  add_compile_options(-fsanitize=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+set(BV_WARNINGS -Wall -Wextra)
+
+# Adds every immediate child folder of the current source folder that has a
+# CMakeLists.txt, in name order.
+function(bv_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# bv_library(name SOURCES ... [PUBLIC_INCLUDE dirs] [LINK libs] [PRIVATE_LINK libs])
+function(bv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_INCLUDE;LINK;PRIVATE_LINK" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${BV_WARNINGS})
+  if(A_PUBLIC_INCLUDE)
+    target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})
+  endif()
+  if(A_LINK)
+    target_link_libraries(${name} PUBLIC ${A_LINK})
+  endif()
+  if(A_PRIVATE_LINK)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_LINK})
+  endif()
+endfunction()
+
+# Environment every test runs in: headless SDL drivers, no X server needed.
+set(BV_TEST_ENV "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8")
+
+# bv_test(name SOURCES ... LINK libs ... [WORKING_DIRECTORY dir])
+# Builds a GoogleTest program and registers each of its tests with ctest.
+function(bv_test name)
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${BV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(NOT A_WORKING_DIRECTORY)
+    set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
+    PROPERTIES ENVIRONMENT "${BV_TEST_ENV}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# bv_benchmark(name SOURCES ... LINK libs ...): a Google Benchmark program,
+# built with the tests but not run by ctest.
+function(bv_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+  if(NOT BV_BUILD_BENCHMARKS OR NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${BV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LINK} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
