@@ -1,0 +1,16 @@
+#pragma once
+// Draws a custom mouse cursor; one drawer per cursor number can be installed
+// in the application. Implemented by system code.
+
+namespace Sexy {
+
+class Graphics;
+
+class BaseCursorDrawer {
+public:
+    virtual ~BaseCursorDrawer() = default;
+    virtual void update() = 0;
+    virtual void draw(Graphics* g, int x, int y) = 0;
+};
+
+} // namespace Sexy
