@@ -1,0 +1,266 @@
+#include <m/error_report.h>
+#include <m/exception.h>
+#include <m/log.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace orvex;
+
+namespace {
+
+const fs::path work_dir = [] {
+    char tmpl[] = "/tmp/orvex_exception_test_XXXXXX";
+    const char* dir = ::mkdtemp(tmpl);
+    if (!dir || ::chdir(dir) != 0) std::abort();
+    return fs::path(dir);
+}();
+
+std::string log_text() {
+    std::ifstream in(work_dir / log_file_name(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class MyError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Records the boxes shown and answers them from a script.
+struct ScriptedBox {
+    struct Shown {
+        std::string caption, text;
+        int buttons;
+    };
+    std::vector<Shown> shown;
+    std::vector<int> answers;
+    MessageBoxFunction previous;
+
+    explicit ScriptedBox(std::vector<int> script) : answers(std::move(script)) {
+        previous = set_message_box_function(
+            [this](const std::string& caption, const std::string& text, int buttons) {
+                shown.push_back({caption, text, buttons});
+                int answer = answers.empty() ? box_result_none : answers.front();
+                if (!answers.empty()) answers.erase(answers.begin());
+                return answer;
+            });
+    }
+    ~ScriptedBox() { set_message_box_function(previous); }
+};
+
+struct DialogsOn {
+    DialogsOn() { assertion_dialogs_enabled = true; }
+    ~DialogsOn() { assertion_dialogs_enabled = false; }
+};
+
+const SourceLocation here{"src\\orvex\\alloc.cpp", 12, "void* orvex::Allocator::allocate(std::size_t)"};
+
+} // namespace
+
+TEST(Exception, MessageIsCopiedAndCut) {
+    EXPECT_STREQ(Exception("disk full").what(), "disk full");
+    EXPECT_STREQ(Exception(std::string("from string")).what(), "from string");
+    std::string long_text(3000, 'q');
+    EXPECT_EQ(std::string(Exception(long_text).what()), std::string(2047, 'q'));
+    Exception copy(Exception("copied"));
+    EXPECT_STREQ(copy.what(), "copied");
+}
+
+TEST(Exception, MissingMessageReportsTheClassName) {
+    EXPECT_STREQ(Exception().what(), "orvex::Exception");
+    EXPECT_STREQ(Exception("").what(), "orvex::Exception");
+    EXPECT_STREQ(Exception(static_cast<const char*>(nullptr)).what(), "orvex::Exception");
+    EXPECT_STREQ(MyError().what(), "(anonymous namespace)::MyError");
+}
+
+TEST(ErrorInfo, SystemErrorDescribesTheSystemText) {
+    SystemErrorInfo missing(2);
+    EXPECT_EQ(missing.code(), 2);
+    EXPECT_EQ(missing.description(), "No such file or directory");
+
+    missing.set_context("save.dat");
+    EXPECT_EQ(missing.description(), "No such file or directory ('save.dat')");
+
+    char small[5];
+    EXPECT_EQ(missing.describe(small, sizeof small), 4);
+    EXPECT_STREQ(small, "No s");
+    EXPECT_EQ(missing.describe(nullptr, 10), 0);
+    EXPECT_EQ(missing.describe(small, 0), 0);
+}
+
+TEST(ErrorInfo, ChainsDescribeNestedFirst) {
+    SystemErrorInfo inner(13);
+    TextualErrorInfo outer("cannot save: ", "slot 3", &inner);
+    EXPECT_EQ(outer.description(), "cannot save: Permission denied ('slot 3')");
+    Exception e(outer);
+    EXPECT_STREQ(e.what(), "cannot save: Permission denied ('slot 3')");
+    EXPECT_EQ(ErrorInfo().description(), "");
+}
+
+struct NameCase {
+    const char* pretty;
+    const char* name;
+};
+
+class ShortFunctionName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ShortFunctionName, DropsReturnTypeAndParameters) {
+    EXPECT_EQ(short_function_name(GetParam().pretty), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShortFunctionName,
+    ::testing::Values(NameCase{"void* orvex::Allocator::allocate(std::size_t)",
+                               "orvex::Allocator::allocate"},
+                      NameCase{"int main()", "main"},
+                      NameCase{"orvex::io::Stream::Stream(int)", "orvex::io::Stream::Stream"},
+                      NameCase{"bool ns::C::operator()(int) const", "ns::C::operator()"},
+                      NameCase{"std::vector<std::pair<int, int> > ns::f(const T&) [with T = int]",
+                               "ns::f"},
+                      NameCase{"static void ns::Cls<A, B>::run(void (*)(int))",
+                               "ns::Cls<A, B>::run"},
+                      NameCase{"already_short", "already_short"}, NameCase{"", ""}));
+
+TEST(Location, EmptyPartsAreLeftOut) {
+    EXPECT_EQ(location_text(here), "src\\orvex\\alloc.cpp(12) : orvex::Allocator::allocate : ");
+    EXPECT_EQ(location_text({"", 7, "void f()"}), "f : ");
+    EXPECT_EQ(location_text({"a.cpp", 3, ""}), "a.cpp(3) : ");
+    EXPECT_EQ(location_text({"", 0, ""}), "");
+    EXPECT_EQ(location_text({nullptr, 0, nullptr}), "");
+}
+
+TEST(TraceThrow, WithoutDialogsLogsAndContinues) {
+    ScriptedBox box({});
+    std::runtime_error err("bad level file");
+    EXPECT_FALSE(trace_throw(here, err));
+    EXPECT_TRUE(box.shown.empty());
+    std::string blanks(19, ' ');
+    std::string expected = "[exception] error: std::runtime_error\n" + blanks +
+                           "    src\\orvex\\alloc.cpp(12) : orvex::Allocator::allocate : \n" +
+                           blanks + "    bad level file\n";
+    EXPECT_NE(log_text().find(expected), std::string::npos) << log_text();
+}
+
+TEST(TraceThrow, UnknownExceptionRecord) {
+    EXPECT_FALSE(trace_unknown_throw({"x.cpp", 4, "void g()"}));
+    EXPECT_NE(log_text().find("[exception] error: Unknown Exception:     x.cpp(4) : g : ...\n"),
+              std::string::npos)
+        << log_text();
+}
+
+TEST(TraceThrow, ThrowMacroTracesWithTheThrowSite) {
+    int line = 0;
+    try {
+        line = __LINE__ + 1;
+        ORVEX_THROW(MyError, "broken save");
+    } catch (const MyError& e) {
+        EXPECT_STREQ(e.what(), "broken save");
+    }
+    std::string text = log_text();
+    std::string site = "ExceptionTest.cpp(" + std::to_string(line) + ") : ";
+    EXPECT_NE(text.find("(anonymous namespace)::MyError\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(site), std::string::npos) << text;
+    EXPECT_NE(text.find("TestBody : "), std::string::npos) << text;
+    EXPECT_NE(text.find("    broken save\n"), std::string::npos) << text;
+}
+
+TEST(TraceThrow, StandardErrorHelpersThrowTheirTypes) {
+    EXPECT_THROW(throw_logic_error(here, "logic"), std::logic_error);
+    EXPECT_THROW(throw_domain_error(here, "domain"), std::domain_error);
+    try {
+        throw_runtime_error(here, "runtime text");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "runtime text");
+    }
+    EXPECT_NE(log_text().find("std::domain_error\n"), std::string::npos);
+}
+
+TEST(AssertionDialog, AnswersMapToTracerResults) {
+    DialogsOn on;
+    {
+        ScriptedBox box({box_result_retry});
+        EXPECT_TRUE(trace_throw(here, Exception("retry me")));
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].caption, "Assertion failed!");
+        EXPECT_EQ(box.shown[0].buttons, box_buttons_abort_retry_ignore);
+        const std::string& text = box.shown[0].text;
+        EXPECT_EQ(text.rfind("retry me\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find("File:     src\\orvex\\alloc.cpp\n"
+                            "Line:     12\n"
+                            "Function: orvex::Allocator::allocate\n"
+                            "\nPress 'Abort'  to stop program execution\n"
+                            "Press 'Retry'  to debug program\n"
+                            "Press 'Ignore' to continue program execution\n"),
+                  std::string::npos)
+            << text;
+    }
+    {
+        ScriptedBox box({box_result_ignore});
+        EXPECT_FALSE(trace_throw(here, Exception("ignore me")));
+        EXPECT_EQ(box.shown.size(), 1u);
+    }
+    {
+        ScriptedBox box({box_result_ignore});
+        EXPECT_FALSE(trace_unknown_throw(here));
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].text.rfind("Unknown Exception\n\n", 0), 0u);
+    }
+}
+
+TEST(AssertionDialog, DetailsLeaveOutEmptyParts) {
+    ScriptedBox box({box_result_ignore});
+    EXPECT_EQ(m::show_assertion_message({"", 0, ""}, "bare"), 1);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text.find("File:"), std::string::npos);
+    EXPECT_EQ(box.shown[0].text.find("Line:"), std::string::npos);
+    EXPECT_EQ(box.shown[0].text.find("Function:"), std::string::npos);
+}
+
+TEST(AssertionDialog, AbortEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            DialogsOn on;
+            ScriptedBox box({box_result_abort});
+            trace_throw(here, Exception("abort me"));
+        },
+        "");
+}
+
+TEST(AssertionDialog, NestedAssertionContinuesWithoutSecondBox) {
+    DialogsOn on;
+    int nested_answer = -1;
+    int calls = 0;
+    MessageBoxFunction previous =
+        set_message_box_function([&](const std::string&, const std::string&, int) {
+            ++calls;
+            nested_answer = m::show_assertion_message(here, "again");
+            return box_result_ignore;
+        });
+    EXPECT_EQ(m::show_assertion_message(here, "first"), 1);
+    set_message_box_function(previous);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(nested_answer, 1);
+    EXPECT_NE(log_text().find("[assertion] error: Nested failed assertion: \n"),
+              std::string::npos);
+}
+
+TEST(AssertionDialog, FailingBoxCountsAsAbort) {
+    MessageBoxFunction previous = set_message_box_function(
+        [](const std::string&, const std::string&, int) -> int { throw 42; });
+    EXPECT_EQ(m::show_assertion_message(here, "box breaks"), 2);
+    set_message_box_function(previous);
+    EXPECT_NE(log_text().find("[] error: m::report_error() failed\n"), std::string::npos)
+        << log_text();
+}
