@@ -1,0 +1,70 @@
+#include "m/matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace orvex::math;
+
+namespace {
+
+void expect_matrix(const Matrix4& m, const float (&want)[4][4]) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(m(r, c), want[r][c], 1e-6f) << "m" << r << c;
+}
+
+constexpr float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+float dot_rows(const Matrix4& m, int a, int b) {
+    return m(0, a) * m(0, b) + m(1, a) * m(1, b) + m(2, a) * m(2, b);
+}
+
+} // namespace
+
+TEST(Matrix, PerspectiveFov) {
+    const Matrix4 m = perspective_fov_matrix(1.0f, 2.0f, std::numbers::pi_v<float> / 2, 1.0f);
+    expect_matrix(m, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 1}, {0, 0, -2, 0}});
+}
+
+TEST(Matrix, PerspectiveAspectScalesY) {
+    const Matrix4 m = perspective_fov_matrix(1.0f, 2.0f, std::numbers::pi_v<float> / 2, 0.5f);
+    EXPECT_NEAR(m(1, 1), 0.5f, 1e-6f);
+}
+
+TEST(Matrix, OrthographicUnitIsIdentity) {
+    expect_matrix(orthographic_matrix(0.0f, 1.0f, 2.0f, 2.0f), identity);
+    const Matrix4 m = orthographic_matrix(0.0f, 1000000.0f, 1024.0f, 768.0f);
+    EXPECT_FLOAT_EQ(m(0, 0), 2.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(m(1, 1), 2.0f / 768.0f);
+    EXPECT_FLOAT_EQ(m(2, 2), 1.0f / 1000000.0f);
+}
+
+TEST(Matrix, LookToForwardIsIdentity) {
+    expect_matrix(look_to_matrix({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), identity);
+}
+
+TEST(Matrix, LookToTranslatesTheEye) {
+    const Matrix4 m = look_to_matrix({1, 2, 3}, {0, 0, 5}, {0, 3, 0});
+    expect_matrix(m, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, -2, -3, 1}});
+}
+
+TEST(Matrix, LookToWithUpAlongDirectionIsStillARotation) {
+    for (Vector3 dir : {Vector3{0, 0, 1}, Vector3{0, 1, 0}, Vector3{1, 0, 0}}) {
+        const Matrix4 m = look_to_matrix({0, 0, 0}, dir, dir);
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                EXPECT_NEAR(dot_rows(m, a, b), a == b ? 1.0f : 0.0f, 1e-6f)
+                    << "dir " << dir.x << dir.y << dir.z << " columns " << a << b;
+        EXPECT_FLOAT_EQ(m(3, 3), 1.0f);
+    }
+}
+
+TEST(Matrix, LookAtUsesTargetMinusEye) {
+    const Matrix4 a = look_at_matrix({1, 1, 1}, {1, 1, 4}, {0, 1, 0});
+    const Matrix4 b = look_to_matrix({1, 1, 1}, {0, 0, 3}, {0, 1, 0});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(a(r, c), b(r, c));
+}
