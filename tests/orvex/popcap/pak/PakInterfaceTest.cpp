@@ -1,0 +1,336 @@
+#include "PakTestSupport.h"
+
+#include <cstring>
+
+using namespace paktest;
+using paklib::PakInterface;
+
+namespace {
+
+// Writes raw, unscrambled package bytes and scrambles them as the tool does.
+void write_raw_package(const std::string& path, std::vector<std::uint8_t> raw) {
+    paklib::scramble(raw.data(), raw.size(), paklib::scramble_key());
+    write_file(path, std::string(raw.begin(), raw.end()));
+}
+
+void put_u32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+}
+
+std::vector<std::uint8_t> header(std::uint32_t magic = paklib::pak_magic, std::uint32_t version = 0) {
+    std::vector<std::uint8_t> v;
+    put_u32(v, magic);
+    put_u32(v, version);
+    return v;
+}
+
+void put_entry(std::vector<std::uint8_t>& v, const std::string& name, std::uint32_t size) {
+    v.push_back(0);
+    v.push_back(static_cast<std::uint8_t>(name.size()));
+    v.insert(v.end(), name.begin(), name.end());
+    put_u32(v, size);
+    put_u32(v, 0);
+    put_u32(v, 0);
+}
+
+} // namespace
+
+TEST(PakInterface, ReadsEveryFileByteExact) {
+    ScratchFolder scratch;
+    std::string binary;
+    for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+    make_package("one.pak", {source("xml/a.xml", "<root/>"), source("data/bin.dat", binary),
+                             source("data/empty.txt", "")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("one.pak"));
+    EXPECT_EQ(read_all("xml/a.xml"), "<root/>");
+    EXPECT_EQ(read_all("DATA\\BIN.DAT"), binary);
+    EXPECT_EQ(read_all("data/empty.txt"), "");
+    EXPECT_EQ(pak.entry_names(), (std::vector<std::string>{"data\\bin.dat", "data\\empty.txt",
+                                                           "xml\\a.xml"}));
+    EXPECT_TRUE(pak.is_pak_entry("one.pak")); // the package itself is an entry
+}
+
+TEST(PakInterface, RefusesWrongMagicOrVersion) {
+    ScratchFolder scratch;
+    auto bad_magic = header(0xBAC04AC1);
+    bad_magic.push_back(0x80);
+    write_raw_package("magic.pak", bad_magic);
+    auto bad_version = header(paklib::pak_magic, 1);
+    bad_version.push_back(0x80);
+    write_raw_package("version.pak", bad_version);
+    PakInterface pak;
+    EXPECT_FALSE(pak.add_pak_file("magic.pak"));
+    EXPECT_FALSE(pak.add_pak_file("version.pak"));
+    EXPECT_FALSE(pak.add_pak_file("missing.pak"));
+    EXPECT_TRUE(pak.entry_names().empty());
+}
+
+TEST(PakInterface, EmptyPackageMountsWithItsOwnEntryOnly) {
+    ScratchFolder scratch;
+    auto raw = header();
+    raw.push_back(0x80);
+    write_raw_package("empty.pak", raw);
+    PakInterface pak;
+    EXPECT_TRUE(pak.add_pak_file("empty.pak"));
+    EXPECT_TRUE(pak.entry_names().empty());
+    EXPECT_TRUE(pak.is_pak_entry("EMPTY.PAK"));
+}
+
+TEST(PakInterface, EntryPastTheEndIsRefused) {
+    ScratchFolder scratch;
+    auto raw = header();
+    put_entry(raw, "a.txt", 3);
+    put_entry(raw, "b.txt", 100); // claims more bytes than the file has
+    raw.push_back(0x80);
+    for (char c : std::string("abcdef")) raw.push_back(static_cast<std::uint8_t>(c));
+    write_raw_package("past.pak", raw);
+    PakInterface pak;
+    EXPECT_FALSE(pak.add_pak_file("past.pak"));
+    EXPECT_FALSE(pak.is_pak_entry("a.txt")); // nothing of the damaged directory is filed
+    EXPECT_FALSE(pak.is_pak_entry("b.txt"));
+}
+
+TEST(PakInterface, TruncatedPackagesFailCleanly) {
+    ScratchFolder scratch;
+    make_package("full.pak", {source("a.txt", "hello"), source("dir/b.txt", std::string(500, 'x'))});
+    const std::string full = read_file("full.pak");
+    // Every cut either fails or, when only the end marker's tail is gone, serves
+    // nothing outside the file.
+    for (std::size_t cut = 1; cut < full.size(); ++cut) {
+        write_file("cut.pak", full.substr(0, cut));
+        PakInterface pak;
+        const bool mounted = pak.add_pak_file("cut.pak");
+        EXPECT_FALSE(mounted) << "cut at " << cut;
+        EXPECT_FALSE(pak.is_pak_entry("a.txt")) << "cut at " << cut;
+    }
+}
+
+TEST(PakInterface, DirectoryCutOffInsideARecord) {
+    ScratchFolder scratch;
+    auto raw = header();
+    raw.push_back(0);
+    raw.push_back(200); // name length beyond the end of the file
+    raw.push_back('a');
+    write_raw_package("short.pak", raw);
+    PakInterface pak;
+    EXPECT_FALSE(pak.add_pak_file("short.pak"));
+}
+
+TEST(PakInterface, LastMountedPackageWins) {
+    ScratchFolder scratch;
+    make_package("first.pak", {source("XML\\PROPERTIES.XML", "first"), source("only1.txt", "1")});
+    make_package("second.pak", {source("xml\\properties.xml", "second")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("first.pak"));
+    ASSERT_TRUE(pak.add_pak_file("second.pak"));
+    EXPECT_EQ(read_all("xml/properties.xml"), "second");
+    EXPECT_EQ(read_all("only1.txt"), "1");
+}
+
+TEST(PakInterface, NamesAreNormalised) {
+    ScratchFolder scratch;
+    make_package("n.pak", {source("xml\\a.xml", "A")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("n.pak"));
+    for (const char* name : {"Xml\\Levels\\..\\A.xml", "XML//A.XML", "xml\\A.xml", "xml/a.xml",
+                             "xml\\\\levels\\..\\a.xml"})
+        EXPECT_EQ(read_all(name), "A") << name;
+    EXPECT_EQ(read_all("./xml/a.xml"), "<missing>"); // a single dot is a component
+    const std::string absolute = std::filesystem::current_path().string() + "/xml/a.xml";
+    EXPECT_EQ(read_all(absolute), "A");
+}
+
+TEST(PakInterface, NormalizePathTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A\\B\\..\\C", "A\\C"}, {"A\\..\\B", "B"},     {"\\A\\..\\B", "\\B"},
+        {"a//b\\\\c", "A\\B\\C"}, {"a/b/../../c", "C"}, {"x.y", "X.Y"},
+        {"a\\..\\..\\b", "B"},    {"ä/b", "ä\\B"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(PakInterface::normalize_path(in), out) << in;
+}
+
+TEST(PakInterface, WriteModesGoToTheDiskAndModeIgnoresCase) {
+    ScratchFolder scratch;
+    make_package("m.pak", {source("save.txt", "packed")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("m.pak"));
+    paklib::PackageFile* w = pak_open("save.txt", "w");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->entry, nullptr);
+    std::fputs("disk", w->fp);
+    pak_close(w);
+    EXPECT_EQ(read_file("save.txt"), "disk");
+    paklib::PackageFile* r = pak_open("save.txt", "RB");
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->entry, nullptr);
+    pak_close(r);
+}
+
+TEST(PakInterface, GetcSkipsCarriageReturnsReadDoesNot) {
+    ScratchFolder scratch;
+    make_package("c.pak", {source("t.txt", "a\r\nb")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("c.pak"));
+    paklib::PackageFile* f = pak_open("t.txt", "rb");
+    EXPECT_EQ(pak_getc(f), 'a');
+    EXPECT_EQ(pak_getc(f), '\n');
+    EXPECT_EQ(pak_getc(f), 'b');
+    EXPECT_EQ(pak_getc(f), -1);
+    EXPECT_NE(pak_eof(f), 0);
+    pak_seek(f, 0, SEEK_SET);
+    char buf[8] = {};
+    EXPECT_EQ(pak_read(buf, 1, 8, f), 4u);
+    EXPECT_EQ(std::string(buf, 4), "a\r\nb");
+    pak_seek(f, 0, SEEK_SET);
+    EXPECT_EQ(pak_read(buf, 3, 2, f), 1u); // whole elements only; 4 bytes were consumed
+    EXPECT_EQ(pak_tell(f), 4);
+    EXPECT_EQ(pak_read(buf, 0, 5, f), 0u);
+    pak_close(f);
+}
+
+TEST(PakInterface, GetsStopsAtSizeAndLineFeed) {
+    ScratchFolder scratch;
+    make_package("g.pak", {source("t.txt", "abcdef"), source("l.txt", "x\r\ny\n")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("g.pak"));
+    paklib::PackageFile* f = pak.open("t.txt", "r");
+    char buf[8];
+    ASSERT_NE(pak.gets(buf, 4, f), nullptr);
+    EXPECT_STREQ(buf, "abc");
+    ASSERT_NE(pak.gets(buf, 4, f), nullptr);
+    EXPECT_STREQ(buf, "def");
+    EXPECT_EQ(pak.gets(buf, 4, f), nullptr);
+    pak.close(f);
+    f = pak.open("l.txt", "r");
+    ASSERT_NE(pak.gets(buf, 8, f), nullptr);
+    EXPECT_STREQ(buf, "x\n");
+    ASSERT_NE(pak.gets(buf, 8, f), nullptr);
+    EXPECT_STREQ(buf, "y\n");
+    pak.close(f);
+}
+
+TEST(PakInterface, GetcWideReadsLittleEndianUnits) {
+    ScratchFolder scratch;
+    make_package("w.pak", {source("u.txt", std::string("A\0\r\0\x10\x04z", 7))});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("w.pak"));
+    paklib::PackageFile* f = pak.open("u.txt", "rb");
+    EXPECT_EQ(pak.getc_wide(f), 'A');
+    EXPECT_EQ(pak.getc_wide(f), 0x0410); // the CR unit is skipped
+    EXPECT_EQ(pak.getc_wide(f), 0xFFFF); // one byte left
+    pak.close(f);
+}
+
+TEST(PakInterface, SeekClampsAndCountsBackFromTheEnd) {
+    ScratchFolder scratch;
+    make_package("s.pak", {source("ten.bin", "0123456789")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("s.pak"));
+    paklib::PackageFile* f = pak.open("ten.bin", "rb");
+    struct Case {
+        std::int32_t offset;
+        int origin;
+        std::int32_t expected;
+    } cases[] = {{3, SEEK_END, 7}, {-3, SEEK_END, 10}, {-5, SEEK_SET, 0}, {4, SEEK_SET, 4},
+                 {3, SEEK_CUR, 7}, {50, SEEK_CUR, 10}, {2, 9, 10}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(pak.seek(f, c.offset, c.origin), 0);
+        EXPECT_EQ(pak.tell(f), c.expected) << c.offset << " from " << c.origin;
+    }
+    pak.seek(f, 0, SEEK_SET);
+    EXPECT_EQ(pak.ungetc('x', f), 'x');
+    EXPECT_EQ(pak.tell(f), 0);
+    pak.seek(f, 5, SEEK_SET);
+    pak.ungetc('x', f);
+    EXPECT_EQ(pak.getc(f), '4'); // the packaged byte, not the one passed
+    pak.close(f);
+}
+
+TEST(PakInterface, FallsBackToTheDisk) {
+    ScratchFolder scratch;
+    write_file("Data/Disk.TXT", "on disk");
+    make_package("d.pak", {source("packed.txt", "p")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("d.pak"));
+    EXPECT_EQ(read_all("Data/Disk.TXT"), "on disk");
+    EXPECT_EQ(read_all("data\\disk.txt"), "on disk"); // letter case of disk names is resolved
+    EXPECT_TRUE(pak_file_exists("Data"));              // folders count
+    EXPECT_TRUE(pak_file_exists("PACKED.TXT"));
+    EXPECT_FALSE(pak.is_pak_entry("Data/Disk.TXT"));
+    EXPECT_FALSE(pak_file_exists("nothing.txt"));
+    EXPECT_EQ(pak_open("nothing.txt", "rb"), nullptr);
+}
+
+TEST(PakInterface, WithoutAnInstanceTheFreeFunctionsUseTheDisk) {
+    ScratchFolder scratch;
+    ASSERT_EQ(paklib::pak_interface(), nullptr);
+    write_file("plain.txt", "plain");
+    EXPECT_EQ(read_all("plain.txt"), "plain");
+    EXPECT_TRUE(pak_file_exists("plain.txt"));
+    paklib::FindData data;
+    paklib::FindHandle h = pak_find_first("*.txt", &data);
+    ASSERT_NE(h, paklib::invalid_find_handle);
+    EXPECT_EQ(data.file_name, "plain.txt");
+    EXPECT_FALSE(pak_find_next(h, &data));
+    EXPECT_TRUE(pak_find_close(h));
+}
+
+TEST(PakInterface, FirstInstancePublishesAndWithdraws) {
+    ASSERT_EQ(paklib::pak_interface(), nullptr);
+    {
+        PakInterface first;
+        PakInterface second;
+        EXPECT_EQ(paklib::pak_interface(), &first);
+    }
+    EXPECT_EQ(paklib::pak_interface(), nullptr);
+}
+
+TEST(PakInterface, HasEntryIgnoringExtension) {
+    ScratchFolder scratch;
+    make_package("e.pak", {source("img/hero.png", "x"), source("a.b/c", "y")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("e.pak"));
+    EXPECT_TRUE(pak.has_entry_ignoring_extension("img/HERO.jpg"));
+    EXPECT_TRUE(pak.has_entry_ignoring_extension("img/hero"));
+    EXPECT_FALSE(pak.has_entry_ignoring_extension("img/her.png"));
+    EXPECT_TRUE(pak.has_entry_ignoring_extension("a.b/c")); // dot before the separator stays
+    EXPECT_EQ(PakInterface::strip_extension("a.b/c"), "a.b/c");
+    EXPECT_EQ(PakInterface::strip_extension("a/b.c.d"), "a/b.c");
+}
+
+namespace {
+std::vector<std::pair<std::string, std::uint32_t>> search(const char* pattern) {
+    std::vector<std::pair<std::string, std::uint32_t>> found;
+    paklib::FindData data;
+    paklib::FindHandle h = pak_find_first(pattern, &data);
+    if (h == paklib::invalid_find_handle) return found;
+    do found.emplace_back(data.file_name, data.attributes);
+    while (pak_find_next(h, &data));
+    pak_find_close(h);
+    return found;
+}
+using Found = std::vector<std::pair<std::string, std::uint32_t>>;
+} // namespace
+
+TEST(PakInterface, SearchesPackagesThenTheDisk) {
+    ScratchFolder scratch;
+    make_package("f.pak", {source("xml/levels/a.xml", "a", 1234), source("xml/levels/sub/b.xml", "b"),
+                           source("xml/levels/sub/c.xml", "c"), source("xml/levels/a.xml.bak", "z")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("f.pak"));
+    EXPECT_EQ(search("XML\\LEVELS\\*.XML"), (Found{{"A.XML", 0}, {"A.XML.BAK", 0}}));
+    EXPECT_EQ(search("xml/levels/*"),
+              (Found{{"A.XML", 0}, {"A.XML.BAK", 0}, {"SUB", paklib::file_attribute_directory}}));
+    write_file("xml/levels/d.xml", "d");
+    EXPECT_EQ(search("xml/levels/*.xml"), (Found{{"A.XML", 0}, {"A.XML.BAK", 0}, {"d.xml", 0}}));
+    EXPECT_EQ(search("xml/levels/a.xml"), Found{}); // no '*': packages match nothing, disk has none
+    EXPECT_EQ(search("xml/levels/d.xml"), (Found{{"d.xml", 0}}));
+
+    paklib::FindData data;
+    paklib::FindHandle h = pak_find_first("xml\\levels\\a*", &data);
+    ASSERT_NE(h, paklib::invalid_find_handle);
+    EXPECT_EQ(data.size_low, 1u);
+    EXPECT_EQ(data.last_write_time, 1234u);
+    pak_find_close(h);
+}

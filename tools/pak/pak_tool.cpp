@@ -1,0 +1,118 @@
+// bv_pak: builds, lists and extracts package archives.
+//
+//   bv_pak pack <folder> <package> [--prefix <folder in the game>]
+//   bv_pak list <package>
+//   bv_pak extract <package> <folder> [name ...]
+#include "paklib/PakInterface.h"
+#include "paklib/PakWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage:\n"
+                 "  bv_pak pack <folder> <package> [--prefix <folder in the game>]\n"
+                 "  bv_pak list <package>\n"
+                 "  bv_pak extract <package> <folder> [name ...]\n";
+    return 2;
+}
+
+int pack(const std::vector<std::string>& args) {
+    std::string folder, package, prefix;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--prefix" && i + 1 < args.size())
+            prefix = args[++i];
+        else if (folder.empty())
+            folder = args[i];
+        else if (package.empty())
+            package = args[i];
+        else
+            return usage();
+    }
+    if (folder.empty() || package.empty()) return usage();
+    if (!std::filesystem::is_directory(folder)) {
+        std::cerr << "bv_pak: " << folder << " is not a folder\n";
+        return 1;
+    }
+    std::string error;
+    auto sources = paklib::collect_folder(folder, prefix);
+    if (!paklib::write_package(package, sources, paklib::scramble_key(), &error)) {
+        std::cerr << "bv_pak: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+bool mount(paklib::PakInterface& pak, const std::string& package) {
+    if (pak.add_pak_file(package)) return true;
+    std::cerr << "bv_pak: " << package << " is not a readable package\n";
+    return false;
+}
+
+int list(const std::vector<std::string>& args) {
+    if (args.size() != 1) return usage();
+    paklib::PakInterface pak;
+    if (!mount(pak, args[0])) return 1;
+    for (const std::string& name : pak.entry_names())
+        std::cout << name << '\t' << pak.find_entry(name)->size << '\n';
+    return 0;
+}
+
+int extract(const std::vector<std::string>& args) {
+    if (args.size() < 2) return usage();
+    paklib::PakInterface pak;
+    if (!mount(pak, args[0])) return 1;
+    std::vector<std::string> names(args.begin() + 2, args.end());
+    if (names.empty()) names = pak.entry_names();
+    int result = 0;
+    for (const std::string& name : names) {
+        const paklib::PackageEntry* entry = pak.find_entry(name);
+        const std::string stored = paklib::stored_pak_name(name);
+        if (!entry || entry->whole_package || stored.empty()) {
+            std::cerr << "bv_pak: no entry " << name << "\n";
+            result = 1;
+            continue;
+        }
+        std::string relative = paklib::stored_pak_name(entry->name);
+        for (char& c : relative)
+            if (c == '\\') c = '/';
+        if (relative.empty()) {
+            std::cerr << "bv_pak: skipped the unsafe name " << entry->name << "\n";
+            result = 1;
+            continue;
+        }
+        std::filesystem::path target = std::filesystem::path(args[1]) / relative;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        std::vector<char> bytes(static_cast<std::size_t>(entry->size));
+        paklib::PackageFile* file = pak.open(entry->name.c_str(), "rb");
+        const std::size_t got = file ? pak.read(bytes.data(), 1, bytes.size(), file) : 0;
+        if (file) pak.close(file);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(got));
+        if (!out || got != bytes.size()) {
+            std::cerr << "bv_pak: cannot extract " << entry->name << "\n";
+            result = 1;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "pack") return pack(args);
+    if (command == "list") return list(args);
+    if (command == "extract") return extract(args);
+    return usage();
+}
