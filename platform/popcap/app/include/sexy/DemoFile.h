@@ -1,0 +1,109 @@
+#pragma once
+// Demo support for the game's files and configuration values: streams that
+// record the bytes a run reads and give them back on playback, and recorded
+// values captured or replaced at their first read.
+
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace orvex::popcap {
+
+// A byte stream buffer over a disk file, the recorded bytes of that file, or both.
+class DemoIFStreamBuf : public std::streambuf {
+public:
+    explicit DemoIFStreamBuf(const std::string& path);
+    ~DemoIFStreamBuf() override;
+    DemoIFStreamBuf(const DemoIFStreamBuf&) = delete;
+    DemoIFStreamBuf& operator=(const DemoIFStreamBuf&) = delete;
+
+    bool is_open() const { return mFile != nullptr || (mPlaying && mRecorded != nullptr); }
+    // Reads n bytes by the demo rules; the count read.
+    std::streamsize read_block(char* out, std::streamsize n);
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize n) override;
+    int_type underflow() override;
+    int_type uflow() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+
+private:
+    std::FILE* mFile = nullptr;
+    std::vector<uint8_t>* mRecorded = nullptr;
+    uint64_t mPos = 0;
+    bool mPlaying = false;
+    bool mRecording = false;
+    int mPeek = -1; // a byte read ahead by underflow
+};
+
+// An input stream over one DemoIFStreamBuf. It checks the object-stream
+// header ("orvex::io::Stream" and u32 flags) when it opens.
+class DemoIFStream : public std::istream {
+public:
+    explicit DemoIFStream(const std::string& path);
+    ~DemoIFStream() override;
+    bool is_open() const { return mBuf.is_open(); }
+    // Whether the header was present (false: a legacy stream).
+    bool has_header() const { return mHasHeader; }
+    uint32_t format_flags() const { return mFlags; }
+
+private:
+    DemoIFStreamBuf mBuf;
+    bool mHasHeader = false;
+    uint32_t mFlags = 0;
+};
+
+// Text forms of recorded values: floats "%0.2f", booleans "true"/"false",
+// integers decimal.
+std::string demo_value_text(float value);
+std::string demo_value_text(bool value);
+std::string demo_value_text(int32_t value);
+bool demo_value_parse(const std::string& text, float& value);
+bool demo_value_parse(const std::string& text, bool& value);
+bool demo_value_parse(const std::string& text, int32_t& value);
+
+// A configuration value whose first read is recorded into a demo, or replaced
+// from the one being played; later reads return the kept value. The
+// configuration store feeds it through set_loaded.
+template <class T>
+class DemoRecordedValue {
+public:
+    DemoRecordedValue(std::string key, T defaultValue) : mKey(std::move(key)), mDefault(defaultValue), mCurrent(defaultValue) {}
+    const std::string& key() const { return mKey; }
+    T default_value() const { return mDefault; }
+    void set_default(T value) { mDefault = value; }
+    // The value read from the configuration store.
+    void set_loaded(T value) { mCurrent = value; }
+    T read();
+    bool was_read() const { return mReadOnce; }
+    void reset() { mReadOnce = false; mCurrent = mDefault; }
+
+private:
+    std::string mKey;
+    T mDefault;
+    T mCurrent;
+    bool mReadOnce = false;
+};
+
+// Records or replaces key's text through the running application; false when
+// there is no application.
+bool demo_recorded_text(const std::string& key, std::string& text);
+
+template <class T>
+T DemoRecordedValue<T>::read() {
+    if (mReadOnce) return mCurrent;
+    std::string text = demo_value_text(mCurrent);
+    if (demo_recorded_text(mKey, text)) {
+        T parsed{};
+        if (demo_value_parse(text, parsed)) mCurrent = parsed;
+    }
+    mReadOnce = true;
+    return mCurrent;
+}
+
+} // namespace orvex::popcap

@@ -1,0 +1,35 @@
+#pragma once
+// The slot for the hardware drawing interface. While it is empty the
+// application draws into its software screen.
+
+#include <memory>
+
+#include <win/types.h>
+
+namespace Sexy {
+
+class BaseCursorDrawer;
+class MemoryImage;
+
+class Interface3D {
+public:
+    virtual ~Interface3D() = default;
+    // Per window creation (and re-creation after a mode switch).
+    virtual bool init(HWND window, bool windowed) = 0;
+    // Before a mode switch.
+    virtual void cleanup() = 0;
+    // Once per drawn frame; whether the frame was presented.
+    virtual bool redraw() = 0;
+    // A memory image goes away or drops its textures.
+    virtual void remove_image(MemoryImage* image) = 0;
+    virtual void set_cursor_position(int x, int y) = 0;
+    virtual bool set_cursor_drawer(const std::shared_ptr<BaseCursorDrawer>& drawer) = 0;
+    // Counters of the last drawn frame, for the statistics overlay.
+    virtual int triangles() const { return 0; }
+    virtual int render_states() const { return 0; }
+    virtual int video_time() const { return 0; }
+    virtual int draw_calls() const { return 0; }
+    virtual void clear_frame_counters() {}
+};
+
+} // namespace Sexy

@@ -1,0 +1,126 @@
+// Drawing into the software screen and the statistics overlay.
+
+#include <sys/sysinfo.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
+#if __has_include("sexy/SysFont.h")
+#include "sexy/SysFont.h"
+#define SEXY_HAVE_SYSFONT 1
+#endif
+
+namespace Sexy {
+
+namespace {
+
+// Private committed memory of the process and its peak, in MiB.
+void ProcessMemory(int& mib, int& peakMib) {
+    mib = peakMib = 0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        long kb = 0;
+        if (std::sscanf(line.c_str(), "VmRSS: %ld", &kb) == 1) mib = int(kb / 1024);
+        if (std::sscanf(line.c_str(), "VmHWM: %ld", &kb) == 1) peakMib = int(kb / 1024);
+    }
+}
+
+int AvailableMemoryMib() {
+    std::ifstream info("/proc/meminfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        long kb = 0;
+        if (std::sscanf(line.c_str(), "MemAvailable: %ld", &kb) == 1) return int(kb / 1024);
+    }
+    return 0;
+}
+
+} // namespace
+
+const uint32_t* SexyAppBase::ScreenBits() const {
+    return mScreenImage ? mScreenImage->GetBits() : nullptr;
+}
+
+bool SexyAppBase::DrawScreen() {
+    if (mInterface3D || !mWidgetManager) {
+        // The 3D interface draws through its own screen image.
+        return mWidgetManager != nullptr;
+    }
+    if (!mScreenImage) mScreenImage = std::make_shared<MemoryImage>(mWidth, mHeight);
+    Graphics g(mScreenImage.get());
+    g.SetColor(Color(0, 0, 0));
+    g.FillRect(0, 0, mWidth, mHeight);
+    mWidgetManager->DrawWidgetsTo(&g);
+    mScreenImage->BitsChanged();
+    return true;
+}
+
+void SexyAppBase::DrawOverlays() {
+    if (!mScreenImage || mInterface3D) return;
+    Graphics g(mScreenImage.get());
+    if (CustomCursorDrawn()) {
+        Point p = GetCursorPos();
+        const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
+        drawer->update();
+        drawer->draw(&g, p.mX, p.mY);
+    }
+    if (mShowFPS && mStatsImage) {
+        g.DrawImage(mStatsImage.get(), mWidth - mStatsImage->GetWidth() - 10,
+                    mHeight - mStatsImage->GetHeight() - 10);
+    }
+    mScreenImage->BitsChanged();
+}
+
+void SexyAppBase::update_statistics_image() {
+    uint32_t now = Clock().Milliseconds();
+    ++mStatsFrames;
+    if (mStatsReset) {
+        mStatsFPS = 0;
+        mStatsFrames = 0;
+        mStatsWatchStart = now;
+        mStatsReset = false;
+    } else if (now - mStatsWatchStart >= 1000) {
+        uint32_t elapsed = now - mStatsWatchStart;
+        mStatsFPS = int((mStatsFrames * 1000 + elapsed / 2) / elapsed);
+        mStatsFrames = 0;
+        mStatsWatchStart = now;
+    } else if (!mStatsLines.empty()) {
+        return; // rebuilt once a second
+    }
+    int a = 0, p = 0, f = 0, inUse = 0;
+    if (sSoundCounts) sSoundCounts(a, p, f, inUse);
+    int mem = 0, peak = 0;
+    ProcessMemory(mem, peak);
+    char buf[9][96];
+    std::snprintf(buf[0], sizeof buf[0], "FPS: %d", mStatsFPS);
+    std::snprintf(buf[1], sizeof buf[1], "Triangles: %d", mPeakTriangles);
+    std::snprintf(buf[2], sizeof buf[2], "RenderStates: %d", mPeakRenderStates);
+    std::snprintf(buf[3], sizeof buf[3], "VP8 time: %d", mPeakVideoTime);
+    std::snprintf(buf[4], sizeof buf[4], "n_dp: %d", mPeakDrawCalls);
+    std::snprintf(buf[5], sizeof buf[5], "c(a, p, f): %d, %d, %d", a, p, f);
+    std::snprintf(buf[6], sizeof buf[6], "snds: %d/ %d", inUse, 512);
+    std::snprintf(buf[7], sizeof buf[7], "memory (MB): %d / peak: %d", mem, peak);
+    std::snprintf(buf[8], sizeof buf[8], "mem free (MB): %d", AvailableMemoryMib());
+    mStatsLines.assign(std::begin(buf), std::end(buf));
+#ifdef SEXY_HAVE_SYSFONT
+    if (!mStatsFont) mStatsFont = std::make_shared<SysFont>("Tahoma", 8);
+    int height = mStatsFont->GetHeight();
+    int ascent = mStatsFont->GetAscent();
+    if (!mStatsImage) mStatsImage = std::make_shared<MemoryImage>(150, height * 8 + 32);
+    Graphics g(mStatsImage.get());
+    g.SetColor(Color(0, 0, 0, 255));
+    g.FillRect(0, 0, mStatsImage->GetWidth(), mStatsImage->GetHeight());
+    g.SetFont(mStatsFont.get());
+    g.SetColor(Color(255, 255, 255, 255));
+    for (int k = 0; k < 9; ++k) g.DrawString(mStatsLines[k], 2, k == 0 ? ascent : ascent + k * height + 4);
+    mStatsImage->BitsChanged();
+#endif
+}
+
+} // namespace Sexy
