@@ -124,8 +124,9 @@ std::string read_url_file(const std::string& path) {
             section = lower(t);
             continue;
         }
-        if (lower(t.substr(0, 4)) != "url=") continue;
-        std::string url = trim(t.substr(4));
+        std::size_t eq = t.find('=');
+        if (eq == std::string::npos || lower(trim(t.substr(0, eq))) != "url") continue;
+        std::string url = trim(t.substr(eq + 1));
         if (section == "[internetshortcut]") return url;
         if (!any_section && found_outside.empty()) found_outside = url;
     }
