@@ -1,0 +1,397 @@
+#include "SoftDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Sexy::soft {
+
+namespace {
+
+bool is_pow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// One texture stage: the root pixels and the sub-image's place in them.
+struct Sampler {
+    Source src;
+    bool valid = false;
+    float uOff = 0, vOff = 0, uScale = 1, vScale = 1;
+    bool wrapU = false, wrapV = false;
+    bool linear = false;
+
+    bool init(Image* img, bool wu, bool wv, bool lin) {
+        if (!get_source(img, src))
+            return false;
+        uOff = float(src.offX) / float(src.rootW);
+        vOff = float(src.offY) / float(src.rootH);
+        uScale = float(src.srcW) / float(src.rootW);
+        vScale = float(src.srcH) / float(src.rootH);
+        // Only textures whose sides are both powers of two wrap.
+        bool pow2 = is_pow2(src.rootW) && is_pow2(src.rootH);
+        wrapU = wu && pow2;
+        wrapV = wv && pow2;
+        linear = lin;
+        valid = true;
+        return true;
+    }
+
+    static int address(int i, int n, bool wrap) {
+        if (wrap)
+            return i & (n - 1);
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    }
+
+    uint32_t fetch(int x, int y) const {
+        return src.at(address(x, src.rootW, wrapU), address(y, src.rootH, wrapV));
+    }
+
+    uint32_t sample(float u, float v) const {
+        float x = (u * uScale + uOff) * float(src.rootW);
+        float y = (v * vScale + vOff) * float(src.rootH);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
+        x = std::clamp(x, -1e8f, 1e8f);
+        y = std::clamp(y, -1e8f, 1e8f);
+        if (!linear)
+            return fetch(int(std::floor(x)), int(std::floor(y)));
+        x -= 0.5f;
+        y -= 0.5f;
+        int ix = int(std::floor(x)), iy = int(std::floor(y));
+        float ax = x - float(ix), ay = y - float(iy);
+        uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
+        float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+        float out[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 4; ++c)
+                out[c] += float((p[i] >> (24 - 8 * c)) & 0xFF) * w[i];
+        auto q = [](float f) { return uint32_t(std::clamp(f + 0.5f, 0.0f, 255.0f)); };
+        return (q(out[0]) << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
+    }
+};
+
+// A vertex ready for rasterising: screen position with pixel centres at
+// integers, 1/w, attributes.
+struct RVert {
+    double x, y;
+    double rhw;
+    float u, v, u2, v2;
+    float c[4]; // a, r, g, b in 0..255
+    float fog;  // fog distance (untransformed path)
+};
+
+float channel_op(int op, float t, float d) {
+    switch (op) {
+    case d3d9::TOP_DISABLE:
+    case d3d9::TOP_SELECTARG2: return d;
+    case d3d9::TOP_SELECTARG1: return t;
+    case d3d9::TOP_MODULATE2X: return std::min(255.0f, 2 * t * d / 255.0f);
+    case d3d9::TOP_MODULATE4X: return std::min(255.0f, 4 * t * d / 255.0f);
+    case d3d9::TOP_ADD: return std::min(255.0f, t + d);
+    case d3d9::TOP_MODULATE:
+    default: return t * d / 255.0f;
+    }
+}
+
+bool alpha_pass(int func, int a, int ref) {
+    switch (func) {
+    case d3d9::CMP_NEVER: return false;
+    case d3d9::CMP_LESS: return a < ref;
+    case d3d9::CMP_EQUAL: return a == ref;
+    case d3d9::CMP_LESSEQUAL: return a <= ref;
+    case d3d9::CMP_GREATER: return a > ref;
+    case d3d9::CMP_NOTEQUAL: return a != ref;
+    case d3d9::CMP_GREATEREQUAL: return a >= ref;
+    default: return true;
+    }
+}
+
+struct Raster {
+    const Surface* dst = nullptr;
+    Rect clip;
+    Blender bl;
+    Sampler tex;
+    Sampler mask;
+    bool hasMask = false;
+    bool cullNone = true;
+    int colorOp = d3d9::TOP_MODULATE;
+    int alphaOp = d3d9::TOP_MODULATE;
+    bool fog = false;
+    float fogDensity = 0;
+    float fogColor[3] = {0, 0, 0};
+    bool alphaTest = false;
+    int alphaRef = 0;
+    int alphaFunc = d3d9::CMP_GREATER;
+    bool untransformed = false;
+    bool wireframe = false;
+
+    void shade(int px, int py, const RVert* v, const double l[3]) {
+        double w[3] = {l[0] * v[0].rhw, l[1] * v[1].rhw, l[2] * v[2].rhw};
+        double ws = w[0] + w[1] + w[2];
+        double pw[3];
+        if (ws > 0 && std::isfinite(ws)) {
+            for (int i = 0; i < 3; ++i)
+                pw[i] = w[i] / ws;
+        } else {
+            for (int i = 0; i < 3; ++i)
+                pw[i] = l[i];
+        }
+        auto lerp = [&](float RVert::*m) {
+            return float(pw[0] * v[0].*m + pw[1] * v[1].*m + pw[2] * v[2].*m);
+        };
+        float u = lerp(&RVert::u), vv = lerp(&RVert::v);
+        float d[4];
+        for (int c = 0; c < 4; ++c)
+            d[c] = float(pw[0] * v[0].c[c] + pw[1] * v[1].c[c] + pw[2] * v[2].c[c]);
+        uint32_t t = tex.sample(u, vv);
+        float out[4];
+        out[0] = channel_op(alphaOp, float(t >> 24), d[0]);
+        for (int c = 1; c < 4; ++c)
+            out[c] = channel_op(colorOp, float((t >> (24 - 8 * c)) & 0xFF), d[c]);
+        if (hasMask) {
+            uint32_t m = mask.sample(lerp(&RVert::u2), lerp(&RVert::v2));
+            out[0] = out[0] * float(m >> 24) / 255.0f;
+        }
+        if (fog) {
+            double dist = untransformed ? double(lerp(&RVert::fog)) : (ws > 0 ? 1.0 / ws : 0.0);
+            float f = float(std::exp(-double(fogDensity) * std::fabs(dist)));
+            f = std::clamp(f, 0.0f, 1.0f);
+            for (int c = 1; c < 4; ++c)
+                out[c] = f * out[c] + (1 - f) * fogColor[c - 1];
+        }
+        auto q = [](float f) { return uint32_t(std::clamp(f + 0.5f, 0.0f, 255.0f)); };
+        uint32_t a = q(out[0]);
+        if (alphaTest && !alpha_pass(alphaFunc, int(a), alphaRef))
+            return;
+        uint32_t s = (a << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
+        bl.apply(dst->bits[size_t(py) * size_t(dst->pitch) + size_t(px)], s);
+    }
+
+    void triangle(RVert a, RVert b, RVert c) {
+        double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (!(area != 0) || !std::isfinite(area))
+            return;
+        // Clockwise on a y-down screen is the front; counter-clockwise is culled.
+        if (area < 0) {
+            if (!cullNone)
+                return;
+            std::swap(b, c);
+            area = -area;
+        }
+        if (wireframe) {
+            uint32_t s = (uint32_t(a.c[0]) << 24) | (uint32_t(a.c[1]) << 16) | (uint32_t(a.c[2]) << 8) |
+                         uint32_t(a.c[3]);
+            Color col(s);
+            Surface clipped = *dst;
+            line(clipped, a.x, a.y, b.x, b.y, col, bl);
+            line(clipped, b.x, b.y, c.x, c.y, col, bl);
+            line(clipped, c.x, c.y, a.x, a.y, col, bl);
+            return;
+        }
+        RVert v[3] = {a, b, c};
+        double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+        double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+        double cx0 = std::max<double>(clip.mX, std::ceil(minX));
+        double cx1 = std::min<double>(clip.Right() - 1, std::floor(maxX));
+        double cy0 = std::max<double>(clip.mY, std::ceil(minY));
+        double cy1 = std::min<double>(clip.Bottom() - 1, std::floor(maxY));
+        if (cx0 > cx1 || cy0 > cy1)
+            return;
+        // Edge i runs from vertex i+1 to vertex i+2; it is "top" when flat
+        // with the triangle below it, "left" when it runs upwards.
+        struct Edge { double ax, ay, dx, dy; bool tl; } e[3];
+        for (int i = 0; i < 3; ++i) {
+            const RVert& p = v[(i + 1) % 3];
+            const RVert& q = v[(i + 2) % 3];
+            e[i] = {p.x, p.y, q.x - p.x, q.y - p.y, false};
+            e[i].tl = (e[i].dy == 0 && e[i].dx > 0) || e[i].dy < 0;
+        }
+        for (int py = int(cy0); py <= int(cy1); ++py) {
+            for (int px = int(cx0); px <= int(cx1); ++px) {
+                double l[3];
+                bool in = true;
+                for (int i = 0; i < 3 && in; ++i) {
+                    double f = e[i].dx * (double(py) - e[i].ay) - e[i].dy * (double(px) - e[i].ax);
+                    if (f < 0 || (f == 0 && !e[i].tl))
+                        in = false;
+                    l[i] = f / area;
+                }
+                if (in)
+                    shade(px, py, v, l);
+            }
+        }
+    }
+};
+
+void to_rgba(uint32_t argb, const Color& call, float out[4]) {
+    if (argb == 0) {
+        out[0] = float(call.mAlpha);
+        out[1] = float(call.mRed);
+        out[2] = float(call.mGreen);
+        out[3] = float(call.mBlue);
+        return;
+    }
+    out[0] = float(argb >> 24) * float(call.mAlpha) / 255.0f;
+    out[1] = float((argb >> 16) & 0xFF) * float(call.mRed) / 255.0f;
+    out[2] = float((argb >> 8) & 0xFF) * float(call.mGreen) / 255.0f;
+    out[3] = float(argb & 0xFF) * float(call.mBlue) / 255.0f;
+}
+
+// Clip-space vertex of the untransformed path.
+struct CVert {
+    float p[4];
+    float u, v, u2, v2;
+    float c[4];
+    float fog;
+};
+
+CVert lerp(const CVert& a, const CVert& b, float t) {
+    CVert r;
+    for (int i = 0; i < 4; ++i) {
+        r.p[i] = a.p[i] + (b.p[i] - a.p[i]) * t;
+        r.c[i] = a.c[i] + (b.c[i] - a.c[i]) * t;
+    }
+    r.u = a.u + (b.u - a.u) * t;
+    r.v = a.v + (b.v - a.v) * t;
+    r.u2 = a.u2 + (b.u2 - a.u2) * t;
+    r.v2 = a.v2 + (b.v2 - a.v2) * t;
+    r.fog = a.fog + (b.fog - a.fog) * t;
+    return r;
+}
+
+// Keeps the part of the polygon where dist >= 0.
+template <typename F>
+void clip_poly(std::vector<CVert>& poly, F dist) {
+    std::vector<CVert> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const CVert& a = poly[i];
+        const CVert& b = poly[(i + 1) % poly.size()];
+        float da = dist(a), db = dist(b);
+        if (da >= 0)
+            out.push_back(a);
+        if ((da >= 0) != (db >= 0))
+            out.push_back(lerp(a, b, da / (da - db)));
+    }
+    poly.swap(out);
+}
+
+} // namespace
+
+void triangles(MemoryImage* destImage, const Surface& dst, const TriangleJob& job, const Graphics* g) {
+    if (!job.tris || job.count <= 0 || !dst.bits)
+        return;
+    Raster r;
+    r.dst = &dst;
+    r.clip = job.clip.Intersection(Rect(0, 0, dst.w, dst.h));
+    if (r.clip.IsEmpty())
+        return;
+    r.bl = make_blender(destImage, job.mode, g);
+    r.untransformed = job.untransformed;
+    bool wu0 = false, wv0 = false, wu1 = false, wv1 = false;
+    Image* maskImage = nullptr;
+    if (g) {
+        wu0 = g->mWrapU0;
+        wv0 = g->mWrapV0;
+        wu1 = g->mWrapU1;
+        wv1 = g->mWrapV1;
+        r.cullNone = g->mCullNone;
+        r.colorOp = g->mColorOp;
+        r.alphaOp = g->mAlphaOp;
+        r.fog = g->mFogEnabled;
+        r.fogDensity = g->mFogDensity;
+        Color fc = clamp_color(g->mFogColor);
+        r.fogColor[0] = float(fc.mRed);
+        r.fogColor[1] = float(fc.mGreen);
+        r.fogColor[2] = float(fc.mBlue);
+        r.alphaTest = g->mAlphaTest;
+        r.alphaRef = g->mAlphaRef;
+        r.alphaFunc = g->mAlphaFunc;
+        r.wireframe = g->mWireframe;
+        maskImage = g->mMaskImage;
+    }
+    if (!r.tex.init(job.texture, wu0, wv0, job.blend))
+        return;
+    if (maskImage) {
+        // A mask that offers no pixels leaves nothing visible.
+        if (!r.mask.init(maskImage, wu1, wv1, job.blend))
+            return;
+        r.hasMask = true;
+    }
+    const Color call = clamp_color(job.color);
+
+    if (!job.untransformed) {
+        for (int t = 0; t < job.count; ++t) {
+            RVert v[3];
+            for (int k = 0; k < 3; ++k) {
+                const TriVertex& s = job.tris[t][k];
+                v[k].x = double(s.x) + job.tx;
+                v[k].y = double(s.y) + job.ty;
+                v[k].rhw = s.rhw;
+                v[k].u = s.u;
+                v[k].v = s.v;
+                v[k].u2 = s.u2;
+                v[k].v2 = s.v2;
+                to_rgba(s.color, call, v[k].c);
+                v[k].fog = 0;
+            }
+            r.triangle(v[0], v[1], v[2]);
+        }
+        return;
+    }
+
+    // Untransformed: world x view x projection, clip, divide, viewport.
+    SexyMatrix4 world, view, proj, tm0, tm1;
+    if (g) {
+        world = g->mWorldMatrix;
+        view = g->mViewMatrix;
+        proj = g->mProjectionMatrix;
+        tm0 = g->mTextureMatrix0;
+        tm1 = g->mTextureMatrix1;
+    }
+    const SexyMatrix4 worldView = world * view;
+    const SexyMatrix4 wvp = worldView * proj;
+    const double vw = dst.w, vh = dst.h;
+    std::vector<CVert> poly;
+    for (int t = 0; t < job.count; ++t) {
+        poly.clear();
+        for (int k = 0; k < 3; ++k) {
+            const TriVertex& s = job.tris[t][k];
+            CVert c;
+            wvp.Transform(s.x, s.y, s.z, 1, c.p);
+            float tc[4];
+            tm0.Transform(s.u, s.v, 1, 1, tc);
+            c.u = tc[0];
+            c.v = tc[1];
+            tm1.Transform(s.u2, s.v2, 1, 1, tc);
+            c.u2 = tc[0];
+            c.v2 = tc[1];
+            float eye[4];
+            worldView.Transform(s.x, s.y, s.z, 1, eye);
+            c.fog = eye[2];
+            to_rgba(s.color, call, c.c);
+            poly.push_back(c);
+        }
+        clip_poly(poly, [](const CVert& c) { return c.p[2]; });
+        clip_poly(poly, [](const CVert& c) { return c.p[3] - 1e-6f; });
+        if (poly.size() < 3)
+            continue;
+        std::vector<RVert> sv;
+        for (const CVert& c : poly) {
+            RVert v;
+            double iw = 1.0 / double(c.p[3]);
+            v.x = (double(c.p[0]) * iw + 1.0) * vw * 0.5;
+            v.y = (1.0 - double(c.p[1]) * iw) * vh * 0.5;
+            v.rhw = iw;
+            v.u = c.u;
+            v.v = c.v;
+            v.u2 = c.u2;
+            v.v2 = c.v2;
+            for (int i = 0; i < 4; ++i)
+                v.c[i] = c.c[i];
+            v.fog = c.fog;
+            sv.push_back(v);
+        }
+        for (size_t i = 1; i + 1 < sv.size(); ++i)
+            r.triangle(sv[0], sv[i], sv[i + 1]);
+    }
+}
+
+} // namespace Sexy::soft
