@@ -1,0 +1,174 @@
+#include <sexy/HTTPTransfer.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A one-connection server on 127.0.0.1: reads one request, then answers with
+// the given text or, when it is empty, holds the connection silent until told
+// to stop. Every wait is bounded.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string answer) : answer_(std::move(answer)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LoopbackServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string request() {
+        for (int i = 0; i < 500 && !got_request_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return request_;
+    }
+
+private:
+    bool wait_readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        for (int i = 0; i < 1000 && !stop_; ++i)
+            if (::poll(&p, 1, 10) > 0) return true;
+        return false;
+    }
+
+    void serve() {
+        if (!wait_readable(fd_)) return;
+        int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) return;
+        std::string text;
+        char buf[4096];
+        // The head, then the body by its Content-Length.
+        while (wait_readable(c)) {
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+            std::size_t head = text.find("\r\n\r\n");
+            if (head == std::string::npos) continue;
+            std::size_t length = 0;
+            std::size_t at = text.find("Content-Length: ");
+            if (at != std::string::npos && at < head) length = std::stoul(text.substr(at + 16));
+            if (text.size() >= head + 4 + length) break;
+        }
+        request_ = text;
+        got_request_ = true;
+        if (!answer_.empty()) {
+            ::send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        } else {
+            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::close(c);
+    }
+
+    std::string answer_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> got_request_{false};
+    std::string request_;
+};
+
+std::string ok_answer(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+TEST(SexyHTTPTransfer, PostsTheRawRequestAndReadsTheAnswer) {
+    LoopbackServer server(ok_answer("thanks"));
+    Sexy::HTTPTransfer transfer;
+    EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_NOT_STARTED);
+    std::string body = "--b\r\nContent-Disposition: form-data; name=\"prod\"\r\n\r\nBrisvale\r\n--b--\r\n";
+    std::string request = "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                          "User-Agent: Mozilla/4.0 (compatible; popcap)\r\nHost: " + server.host() +
+                          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    ASSERT_TRUE(transfer.SendRequestString(server.host(), request));
+    ASSERT_TRUE(transfer.WaitFor(10000));
+    EXPECT_EQ(transfer.UpdateStatus(), Sexy::HTTPTransfer::RESULT_DONE) << transfer.GetErrorText();
+    EXPECT_EQ(transfer.GetContent(), "thanks");
+    EXPECT_EQ(transfer.GetHTTPStatus(), 200);
+    std::string seen = server.request();
+    EXPECT_EQ(seen.rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u) << seen;
+    EXPECT_NE(seen.find("User-Agent: Mozilla/4.0 (compatible; popcap)\r\n"), std::string::npos);
+    EXPECT_NE(seen.find("Content-Type: multipart/form-data; boundary=b\r\n"), std::string::npos);
+    EXPECT_EQ(seen.substr(seen.size() - body.size()), body);
+    transfer.Reset();
+    EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_NOT_STARTED);
+    EXPECT_EQ(transfer.GetContent(), "");
+}
+
+TEST(SexyHTTPTransfer, ErrorStatusFails) {
+    LoopbackServer server("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    Sexy::HTTPTransfer transfer;
+    ASSERT_TRUE(transfer.SendRequestString(server.host(), "GET /patches/patches.php HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(transfer.WaitFor(10000));
+    EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_FAILED);
+    EXPECT_EQ(transfer.GetHTTPStatus(), 404);
+}
+
+TEST(SexyHTTPTransfer, StallEndsInFailure) {
+    LoopbackServer server("");
+    Sexy::HTTPTransfer transfer;
+    transfer.SetTimeouts({2000, 8000, 1000});
+    ASSERT_TRUE(transfer.SendRequestString(server.host(), "GET / HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(transfer.WaitFor(200)) << "still running while the server is silent";
+    EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_RUNNING);
+    EXPECT_FALSE(transfer.SendRequestString(server.host(), "GET / HTTP/1.1\r\n\r\n")) << "one at a time";
+    ASSERT_TRUE(transfer.WaitFor(15000));
+    EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_FAILED);
+    EXPECT_FALSE(transfer.GetErrorText().empty());
+}
+
+TEST(SexyHTTPTransfer, AbortStopsARunningTransfer) {
+    LoopbackServer server("");
+    Sexy::HTTPTransfer transfer;
+    ASSERT_TRUE(transfer.SendRequestString(server.host(), "GET / HTTP/1.1\r\n\r\n"));
+    server.request();
+    transfer.Abort();
+    ASSERT_TRUE(transfer.WaitFor(10000));
+    EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_ABORTED);
+}
+
+TEST(SexyHTTPTransfer, RefusesMalformedRequestsAndHosts) {
+    Sexy::HTTPTransfer transfer;
+    struct Case {
+        const char* host;
+        const char* request;
+    };
+    for (const Case& c : {Case{"127.0.0.1:1", "get / HTTP/1.1\r\n\r\n"}, Case{"127.0.0.1:1", "GET nopath HTTP/1.1\r\n\r\n"},
+                          Case{"user@evil.example", "GET / HTTP/1.1\r\n\r\n"},
+                          Case{"host/path", "GET / HTTP/1.1\r\n\r\n"}, Case{"", "GET / HTTP/1.1\r\n\r\n"}}) {
+        EXPECT_FALSE(transfer.SendRequestString(c.host, c.request)) << c.host << " " << c.request;
+        EXPECT_EQ(transfer.GetResultCode(), Sexy::HTTPTransfer::RESULT_FAILED);
+    }
+}
+
+TEST(SexyHTTPTransfer, PlainHttpOnlyForLoopback) {
+    for (const char* host : {"127.0.0.1", "127.1.2.3:8080", "localhost", "LOCALHOST:99", "[::1]", "[::1]:8080"})
+        EXPECT_TRUE(Sexy::HTTPTransfer::IsLoopbackHost(host)) << host;
+    for (const char* host : {"128.0.0.1", "10.0.0.1", "example.com", "127.0.0.1.example.com", "localhost.example",
+                             "[::2]", "127.0.0.256"})
+        EXPECT_FALSE(Sexy::HTTPTransfer::IsLoopbackHost(host)) << host;
+}
