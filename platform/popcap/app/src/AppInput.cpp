@@ -201,6 +201,10 @@ bool SexyAppBase::ReadBackWindow(std::vector<uint32_t>& pixels, int& width, int&
     if (!HasGL()) return false;
     SDL_GL_MakeCurrent(mHWnd->sdl, static_cast<SDL_GLContext>(mHWnd->gl));
     SDL_GL_GetDrawableSize(mHWnd->sdl, &width, &height);
+    // Draw the picture again and read it before any swap.
+    if (!mScreenImage ||
+        !mSoftwareScreen->Present(ScreenBits(), mWidth, mHeight, ContentRect(width, height), width, height))
+        return false;
     return mSoftwareScreen->ReadBack(width, height, pixels);
 }
 
