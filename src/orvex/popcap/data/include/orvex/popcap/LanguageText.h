@@ -1,0 +1,60 @@
+// The document of user-visible texts of one language, fetched by key paths
+// ("root/hints/default", "root/screens/options/@title").
+#pragma once
+
+#include "orvex/popcap/xml/PugiXmlNodeReader.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+namespace orvex::popcap {
+
+class LanguageText {
+public:
+    LanguageText() = default;
+    ~LanguageText();
+    LanguageText(const LanguageText&) = delete;
+    LanguageText& operator=(const LanguageText&) = delete;
+
+    // Replaces the document with the file's; a parse error propagates.
+    void load(const std::string& path);
+    bool has(const std::string& key) const;
+    // The text, or the key itself when the document lacks it.
+    std::wstring get(const std::string& key);
+    void set(const std::string& key, const std::wstring& text);
+    void remove(const std::string& key);
+    // Writes the document back when it changed and its file is on the disk.
+    void save();
+
+    bool modified() const { return modified_; }
+    const std::string& path() const { return path_; }
+    bool file_held() const { return fd_ >= 0; }
+    const xml::PugiXmlNodeReader& reader() const { return *reader_; }
+
+    // Node path and attribute name of a key (the attribute empty for element keys).
+    static bool split_key(const std::string& key, std::string& node_path, std::string& attribute);
+
+private:
+    bool lookup(const std::string& key, std::wstring& text) const;
+    void hold_file();
+    void release_file();
+
+    std::string path_;
+    bool modified_ = false;
+    std::shared_ptr<xml::PugiXmlNodeReader> reader_ = std::make_shared<xml::PugiXmlNodeReader>();
+    int fd_ = -1;
+};
+
+using LanguageTextPtr = std::shared_ptr<LanguageText>;
+
+// The registry of open documents; null after destroy_language_texts.
+std::list<LanguageTextPtr>* language_texts();
+// Creates a document, files it in the registry and loads the path.
+LanguageTextPtr open_language_text(const std::string& path);
+void destroy_language_texts();
+// When on, a missing text is added to the document instead of falling back.
+void set_create_missing_texts(bool create);
+bool create_missing_texts();
+
+} // namespace orvex::popcap
