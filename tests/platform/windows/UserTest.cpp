@@ -169,3 +169,12 @@ TEST(WinUser, UserNameWithBufferSizes) {
     EXPECT_TRUE(GetUserNameW(name.data(), &size));
     EXPECT_EQ(std::wcslen(name.c_str()) + 1, size);
 }
+
+TEST(WinUser, ClipboardTextOnSdl) {
+    EXPECT_EQ(win::get_clipboard_text(), L"") << "no video: empty";
+    EXPECT_FALSE(win::set_clipboard_text(L"x"));
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(win::set_clipboard_text(L"Код \U0001F3B2 42"));
+    EXPECT_EQ(win::get_clipboard_text(), L"Код \U0001F3B2 42");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
