@@ -217,11 +217,6 @@ struct FindSearch {
     std::size_t next = 0;
 };
 
-std::mutex& find_lock() {
-    static std::mutex lock;
-    return lock;
-}
-
 void fill_find_data(const FoundEntry& entry, WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof(*data));
     struct stat st;
@@ -293,7 +288,6 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     }
     fill_find_data(search->entries[0], data);
     search->next = 1;
-    std::lock_guard<std::mutex> guard(find_lock());
     return search.release();
 }
 
