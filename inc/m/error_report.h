@@ -2,6 +2,7 @@
 // and call stacks.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -36,6 +37,61 @@ int show_message_box(const std::string& caption, const std::string& text, int bu
 int default_message_box(const std::string& caption, const std::string& text, int buttons);
 // The default box's answer when nobody can be asked: the default button.
 int default_box_answer(int buttons);
+
+// ---- crash dumps and call stacks ----
+
+// The current thread's call stack: "CallStack:" and one line per frame,
+// "function();" with the source place when known. Names are resolved on a
+// helper thread that gets at most 5,000 ms.
+class CallStack {
+public:
+    CallStack();
+    ~CallStack();
+    CallStack(const CallStack&) = delete;
+    CallStack& operator=(const CallStack&) = delete;
+
+    // Frames of the thread that built the object are captured at construction;
+    // capture() takes them again from the calling thread.
+    void capture(std::size_t skip = 0);
+    void write(std::ostream& os) const;
+    // The frame's function name with long type names shortened.
+    std::string shorten(const std::string& name) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Where a crash writes its dump (a stack text on this platform).
+extern std::string dump_file_name_setting;
+extern std::string dump_name_suffix_setting;
+std::string minidump_file_name();
+
+// Details of the fault that a crash handler passes on (signal and address).
+struct CrashInfo {
+    int signal = 0;
+    const void* address = nullptr;
+};
+
+// Writes the call stack into the executable's log and into the file; there
+// is no Windows minidump on this platform, so the file holds the fault and
+// the stack as text. True when the file was written.
+bool write_minidump(const std::string& file_name, const CrashInfo* info);
+// The dump file name setting, else "<executable base><suffix>.dmp" in the
+// current folder; then write_minidump.
+void write_crash_minidump(const CrashInfo* info);
+std::string crash_dump_file_name();
+
+// The fatal-signal handler: writes the crash dump, then lets the signal take
+// its default course.
+using CrashFilter = void (*)(const CrashInfo* info);
+void crash_dump_filter(const CrashInfo* info);
+// Sets the handler run on SIGSEGV, SIGBUS, SIGFPE and SIGILL; returns the
+// previous one.
+CrashFilter install_exception_filter(CrashFilter filter);
+// Installs crash_dump_filter once per process (done during static
+// initialisation; not under the address or thread sanitizer).
+void install_default_crash_filter();
 
 } // namespace orvex
 

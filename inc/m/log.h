@@ -234,8 +234,8 @@ LogStream* d3d_texture_errs_log_stream();
 } // namespace orvex
 
 // Writes a record only when it passes: ORVEX_LOG(channel) << "text" << std::endl;
-#define ORVEX_LOG(channel, ...)                                                    \
-    if (::orvex::LogRecord orvex_log_rec_ = (channel).record(__VA_ARGS__); !orvex_log_rec_) \
-    {                                                                              \
-    } else                                                                         \
-        *orvex_log_rec_.stream()
+// The record is released at the end of the statement.
+#define ORVEX_LOG(channel, ...)                                                   \
+    for (::orvex::LogRecord orvex_log_rec_ = (channel).record(__VA_ARGS__);       \
+         orvex_log_rec_; orvex_log_rec_ = ::orvex::LogRecord())                   \
+    *orvex_log_rec_.stream()

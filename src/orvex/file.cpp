@@ -1,5 +1,6 @@
 #include <m/file.h>
 
+#include <m/file_system.h>
 #include <m/log.h>
 
 #include <fcntl.h>
@@ -81,7 +82,7 @@ bool File::open_impl(const std::string& name, std::ios_base::openmode mode) {
         flags = -1;
     }
     int fd = -1;
-    if (flags != -1) fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    if (flags != -1) fd = ::open(native_path(name).c_str(), flags | O_CLOEXEC, 0666);
     bool ok = fd != -1;
     if (ok && (mode & ios_base::ate) && ::lseek(fd, 0, SEEK_END) == -1) ok = false;
     if (ok) {
@@ -403,7 +404,9 @@ BasicFileBuf::int_type BasicFileBuf::pbackfail(int_type c) {
 }
 
 std::streamsize BasicFileBuf::showmanyc() {
-    if (!is_open() || dir_ == Direction::writing || error_) return -1;
+    if (!is_open() || dir_ == Direction::writing || error_ ||
+        !(file_->mode() & std::ios_base::in))
+        return -1;
     if (in_putback_) return egptr() - gptr();
     std::int64_t size = file_->size();
     std::int64_t pos = file_->seek(0, 1);

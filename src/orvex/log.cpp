@@ -1,5 +1,6 @@
 #include <m/log.h>
 
+#include <m/error_report.h>
 #include <m/exception.h>
 
 #include <unistd.h>
@@ -386,6 +387,7 @@ namespace {
     io_info_channel();
     exception_channel();
     assertion_channel();
+    install_default_crash_filter();
     return true;
 }();
 

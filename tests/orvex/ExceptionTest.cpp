@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core_test_support.h"
+
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,22 +18,14 @@
 
 namespace fs = std::filesystem;
 using namespace orvex;
+using test::read_file;
+using test::write_file;
 
 namespace {
 
-const fs::path work_dir = [] {
-    char tmpl[] = "/tmp/orvex_exception_test_XXXXXX";
-    const char* dir = ::mkdtemp(tmpl);
-    if (!dir || ::chdir(dir) != 0) std::abort();
-    return fs::path(dir);
-}();
+const fs::path work_dir = test::enter_fresh_work_dir("exception");
 
-std::string log_text() {
-    std::ifstream in(work_dir / log_file_name(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string log_text() { return test::read_file(work_dir / log_file_name()); }
 
 class MyError : public Exception {
 public:
@@ -228,14 +223,14 @@ TEST(AssertionDialog, DetailsLeaveOutEmptyParts) {
 }
 
 TEST(AssertionDialog, AbortEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
         {
             DialogsOn on;
             ScriptedBox box({box_result_abort});
             trace_throw(here, Exception("abort me"));
         },
-        "");
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(AssertionDialog, NestedAssertionContinuesWithoutSecondBox) {

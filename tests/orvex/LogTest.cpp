@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core_test_support.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -14,28 +16,12 @@
 
 namespace fs = std::filesystem;
 using namespace orvex;
+using test::read_file;
+using test::write_file;
 
 namespace {
 
-// Every test process works in a fresh folder of its own, so log files of
-// tests running in parallel never meet.
-const fs::path work_dir = [] {
-    char tmpl[] = "/tmp/orvex_log_test_XXXXXX";
-    const char* dir = ::mkdtemp(tmpl);
-    if (!dir || ::chdir(dir) != 0) std::abort();
-    return fs::path(dir);
-}();
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+const fs::path work_dir = test::enter_fresh_work_dir("log");
 
 // A log file of the test's own, reached by channels through a factory.
 LogStream* test_stream = nullptr;

@@ -1,0 +1,165 @@
+#include <m/error_report.h>
+#include <m/log.h>
+
+#include <gtest/gtest.h>
+
+#include "core_test_support.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace orvex;
+using test::read_file;
+using test::write_file;
+
+namespace {
+
+const fs::path work_dir = test::enter_fresh_work_dir("report");
+
+struct RecordingBox {
+    std::string caption, text;
+    int buttons = -1;
+    int answer;
+    MessageBoxFunction previous;
+    explicit RecordingBox(int answer_ = box_result_none) : answer(answer_) {
+        previous = set_message_box_function([this](const std::string& c, const std::string& t, int b) {
+            caption = c;
+            text = t;
+            buttons = b;
+            return answer;
+        });
+    }
+    ~RecordingBox() { set_message_box_function(previous); }
+};
+
+[[gnu::noinline]] std::string stack_of_named_function() {
+    CallStack stack;
+    std::ostringstream os;
+    stack.write(os);
+    return os.str();
+}
+
+} // namespace
+
+TEST(ReportError, ButtonMasks) {
+    struct Case {
+        int mask;
+        int shown;
+    } cases[] = {{1, box_buttons_ok}, {0, box_buttons_ok}, {3, box_buttons_retry_cancel},
+                 {7, box_buttons_abort_retry_ignore}, {5, box_buttons_ok}, {2, box_buttons_ok}};
+    for (const Case& c : cases) {
+        RecordingBox box(box_result_retry);
+        EXPECT_EQ(m::report_error("msg", "Error", c.mask), box_result_retry);
+        EXPECT_EQ(box.buttons, c.shown) << "mask " << c.mask;
+        EXPECT_EQ(box.caption, "Error");
+    }
+}
+
+TEST(ReportError, WithoutALogStreamThereAreNoRecentEntries) {
+    // ctest runs every test in a process of its own, where no info record
+    // has passed before this one.
+    if (general_info_channel().stream()) GTEST_SKIP() << "an earlier test opened the log";
+    RecordingBox box;
+    m::report_error("Only this", "Error", 0, nullptr, "more");
+    EXPECT_EQ(box.text, "Only this\n\nmore");
+}
+
+TEST(ReportError, ShowsTheLastNineLogLines) {
+    for (int i = 1; i <= 12; ++i) general_info_channel().record() << "line " << i << std::endl;
+    RecordingBox box;
+    m::report_error("Boom", "Error", 0, nullptr, "Details\n");
+    std::string expected = "Boom\n\nRecent log entries (\"" + log_file_name() + "\"):\n";
+    for (int i = 4; i <= 12; ++i) expected += "[] line " + std::to_string(i) + "\n";
+    expected += "\nDetails\n";
+    EXPECT_EQ(box.text, expected);
+}
+
+TEST(ReportError, AVeryLongLogLineEndsTheListing) {
+    general_info_channel().record() << "before" << std::endl;
+    general_info_channel().record() << std::string(300, 'x') << std::endl;
+    general_info_channel().record() << "after" << std::endl;
+    RecordingBox box;
+    m::report_error(nullptr, "Error", 0);
+    std::string cut = "[] " + std::string(255, 'x');
+    EXPECT_NE(box.text.find("[] before\n" + cut + "\n\n"), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find("after"), std::string::npos);
+    EXPECT_EQ(box.text.rfind("Recent log entries", 0), 0u) << "no message, no blank lines";
+}
+
+TEST(ReportError, AFailingBoxIsLoggedAndAnsweredAsCancel) {
+    MessageBoxFunction previous = set_message_box_function(
+        [](const std::string&, const std::string&, int) -> int { throw std::runtime_error("no display"); });
+    EXPECT_EQ(m::report_error("x", "Error", 7), box_result_abort);
+    set_message_box_function(previous);
+    EXPECT_NE(read_file(work_dir / log_file_name())
+                  .find("[] error: m::report_error() failed with std::exception: no display\n"),
+              std::string::npos);
+}
+
+TEST(MessageBox, DefaultBoxWithoutVideoTakesTheDefaultButton) {
+    EXPECT_EQ(default_box_answer(box_buttons_abort_retry_ignore), box_result_retry);
+    EXPECT_EQ(default_box_answer(box_buttons_retry_cancel), box_result_retry);
+    EXPECT_EQ(default_box_answer(box_buttons_ok), box_result_none);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(default_message_box("Assertion failed!", "question", 7), box_result_retry);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Assertion failed!\nquestion\n[Retry]\n");
+}
+
+TEST(CallStack, NamesTheFramesOfTheCallingThread) {
+    std::string text = stack_of_named_function();
+    EXPECT_EQ(text.rfind("\nCallStack:\n\n", 0), 0u) << text;
+    EXPECT_NE(text.find("stack_of_named_function"), std::string::npos) << text;
+    EXPECT_NE(text.find("ErrorReportTest.cpp:"), std::string::npos) << text;
+    EXPECT_NE(text.find(");"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n") << "a final end of line";
+}
+
+TEST(CallStack, LongTypeNamesAreShortened) {
+    CallStack stack;
+    EXPECT_EQ(stack.shorten("f(std::__cxx11::basic_string<char, std::char_traits<char>, "
+                            "std::allocator<char> > const&, orvex::math::Vector3<float>, "
+                            "orvex::math::Point3<int>*)"),
+              "f(string const&, Vector3F, Point3I*)");
+}
+
+TEST(Minidump, FileNamesFollowTheSettings) {
+    EXPECT_EQ(minidump_file_name(), "");
+    EXPECT_EQ(crash_dump_file_name(), "orvex_ErrorReport.dmp");
+    dump_name_suffix_setting = "_2";
+    EXPECT_EQ(crash_dump_file_name(), "orvex_ErrorReport_2.dmp");
+    dump_file_name_setting = "custom.dmp";
+    EXPECT_EQ(crash_dump_file_name(), "custom.dmp");
+    EXPECT_EQ(minidump_file_name(), "custom.dmp");
+    dump_file_name_setting.clear();
+    dump_name_suffix_setting.clear();
+}
+
+TEST(Minidump, WritesTheFaultAndTheStackAsText) {
+    CrashInfo info{SIGSEGV, reinterpret_cast<const void*>(0x10)};
+    fs::path p = work_dir / "test.dmp";
+    ASSERT_TRUE(write_minidump(p.string(), &info));
+    std::string dump = read_file(p);
+    EXPECT_EQ(dump.rfind("Crash report of orvex_ErrorReport\nSignal: 11 SIGSEGV\nAddress: 0x00000010\n"
+                         "\nCallStack:\n\n",
+                         0),
+              0u)
+        << dump;
+    EXPECT_NE(read_file(work_dir / log_file_name()).find("\nCallStack:\n\n"), std::string::npos);
+    EXPECT_FALSE(write_minidump((work_dir / "no_dir" / "x.dmp").string(), &info));
+}
+
+TEST(Minidump, AFatalSignalWritesTheCrashDump) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    fs::remove(work_dir / "orvex_ErrorReport.dmp");
+    EXPECT_EXIT(::raise(SIGSEGV), ::testing::KilledBySignal(SIGSEGV), "");
+    std::string dump = read_file(work_dir / "orvex_ErrorReport.dmp");
+    EXPECT_NE(dump.find("Signal: 11 SIGSEGV\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("CallStack:"), std::string::npos);
+}
