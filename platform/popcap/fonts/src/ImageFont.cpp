@@ -154,12 +154,15 @@ std::vector<std::string> ImageFont::ActiveLayers() const {
 }
 
 int ImageFont::CharWidth(wchar_t ch) {
+    std::lock_guard<std::mutex> lock(mMutex);
     auto it = mDesc.mGlyphs.find(uint32_t(ch));
     return it == mDesc.mGlyphs.end() ? 0 : it->second.mAdvance;
 }
 
 int ImageFont::CharWidthKern(wchar_t ch, wchar_t prev) {
-    return CharWidth(ch) + (prev ? mDesc.Kerning(uint32_t(prev), uint32_t(ch)) : 0);
+    const int advance = CharWidth(ch);
+    std::lock_guard<std::mutex> lock(mMutex);
+    return advance + (prev ? mDesc.Kerning(uint32_t(prev), uint32_t(ch)) : 0);
 }
 
 size_t ImageFont::GetMemorySize() {
