@@ -96,6 +96,15 @@ orvex::LogChannel& DemoLog() {
     return channel;
 }
 
+// The bits after the last record that fill its byte: fewer than a record
+// and all zero (every record without payload has a non-zero command).
+bool OnlyPadding(DemoBuffer buffer) {
+    size_t left = buffer.BitsLeft();
+    if (left >= 8) return false;
+    uint32_t bits = 0;
+    return buffer.ReadNumBits(int(left), bits) && bits == 0;
+}
+
 std::filesystem::path PrevName(const std::filesystem::path& name) {
     return name.parent_path() / ("prev_" + name.filename().string());
 }
@@ -188,8 +197,10 @@ void SexyAppBase::ProcessDemo() {
         DoFatalError("Invalid demo file.");
     };
     while (mPlayingDemoBuffer && !mShutdown) {
+        // Nothing recorded after a step runs before that step's update.
+        if (mDemoPendingStep >= 0) return;
         if (mDemoNeedsCommand) {
-            if (mDemoBuffer.AtEnd()) {
+            if (mDemoBuffer.AtEnd() || OnlyPadding(mDemoBuffer)) {
                 // The recording ends here.
                 mPlayingDemoBuffer = false;
                 Shutdown();
@@ -438,14 +449,13 @@ std::streamsize DemoIFStreamBuf::read_block(char* out, std::streamsize n) {
     }
     if (!mFile) return 0;
     if (mRecording && mRecorded) {
-        size_t old = mRecorded->size();
-        mRecorded->resize(old + size_t(n));
-        size_t got = std::fread(mRecorded->data() + old, 1, size_t(n), mFile);
-        if (got != size_t(n)) {
-            mRecorded->resize(old);
-            return 0;
-        }
-        std::memcpy(out, mRecorded->data() + old, size_t(n));
+        // The vector mirrors the file by position, so seeks replay alike.
+        long at = std::ftell(mFile);
+        size_t got = std::fread(out, 1, size_t(n), mFile);
+        if (got != size_t(n) || at < 0) return 0;
+        size_t end = size_t(at) + size_t(n);
+        if (mRecorded->size() < end) mRecorded->resize(end);
+        std::memcpy(mRecorded->data() + at, out, size_t(n));
         return n;
     }
     size_t got = std::fread(out, 1, size_t(n), mFile);

@@ -77,8 +77,10 @@ public:
     const std::string& key() const { return mKey; }
     T default_value() const { return mDefault; }
     void set_default(T value) { mDefault = value; }
-    // The value read from the configuration store.
-    void set_loaded(T value) { mCurrent = value; }
+    // The value read from the configuration store; ignored once read.
+    void set_loaded(T value) {
+        if (!mReadOnce) mCurrent = value;
+    }
     T read();
     bool was_read() const { return mReadOnce; }
     void reset() { mReadOnce = false; mCurrent = mDefault; }

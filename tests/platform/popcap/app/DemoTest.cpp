@@ -1,0 +1,309 @@
+// Demo recording and playback: a seeded session replays with the same trace,
+// random values and steps; the demo file's edge cases.
+
+#include <gtest/gtest.h>
+
+#include <win/crt.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "appkit/AppKit.h"
+#include "sexy/DemoFile.h"
+#include "sexy/WidgetManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir = fs::path(::testing::TempDir()) / ("sexy_demo_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct SessionWidget : Sexy::Widget {
+    explicit SessionWidget(Sexy::SexyAppBase* app) : mApp(app) {
+        mWantsFocus = true;
+        Resize(0, 0, 1024, 768);
+    }
+    void Update() override {
+        Sexy::Widget::Update();
+        trace.push_back("update " + std::to_string(mWidgetManager->mFrameTimeMs) + " rand " +
+                        std::to_string(mApp->Rand()) + " crand " + std::to_string(rand()));
+    }
+    void MouseMove(int x, int y) override { trace.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void MouseDown(int x, int y, int b, int c) override {
+        trace.push_back("down " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    void MouseUp(int, int, int b, int) override { trace.push_back("up " + std::to_string(b)); }
+    void KeyChar(wchar_t c) override { trace.push_back("char " + std::to_string(int(c))); }
+    void KeyDown(Sexy::KeyCode k) override { trace.push_back("key " + std::to_string(int(k))); }
+    Sexy::SexyAppBase* mApp;
+    std::vector<std::string> trace;
+};
+
+std::vector<std::string> RecordSession(const fs::path& file, uint32_t seed) {
+    appkit::FakeApp app;
+    app.mProductVersion = "1.000";
+    app.mRecordingDemoBuffer = true;
+    app.mDemoFileName = file.string();
+    app.mRandSeed = seed;
+    app.Init();
+    appkit::FlushEvents();
+    SessionWidget w(&app);
+    app.mWidgetManager->AddWidget(&w);
+    app.mWidgetManager->SetFocus(&w);
+    const int gaps[] = {5, 23, 17, 40, 3, 30, 16, 60};
+    for (int i = 0; i < 8; ++i) {
+        appkit::PushMouseMotion(app, 100 + i * 10, 200 - i * 5);
+        if (i == 2) appkit::PushMouseButton(app, 120, 190, SDL_BUTTON_LEFT, true, 1);
+        if (i == 3) appkit::PushMouseButton(app, 130, 185, SDL_BUTTON_LEFT, false, 1);
+        if (i == 5) appkit::PushText(app, "\xD0\x96"); // Cyrillic Zhe
+        if (i == 6) appkit::PushKey(app, SDLK_ESCAPE, true);
+        app.mFakeClock.Advance(uint32_t(gaps[i]));
+        app.RunProcessSteps(3);
+    }
+    app.mWidgetManager->RemoveWidget(&w);
+    app.Shutdown();
+    app.write_demo_file();
+    return w.trace;
+}
+
+TEST(DemoTest, PlaybackRepeatsTheSession) {
+    fs::path dir = TempDir("roundtrip");
+    fs::path file = dir / "run.dmo";
+    std::vector<std::string> recorded = RecordSession(file, 1234);
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_GT(recorded.size(), 8u);
+
+    appkit::FakeApp play;
+    play.mProductVersion = "1.000";
+    play.mPlayingDemoBuffer = true;
+    play.mDemoFileName = file.string();
+    play.Init();
+    appkit::FlushEvents();
+    EXPECT_EQ(play.mRandSeed, 1234u);
+    SessionWidget w(&play);
+    play.mWidgetManager->AddWidget(&w);
+    play.mWidgetManager->SetFocus(&w);
+    // Real input is ignored while playing.
+    appkit::PushMouseMotion(play, 999, 700);
+    for (int i = 0; i < 100000 && !play.mShutdown; ++i) play.UpdateAppStep(nullptr);
+    EXPECT_TRUE(play.mShutdown);
+    play.mWidgetManager->RemoveWidget(&w);
+    EXPECT_EQ(w.trace, recorded);
+}
+
+TEST(DemoTest, SecondRecordingKeepsTheFirstAsPrev) {
+    fs::path dir = TempDir("prev");
+    fs::path file = dir / "sub" / "run.dmo";
+    RecordSession(file, 1);
+    std::ifstream first(file, std::ios::binary);
+    std::string firstBytes((std::istreambuf_iterator<char>(first)), {});
+    RecordSession(file, 2);
+    RecordSession(file, 3);
+    fs::path prev = dir / "sub" / "prev_run.dmo";
+    ASSERT_TRUE(fs::exists(prev));
+    std::ifstream p(prev, std::ios::binary);
+    std::string prevBytes((std::istreambuf_iterator<char>(p)), {});
+    EXPECT_NE(prevBytes, firstBytes) << "an older prev_ file is replaced";
+    EXPECT_EQ(prevBytes.substr(0, 17), "orvex::io::Stream");
+}
+
+std::string ReadError(const fs::path& file, const std::string& version) {
+    appkit::FakeApp app;
+    app.mProductVersion = version;
+    app.mDemoFileName = file.string();
+    std::string error;
+    EXPECT_FALSE(app.read_demo_file(error));
+    return error;
+}
+
+TEST(DemoTest, ReadErrors) {
+    fs::path dir = TempDir("errors");
+    fs::path file = dir / "run.dmo";
+    RecordSession(file, 7);
+    EXPECT_EQ(ReadError(file, "1.100"), "This demo file appears to be for '1.000'");
+    EXPECT_EQ(ReadError(dir / "missing.dmo", "1.000"), "Demo file not found: " + (dir / "missing.dmo").string());
+
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto writeVariant = [&](size_t offset, uint32_t value) {
+        std::string copy = bytes;
+        for (int i = 0; i < 4; ++i) copy[offset + i] = char(value >> (8 * i));
+        fs::path out = dir / "variant.dmo";
+        std::ofstream(out, std::ios::binary) << copy;
+        return out;
+    };
+    EXPECT_EQ(ReadError(writeVariant(21, 0x12345678), "1.000"), "Invalid demo file.");
+    EXPECT_EQ(ReadError(writeVariant(25, 2), "1.000"), "Invalid demo file version.");
+    // The bit buffer's length beyond the file's end.
+    fs::path cut = dir / "cut.dmo";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 3);
+    EXPECT_EQ(ReadError(cut, "1.000"), "Invalid demo file.");
+}
+
+// header, magic, version, seed, version text, then a marker count that no
+// file of this size can hold.
+std::string CountBomb(uint32_t marker, uint32_t count) {
+    std::string s = "orvex::io::Stream";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) s += char(v >> (8 * i));
+    };
+    u32(2);
+    u32(0x42BEEF78);
+    u32(3);
+    u32(99);
+    u32(5);
+    s += "1.000";
+    u32(marker);
+    if (marker == 0xFFFFFFFE) u32(count);
+    return s;
+}
+
+TEST(DemoTest, CountBeyondTheBytesLeftIsInvalid) {
+    fs::path dir = TempDir("bomb");
+    for (auto [marker, count] : {std::pair<uint32_t, uint32_t>{0xFFFFFFF0u, 0}, {0xFFFFFFFEu, 0x40000000u}}) {
+        fs::path file = dir / "bomb.dmo";
+        std::ofstream(file, std::ios::binary) << CountBomb(marker, count);
+        EXPECT_EQ(ReadError(file, "1.000"), "Invalid demo file.");
+    }
+}
+
+TEST(DemoDeathTest, BadDemoFileShowsFatalErrorAndExitsNonZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs::path dir = TempDir("death");
+    fs::path file = dir / "bomb.dmo";
+    std::ofstream(file, std::ios::binary) << CountBomb(0xFFFFFFFEu, 0x7FFFFFFFu);
+    EXPECT_EXIT(
+        {
+            appkit::ScriptedMessageBox box;
+            appkit::FakeApp app;
+            app.mProductVersion = "1.000";
+            app.mPlayingDemoBuffer = true;
+            app.mDemoFileName = file.string();
+            app.Init();
+        },
+        ::testing::ExitedWithCode(1), "FATAL ERROR: Invalid demo file.");
+}
+
+TEST(DemoTest, RecordedValuesKeepTheRecordingsValues) {
+    fs::path dir = TempDir("values");
+    fs::path file = dir / "run.dmo";
+    {
+        appkit::FakeApp app;
+        app.mProductVersion = "1.000";
+        app.mRecordingDemoBuffer = true;
+        app.mDemoFileName = file.string();
+        orvex::popcap::DemoRecordedValue<float> dt("app/@dt", 0.032f);
+        orvex::popcap::DemoRecordedValue<bool> fixed("app/@dt_fixed", false);
+        orvex::popcap::DemoRecordedValue<int32_t> hover("app/@mouse_hover_time", -1);
+        dt.set_loaded(0.01f);
+        fixed.set_loaded(true);
+        hover.set_loaded(250);
+        EXPECT_FLOAT_EQ(dt.read(), 0.01f);
+        EXPECT_TRUE(fixed.read());
+        EXPECT_EQ(hover.read(), 250);
+        EXPECT_EQ(app.mRecordedValues["app/@dt"], "0.01");
+        EXPECT_EQ(app.mRecordedValues["app/@dt_fixed"], "true");
+        EXPECT_EQ(app.mRecordedValues["app/@mouse_hover_time"], "250");
+        app.write_demo_file();
+    }
+    appkit::FakeApp play;
+    play.mProductVersion = "1.000";
+    play.mPlayingDemoBuffer = true;
+    play.mDemoFileName = file.string();
+    std::string error;
+    ASSERT_TRUE(play.read_demo_file(error)) << error;
+    orvex::popcap::DemoRecordedValue<float> dt("app/@dt", 0.032f);
+    orvex::popcap::DemoRecordedValue<bool> fixed("app/@dt_fixed", false);
+    dt.set_loaded(0.02f);
+    fixed.set_loaded(false);
+    EXPECT_FLOAT_EQ(dt.read(), 0.01f);
+    EXPECT_TRUE(fixed.read());
+    dt.set_loaded(0.5f);
+    EXPECT_FLOAT_EQ(dt.read(), 0.01f) << "later reads keep the first";
+    play.mPlayingDemoBuffer = false;
+}
+
+TEST(DemoTest, RecordedFilesByOpeningOrderAndBlockReads) {
+    fs::path dir = TempDir("files");
+    fs::path demo = dir / "run.dmo";
+    std::vector<fs::path> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(dir / ("f" + std::to_string(i)));
+        std::ofstream out(files.back(), std::ios::binary);
+        for (int k = 0; k < 100; ++k) out.put(char(i * 100 + k));
+    }
+    {
+        appkit::FakeApp app;
+        app.mProductVersion = "1.000";
+        app.mRecordingDemoBuffer = true;
+        app.mDemoFileName = demo.string();
+        for (const fs::path& f : files) {
+            orvex::popcap::DemoIFStream in(f.string());
+            ASSERT_TRUE(in.is_open());
+            EXPECT_FALSE(in.has_header());
+            char buf[100];
+            in.read(buf, 100);
+            EXPECT_EQ(in.gcount(), 100);
+        }
+        ASSERT_EQ(app.mRecordedFiles.size(), 3u);
+        ASSERT_EQ(app.mRecordedFiles.count("any_file2"), 1u);
+        EXPECT_EQ(app.mRecordedFiles["any_file2"][0], uint8_t(200));
+        app.write_demo_file();
+    }
+    for (const fs::path& f : files) fs::remove(f);
+    appkit::FakeApp play;
+    play.mProductVersion = "1.000";
+    play.mPlayingDemoBuffer = true;
+    play.mDemoFileName = demo.string();
+    std::string error;
+    ASSERT_TRUE(play.read_demo_file(error)) << error;
+    orvex::popcap::DemoIFStream first(files[0].string());
+    ASSERT_TRUE(first.is_open()) << "played back without the disk file";
+    orvex::popcap::DemoIFStream second(files[1].string());
+    char buf[64];
+    second.read(buf, 64);
+    EXPECT_EQ(second.gcount(), 64);
+    EXPECT_EQ(uint8_t(buf[0]), 100);
+    second.read(buf, 64);
+    EXPECT_EQ(second.gcount(), 36);
+    EXPECT_EQ(uint8_t(buf[35]), 199);
+    play.mPlayingDemoBuffer = false;
+}
+
+TEST(DemoTest, UnopenableFileIsNotOpenAndFailsReads) {
+    appkit::FakeApp app;
+    orvex::popcap::DemoIFStream in("/nonexistent/file.dat");
+    EXPECT_FALSE(in.is_open());
+    char c;
+    EXPECT_FALSE(in.read(&c, 1));
+}
+
+TEST(DemoTest, UpdateStepRecordLayout) {
+    appkit::FakeApp app;
+    app.mRecordingDemoBuffer = true;
+    app.mUpdateCount = 3;
+    app.mPendingUpdatesAcc = 23;
+    app.mLastTimeCheck = app.mFakeClock.mNow;
+    app.mTimeCheckValid = true;
+    app.mPaused = true;
+    app.ProcessUnfixed(true);
+    Sexy::DemoBuffer& b = app.mDemoBuffer;
+    uint32_t more, delta, zero, command, step;
+    ASSERT_TRUE(b.ReadNumBits(1, more) && more == 1 && b.ReadNumBits(32, delta));
+    EXPECT_EQ(delta, 3u);
+    ASSERT_TRUE(b.ReadNumBits(1, zero) && b.ReadNumBits(5, command) && b.ReadNumBits(32, step));
+    EXPECT_EQ(zero, 0u);
+    EXPECT_EQ(command, 23u);
+    EXPECT_EQ(step, 23u);
+    app.mRecordingDemoBuffer = false;
+}
+
+} // namespace
