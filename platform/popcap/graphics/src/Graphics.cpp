@@ -127,8 +127,8 @@ void Graphics::DrawLineImpl(int startX, int startY, int endX, int endY, bool ant
     Bind();
     double x0 = startX + double(mTransX), y0 = startY + double(mTransY);
     double x1 = endX + double(mTransX), y1 = endY + double(mTransY);
-    if (!soft::clip_segment(x0, y0, x1, y1, mClipRect.mX - 0.5, mClipRect.mY - 0.5, mClipRect.Right() - 0.5,
-                            mClipRect.Bottom() - 0.5))
+    if (!soft::clip_segment(x0, y0, x1, y1, mClipRect.mX - 0.5, mClipRect.mY - 0.5, mClipRect.Right() - 0.5 - 1e-7,
+                            mClipRect.Bottom() - 0.5 - 1e-7))
         return;
     if (antialias)
         mDestImage->DrawLineAA(x0, y0, x1, y1, mColor, mDrawMode);

@@ -336,7 +336,7 @@ void polygon_fill(const Surface& dst, const Point* pts, int count, int tx, int t
 }
 
 void line(const Surface& dst, double x0, double y0, double x1, double y1, const Color& color, const Blender& bl) {
-    if (!clip_segment(x0, y0, x1, y1, -0.5, -0.5, dst.w - 0.5, dst.h - 0.5))
+    if (!clip_segment(x0, y0, x1, y1, -0.5, -0.5, dst.w - 0.5 - 1e-7, dst.h - 0.5 - 1e-7))
         return;
     uint32_t s = clamp_color(color).ToInt();
     long ax = std::lround(std::floor(x0 + 0.5)), ay = std::lround(std::floor(y0 + 0.5));
