@@ -1,3 +1,4 @@
+#include <m/stream.h>
 #include <m/text.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -198,4 +200,43 @@ TEST(FileFinder, WildcardsMatchWithoutLetterCase) {
               (std::set<std::string>{"c.txt"}));
     EXPECT_TRUE(names(FileFinder((dir / "no_such_folder/*").string(), 3)).empty());
     fs::remove_all(dir);
+}
+
+TEST(ReadStringMap, StopsAtTheFirstStringThatFails) {
+    std::stringbuf buf;
+    {
+        io::OStream os(&buf);
+        os.open();
+        io::write_value(os, std::uint32_t{3});
+        io::write_string(os, "lang");
+        io::write_string(os, "en");
+        io::write_string(os, "title");
+        io::write_string(os, "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87");
+    }
+    io::IStream is(&buf);
+    is.open();
+    std::map<std::string, std::string> map = {{"stale", "entry"}};
+    read_string_map(is, map);
+    EXPECT_EQ(map, (std::map<std::string, std::string>{
+                       {"lang", "en"}, {"title", "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87"}}));
+    EXPECT_TRUE(is.fail());
+}
+
+TEST(ReadStringMap, LaterDuplicateKeysOverwrite) {
+    std::stringbuf buf;
+    {
+        io::OStream os(&buf);
+        os.open();
+        io::write_value(os, std::uint32_t{2});
+        for (const char* value : {"first", "second"}) {
+            io::write_string(os, "key");
+            io::write_string(os, value);
+        }
+    }
+    io::IStream is(&buf);
+    is.open();
+    std::map<std::string, std::string> map;
+    read_string_map(is, map);
+    EXPECT_EQ(map, (std::map<std::string, std::string>{{"key", "second"}}));
+    EXPECT_FALSE(is.fail());
 }
