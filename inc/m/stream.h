@@ -212,12 +212,16 @@ public:
 
     // Object records.
     Object* read_object_or_skip(AbstractFactory* factory = nullptr);
+    // Whether the last read_object_or_skip created its object (rather than
+    // returning a reference, null or a skipped record).
+    bool last_object_was_new() const { return last_object_new_; }
     void* read_raw_object(AbstractFactory* factory = nullptr);
 
 private:
     std::streamsize get_(void* dst, std::size_t n);
 
     Registry* legacy_registry_ = nullptr;
+    bool last_object_new_ = false;
     std::int64_t end_position_ = -2; // -2 not measured, -1 unknown
 };
 

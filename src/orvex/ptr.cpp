@@ -95,15 +95,35 @@ void fail_pointee_type(IStream& is) {
 
 Ptr<Object> read_ptr_records(IStream& is) {
     Object* pointee = is.read_object_or_skip(nullptr);
+    const bool fresh = is.last_object_was_new();
+    // An object made by this read and not yet owned by a pointer goes with
+    // the stream's scope when the pointer cannot be completed.
+    auto hand_to_stream = [&] {
+        if (fresh) {
+            Ptr<Object> owner(pointee);
+            is.keep_block(owner.refs());
+        }
+    };
     RefsIoFactory factory(pointee);
-    void* use_count = is.read_raw_object(&factory);
+    void* use_count = nullptr;
+    try {
+        use_count = is.read_raw_object(&factory);
+    } catch (...) {
+        hand_to_stream();
+        throw;
+    }
     PtrRefs* block = use_count ? PtrRefs::from_use_count(use_count) : nullptr;
-    if (block && block == factory.created())
+    if (block && block == factory.created()) {
+        // The stored count is 0 in every file; whatever a damaged one holds,
+        // the counts are rebuilt from the pointers read.
+        block->use = 0;
         is.keep_block(block);
+    }
     if (!pointee)
         return {};
     if (!block || block->pointee() != complete_object_address(pointee)) {
-        // A damaged stream: the count record does not belong to the object.
+        // A damaged stream: the count record is missing or belongs to another object.
+        hand_to_stream();
         if (!is.fail()) {
             ORVEX_LOG(io_error_channel()) << "Pointer count record does not match its object." << std::endl;
             const TextualErrorInfo info("Pointer count record does not match its object.");

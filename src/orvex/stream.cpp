@@ -405,6 +405,7 @@ void IStream::close() {
 }
 
 Object* IStream::read_object_or_skip(AbstractFactory* factory) {
+    last_object_new_ = false;
     ensure_registry();
     RecordHeader header{nullptr, factory};
     std::uint32_t key = 0;
@@ -475,9 +476,16 @@ Object* IStream::read_object_or_skip(AbstractFactory* factory) {
                 << (end - start < static_cast<std::int64_t>(length) ? "loaded less than must"
                                                                      : "loaded more than must")
                 << std::endl;
-            setstate(badbit | failbit);
+            try {
+                setstate(badbit | failbit);
+            } catch (...) {
+                registry_->unregister_object(key);
+                header.factory->destroy_obj(created);
+                throw;
+            }
         }
     }
+    last_object_new_ = true;
     return object;
 }
 

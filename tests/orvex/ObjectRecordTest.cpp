@@ -396,3 +396,24 @@ TEST(ObjectRecord, ReopenForgetsIdentities) {
     record.record(2).new_factory("class orvex::test::Leaf").u32(8).u32(1).u32(0);
     EXPECT_EQ(bytes, Bytes().header().add(record).add(record).s);
 }
+
+TEST(ObjectRecord, DamagedBytesGiveStreamFailuresOnly) {
+    // Every byte of the graph replaced by a few telling values: the reader
+    // either succeeds or fails with the library's exceptions, never with an
+    // allocation failure or a crash.
+    const std::string full = golden_graph();
+    for (std::size_t at = 0; at < full.size(); ++at) {
+        for (unsigned char value : {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x7F, 0xFE, 0xFF}) {
+            std::string damaged = full;
+            damaged[at] = static_cast<char>(value);
+            orvex::test::OpenedInput in(damaged);
+            in.is.exceptions(Stream::badbit | Stream::failbit);
+            try {
+                std::unique_ptr<Object> back(in.is.read_object_or_skip());
+            } catch (const orvex::Exception&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
+            }
+        }
+    }
+}
