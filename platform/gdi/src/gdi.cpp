@@ -51,14 +51,15 @@ struct DC {
 };
 
 // Live handles, so a stale or foreign handle is refused instead of used.
+// The sets are never destroyed: handles may be freed during static destruction.
 std::mutex g_mutex;
 std::unordered_set<const void*>& live_dcs() {
-    static std::unordered_set<const void*> handles;
-    return handles;
+    static auto* handles = new std::unordered_set<const void*>();
+    return *handles;
 }
 std::unordered_set<const void*>& live_objects() {
-    static std::unordered_set<const void*> handles;
-    return handles;
+    static auto* handles = new std::unordered_set<const void*>();
+    return *handles;
 }
 
 DC* dc_of(HDC hdc) {

@@ -24,12 +24,11 @@ struct Library {
     Library() {
         if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
     }
-    ~Library() {
-        if (ft) FT_Done_FreeType(ft);
-    }
+    // Never destroyed: fonts held by static objects may outlive any order
+    // of static destruction.
     static Library& get() {
-        static Library library;
-        return library;
+        static Library* library = new Library();
+        return *library;
     }
     std::shared_ptr<std::vector<uint8_t>> file(const std::string& path) {
         auto it = files.find(path);

@@ -9,13 +9,19 @@
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
+#include <cstdlib>
 #include <functional>
 
 using fixtures::Bytes;
 
 namespace {
 
-constexpr int kMutationsPerFormat = 3000;
+// BV_MUTATIONS in the environment asks for a longer run.
+int mutations_per_format() {
+    const char* env = std::getenv("BV_MUTATIONS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 3000;
+}
 
 struct Rng {
     uint64_t state;
@@ -137,7 +143,8 @@ TEST(DecoderMutation, DamagedFilesFailCleanlyOrDecodeInBounds) {
         ASSERT_TRUE(f.decode(seed.data(), seed.size())) << ImageLib::LastError();
         Rng rng{0x9E3779B97F4A7C15ull ^ seed.size()};
         int decoded = 0;
-        for (int i = 0; i < kMutationsPerFormat; ++i) {
+        const int runs = mutations_per_format();
+        for (int i = 0; i < runs; ++i) {
             const Bytes damaged = mutate(seed, rng);
             ImageLib::ImagePtr image = f.decode(damaged.data(), damaged.size());
             if (!image) {
@@ -151,7 +158,7 @@ TEST(DecoderMutation, DamagedFilesFailCleanlyOrDecodeInBounds) {
             (void)sum;
         }
         // Some damage (in pixel data, say) still decodes; most headers don't.
-        EXPECT_LT(decoded, kMutationsPerFormat);
+        EXPECT_LT(decoded, runs);
     }
 }
 
