@@ -170,10 +170,21 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
                 s = mul_color(s, c);
             if (over) {
                 uint32_t a = s >> 24;
-                if (a == 255)
+                if (a == 255) {
                     dp[i] = s;
-                else if (a != 0)
-                    bl.apply(dp[i], s);
+                } else if (a != 0) {
+                    uint32_t d = dp[i];
+                    if ((d >> 24) == 255) {
+                        // Onto opaque pixels "over" is the plain mix.
+                        uint32_t ia = 255 - a;
+                        uint32_t rb = blend_detail::div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * ia);
+                        uint32_t g = blend_detail::div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia);
+                        uint32_t b = blend_detail::div255((s & 0xFF) * a + (d & 0xFF) * ia);
+                        dp[i] = 0xFF000000u | (rb << 16) | (g << 8) | b;
+                    } else {
+                        bl.apply(dp[i], s);
+                    }
+                }
             } else {
                 bl.apply(dp[i], s);
             }

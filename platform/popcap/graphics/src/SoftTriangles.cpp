@@ -10,6 +10,12 @@ namespace {
 
 bool is_pow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// floor() of a float already clamped to the int range, without a library call.
+inline int ifloor(float x) {
+    int i = int(x);
+    return x < float(i) ? i - 1 : i;
+}
+
 // One texture stage: the root pixels and the sub-image's place in them.
 struct Sampler {
     Source src;
@@ -52,10 +58,10 @@ struct Sampler {
         x = std::clamp(x, -1e8f, 1e8f);
         y = std::clamp(y, -1e8f, 1e8f);
         if (!linear)
-            return fetch(int(std::floor(x)), int(std::floor(y)));
+            return fetch(ifloor(x), ifloor(y));
         x -= 0.5f;
         y -= 0.5f;
-        int ix = int(std::floor(x)), iy = int(std::floor(y));
+        int ix = ifloor(x), iy = ifloor(y);
         float ax = x - float(ix), ay = y - float(iy);
         uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
         float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
@@ -78,7 +84,7 @@ struct RVert {
     float fog;  // fog distance (untransformed path)
 };
 
-float channel_op(int op, float t, float d) {
+inline float channel_op(int op, float t, float d) {
     switch (op) {
     case d3d9::TOP_DISABLE:
     case d3d9::TOP_SELECTARG2: return d;
@@ -123,35 +129,33 @@ struct Raster {
     bool untransformed = false;
     bool wireframe = false;
 
-    void shade(int px, int py, const RVert* v, const double l[3]) {
-        double w[3] = {l[0] * v[0].rhw, l[1] * v[1].rhw, l[2] * v[2].rhw};
-        double ws = w[0] + w[1] + w[2];
-        double pw[3];
-        if (ws > 0 && std::isfinite(ws)) {
-            for (int i = 0; i < 3; ++i)
-                pw[i] = w[i] / ws;
-        } else {
-            for (int i = 0; i < 3; ++i)
-                pw[i] = l[i];
-        }
-        auto lerp = [&](float RVert::*m) {
-            return float(pw[0] * v[0].*m + pw[1] * v[1].*m + pw[2] * v[2].*m);
-        };
-        float u = lerp(&RVert::u), vv = lerp(&RVert::v);
-        float d[4];
-        for (int c = 0; c < 4; ++c)
-            d[c] = float(pw[0] * v[0].c[c] + pw[1] * v[1].c[c] + pw[2] * v[2].c[c]);
+    // Attributes interpolated across a triangle, each pre-multiplied by rhw
+    // for perspective correction: u, v, u2, v2, a, r, g, b, fog, then rhw.
+    static constexpr int kAttrs = 10;
+
+    // Set per triangle: texture modulated by opaque white, nothing else to do.
+    bool plain = false;
+
+    void shade(uint32_t& dest, const double* at) {
+        double ws = at[9];
+        double inv = ws > 0 && std::isfinite(ws) ? 1.0 / ws : 0.0;
+        float u = float(at[0] * inv), vv = float(at[1] * inv);
         uint32_t t = tex.sample(u, vv);
+        if (plain) {
+            bl.apply(dest, t);
+            return;
+        }
         float out[4];
-        out[0] = channel_op(alphaOp, float(t >> 24), d[0]);
-        for (int c = 1; c < 4; ++c)
-            out[c] = channel_op(colorOp, float((t >> (24 - 8 * c)) & 0xFF), d[c]);
+        out[0] = channel_op(alphaOp, float(t >> 24), float(at[4] * inv));
+        out[1] = channel_op(colorOp, float((t >> 16) & 0xFF), float(at[5] * inv));
+        out[2] = channel_op(colorOp, float((t >> 8) & 0xFF), float(at[6] * inv));
+        out[3] = channel_op(colorOp, float(t & 0xFF), float(at[7] * inv));
         if (hasMask) {
-            uint32_t m = mask.sample(lerp(&RVert::u2), lerp(&RVert::v2));
+            uint32_t m = mask.sample(float(at[2] * inv), float(at[3] * inv));
             out[0] = out[0] * float(m >> 24) / 255.0f;
         }
         if (fog) {
-            double dist = untransformed ? double(lerp(&RVert::fog)) : (ws > 0 ? 1.0 / ws : 0.0);
+            double dist = untransformed ? at[8] * inv : inv;
             float f = float(std::exp(-double(fogDensity) * std::fabs(dist)));
             f = std::clamp(f, 0.0f, 1.0f);
             for (int c = 1; c < 4; ++c)
@@ -161,8 +165,18 @@ struct Raster {
         uint32_t a = q(out[0]);
         if (alphaTest && !alpha_pass(alphaFunc, int(a), alphaRef))
             return;
-        uint32_t s = (a << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
-        bl.apply(dst->bits[size_t(py) * size_t(dst->pitch) + size_t(px)], s);
+        bl.apply(dest, (a << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]));
+    }
+
+    static void attrs_of(const RVert& p, double rhw, double out[kAttrs]) {
+        out[0] = p.u * rhw;
+        out[1] = p.v * rhw;
+        out[2] = p.u2 * rhw;
+        out[3] = p.v2 * rhw;
+        for (int c = 0; c < 4; ++c)
+            out[4 + c] = p.c[c] * rhw;
+        out[8] = p.fog * rhw;
+        out[9] = rhw;
     }
 
     void triangle(RVert a, RVert b, RVert c) {
@@ -179,14 +193,18 @@ struct Raster {
         if (wireframe) {
             uint32_t s = (uint32_t(a.c[0]) << 24) | (uint32_t(a.c[1]) << 16) | (uint32_t(a.c[2]) << 8) |
                          uint32_t(a.c[3]);
-            Color col(s);
-            Surface clipped = *dst;
-            line(clipped, a.x, a.y, b.x, b.y, col, bl);
-            line(clipped, b.x, b.y, c.x, c.y, col, bl);
-            line(clipped, c.x, c.y, a.x, a.y, col, bl);
+            line(*dst, a.x, a.y, b.x, b.y, Color(s), bl);
+            line(*dst, b.x, b.y, c.x, c.y, Color(s), bl);
+            line(*dst, c.x, c.y, a.x, a.y, Color(s), bl);
             return;
         }
         RVert v[3] = {a, b, c};
+        plain = !hasMask && !fog && !alphaTest;
+        for (const RVert& p : v)
+            for (float ch : p.c)
+                plain = plain && ch >= 255.0f;
+        plain = plain && (colorOp == d3d9::TOP_MODULATE || colorOp == d3d9::TOP_SELECTARG1) &&
+                (alphaOp == d3d9::TOP_MODULATE || alphaOp == d3d9::TOP_SELECTARG1);
         double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
         double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
         double cx0 = std::max<double>(clip.mX, std::ceil(minX));
@@ -196,7 +214,9 @@ struct Raster {
         if (cx0 > cx1 || cy0 > cy1)
             return;
         // Edge i runs from vertex i+1 to vertex i+2; it is "top" when flat
-        // with the triangle below it, "left" when it runs upwards.
+        // with the triangle below it, "left" when it runs upwards. Its
+        // function is >= 0 inside and, divided by the area, is the
+        // barycentric weight of vertex i.
         struct Edge { double ax, ay, dx, dy; bool tl; } e[3];
         for (int i = 0; i < 3; ++i) {
             const RVert& p = v[(i + 1) % 3];
@@ -204,18 +224,75 @@ struct Raster {
             e[i] = {p.x, p.y, q.x - p.x, q.y - p.y, false};
             e[i].tl = (e[i].dy == 0 && e[i].dx > 0) || e[i].dy < 0;
         }
-        for (int py = int(cy0); py <= int(cy1); ++py) {
-            for (int px = int(cx0); px <= int(cx1); ++px) {
-                double l[3];
-                bool in = true;
-                for (int i = 0; i < 3 && in; ++i) {
-                    double f = e[i].dx * (double(py) - e[i].ay) - e[i].dy * (double(px) - e[i].ax);
-                    if (f < 0 || (f == 0 && !e[i].tl))
-                        in = false;
-                    l[i] = f / area;
+        // Plane of each attribute: value at (cx0, y) and steps along x and y.
+        double va[3][kAttrs];
+        for (int i = 0; i < 3; ++i) {
+            double rhw = v[i].rhw > 0 && std::isfinite(v[i].rhw) ? v[i].rhw : 1.0;
+            attrs_of(v[i], rhw, va[i]);
+        }
+        double ddx[kAttrs], ddy[kAttrs], base[kAttrs];
+        const double inv = 1.0 / area;
+        const int x0 = int(cx0), x1 = int(cx1), y0 = int(cy0), y1 = int(cy1);
+        double f0[3]; // edge functions at (x0, y0)
+        for (int i = 0; i < 3; ++i)
+            f0[i] = e[i].dx * (double(y0) - e[i].ay) - e[i].dy * (double(x0) - e[i].ax);
+        for (int k = 0; k < kAttrs; ++k) {
+            ddx[k] = ddy[k] = base[k] = 0;
+            for (int i = 0; i < 3; ++i) {
+                ddx[k] += -e[i].dy * inv * va[i][k];
+                ddy[k] += e[i].dx * inv * va[i][k];
+                base[k] += f0[i] * inv * va[i][k];
+            }
+        }
+        double at[kAttrs];
+        for (int py = y0; py <= y1; ++py) {
+            int row = py - y0;
+            double f[3];
+            for (int i = 0; i < 3; ++i)
+                f[i] = f0[i] + e[i].dx * row;
+            // Edge functions fall or rise linearly along the row, so the
+            // covered pixels form one span; find its ends, then fill it.
+            auto inside = [&](int px) {
+                for (int i = 0; i < 3; ++i) {
+                    double fv = f[i] - e[i].dy * double(px - x0);
+                    if (fv < 0 || (fv == 0 && !e[i].tl))
+                        return false;
                 }
-                if (in)
-                    shade(px, py, v, l);
+                return true;
+            };
+            int lo = x0, hi = x1;
+            bool empty = false;
+            for (int i = 0; i < 3 && !empty; ++i) {
+                if (e[i].dy == 0) {
+                    if (f[i] < 0 || (f[i] == 0 && !e[i].tl))
+                        empty = true;
+                    continue;
+                }
+                double t = f[i] / e[i].dy; // offset from x0 where the edge crosses
+                if (!std::isfinite(t))
+                    continue;
+                if (e[i].dy > 0)
+                    hi = int(std::min<double>(hi, std::floor(std::min(t, 1e9)) + x0 + 1));
+                else
+                    lo = int(std::max<double>(lo, std::ceil(std::max(t, -1e9)) + x0 - 1));
+            }
+            if (empty)
+                continue;
+            lo = std::max(lo, x0);
+            hi = std::min(hi, x1);
+            while (lo <= hi && !inside(lo))
+                ++lo;
+            while (hi >= lo && !inside(hi))
+                --hi;
+            if (lo > hi)
+                continue;
+            for (int k = 0; k < kAttrs; ++k)
+                at[k] = base[k] + ddy[k] * row + ddx[k] * (lo - x0);
+            uint32_t* dp = dst->bits + size_t(py) * size_t(dst->pitch);
+            for (int px = lo; px <= hi; ++px) {
+                shade(dp[px], at);
+                for (int k = 0; k < kAttrs; ++k)
+                    at[k] += ddx[k];
             }
         }
     }
