@@ -5,33 +5,13 @@
 #include <list>
 
 #include "sexy/Flags.h"
+#include "sexy/Rect.h"
 
 namespace Sexy {
 
 class Graphics;
 class Widget;
 class WidgetManager;
-
-struct Rect {
-    int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
-    Rect() = default;
-    Rect(int x, int y, int w, int h) : mX(x), mY(y), mWidth(w), mHeight(h) {}
-    bool Contains(int x, int y) const {
-        return x >= mX && y >= mY && x < mX + mWidth && y < mY + mHeight;
-    }
-    bool Intersects(const Rect& o) const {
-        return mX < o.mX + o.mWidth && o.mX < mX + mWidth && mY < o.mY + o.mHeight &&
-               o.mY < mY + mHeight;
-    }
-    bool operator==(const Rect&) const = default;
-};
-
-struct Point {
-    int mX = 0, mY = 0;
-    Point() = default;
-    Point(int x, int y) : mX(x), mY(y) {}
-    bool operator==(const Point&) const = default;
-};
 
 using WidgetList = std::list<Widget*>;
 
