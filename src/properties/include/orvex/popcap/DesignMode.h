@@ -1,0 +1,53 @@
+// What the properties need of the design-mode tools until they come: the
+// design-mode switches, the property window bridge and the visual holder editor.
+#pragma once
+
+#include <memory>
+#include <set>
+
+namespace orvex::properties {
+class PropertyManager;
+}
+
+namespace orvex::popcap {
+
+class PopCapPropertyHolder;
+
+// "debug/@design_mode" and "debug/@show_logo" of the application configuration.
+bool debug_design_mode();
+bool debug_show_logo();
+
+// Bridge to the external property-window library. No such library exists on
+// this platform, so nothing is shown and managers are not passed on.
+class PropertyWnd {
+public:
+    static PropertyWnd& instance();
+    static void release_instance();
+    void show();
+    void hide();
+    bool shown() const { return shown_; }
+    void manager_registered(properties::PropertyManager* manager);
+    void manager_unregistered(properties::PropertyManager* manager);
+
+private:
+    bool shown_ = false;
+};
+
+// The in-game visual property editor: here the registry of rectangle holders.
+class PopCapVisualHoldersManager {
+public:
+    static void set_instance(PopCapVisualHoldersManager* editor);
+    static PopCapVisualHoldersManager* instance();
+    bool shown() const { return shown_; }
+    void show() { shown_ = true; }
+    void hide() { shown_ = false; }
+    void add_holder(PopCapPropertyHolder* holder);
+    void remove_holder(PopCapPropertyHolder* holder);
+    const std::set<PopCapPropertyHolder*>& holders() const { return holders_; }
+
+private:
+    bool shown_ = false;
+    std::set<PopCapPropertyHolder*> holders_;
+};
+
+} // namespace orvex::popcap

@@ -1,0 +1,202 @@
+// Properties (named text values) and property sets with inheritance and
+// change notification; the property manager that owns the sets of one file.
+#pragma once
+
+#include "orvex/properties/ValueUpdater.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvex::properties {
+
+class Properties;
+class PropertyManager;
+class PropertyHolder;
+
+using UpdaterList = std::vector<PropertyValueUpdaterPtr>;
+
+class Property {
+public:
+    Property(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+
+    const std::string& name() const { return name_; }
+    // The effective value: the own value, or the base chain's.
+    const std::string& value() const;
+    const std::string& own_value() const { return value_; }
+    // Changes the value; a property following a base gets a value of its own.
+    void set_value(const std::string& text);
+
+    void set_unsaved(bool unsaved);
+    bool is_unsaved() const;
+    // Has a base, and neither the base nor the base's set is unsaved.
+    bool follows_base() const;
+    bool is_inherit_link() const { return inherit_link_; }
+    void set_inherit_link(bool link) { inherit_link_ = link; }
+
+    Properties* owner() const { return owner_; }
+    Property* base() const { return base_; }
+    PropertyHolder* base_holder() const { return base_holder_; }
+    // Makes the property show base's value (done by holders).
+    void set_base(Property* base, PropertyHolder* holder) {
+        base_ = base;
+        base_holder_ = holder;
+    }
+    // Gives up the base keeping the value shown, without telling anyone.
+    void take_own_value();
+
+private:
+    friend class Properties;
+
+    std::string name_;
+    std::string value_;
+    Properties* owner_ = nullptr;
+    Property* base_ = nullptr;
+    PropertyHolder* base_holder_ = nullptr;
+    bool unsaved_ = false;
+    bool inherit_link_ = false;
+};
+
+using PropertyPtr = std::shared_ptr<Property>;
+
+class Properties {
+public:
+    explicit Properties(std::string name) : name_(std::move(name)) {}
+    ~Properties();
+    Properties(const Properties&) = delete;
+    Properties& operator=(const Properties&) = delete;
+
+    const std::string& name() const { return name_; }
+    PropertyManager* manager() const { return manager_; }
+    void set_manager(PropertyManager* manager) { manager_ = manager; }
+
+    // The set's own property of that name, else the first one an inherited set finds.
+    Property* property(const std::string& name) const;
+    Property* own_property(const std::string& name) const;
+    void add_property(PropertyPtr property);
+    void remove_property(const std::string& name);
+    const std::vector<PropertyPtr>& property_list() const { return list_; }
+
+    // Inherits from the manager's set of that name. Null when there is none or
+    // when it would make sets inherit from each other in a cycle (logged).
+    Properties* add_inherited(const std::string& name);
+    Properties* remove_inherited(const std::string& name);
+    const std::set<Properties*>& inherited() const { return inherited_; }
+    const std::set<Properties*>& inheritors() const { return inheritors_; }
+    // Drops every inheritance link in both directions.
+    void detach_inheritance();
+    // True when this set is other or inherits from it, at any depth.
+    bool inherits_from(const Properties* other) const;
+
+    void on_property_value_change(Property* property, const std::string& old_text);
+
+    void set_unsaved();
+    bool unsaved() const { return unsaved_; }
+
+    // Listener registries, filled and emptied by property holders.
+    void add_own_listener(const std::string& name, PropertyHolder* holder, PropertyValueUpdaterPtr updater);
+    void remove_own_listeners(PropertyHolder* holder);
+    void add_base_listener(const std::string& name, PropertyHolder* base_holder, Property* derived,
+                           PropertyValueUpdaterPtr updater);
+    void remove_base_listener(const std::string& name, PropertyHolder* base_holder, Property* derived);
+    // Takes out every base-listener entry of base_holder; the derived properties.
+    std::vector<Property*> take_base_listeners(PropertyHolder* base_holder);
+    std::size_t own_listener_count(const std::string& name) const;
+
+private:
+    // Derived properties that follow the named property of this set get a
+    // value of their own (the base is going away).
+    void release_followers(const std::string& name);
+
+    std::string name_;
+    PropertyManager* manager_ = nullptr;
+    bool unsaved_ = false;
+    std::map<std::string, PropertyPtr> map_;
+    std::vector<PropertyPtr> list_;
+    std::set<Properties*> inherited_;
+    std::map<std::string, Properties*> inherited_by_name_;
+    std::set<Properties*> inheritors_;
+    std::map<std::string, std::map<PropertyHolder*, UpdaterList>> own_listeners_;
+    std::map<std::string, std::map<PropertyHolder*, std::map<Property*, UpdaterList>>> base_listeners_;
+};
+
+using PropertiesPtr = std::shared_ptr<Properties>;
+
+// Listener of a manager; every operation does nothing by default.
+class PropertyManagerEvents {
+public:
+    virtual ~PropertyManagerEvents() = default;
+    virtual void properties_added(Properties*) {}
+    virtual void properties_removed(Properties*) {}
+    virtual void property_added(Property*) {}
+    virtual void property_removed(Property*) {}
+    virtual void property_value_changed(Property*) {}
+    virtual void holder_registered(PropertyHolder*) {}
+    virtual void holder_unregistered(PropertyHolder*) {}
+};
+
+class PropertyManager {
+public:
+    PropertyManager() = default;
+    virtual ~PropertyManager();
+    PropertyManager(const PropertyManager&) = delete;
+    PropertyManager& operator=(const PropertyManager&) = delete;
+
+    // The file format; nothing in this base.
+    virtual void load_file(const std::string& file_name) { (void)file_name; }
+    virtual void save_file(const std::string& file_name) { (void)file_name; }
+
+    void load(const std::string& file_name);
+    void save();
+
+    Properties* find_properties(const std::string& name) const;
+    Properties* create_properties(const std::string& name);
+    void add_properties(PropertiesPtr set);
+    void remove_properties(const std::string& name);
+    // The next path component of every set below prefix + "/".
+    void child_names(const std::string& prefix, std::set<std::string>& names) const;
+    // A copy of the sets, in name order.
+    std::vector<PropertiesPtr> sets() const;
+
+    void register_holder(PropertyHolder* holder);
+    void unregister_holder(PropertyHolder* holder);
+    void add_listener(PropertyManagerEvents* listener);
+    void remove_listener(PropertyManagerEvents* listener);
+
+    void set_read_only();
+    bool read_only() const { return read_only_; }
+    void set_modified() { modified_ = true; }
+    void clear_modified() { modified_ = false; }
+    bool modified() const { return modified_; }
+    const std::string& file_name() const { return file_name_; }
+    bool holds_file() const { return held_fd_ >= 0; }
+
+    // Notifications; each but the holder ones marks the manager modified.
+    void notify_property_added(Property* p);
+    void notify_property_removed(Property* p);
+    void notify_property_value_changed(Property* p);
+
+protected:
+    void hold_file();
+    void close_held_file();
+
+private:
+    template <class F>
+    void each_listener(F f);
+
+    std::map<std::string, PropertiesPtr> sets_;
+    bool modified_ = false;
+    bool read_only_ = false;
+    int held_fd_ = -1;
+    std::string file_name_;
+    std::set<PropertyManagerEvents*> listeners_;
+    std::set<PropertyHolder*> holders_;
+    mutable std::recursive_mutex file_lock_, sets_lock_, holders_lock_;
+};
+
+} // namespace orvex::properties

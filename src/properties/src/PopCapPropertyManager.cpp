@@ -1,0 +1,148 @@
+#include "orvex/popcap/PopCapPropertyManager.h"
+
+#include "orvex/popcap/xml/PugiXmlNodeReader.h"
+
+#include <m/error_report.h>
+#include <m/file_system.h>
+#include <m/log.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <sys/stat.h>
+#include <vector>
+
+namespace orvex::popcap {
+namespace {
+
+LogChannel& save_warnings() {
+    static LogChannel channel("properties", log_warning);
+    return channel;
+}
+LogChannel& save_info() {
+    static LogChannel channel("properties", log_info);
+    return channel;
+}
+
+void walk(properties::PropertyManager& manager, const pugi::xml_node& node, const std::string& parent,
+          std::map<std::string, int>& counters) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string path = parent.empty() ? std::string(child.name()) : parent + "/" + child.name();
+        if (!path.empty() && path.back() == '.') path += xml::format_index5(++counters[path]);
+        if (child.first_attribute() && !manager.find_properties(path)) {
+            properties::Properties* set = manager.create_properties(path);
+            for (const pugi::xml_attribute& a : child.attributes())
+                if (!set->own_property(a.name()))
+                    set->add_property(std::make_shared<properties::Property>(a.name(), a.value()));
+        }
+        walk(manager, child, path, counters);
+    }
+}
+
+std::vector<std::string> components(const std::string& name) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash == std::string::npos ? slash : slash - start));
+        if (slash == std::string::npos) return parts;
+        start = slash + 1;
+    }
+}
+
+// "item.00003" as the XPath step "item.[3]"; empty when the component is not numbered.
+std::string numbered_step(const std::string& part) {
+    const std::size_t dot = part.rfind('.');
+    if (dot == std::string::npos || part.size() - dot - 1 != 5) return {};
+    int number = 0;
+    for (std::size_t i = dot + 1; i < part.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(part[i]))) return {};
+        number = number * 10 + (part[i] - '0');
+    }
+    if (number < 1) return {};
+    return part.substr(0, dot + 1) + "[" + std::to_string(number) + "]";
+}
+
+pugi::xml_node element_for(xml::PugiXmlNodeReader& doc, const std::string& name) {
+    const std::vector<std::string> parts = components(name);
+    bool numbered = false;
+    std::string xpath;
+    for (const std::string& part : parts) {
+        if (part.empty()) return {};
+        std::string step = numbered_step(part);
+        if (!step.empty()) numbered = true;
+        if (!xpath.empty()) xpath += '/';
+        xpath += step.empty() ? part : step;
+    }
+    if (numbered) return doc.find_or_create(xpath);
+    pugi::xml_node current = doc.root();
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        pugi::xml_node child = current.child(parts[i].c_str());
+        current = child ? child : current.append_child(parts[i].c_str());
+    }
+    return current.append_child(parts.back().c_str());
+}
+
+} // namespace
+
+PopCapPropertyManager::~PopCapPropertyManager() {
+    try {
+        save();
+    } catch (...) {
+        ORVEX_TRACE_UNKNOWN();
+    }
+}
+
+void PopCapPropertyManager::load_file(const std::string& file_name) {
+    xml::PugiXmlNodeReader reader(file_name);
+    std::map<std::string, int> counters;
+    walk(*this, reader.root(), std::string(), counters);
+}
+
+void PopCapPropertyManager::save_file(const std::string& file_name) {
+    const std::string native = native_path(file_name);
+    struct stat st{};
+    if (::stat(native.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
+        ::chmod(native.c_str(), st.st_mode | S_IWUSR);
+    const std::string backup = native + ".bak";
+    const std::string temporary = native + ".tmp";
+    std::remove(temporary.c_str());
+    create_directories(native);
+
+    xml::PugiXmlNodeReader doc;
+    for (const properties::PropertiesPtr& set : sets()) {
+        if (set->unsaved()) {
+            ORVEX_LOG(save_info()) << file_name << ": set " << set->name() << " is not saved (unsaved)"
+                                   << std::endl;
+            continue;
+        }
+        if (set->property_list().empty()) continue;
+        pugi::xml_node element = element_for(doc, set->name());
+        if (!element) {
+            ORVEX_LOG(save_warnings()) << file_name << ": set \"" << set->name()
+                                       << "\" has a name that cannot be written and is left out"
+                                       << std::endl;
+            continue;
+        }
+        for (const properties::PropertyPtr& p : set->property_list()) {
+            if (p->is_unsaved() || p->follows_base()) continue;
+            element.append_attribute(p->name().c_str()).set_value(p->value().c_str());
+        }
+    }
+    bool ok = doc.save(temporary);
+    if (ok) {
+        std::remove(backup.c_str());
+        const bool had_file = ::stat(native.c_str(), &st) == 0;
+        if (had_file) ok = std::rename(native.c_str(), backup.c_str()) == 0;
+        if (ok) ok = std::rename(temporary.c_str(), native.c_str()) == 0;
+        if (!ok && had_file && ::stat(native.c_str(), &st) != 0) std::rename(backup.c_str(), native.c_str());
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        ORVEX_LOG(save_warnings()) << "Properties was not saved: " << file_name << std::endl;
+        show_message_box("Error", "Properties was not saved: " + file_name, box_buttons_ok);
+    }
+}
+
+} // namespace orvex::popcap

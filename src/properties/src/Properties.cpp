@@ -1,0 +1,242 @@
+#include "orvex/properties/Properties.h"
+
+#include <m/clock.h>
+#include <m/log.h>
+
+#include <algorithm>
+
+namespace orvex::properties {
+namespace {
+
+LogChannel& property_errors() {
+    static LogChannel channel("properties", log_error);
+    return channel;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Property
+
+const std::string& Property::value() const {
+    const Property* p = this;
+    while (p->base_) p = p->base_;
+    return p->value_;
+}
+
+void Property::take_own_value() {
+    if (!base_) return;
+    value_ = value();
+    base_ = nullptr;
+    base_holder_ = nullptr;
+}
+
+void Property::set_value(const std::string& text) {
+    const std::string old = value();
+    if (text == old) return;
+    if (base_) {
+        if (Properties* base_set = base_->owner())
+            base_set->remove_base_listener(name_, base_holder_, this);
+        base_ = nullptr;
+        base_holder_ = nullptr;
+    }
+    value_ = text;
+    if (owner_) owner_->on_property_value_change(this, old);
+}
+
+void Property::set_unsaved(bool unsaved) {
+    unsaved_ = unsaved;
+    if (owner_ && owner_->manager()) owner_->manager()->set_modified();
+}
+
+bool Property::is_unsaved() const { return unsaved_ || (owner_ && owner_->unsaved()); }
+
+bool Property::follows_base() const {
+    if (!base_) return false;
+    return !base_->unsaved_ && !(base_->owner() && base_->owner()->unsaved());
+}
+
+// ---------------------------------------------------------------- Properties
+
+Properties::~Properties() {
+    for (const auto& [name, by_holder] : base_listeners_)
+        for (const auto& [holder, by_derived] : by_holder)
+            for (const auto& [derived, updaters] : by_derived) derived->take_own_value();
+    base_listeners_.clear();
+    for (const PropertyPtr& p : list_)
+        if (p->base_ && p->base_->owner()) p->base_->owner()->remove_base_listener(p->name(), p->base_holder_, p.get());
+    detach_inheritance();
+    for (const PropertyPtr& p : list_) p->owner_ = nullptr;
+}
+
+Property* Properties::own_property(const std::string& name) const {
+    auto it = map_.find(name);
+    return it == map_.end() ? nullptr : it->second.get();
+}
+
+Property* Properties::property(const std::string& name) const {
+    if (Property* own = own_property(name)) return own;
+    if (inherited_.empty()) return nullptr;
+    ProfileScope scope("Properties::property.inherited");
+    for (Properties* set : inherited_)
+        if (Property* p = set->property(name)) return p;
+    return nullptr;
+}
+
+void Properties::add_property(PropertyPtr property) {
+    property->owner_ = this;
+    Property* raw = property.get();
+    map_[property->name()] = property;
+    list_.push_back(std::move(property));
+    if (manager_) manager_->notify_property_added(raw);
+}
+
+void Properties::release_followers(const std::string& name) {
+    auto it = base_listeners_.find(name);
+    if (it == base_listeners_.end()) return;
+    for (const auto& [holder, by_derived] : it->second)
+        for (const auto& [derived, updaters] : by_derived) derived->take_own_value();
+    base_listeners_.erase(it);
+}
+
+void Properties::remove_property(const std::string& name) {
+    auto it = map_.find(name);
+    if (it == map_.end()) return;
+    PropertyPtr property = it->second;
+    if (manager_) manager_->notify_property_removed(property.get());
+    list_.erase(std::find(list_.begin(), list_.end(), property));
+    map_.erase(it);
+    // A removed property leaves the registry of its base and lets its own
+    // followers keep the value they show.
+    if (property->base_ && property->base_->owner())
+        property->base_->owner()->remove_base_listener(name, property->base_holder_, property.get());
+    property->base_ = nullptr;
+    property->base_holder_ = nullptr;
+    release_followers(name);
+    property->owner_ = nullptr;
+    own_listeners_.erase(name);
+}
+
+bool Properties::inherits_from(const Properties* other) const {
+    if (this == other) return true;
+    for (const Properties* set : inherited_)
+        if (set->inherits_from(other)) return true;
+    return false;
+}
+
+Properties* Properties::add_inherited(const std::string& name) {
+    auto known = inherited_by_name_.find(name);
+    if (known != inherited_by_name_.end()) return known->second;
+    if (!manager_) return nullptr;
+    Properties* set = manager_->find_properties(name);
+    if (!set) return nullptr;
+    if (set->inherits_from(this)) {
+        ORVEX_LOG(property_errors()) << "property set " << name_ << " cannot inherit from " << name
+                                     << ": that would make the sets inherit from each other"
+                                     << std::endl;
+        return nullptr;
+    }
+    inherited_.insert(set);
+    inherited_by_name_[name] = set;
+    set->inheritors_.insert(this);
+    return set;
+}
+
+Properties* Properties::remove_inherited(const std::string& name) {
+    auto it = inherited_by_name_.find(name);
+    if (it == inherited_by_name_.end()) return nullptr;
+    Properties* set = it->second;
+    inherited_by_name_.erase(it);
+    inherited_.erase(set);
+    set->inheritors_.erase(this);
+    return set;
+}
+
+void Properties::detach_inheritance() {
+    for (Properties* heir : std::set<Properties*>(inheritors_)) heir->remove_inherited(name_);
+    for (const auto& [name, set] : std::map<std::string, Properties*>(inherited_by_name_))
+        remove_inherited(name);
+    inheritors_.clear();
+}
+
+void Properties::on_property_value_change(Property* property, const std::string& old_text) {
+    ProfileScope scope("Properties::on_property_value_change");
+    const std::string& name = property->name();
+    const std::string value = property->value();
+    // Copies: an updater may change the registries while it runs.
+    if (auto it = own_listeners_.find(name); it != own_listeners_.end()) {
+        const auto by_holder = it->second;
+        for (const auto& [holder, updaters] : by_holder)
+            for (const PropertyValueUpdaterPtr& u : updaters) u->update(value);
+    }
+    if (auto it = base_listeners_.find(name); it != base_listeners_.end()) {
+        const auto by_holder = it->second;
+        for (const auto& [holder, by_derived] : by_holder)
+            for (const auto& [derived, updaters] : by_derived)
+                for (const PropertyValueUpdaterPtr& u : updaters) u->update(value);
+    }
+    if (property->is_inherit_link() && property->owner() == this) {
+        remove_inherited(old_text);
+        if (Properties* now = add_inherited(property->value()))
+            for (const PropertyPtr& q : std::vector<PropertyPtr>(now->list_))
+                now->on_property_value_change(q.get(), q->value());
+    }
+    for (Properties* heir : std::set<Properties*>(inheritors_)) heir->on_property_value_change(property, old_text);
+    if (manager_) manager_->notify_property_value_changed(property);
+}
+
+void Properties::set_unsaved() {
+    unsaved_ = true;
+    if (manager_) manager_->set_modified();
+}
+
+void Properties::add_own_listener(const std::string& name, PropertyHolder* holder,
+                                  PropertyValueUpdaterPtr updater) {
+    own_listeners_[name][holder].push_back(std::move(updater));
+}
+
+void Properties::remove_own_listeners(PropertyHolder* holder) {
+    for (auto it = own_listeners_.begin(); it != own_listeners_.end();) {
+        it->second.erase(holder);
+        it = it->second.empty() ? own_listeners_.erase(it) : std::next(it);
+    }
+}
+
+void Properties::add_base_listener(const std::string& name, PropertyHolder* base_holder,
+                                   Property* derived, PropertyValueUpdaterPtr updater) {
+    UpdaterList& list = base_listeners_[name][base_holder][derived];
+    if (updater) list.push_back(std::move(updater));
+}
+
+void Properties::remove_base_listener(const std::string& name, PropertyHolder* base_holder,
+                                      Property* derived) {
+    auto by_name = base_listeners_.find(name);
+    if (by_name == base_listeners_.end()) return;
+    auto by_holder = by_name->second.find(base_holder);
+    if (by_holder == by_name->second.end()) return;
+    by_holder->second.erase(derived);
+    if (by_holder->second.empty()) by_name->second.erase(by_holder);
+    if (by_name->second.empty()) base_listeners_.erase(by_name);
+}
+
+std::vector<Property*> Properties::take_base_listeners(PropertyHolder* base_holder) {
+    std::vector<Property*> derived;
+    for (auto it = base_listeners_.begin(); it != base_listeners_.end();) {
+        auto entry = it->second.find(base_holder);
+        if (entry != it->second.end()) {
+            for (const auto& [property, updaters] : entry->second) derived.push_back(property);
+            it->second.erase(entry);
+        }
+        it = it->second.empty() ? base_listeners_.erase(it) : std::next(it);
+    }
+    return derived;
+}
+
+std::size_t Properties::own_listener_count(const std::string& name) const {
+    auto it = own_listeners_.find(name);
+    if (it == own_listeners_.end()) return 0;
+    std::size_t n = 0;
+    for (const auto& [holder, updaters] : it->second) n += updaters.size();
+    return n;
+}
+
+} // namespace orvex::properties
