@@ -6,6 +6,7 @@
 #include <boost/stacktrace.hpp>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -180,6 +181,9 @@ std::atomic<CrashFilter> installed_filter{nullptr};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void on_fatal_signal(int sig, siginfo_t* si, void*) {
+    // A dump that hangs (the fault may have hit inside the allocator) must
+    // not keep the process alive: the alarm's default action ends it.
+    ::alarm(30);
     CrashInfo info{sig, si ? si->si_addr : nullptr};
     if (CrashFilter filter = installed_filter.load()) filter(&info);
     // The handler was reset to the default: the signal now ends the process.

@@ -156,6 +156,9 @@ TEST(Minidump, WritesTheFaultAndTheStackAsText) {
 }
 
 TEST(Minidump, AFatalSignalWritesTheCrashDump) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer keeps its own fatal-signal handlers";
+#endif
     GTEST_FLAG_SET(death_test_style, "fast");
     fs::remove(work_dir / "orvex_ErrorReport.dmp");
     EXPECT_EXIT(::raise(SIGSEGV), ::testing::KilledBySignal(SIGSEGV), "");
