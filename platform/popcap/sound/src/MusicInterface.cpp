@@ -62,6 +62,7 @@ void MusicInterface::UnloadAllMusic() {
 }
 
 void MusicInterface::Detach(Song& song) {
+    mDevice->Pump();
     std::shared_ptr<detail::MusicStream> stream = std::move(song.stream);
     if (!stream) return;
     {
@@ -76,6 +77,7 @@ void MusicInterface::Detach(Song& song) {
 }
 
 void MusicInterface::Start(Song& song, double offset, bool noLoop, double fadeSpeed) {
+    mDevice->Pump(); // the null sink catches up before the change
     auto& mixer = mDevice->Mixer();
     if (offset < 0 && song.stream) {
         std::lock_guard lock(mixer.mutex());
@@ -137,6 +139,7 @@ void MusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop) {
 }
 
 void MusicInterface::FadeOut(int songId, bool stopSong, double speed) {
+    mDevice->Pump();
     auto it = mSongs.find(songId);
     if (it == mSongs.end() || !it->second.stream) return;
     auto& mixer = mDevice->Mixer();
@@ -149,6 +152,7 @@ void MusicInterface::FadeOut(int songId, bool stopSong, double speed) {
 }
 
 void MusicInterface::SetSongVolume(int songId, double volume) {
+    mDevice->Pump();
     auto it = mSongs.find(songId);
     if (it == mSongs.end()) return;
     it->second.volume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
@@ -159,6 +163,7 @@ void MusicInterface::SetSongVolume(int songId, double volume) {
 }
 
 void MusicInterface::SetVolume(double masterVolume) {
+    mDevice->Pump();
     mMasterVolume = std::clamp(std::isfinite(masterVolume) ? masterVolume : 0.0, 0.0, 1.0);
     auto& mixer = mDevice->Mixer();
     std::lock_guard lock(mixer.mutex());
@@ -175,6 +180,7 @@ bool MusicInterface::IsPlaying(int songId) {
 }
 
 double MusicInterface::GetPosition(int songId) {
+    mDevice->Pump();
     auto it = mSongs.find(songId);
     if (it == mSongs.end()) return 0.0;
     if (!it->second.stream) return it->second.resumeAt;

@@ -12,6 +12,7 @@ SoundInstance::SoundInstance(SoundManager* manager, int voice, double length)
     : mManager(manager), mVoice(voice), mLength(length) {}
 
 void SoundInstance::Play(bool looping, bool autoRelease) {
+    mManager->Device().Pump(); // the null sink catches up before the change
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
     auto& v = mixer.voice(mVoice);
@@ -21,6 +22,7 @@ void SoundInstance::Play(bool looping, bool autoRelease) {
 }
 
 void SoundInstance::Stop() {
+    mManager->Device().Pump(); // the null sink catches up before the change
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
     auto& v = mixer.voice(mVoice);
@@ -41,6 +43,7 @@ bool SoundInstance::IsPlaying() {
 }
 
 void SoundInstance::SetVolume(double volume) {
+    mManager->Device().Pump(); // the null sink catches up before the change
     mVolume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
@@ -48,6 +51,7 @@ void SoundInstance::SetVolume(double volume) {
 }
 
 void SoundInstance::SetPan(int pan) {
+    mManager->Device().Pump(); // the null sink catches up before the change
     mPan = std::clamp(pan, -10000, 10000);
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
@@ -55,6 +59,7 @@ void SoundInstance::SetPan(int pan) {
 }
 
 void SoundInstance::FadeOut(bool stopWhenSilent, double speed) {
+    mManager->Device().Pump(); // the null sink catches up before the change
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
     auto& v = mixer.voice(mVoice);
@@ -67,12 +72,14 @@ void SoundInstance::FadeOut(bool stopWhenSilent, double speed) {
 }
 
 void SoundInstance::FadeIn(double speed) {
+    mManager->Device().Pump(); // the null sink catches up before the change
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
     mixer.voice(mVoice).fade.fadeIn(speed);
 }
 
 void SoundInstance::SetPosition(double seconds) {
+    mManager->Device().Pump(); // the null sink catches up before the change
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
     auto& v = mixer.voice(mVoice);
@@ -92,6 +99,7 @@ void SoundInstance::SetPosition(double seconds) {
 }
 
 double SoundInstance::GetPosition() {
+    mManager->Device().Pump(); // the null sink catches up before the change
     auto& mixer = mManager->Device().Mixer();
     std::lock_guard lock(mixer.mutex());
     const auto& v = mixer.voice(mVoice);

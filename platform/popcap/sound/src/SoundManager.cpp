@@ -210,6 +210,7 @@ void SoundManager::GetChannelCounts(int& allocated, int& playing, int& free) {
 }
 
 void SoundManager::SetVolume(double masterVolume) {
+    mDevice->Pump();
     mMasterVolume = std::clamp(masterVolume, 0.0, 1.0);
     auto& mixer = mDevice->Mixer();
     std::lock_guard lock(mixer.mutex());
@@ -233,6 +234,7 @@ void SoundManager::PurgeEnded() {
 }
 
 void SoundManager::StopAllSounds() {
+    mDevice->Pump();
     auto& mixer = mDevice->Mixer();
     std::lock_guard lock(mixer.mutex());
     for (int i = 0; i < detail::Mixer::kVoices; ++i) {

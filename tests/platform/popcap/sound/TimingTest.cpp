@@ -184,12 +184,17 @@ TEST_F(TimingTest, StopRewindsAndPlayStartsAgain) {
     inst->Release();
 }
 
-TEST(NullSinkTest, PlayingEndsWithTheClockWithoutADevice) {
-    double now = 100.0;
+// The null sink on a clock the test moves.
+std::shared_ptr<Sexy::AudioDevice> ClockedDevice(double& now) {
     Sexy::AudioConfig config;
     config.output = Sexy::AudioOutput::Null;
-    config.clock = [&] { return now; };
-    Sexy::SoundManager manager(Sexy::AudioDevice::Open(config));
+    config.clock = [&now] { return now; };
+    return Sexy::AudioDevice::Open(config);
+}
+
+TEST(NullSinkTest, PlayingEndsWithTheClockWithoutADevice) {
+    double now = 100.0;
+    Sexy::SoundManager manager(ClockedDevice(now));
     EXPECT_EQ(manager.Device().DriverName(), "null");
     auto* inst = manager.GetSoundInstance(manager.AddSound("one", Dc(1.0)));
     inst->Play(false, false);
@@ -199,6 +204,21 @@ TEST(NullSinkTest, PlayingEndsWithTheClockWithoutADevice) {
     now += 0.49;
     EXPECT_TRUE(inst->IsPlaying());
     now += 0.02;
+    EXPECT_FALSE(inst->IsPlaying());
+    inst->Release();
+}
+
+TEST(NullSinkTest, ChangesApplyFromWhenTheyAreMade) {
+    // Audio due before a change is mixed before it, not after.
+    double now = 0.0;
+    Sexy::SoundManager manager(ClockedDevice(now));
+    auto* inst = manager.GetSoundInstance(manager.AddSound("loop", Dc(0.3)));
+    inst->Play(true, false);
+    now = 1.0;
+    inst->FadeOut(true, 0.008);
+    now = 2.2;
+    EXPECT_TRUE(inst->IsPlaying());
+    now = 2.3;
     EXPECT_FALSE(inst->IsPlaying());
     inst->Release();
 }
