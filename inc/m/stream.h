@@ -33,6 +33,7 @@ namespace io {
 class IStream;
 class OStream;
 class Registry;
+class StagingBuf;
 class StreamBufEx;
 
 namespace stream {
@@ -171,7 +172,8 @@ protected:
     std::vector<PtrRefs*> kept_blocks_;
 };
 
-// The reading direction.
+// The reading direction. While bound, the buffer is read and positioned only
+// through the stream: the stream keeps track of its position.
 class IStream : public virtual Stream {
 public:
     // Binds the buffer (no source) and a registry the stream does not own.
@@ -217,11 +219,16 @@ public:
     bool last_object_was_new() const { return last_object_new_; }
     void* read_raw_object(AbstractFactory* factory = nullptr);
 
+protected:
+    // Forgets the known position and end, for a buffer that was reopened.
+    void forget_position();
+
 private:
     std::streamsize get_(void* dst, std::size_t n);
 
     Registry* legacy_registry_ = nullptr;
     bool last_object_new_ = false;
+    std::int64_t position_ = -1;     // -1 unknown
     std::int64_t end_position_ = -2; // -2 not measured, -1 unknown
 };
 
@@ -261,6 +268,12 @@ public:
     void write_object(const Object* object, bool anonymous = false);
     void write_raw_object(const void* address, std::uint32_t size, const std::string& name,
                           bool anonymous = false);
+
+private:
+    // With lengths, an object's data is collected in memory first, one
+    // buffer per nesting level, so the stream's buffer is never repositioned.
+    std::vector<std::unique_ptr<StagingBuf>> staging_;
+    std::size_t staging_depth_ = 0;
 };
 
 // Values: the fixed-width little-endian image of a trivially copyable value.

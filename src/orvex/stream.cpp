@@ -224,13 +224,22 @@ void IStream::init(std::streambuf* buffer, Registry* registry) {
     delete legacy_registry_;
     legacy_registry_ = nullptr;
     bind(buffer, dynamic_cast<StreamBufEx*>(buffer), registry);
+    forget_position();
+}
+
+void IStream::forget_position() {
+    position_ = -1;
     end_position_ = -2;
 }
 
 std::streamsize IStream::get_(void* dst, std::size_t n) {
     try {
-        return buffer_->sgetn(static_cast<char*>(dst), static_cast<std::streamsize>(n));
+        const std::streamsize got = buffer_->sgetn(static_cast<char*>(dst), static_cast<std::streamsize>(n));
+        if (position_ >= 0)
+            position_ += got;
+        return got;
     } catch (...) {
+        position_ = -1;
         state_ |= badbit | failbit;
         throw;
     }
@@ -272,14 +281,28 @@ std::size_t IStream::read_some(void* dst, std::size_t n) {
     return static_cast<std::size_t>(got);
 }
 
-std::int64_t IStream::tellg() { return tell_(std::ios_base::in); }
+std::int64_t IStream::tellg() {
+    if (!buffer_ || fail())
+        return -1;
+    if (position_ < 0)
+        position_ = tell_(std::ios_base::in);
+    return position_;
+}
 
-std::int64_t IStream::seekg(std::int64_t position) { return seek_(position, std::ios_base::in); }
+std::int64_t IStream::seekg(std::int64_t position) {
+    const bool moves = buffer_ && !fail() && position != -1;
+    const std::int64_t result = seek_(position, std::ios_base::in);
+    if (moves)
+        position_ = result;
+    return result;
+}
 
 bool IStream::skip_bytes(std::int64_t offset) {
     if (!buffer_ || fail())
         return false;
-    return buffer_->pubseekoff(offset, std::ios_base::cur, std::ios_base::in) != std::streampos(-1);
+    const auto result = buffer_->pubseekoff(offset, std::ios_base::cur, std::ios_base::in);
+    position_ = result == std::streampos(-1) ? -1 : static_cast<std::int64_t>(result);
+    return result != std::streampos(-1);
 }
 
 std::int64_t IStream::remaining() {
@@ -292,6 +315,7 @@ std::int64_t IStream::remaining() {
         const auto end = buffer_->pubseekoff(0, std::ios_base::end, std::ios_base::in);
         end_position_ = end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
         if (buffer_->pubseekpos(here, std::ios_base::in) == std::streampos(-1)) {
+            position_ = -1;
             const TextualErrorInfo info("Failed to measure the stream.");
             setstate(badbit | failbit, &info);
             return -1;
@@ -354,7 +378,7 @@ bool IStream::read_wstring(std::wstring& s) {
 }
 
 void IStream::open() {
-    end_position_ = -2;
+    forget_position();
     const std::int64_t start = tellg();
     if (start < 0)
         flags_ &= ~with_lengths;
@@ -401,7 +425,7 @@ void IStream::open() {
 
 void IStream::close() {
     reset_registries();
-    end_position_ = -2;
+    forget_position();
 }
 
 Object* IStream::read_object_or_skip(AbstractFactory* factory) {
@@ -627,18 +651,32 @@ void OStream::write_object(const Object* object, const std::string& class_name, 
             throw;
         }
     };
-    if (flags_ & with_lengths) {
-        const std::int64_t at = tellp();
-        if (write_value(*this, empty_string_count) && !fail()) {
+    if ((flags_ & with_lengths) && good()) {
+        if (staging_depth_ == staging_.size())
+            staging_.push_back(std::make_unique<StagingBuf>());
+        StagingBuf& staged = *staging_[staging_depth_];
+        staged.reset();
+        std::streambuf* const target = buffer_;
+        {
+            // The object's data goes to the staging buffer of this level.
+            struct Redirect {
+                OStream& os;
+                std::streambuf* target;
+                ~Redirect() {
+                    os.buffer_ = target;
+                    --os.staging_depth_;
+                }
+            } redirect{*this, target};
+            buffer_ = &staged;
+            ++staging_depth_;
             write_data();
-            const std::int64_t end = tellp();
-            if (at >= 0 && end >= 0 && seekp(at) >= 0) {
-                write_value(*this, static_cast<std::uint32_t>(end - at - 4));
-                if (seekp(end) < 0)
-                    setstate(failbit);
-            } else {
-                setstate(lossbit);
-            }
+        }
+        const std::string& data = staged.data();
+        if (data.size() >= empty_string_count) {
+            const TextualErrorInfo info("Object data too long for an object stream.");
+            setstate(failbit, &info);
+        } else if (write_value(*this, static_cast<std::uint32_t>(data.size())) && good()) {
+            write_bytes(data.data(), data.size());
         }
     } else {
         write_data();

@@ -28,6 +28,7 @@ void IFStream::open(const std::string& name, std::ios_base::openmode mode, std::
     }
     clear();
     exceptions(exception_mask);
+    forget_position();
     if (!file_buf_.open(name, mode | std::ios_base::in | std::ios_base::binary)) {
         fail_open(*this, name, file_buf_);
         return;

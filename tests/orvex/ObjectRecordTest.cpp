@@ -75,8 +75,23 @@ struct SelfRef : io::Object {
     void read(io::IStream& is) override { self = dynamic_cast<SelfRef*>(is.read_object_or_skip()); }
 };
 
+// Back-patches a count inside its own data.
+struct Patcher : io::Object {
+    void write(io::OStream& os) const override {
+        const std::int64_t at = os.tellp();
+        io::write_value(os, std::uint32_t{0});
+        os.write_bytes("xyz", 3);
+        const std::int64_t end = os.tellp();
+        os.seekp(at);
+        io::write_value(os, std::uint32_t{3});
+        os.seekp(end);
+    }
+    void read(io::IStream&) override {}
+};
+
 } // namespace orvex::test
 
+ORVEX_REGISTER_CLASS(orvex::test::Patcher);
 ORVEX_REGISTER_CLASS(orvex::test::Leaf);
 // The short spelling of a namespace that older files spelled out.
 ORVEX_REGISTER_ALIAS(orvex::test::Leaf, 3, "class orvex::g::test::Leaf");
@@ -416,4 +431,23 @@ TEST(ObjectRecord, DamagedBytesGiveStreamFailuresOnly) {
             }
         }
     }
+}
+
+TEST(ObjectRecord, ObjectsCanPositionWithinTheirOwnData) {
+    Patcher p;
+    const std::string bytes = write_stream([&](OStream& os) { os.write_object(&p); });
+    EXPECT_EQ(bytes, Bytes().header().record(2).new_factory("class orvex::test::Patcher").u32(7).u32(3).raw("xyz").s);
+}
+
+TEST(ObjectRecord, LengthsAreRightOnABufferThatCannotPosition) {
+    orvex::test::SequentialBuf out;
+    OStream os(&out);
+    os.open();
+    os.setf(Stream::with_lengths);
+    Leaf leaf;
+    leaf.value = 4;
+    os.write_object(&leaf);
+    EXPECT_EQ(os.rdstate(), 0u);
+    EXPECT_EQ(out.written(),
+              Bytes().header(0).record(2).new_factory("class orvex::test::Leaf").u32(8).u32(1).u32(4).s);
 }
