@@ -1,6 +1,9 @@
 #include <win/kernel.h>
 
+#include <m/clock.h>
+#include <m/file_system.h>
 #include <m/log.h>
+#include <m/text.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,9 +66,10 @@ ClockFunction set_clock(ClockFunction clock) { return installed_clock.exchange(c
 
 std::int64_t clock_nanoseconds() {
     if (ClockFunction clock = installed_clock.load()) return clock();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    static const std::uint64_t frequency = orvex::tick_frequency();
+    std::uint64_t ticks = orvex::precise_ticks();
+    if (frequency == 1000000000u) return static_cast<std::int64_t>(ticks);
+    return static_cast<std::int64_t>(static_cast<unsigned __int128>(ticks) * 1000000000u / frequency);
 }
 
 SleepFunction set_sleep_function(SleepFunction sleep) { return installed_sleep.exchange(sleep); }
@@ -130,28 +134,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Wildcard match ignoring ASCII case: '*' any run, '?' one character.
-bool wildcard_match(const char* pattern, const char* name) {
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == 0;
-}
-
 std::string slashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
@@ -208,7 +190,7 @@ std::string resolve_path_case(const std::string& given) {
 namespace {
 
 struct FoundEntry {
-    std::string name;
+    orvex::FoundFile file;
     std::string path;
 };
 
@@ -219,30 +201,18 @@ struct FindSearch {
 
 void fill_find_data(const FoundEntry& entry, WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof(*data));
-    struct stat st;
-    if (::stat(entry.path.c_str(), &st) == 0) {
-        DWORD attrs = 0;
-        if (S_ISDIR(st.st_mode)) attrs |= FILE_ATTRIBUTE_DIRECTORY;
-        if (::access(entry.path.c_str(), W_OK) != 0) attrs |= FILE_ATTRIBUTE_READONLY;
-        if (!entry.name.empty() && entry.name[0] == '.' && entry.name != "." && entry.name != "..")
-            attrs |= FILE_ATTRIBUTE_HIDDEN;
-        data->dwFileAttributes = attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
-        std::uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-        data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
-        data->nFileSizeLow = static_cast<DWORD>(size);
-        auto to_filetime = [](const timespec& t) {
-            // 100-ns intervals since 1601-01-01.
-            std::uint64_t v = (static_cast<std::uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull +
-                              static_cast<std::uint64_t>(t.tv_nsec) / 100;
-            return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
-        };
-        data->ftCreationTime = to_filetime(st.st_ctim);
-        data->ftLastAccessTime = to_filetime(st.st_atim);
-        data->ftLastWriteTime = to_filetime(st.st_mtim);
-    } else {
-        data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
-    }
-    std::snprintf(data->cFileName, sizeof(data->cFileName), "%s", entry.name.c_str());
+    const orvex::FoundFile& f = entry.file;
+    DWORD attrs = f.is_folder ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    if (!f.name.empty() && f.name[0] == '.' && f.name != "." && f.name != "..") attrs |= FILE_ATTRIBUTE_HIDDEN;
+    if (::access(entry.path.c_str(), W_OK) != 0) attrs |= FILE_ATTRIBUTE_READONLY;
+    data->dwFileAttributes = attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
+    data->nFileSizeHigh = static_cast<DWORD>(f.size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(f.size);
+    auto t = static_cast<std::uint64_t>(f.write_time);
+    data->ftLastWriteTime = FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+    data->ftCreationTime = data->ftLastWriteTime;
+    data->ftLastAccessTime = data->ftLastWriteTime;
+    std::snprintf(data->cFileName, sizeof(data->cFileName), "%s", f.name.c_str());
 }
 
 } // namespace
@@ -253,34 +223,23 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
         return INVALID_HANDLE_VALUE;
     }
     std::string path = slashes(pattern);
-    std::string folder, mask;
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        mask = path;
-    } else {
-        folder = path.substr(0, slash);
-        if (folder.empty()) folder = "/";
-        mask = path.substr(slash + 1);
-    }
-    if (mask == "*.*") mask = "*";
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string mask = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string real_folder = win::resolve_path_case(folder);
-    DIR* dir = ::opendir(real_folder.c_str());
-    if (!dir) {
+    struct stat st;
+    if (::stat(real_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     auto search = std::make_unique<FindSearch>();
-    while (dirent* e = ::readdir(dir)) {
-        if (!wildcard_match(mask.c_str(), e->d_name)) continue;
-        std::string full = real_folder == "/" ? "/" + std::string(e->d_name) : real_folder + "/" + e->d_name;
-        search->entries.push_back({e->d_name, full});
-    }
-    ::closedir(dir);
+    orvex::FileFinder finder(real_folder == "/" ? "/" + mask : real_folder + "/" + mask,
+                             orvex::FileFinder::folders | orvex::FileFinder::files);
+    for (auto it = finder.begin(); it != finder.end(); ++it) search->entries.push_back({*it, it.path()});
     std::sort(search->entries.begin(), search->entries.end(), [](const FoundEntry& a, const FoundEntry& b) {
         auto rank = [](const std::string& n) { return n == "." ? 0 : n == ".." ? 1 : 2; };
-        if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
-        return ci_less(a.name, b.name);
+        if (rank(a.file.name) != rank(b.file.name)) return rank(a.file.name) < rank(b.file.name);
+        return ci_less(a.file.name, b.file.name);
     });
     if (search->entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -537,9 +496,9 @@ namespace win {
 
 const std::string& program_path() {
     static const std::string path = [] {
-        std::vector<char> buf(4096);
-        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-        return n > 0 ? std::string(buf.data(), static_cast<std::size_t>(n)) : std::string();
+        orvex::PathBuffer buf;
+        orvex::module_file_name(buf);
+        return buf.str();
     }();
     return path;
 }

@@ -2,11 +2,11 @@
 
 #include <win/kernel.h>
 
+#include <m/error_report.h>
+#include <m/file_system.h>
 #include <m/log.h>
 
 #include <SDL.h>
-
-#include <boost/stacktrace.hpp>
 
 #include <cctype>
 #include <cerrno>
@@ -75,16 +75,11 @@ void make_folders(const std::string& path) {
 namespace win {
 
 std::string app_data_folder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        std::string s = xdg;
-        while (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    }
-    const char* home = std::getenv("HOME");
-    std::string h = home && *home ? home : "/tmp";
-    while (h.size() > 1 && h.back() == '/') h.pop_back();
-    return h + "/.local/share";
+    orvex::PathBuffer buf;
+    std::string folder = orvex::app_data_folder(buf).str();
+    if (folder.empty()) folder = "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 void set_per_user_folder(const std::string& folder) {
@@ -281,33 +276,10 @@ HRESULT RevokeDragDrop(HWND) { return S_OK; }
 
 namespace win {
 
-std::vector<StackFrame> walk_stack(int skip, int max_frames) {
-    if (max_frames <= 0) return {};
-    if (max_frames > max_stack_frames) max_frames = max_stack_frames;
-    boost::stacktrace::stacktrace trace(static_cast<std::size_t>(skip < 0 ? 0 : skip) + 1,
-                                        static_cast<std::size_t>(max_frames));
-    std::vector<StackFrame> frames;
-    for (const boost::stacktrace::frame& f : trace) {
-        StackFrame s;
-        s.address = const_cast<void*>(reinterpret_cast<const void*>(f.address()));
-        s.name = f.name();
-        s.file = f.source_file();
-        s.line = static_cast<int>(f.source_line());
-        frames.push_back(std::move(s));
-    }
-    return frames;
+void write_stack(std::ostream& out) {
+    orvex::CallStack stack;
+    stack.capture(1);
+    stack.write(out);
 }
-
-void write_stack(std::ostream& out, int skip, int max_frames) {
-    for (const StackFrame& f : walk_stack(skip + 1, max_frames)) {
-        char addr[32];
-        std::snprintf(addr, sizeof addr, "%p", f.address);
-        out << addr << ' ' << (f.name.empty() ? "?" : f.name);
-        if (!f.file.empty()) out << " (" << f.file << ':' << f.line << ')';
-        out << '\n';
-    }
-}
-
-bool write_minidump(const std::string&) { return false; }
 
 } // namespace win

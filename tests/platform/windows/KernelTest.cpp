@@ -151,7 +151,7 @@ TEST(WinSystem, MemoryAndProcessorsFromProcfs) {
     EXPECT_EQ(std::string(path), win::program_path());
 }
 
-TEST(WinCodePages, EveryCodePageIsUtf8) {
+TEST(WinCodePages, SystemCodePagesAreUtf8) {
     const char text[] = "Привет \xF0\x9F\x8E\xB2!";
     wchar_t wide[32];
     int n = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 32);
@@ -160,9 +160,14 @@ TEST(WinCodePages, EveryCodePageIsUtf8) {
     EXPECT_EQ(wide[7], static_cast<wchar_t>(0x1F3B2));
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0), 10);
     char back[64];
-    ASSERT_EQ(WideCharToMultiByte(1251, 0, wide, -1, back, sizeof back, nullptr, nullptr),
+    ASSERT_EQ(WideCharToMultiByte(CP_OEMCP, 0, wide, -1, back, sizeof back, nullptr, nullptr),
               static_cast<int>(sizeof text));
     EXPECT_STREQ(back, text);
+    // Windows-1251 named by number keeps its meaning, as in the core library.
+    ASSERT_EQ(WideCharToMultiByte(1251, 0, wide, 6, back, sizeof back, nullptr, nullptr), 6);
+    EXPECT_EQ(std::string(back, 6), "\xCF\xF0\xE8\xE2\xE5\xF2");
+    EXPECT_EQ(MultiByteToWideChar(1251, 0, "\xB8", 1, wide, 32), 1);
+    EXPECT_EQ(wide[0], L'\x451');
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, wide, 32), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xC3", 2, wide, 32), 2);

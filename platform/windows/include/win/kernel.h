@@ -197,7 +197,9 @@ BOOL IsDebuggerPresent();
 void DebugBreak();
 
 // ---- Code pages ---------------------------------------------------------------
-// Every code page is UTF-8 here; wide text is one code point per wchar_t.
+// The system code pages (CP_ACP, CP_OEMCP) are UTF-8 here, as is every page
+// but 1251, which keeps its Cyrillic meaning as in the core library; wide text
+// is one code point per wchar_t.
 
 #define CP_ACP 0
 #define CP_OEMCP 1
@@ -219,6 +221,6 @@ namespace win {
 std::wstring utf8_to_wide(const std::string& text);
 std::string wide_to_utf8(const std::wstring& text);
 bool is_valid_utf8(const char* text, std::size_t length);
-// Windows-1251 bytes to UTF-8 (the byte 0x98, unassigned, becomes U+FFFD).
+// Windows-1251 bytes to UTF-8.
 std::string cp1251_to_utf8(const std::string& text);
 } // namespace win

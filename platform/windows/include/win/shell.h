@@ -8,7 +8,6 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace win {
 
@@ -90,23 +89,13 @@ HRESULT RevokeDragDrop(HWND window);
 
 namespace win {
 
-inline constexpr int max_stack_frames = 512;
-// One frame of a walk: its address and, when known, the symbol name, source
-// file and line.
-struct StackFrame {
-    void* address = nullptr;
-    std::string name;
-    std::string file;
-    int line = 0;
-};
-// The calling thread's stack, at most max_frames frames, after skipping `skip` frames.
-std::vector<StackFrame> walk_stack(int skip = 0, int max_frames = max_stack_frames);
-// One line per frame: "0xADDRESS name (file:line)".
-void write_stack(std::ostream& out, int skip = 0, int max_frames = max_stack_frames);
+// The calling thread's call stack as the core library writes it
+// (orvex::CallStack: at most 512 frames, names resolved within 5,000 ms).
+void write_stack(std::ostream& out);
 
-// Minidumps and linker ".map" files do not exist on this platform: the writer
-// writes nothing and returns false, and crash texts say so.
+// Windows minidumps and linker ".map" files do not exist on this platform;
+// crash reports say so with this text (the core library's crash writer
+// leaves a text file with the fault and the stack instead).
 inline constexpr const char* no_minidump_text = "no minidump";
-bool write_minidump(const std::string& path);
 
 } // namespace win
