@@ -451,3 +451,33 @@ TEST(ObjectRecord, LengthsAreRightOnABufferThatCannotPosition) {
     EXPECT_EQ(out.written(),
               Bytes().header(0).record(2).new_factory("class orvex::test::Leaf").u32(8).u32(1).u32(4).s);
 }
+
+TEST(ObjectRecord, LegacyFactoryEncodingOnWriting) {
+    Registry1 legacy;
+    std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    OStream os(&buf, &legacy);
+    os.unsetf(Stream::with_lengths);
+    Leaf a, b;
+    os.write_object(&a);
+    os.write_object(&b);
+    EXPECT_EQ(buf.str(), Bytes().record(2).str("class orvex::test::Leaf").u32(1).u32(0)
+                             .record(3).u32(0).u32(1).u32(1).u32(0).s);
+    EXPECT_THROW(os.write_object(&a, std::string(), true), Failure);
+}
+
+TEST(ObjectRecord, SkipObjectHeader) {
+    Leaf leaf;
+    const std::string bytes = write_stream([&](OStream& os) {
+        os.write_object(&leaf);
+        os.write_object(nullptr);
+    });
+    orvex::test::OpenedInput in(bytes);
+    in.is.ensure_registry();
+    EXPECT_TRUE(in.is.registry()->skip_object_header(in.is));
+    std::uint32_t length = 0;
+    read_value(in.is, length);
+    EXPECT_TRUE(in.is.skip_bytes(length));
+    EXPECT_FALSE(in.is.registry()->skip_object_header(in.is));
+    EXPECT_TRUE(in.is.good());
+    EXPECT_EQ(in.is.remaining(), 0);
+}
