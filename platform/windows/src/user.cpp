@@ -166,10 +166,13 @@ int default_index(UINT type, std::size_t count) {
 int show_windows_box(const std::string& caption, const std::string& text, UINT type) {
     std::vector<Button> buttons = windows_buttons(type);
     int def = default_index(type, buttons.size());
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    // Nobody to ask (no video, or a driver without boxes): the default button.
+    auto unattended = [&] {
         std::fprintf(stderr, "%s\n%s\n[%s]\n", caption.c_str(), text.c_str(), buttons[def].text);
+        std::fflush(stderr);
         return buttons[def].id;
-    }
+    };
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return unattended();
     SDL_Event quit;
     bool had_quit = SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
     std::vector<SDL_MessageBoxButtonData> data;
@@ -195,7 +198,7 @@ int show_windows_box(const std::string& caption, const std::string& text, UINT t
     int pressed = -1;
     int rc = SDL_ShowMessageBox(&box, &pressed);
     if (had_quit) SDL_PushEvent(&quit);
-    if (rc != 0) return 0;
+    if (rc != 0) return unattended();
     // Closing the box without a button counts as Cancel where there is one.
     if (pressed < 0) {
         for (const Button& b : buttons)

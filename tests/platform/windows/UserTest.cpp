@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,5 +177,21 @@ TEST(WinUser, ClipboardTextOnSdl) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_TRUE(win::set_clipboard_text(L"Код \U0001F3B2 42"));
     EXPECT_EQ(win::get_clipboard_text(), L"Код \U0001F3B2 42");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WinMessageBox, PendingQuitSurvivesTheBox) {
+    // No display to fall back to: no real box may open in a test.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    // The offscreen driver shows no boxes: the default button answers.
+    EXPECT_EQ(win::platform_message_box("Quit?", "text", win::windows_box_buttons(MB_YESNO | MB_DEFBUTTON2)), IDNO);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit request is posted again";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

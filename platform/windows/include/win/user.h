@@ -46,8 +46,9 @@ struct SDL_Window;
 
 // Shows a modal box; the type's low four bits choose the buttons (0 OK,
 // 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel),
-// MB_DEFBUTTON2/3 the default one. Returns the pressed button's ID, 0 when no
-// box could be shown. Goes through the core library's replaceable message box
+// MB_DEFBUTTON2/3 the default one. Returns the pressed button's ID; when no
+// box can be shown (no video, a driver without boxes) the text goes to stderr
+// and the default button answers. Goes through the core library's replaceable message box
 // (orvex::set_message_box_function) with the button value
 // win::windows_box_buttons(type), whose answer must be an ID.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
