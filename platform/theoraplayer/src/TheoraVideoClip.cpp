@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+// Hostile headers must not make the decoder or the frame queue allocate
+// gigabytes: 4096 pixels a side and 2048 x 2048 pixels in all at most.
+constexpr uint32_t kMaxSide = 4096;
+constexpr uint32_t kMaxPixels = 2048 * 2048;
 
 // BT.601 limited-range YUV to RGB in 16.16 fixed point, the same tables as
 // the VP8 video image uses, so both kinds of video show the same colours.
@@ -182,7 +185,8 @@ bool TheoraVideoClip::readHeaders() {
         if (r < 0) return false;
     }
     const th_info& i = o.info;
-    if (i.pic_width == 0 || i.pic_height == 0 || i.pic_width > kMaxSide || i.pic_height > kMaxSide ||
+    if (i.pic_width == 0 || i.pic_height == 0 || i.frame_width > kMaxSide + 16 ||
+        i.frame_height > kMaxSide + 16 || i.pic_width * i.pic_height > kMaxPixels ||
         i.pic_x + i.pic_width > i.frame_width || i.pic_y + i.pic_height > i.frame_height ||
         i.fps_numerator == 0 || i.fps_denominator == 0 || i.pixel_fmt == TH_PF_RSVD ||
         i.fps_numerator > 0x7fffffff || i.fps_denominator > 0x7fffffff)

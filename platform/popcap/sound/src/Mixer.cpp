@@ -95,7 +95,16 @@ MusicStream::MusicStream(std::unique_ptr<PcmStream> decoder, bool loop, double s
       mLength(mDecoder->length()),
       mRate(mDecoder->rate()),
       mChannels(mDecoder->channels()) {
-    if (mStartFrame > 0 && !mDecoder->seek(startSeconds)) mStartFrame = 0;
+    if (mStartFrame <= 0) return;
+    // Past the end a looping song wraps and another one has nothing to play.
+    if (mLength > 0 && mStartFrame >= mLength) {
+        if (!mLoop.load()) {
+            mDecodeEnded.store(true);
+            return;
+        }
+        mStartFrame %= mLength;
+    }
+    if (!mDecoder->seek(double(mStartFrame) / mRate)) mStartFrame = 0;
 }
 
 bool MusicStream::fill() {
@@ -238,15 +247,18 @@ void Mixer::mixStream(MusicStream& s, int n) {
     float g = amp * stepGain(s.fade, 0);
     const float dg = amp * float((s.fade.to - s.fade.from) / mStepFrames);
     float* acc = mAcc.data();
+    bool mayWait = waitForStreams;
     auto pull = [&](int16_t* frame) {
         if (s.nextFrame(frame)) return true;
-        if (!waitForStreams) return false;
+        if (!mayWait) return false;
         // Headless rendering runs faster than real time: give the worker
-        // a moment (bounded) to catch up rather than inserting silence.
+        // a moment to catch up rather than inserting silence. A decoder
+        // that stays stuck costs this wait once per call, not per frame.
         for (int tries = 0; tries < 20000 && !s.decodeEnded(); ++tries) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (s.nextFrame(frame)) return true;
         }
+        mayWait = false;
         return s.nextFrame(frame);
     };
     if (!s.primed) {

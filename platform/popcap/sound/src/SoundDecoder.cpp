@@ -74,7 +74,7 @@ bool DecodeSoundFile(const std::string& path, PcmBuffer& out, std::string* error
     const size_t maxSamples = maxBytes / sizeof(int16_t);
     long long expected = stream->length();
     if (expected > 0 && size_t(expected) * channels <= maxSamples)
-        out.samples.reserve(std::min(size_t(expected) * channels, size_t(1) << 24));
+        out.samples.reserve(std::min(size_t(expected) * channels, size_t(1) << 20)); // a header may lie
     const long chunk = 16384;
     for (;;) {
         const size_t have = out.samples.size();

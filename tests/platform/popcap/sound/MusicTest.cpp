@@ -88,6 +88,14 @@ TEST_F(MusicTest, OffsetsStartAtTheBeginningAtSecondsOrWhereLeft) {
     EXPECT_NEAR(RenderWhilePlaying(0, 5), 2.0, 0.03);
 }
 
+TEST_F(MusicTest, OffsetPastTheEnd) {
+    music.PlayMusic(0, 5.0, true);
+    EXPECT_LE(RenderWhilePlaying(0, 5), 0.02); // nothing to play
+    music.PlayMusic(0, 5.0, false);                 // a looping song wraps
+    EXPECT_NEAR(music.GetPosition(0), 1.0, 0.01);
+    EXPECT_TRUE(music.IsPlaying(0));
+}
+
 TEST_F(MusicTest, LoopingSongGoesOn) {
     music.PlayMusic(0, 0, false);
     EXPECT_NEAR(RenderWhilePlaying(0, 4.5), 4.5, 0.01);
