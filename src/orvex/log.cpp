@@ -2,8 +2,8 @@
 
 #include <m/error_report.h>
 #include <m/exception.h>
+#include <m/file_system.h>
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -93,13 +93,12 @@ int& thread_log_suspension() {
 
 const std::string& executable_base_name() {
     static const std::string base = [] {
-        char path[260];
-        ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-        if (n <= 0) return std::string("_orvex");
-        std::string full(path, static_cast<std::size_t>(n));
-        std::string name = full.substr(full.find_last_of('/') + 1);
-        if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
-            name.erase(dot);
+        std::string name;
+        PathBuffer path;
+        if (module_file_name(path)) {
+            PathParts parts = split_path(path.view());
+            name = parts.name.empty() ? std::string(parts.extension) : std::string(parts.name);
+        }
         return name.empty() ? std::string("_orvex") : name;
     }();
     return base;
