@@ -1,5 +1,7 @@
 #include <win/kernel.h>
 
+#include <m/log.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@ namespace {
 
 std::int64_t fake_now = 0;
 std::int64_t fake_clock() { return fake_now; }
+void fake_sleep(DWORD ms) { fake_now += static_cast<std::int64_t>(ms) * 1000000; }
 
 class TempFolder {
 public:
@@ -55,6 +58,12 @@ TEST(WinClock, AllTimersReadTheInjectedClock) {
     EXPECT_EQ(freq.QuadPart, 1'000'000'000);
     fake_now += 1'000'000'000LL * 5000000; // past 2^32 ms: the tick count wraps
     EXPECT_EQ(GetTickCount(), static_cast<DWORD>((5'123'456'789 / 1000000 + 5'000'000'000LL) & 0xFFFFFFFF));
+    // An injected sleep advances the injected clock.
+    EXPECT_EQ(win::set_sleep_function(&fake_sleep), nullptr);
+    DWORD before = GetTickCount();
+    Sleep(250);
+    EXPECT_EQ(GetTickCount() - before, 250u);
+    EXPECT_EQ(win::set_sleep_function(nullptr), &fake_sleep);
     EXPECT_EQ(win::set_clock(nullptr), &fake_clock);
     LARGE_INTEGER a, b;
     QueryPerformanceCounter(&a);
@@ -175,4 +184,13 @@ TEST(WinCodePages, SystemCodePagesAreUtf8) {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, wide, 2), 0) << "too small";
     EXPECT_EQ(win::cp1251_to_utf8("\xCF\xF0\xE8\xE2\xE5\xF2, \xB8\xEB\xEA\xE0"), "Привет, ёлка");
     EXPECT_EQ(win::wide_to_utf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(WinDebugger, OutputGoesToTheDebugChannel) {
+    OutputDebugStringA("first debug line\n");
+    OutputDebugStringW(L"второй");
+    std::ifstream in(orvex::log_file_name());
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("[debug] first debug line\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("[debug] второй\n"), std::string::npos) << all;
 }

@@ -93,6 +93,10 @@ bool HTTPTransfer::IsLoopbackHost(const std::string& host) {
     return false;
 }
 
+std::string HTTPTransfer::UrlFor(const std::string& host, const std::string& path) {
+    return (IsLoopbackHost(host) ? "http://" : "https://") + host + path;
+}
+
 void HTTPTransfer::Join() {
     if (mThread.joinable()) mThread.join();
 }
@@ -159,7 +163,7 @@ bool HTTPTransfer::SendRequestString(const std::string& host, const std::string&
         headers += line;
         headers += '\n';
     }
-    std::string url = (IsLoopbackHost(host) ? "http://" : "https://") + host + path;
+    std::string url = UrlFor(host, path);
     mResult = RESULT_RUNNING;
     mThread = std::thread(&HTTPTransfer::Run, this, std::move(url), std::move(method), std::move(headers),
                           std::move(body));

@@ -171,4 +171,6 @@ TEST(SexyHTTPTransfer, PlainHttpOnlyForLoopback) {
     for (const char* host : {"128.0.0.1", "10.0.0.1", "example.com", "127.0.0.1.example.com", "localhost.example",
                              "[::2]", "127.0.0.256"})
         EXPECT_FALSE(Sexy::HTTPTransfer::IsLoopbackHost(host)) << host;
+    EXPECT_EQ(Sexy::HTTPTransfer::UrlFor("crash.example.com", "/dumps/dump.php"), "https://crash.example.com/dumps/dump.php");
+    EXPECT_EQ(Sexy::HTTPTransfer::UrlFor("127.0.0.1:8080", "/x"), "http://127.0.0.1:8080/x");
 }

@@ -66,6 +66,9 @@ public:
 
     // True for hosts that may be reached over plain HTTP.
     static bool IsLoopbackHost(const std::string& host);
+    // The address a request goes to: "https://" + host + path, or "http://"
+    // for loopback hosts.
+    static std::string UrlFor(const std::string& host, const std::string& path);
 
 private:
     void Run(std::string url, std::string method, std::string headers, std::string body);
