@@ -73,7 +73,7 @@ public:
     const T& default_value() const { return default_; }
     const std::string& path() const { return path_; }
 
-private:
+protected:
     T default_;
     T value_{};
     std::string path_;
@@ -83,30 +83,11 @@ private:
 // A value that demo playback may take from a recording instead; cached by
 // its accessors.
 template <class T>
-class DemoConfigValueReadOnly : public BasicConfigValue {
+class DemoConfigValueReadOnly : public ConfigValueReadOnly<T> {
 public:
-    DemoConfigValueReadOnly(const char* path, T default_value, Config& store = app_config())
-        : default_(default_value), path_(path), store_(store) {
-        store_.add_value(this);
-    }
-    ~DemoConfigValueReadOnly() override { store_.remove_value(this); }
-
-    bool load() override {
-        const bool wrote = config_detail::fill_default(store_, path_, default_);
-        value_ = config_detail::read<T>(store_, path_, T{});
-        return wrote;
-    }
-    const T& value() const { return value_; }
-    void set_value(const T& value) { value_ = value; }
+    using ConfigValueReadOnly<T>::ConfigValueReadOnly;
+    void set_value(const T& value) { this->value_ = value; }
     bool cached = false;
-    const std::string& path() const { return path_; }
-    const T& default_value() const { return default_; }
-
-private:
-    T default_;
-    T value_{};
-    std::string path_;
-    Config& store_;
 };
 
 // A user option: its value lives in the store and is read there every time.

@@ -1,0 +1,148 @@
+#include "../orvex/popcap/DataTestSupport.h"
+
+#include "orvex/popcap/PopCapPropertyManager.h"
+#include "orvex/properties/PropertyHolder.h"
+
+#include <m/error_report.h>
+
+#include <sys/stat.h>
+
+using namespace orvex;
+using namespace orvex::properties;
+using datatest::read_file;
+using datatest::write_file;
+
+namespace {
+
+std::string attrs(const Properties* set) {
+    std::string out;
+    for (const PropertyPtr& p : set->property_list()) out += p->name() + "=" + p->value() + ";";
+    return out;
+}
+
+// Captures message boxes instead of showing them.
+struct BoxCatcher {
+    BoxCatcher() {
+        previous = set_message_box_function([this](const std::string& caption, const std::string& text, int) {
+            boxes.push_back(caption + ": " + text);
+            return box_result_none;
+        });
+    }
+    ~BoxCatcher() { set_message_box_function(previous); }
+    MessageBoxFunction previous;
+    std::vector<std::string> boxes;
+};
+
+} // namespace
+
+TEST(PropertyFile, NumberedElementsLoadAndSaveBack) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><list><item. v=\"1\"/><item. v=\"2\"><sub a=\"x\"/></item.></list>"
+                        "<gui><zeta z=\"1\"/><alpha a=\"2\" b=\"3\"/></gui></root>");
+    popcap::PopCapPropertyManager m;
+    m.load("p.xml");
+    EXPECT_FALSE(m.modified());
+    ASSERT_NE(m.find_properties("root/list/item.00001"), nullptr);
+    ASSERT_NE(m.find_properties("root/list/item.00002/sub"), nullptr);
+    EXPECT_EQ(m.find_properties("root/list"), nullptr); // no attributes, no set
+    EXPECT_EQ(attrs(m.find_properties("root/gui/alpha")), "a=2;b=3;");
+
+    m.find_properties("root/list/item.00002")->own_property("v")->set_value("two");
+    ASSERT_TRUE(m.modified());
+    m.save();
+    EXPECT_FALSE(m.modified());
+    const std::string text = read_file("p.xml");
+    EXPECT_LT(text.find("<alpha"), text.find("<zeta")); // sets in name order
+    EXPECT_EQ(text.find("<list"), text.rfind("<list")); // one list element
+
+    popcap::PopCapPropertyManager back;
+    back.load("p.xml");
+    EXPECT_EQ(attrs(back.find_properties("root/list/item.00001")), "v=1;");
+    EXPECT_EQ(attrs(back.find_properties("root/list/item.00002")), "v=two;");
+    EXPECT_EQ(attrs(back.find_properties("root/list/item.00002/sub")), "a=x;");
+    EXPECT_TRUE(std::filesystem::exists("p.xml.bak"));
+    EXPECT_FALSE(std::filesystem::exists("p.xml.tmp"));
+    EXPECT_EQ(read_file("p.xml.bak").find("two"), std::string::npos); // the previous file
+}
+
+TEST(PropertyFile, WhatIsLeftOut) {
+    datatest::Scratch scratch;
+    popcap::PopCapPropertyManager m;
+    m.load("new.xml");
+    auto base = std::make_shared<PropertyHolder>(&m, "root/base");
+    base->property("alpha", "0.5");
+    PropertyHolder follower(&m, "root/follower");
+    follower.set_base_holder(base);
+    follower.property("alpha", "1");
+    m.create_properties("root/empty");
+    PropertyHolder skipped(&m, "root/skipped");
+    skipped.property("k", "v");
+    skipped.properties()->set_unsaved();
+    PropertyHolder partly(&m, "root/partly");
+    partly.property("keep", "1");
+    partly.find_or_create_property("drop", "2")->set_unsaved(true);
+    PropertyHolder bad(&m, "root//bad");
+    bad.property("x", "1");
+    m.save();
+    const std::string text = read_file("new.xml");
+    EXPECT_NE(text.find("<follower />"), std::string::npos) << text; // follows its base
+    EXPECT_EQ(text.find("empty"), std::string::npos);
+    EXPECT_EQ(text.find("skipped"), std::string::npos);
+    EXPECT_NE(text.find("keep=\"1\""), std::string::npos);
+    EXPECT_EQ(text.find("drop"), std::string::npos);
+    EXPECT_EQ(text.find("bad"), std::string::npos);
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
+}
+
+TEST(PropertyFile, UnchangedAndReadOnlyManagersDoNotWrite) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><a x=\"1\"/></root>");
+    {
+        popcap::PopCapPropertyManager m;
+        m.load("p.xml");
+        EXPECT_TRUE(m.holds_file());
+        m.save();
+        EXPECT_FALSE(std::filesystem::exists("p.xml.bak"));
+        m.set_read_only();
+        EXPECT_FALSE(m.holds_file());
+        m.find_properties("root/a")->own_property("x")->set_value("2");
+        m.save();
+        EXPECT_FALSE(m.modified());
+    } // the destructor saves nothing either
+    EXPECT_EQ(read_file("p.xml"), "<root><a x=\"1\"/></root>");
+}
+
+TEST(PropertyFile, ReadOnlyFileOnDiskIsStillSaved) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><a x=\"1\"/></root>");
+    ::chmod("p.xml", 0444);
+    popcap::PopCapPropertyManager m;
+    m.load("p.xml");
+    m.find_properties("root/a")->own_property("x")->set_value("2");
+    m.save();
+    popcap::PopCapPropertyManager back;
+    back.load("p.xml");
+    EXPECT_EQ(attrs(back.find_properties("root/a")), "x=2;");
+}
+
+TEST(PropertyFile, FailedSaveKeepsTheFileAndSaysSo) {
+    datatest::Scratch scratch;
+    BoxCatcher boxes;
+    write_file("p.xml", "<root><a x=\"1\"/></root>");
+    write_file("p.xml.tmp/blocker", ""); // the temporary file cannot be written
+    popcap::PopCapPropertyManager m;
+    m.load("p.xml");
+    m.find_properties("root/a")->own_property("x")->set_value("2");
+    m.save();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0], "Error: Properties was not saved: p.xml");
+    EXPECT_EQ(read_file("p.xml"), "<root><a x=\"1\"/></root>");
+    EXPECT_FALSE(std::filesystem::exists("p.xml.bak"));
+}
+
+TEST(PropertyFile, BrokenFileRaisesOnLoad) {
+    datatest::Scratch scratch;
+    write_file("bad.xml", "<root><a x=\"1\">");
+    popcap::PopCapPropertyManager m;
+    EXPECT_THROW(m.load("bad.xml"), std::runtime_error);
+}
