@@ -42,7 +42,22 @@ class BoostRegistry;
 
 // Base of every class stored as an object record. Each class writes its own
 // u32 version first, then calls its base's write, then writes its fields;
-// read mirrors this and accepts every version up to its own.
+// read mirrors this and accepts every version up to its own:
+//
+//     void Foo::write(io::OStream& os) const {
+//         io::write_version(os, 2);
+//         Base::write(os);
+//         io::write_value(os, count_);
+//         os.write_string(name_);
+//     }
+//     void Foo::read(io::IStream& is) {
+//         const std::uint32_t version = io::read_version(is, 2, "Foo");
+//         Base::read(is);
+//         io::read_value(is, count_);
+//         if (version >= 2)
+//             is.read_string(name_);
+//     }
+//     ORVEX_REGISTER_CLASS(orvex::game::Foo);   // m/factory.h, in foo.cpp
 class Object {
 public:
     virtual ~Object() = default;
