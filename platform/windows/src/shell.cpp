@@ -1,6 +1,7 @@
 #include <win/shell.h>
 
 #include <win/kernel.h>
+#include <win/user.h>
 
 #include <m/error_report.h>
 #include <m/file_system.h>
@@ -96,6 +97,13 @@ OpenUrlQuestion set_open_url_question(OpenUrlQuestion question) {
     std::lock_guard<std::mutex> guard(shell_lock());
     std::swap(url_question(), question);
     return question;
+}
+
+OpenUrlQuestion message_box_url_question(const std::string& caption, const std::string& question) {
+    return [caption, question](const std::string& url) {
+        std::string text = question + "\n\n" + url;
+        return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
 }
 
 UrlOpener set_url_opener(UrlOpener opener) {

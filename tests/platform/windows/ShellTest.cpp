@@ -2,6 +2,10 @@
 #include <win/mapi.h>
 #include <win/shell.h>
 
+#include <win/user.h>
+
+#include <m/error_report.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -198,4 +202,33 @@ TEST(WinMapi, SendMailWritesTheOutbox) {
     EXPECT_EQ(send(session, 0, &message, 0, 0), static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
     FreeLibrary(mapi);
     win::set_per_user_folder("");
+}
+
+TEST(WinShell, AskingThroughAMessageBox) {
+    std::vector<std::string> texts;
+    std::vector<int> buttons;
+    int answer = IDYES;
+    orvex::MessageBoxFunction previous = orvex::set_message_box_function(
+        [&](const std::string& caption, const std::string& text, int b) {
+            texts.push_back(caption + "|" + text);
+            buttons.push_back(b);
+            return answer;
+        });
+    std::vector<std::string> opened;
+    win::set_open_url_question(win::message_box_url_question("Brisvale", "Open this page in your browser?"));
+    win::set_url_opener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_EQ(code_of(ShellExecuteA(nullptr, "open", "https://example.invalid/a", nullptr, nullptr, SW_SHOW)), 42);
+    answer = IDNO;
+    EXPECT_EQ(code_of(ShellExecuteA(nullptr, "open", "https://example.invalid/b", nullptr, nullptr, SW_SHOW)),
+              SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a"}));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Brisvale|Open this page in your browser?\n\nhttps://example.invalid/a");
+    EXPECT_EQ(buttons[0], win::windows_box_buttons(MB_YESNO));
+    win::set_open_url_question(nullptr);
+    win::set_url_opener(nullptr);
+    orvex::set_message_box_function(std::move(previous));
 }

@@ -24,6 +24,9 @@ std::string per_user_folder();
 // an installed question nothing is opened.
 using OpenUrlQuestion = std::function<bool(const std::string& url)>;
 OpenUrlQuestion set_open_url_question(OpenUrlQuestion question);
+// A question that asks with a Yes/No message box: the question, an empty
+// line and the address; Yes agrees.
+OpenUrlQuestion message_box_url_question(const std::string& caption, const std::string& question);
 // How an agreed address is opened (SDL_OpenURL by default; for tests). True on success.
 using UrlOpener = std::function<bool(const std::string& url)>;
 UrlOpener set_url_opener(UrlOpener opener);
