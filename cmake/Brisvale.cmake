@@ -66,6 +66,7 @@ function(bv_test name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
     PROPERTIES ENVIRONMENT "${BV_TEST_ENV}"
     DISCOVERY_TIMEOUT 60)
