@@ -1,6 +1,7 @@
 #include "../orvex/popcap/DataTestSupport.h"
 
 #include "orvex/popcap/DesignMode.h"
+#include "orvex/popcap/PropertyControlHolder.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/properties/PropertyView.h"
 
@@ -174,4 +175,35 @@ TEST(ValueSelecters, StringsSelecter) {
     EXPECT_EQ(property_value_selecters()->get("root/x", "align"), s);
     EXPECT_EQ(property_value_selecters()->get("root/x", "other"), nullptr);
     destroy_property_value_selecters();
+}
+
+namespace {
+struct FakeControl {
+    math::Point2<int> pos{10, 20};
+    math::Dimensions2<int> size{30, 40};
+    bool visible = true;
+    bool on_top = false;
+    math::Point2<int> position() const { return pos; }
+    math::Dimensions2<int> dimensions() const { return size; }
+    math::Point2<int> absolute_position() const { return {pos.x + 100, pos.y + 100}; }
+    void move(math::Point2<int> p) { pos = p; }
+    void resize(math::Dimensions2<int> d) { size = d; }
+    bool is_visible() const { return visible; }
+    bool is_on_top_screen() const { return on_top; }
+};
+} // namespace
+
+TEST_F(WithSelecter, ControlHolderMovesTheControl) {
+    common_property_manager()->create_properties("root/dialog")->add_property(
+        std::make_shared<Property>("position", "5; 6"));
+    FakeControl control;
+    BasicPropertyControlHolder<FakeControl> holder(&control, "root/dialog", true);
+    EXPECT_EQ(control.pos, (math::Point2<int>{5, 6})); // the stored rectangle at once
+    EXPECT_EQ(holder.properties()->own_property("dimensions")->value(), "30; 40");
+    holder.set_dimensions({70, 80});
+    EXPECT_EQ(control.size, (math::Dimensions2<int>{70, 80}));
+    EXPECT_EQ(holder.absolute_position(), (math::Point2<int>{105, 106}));
+    EXPECT_FALSE(holder.is_shown());
+    control.on_top = true;
+    EXPECT_TRUE(holder.is_shown());
 }
