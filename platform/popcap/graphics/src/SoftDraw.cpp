@@ -164,6 +164,16 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
             std::copy(sp, sp + w, dp);
             continue;
         }
+        if (!mirror && white && over) {
+            // A row without any transparency is a plain copy.
+            uint32_t all = 0xFFFFFFFFu;
+            for (int i = 0; i < w; ++i)
+                all &= sp[i];
+            if ((all >> 24) == 0xFF) {
+                std::copy(sp, sp + w, dp);
+                continue;
+            }
+        }
         for (int i = 0; i < w; ++i) {
             uint32_t s = mirror ? sp[w - 1 - i] : sp[i];
             if (!white)
@@ -253,9 +263,10 @@ void transformed(const Surface& dst, const Source& src, const Rect& srcRect, con
         maxX = std::max(maxX, px);
         maxY = std::max(maxY, py);
     }
-    Rect box(int(std::floor(minX)), int(std::floor(minY)), 0, 0);
-    box.mWidth = int(std::ceil(maxX)) - box.mX;
-    box.mHeight = int(std::ceil(maxY)) - box.mY;
+    auto lim = [](float v) { return std::clamp(v, -1e8f, 1e8f); };
+    Rect box(int(std::floor(lim(minX))), int(std::floor(lim(minY))), 0, 0);
+    box.mWidth = int(std::ceil(lim(maxX))) - box.mX;
+    box.mHeight = int(std::ceil(lim(maxY))) - box.mY;
     Rect d = box.Intersection(clip).Intersection(bounds(dst));
     if (d.IsEmpty())
         return;

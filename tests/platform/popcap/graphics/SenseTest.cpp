@@ -126,3 +126,30 @@ TEST(Sense, MirroredStretchFlipsLeftToRight) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sense, DegenerateAndHugeTransformsDrawNothingOrStayInside) {
+    auto src = pix::solid(4, 4, 0xFFFFFFFF);
+    MemoryImage dest(8, 8);
+    Graphics g(&dest);
+    SexyTransform2D flat;
+    flat.Scale(0, 1); // singular
+    g.DrawImageMatrix(src.get(), flat, 4, 4);
+    SexyTransform2D far;
+    far.Translate(1e20f, -1e20f);
+    g.DrawImageMatrix(src.get(), far, 4, 4); // far outside: the box must not overflow
+    EXPECT_EQ(at(dest, 0, 0), 0u);
+    SexyTransform2D huge;
+    huge.Scale(1e6f, 1e6f);
+    g.DrawImageMatrix(src.get(), huge, 4, 4); // covers everything
+    EXPECT_EQ(at(dest, 0, 0), 0xFFFFFFFFu);
+    MemoryImage other(8, 8);
+    Graphics g2(&other);
+    TriVertex bad[1][3] = {{{0, 0, 0, 1, 0, 0, 0, 0, 0}, {1e30f, 0, 0, 1, 1, 0, 0, 0, 0},
+                            {0, std::nanf(""), 0, 1, 0, 1, 0, 0, 0}}};
+    g2.DrawTrianglesTex(src.get(), bad, 1);
+    EXPECT_EQ(at(other, 1, 1), 0u);
+}
+
+} // namespace
