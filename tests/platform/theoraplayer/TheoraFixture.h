@@ -6,6 +6,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,7 @@ struct Options {
     int fpsNum = 10, fpsDen = 1;
     int keyEvery = 4;
     bool withVorbis = false;
+    int noise = 0; // +- luma noise, so that frames are large and span pages
 };
 
 using Pages = std::vector<std::string>;
@@ -99,6 +101,13 @@ inline std::vector<uint8_t> EncodeTheora(const std::vector<Rgb>& colours, const 
         uint8_t y, u, v;
         RgbToYuv(colours[i], y, u, v);
         std::fill(Y.begin(), Y.end(), y);
+        if (o.noise) {
+            uint32_t seed = uint32_t(i) * 2654435761u + 1;
+            for (auto& p : Y) {
+                seed = seed * 1664525u + 1013904223u;
+                p = uint8_t(std::clamp(int(y) + int(seed >> 24) % (2 * o.noise + 1) - o.noise, 16, 235));
+            }
+        }
         std::fill(U.begin(), U.end(), u);
         std::fill(V.begin(), V.end(), v);
         th_ycbcr_buffer buf;

@@ -93,6 +93,51 @@ TEST_F(VideoTest, ForwardJumpPastThePrecacheSeeksFromAKeyframe) {
     manager.destroyVideoClip(clip);
 }
 
+TEST_F(VideoTest, SeekFindsKeyframesThatSpanSeveralPages) {
+    Options o;
+    o.width = o.height = 256;
+    o.noise = 100;
+    const auto bytes = EncodeTheora(Palette(20), o);
+    // Some packets end on no page of their own: they span pages.
+    int spanning = 0;
+    for (const std::string& page : SplitPages(std::string(bytes.begin(), bytes.end()))) {
+        int64_t granule = 0;
+        std::memcpy(&granule, page.data() + 6, 8);
+        spanning += granule == -1;
+    }
+    ASSERT_GT(spanning, 0);
+    auto checksum = [](TheoraVideoFrame* f) {
+        uint64_t sum = 0;
+        for (int y = 0; y < f->getHeight(); ++y)
+            for (int x = 0; x < f->getWidth() * 4; ++x) sum = sum * 31 + f->getBuffer()[y * f->getStride() + x];
+        return sum;
+    };
+    // Every picture decoded in order, as the reference.
+    std::vector<uint64_t> reference;
+    auto* inOrder = Open(bytes);
+    ASSERT_NE(inOrder, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        if (i) inOrder->update(0.1f);
+        ASSERT_TRUE(WaitFor([&] { return inOrder->getNextFrame() != nullptr; })) << i;
+        ASSERT_EQ(inOrder->getNextFrame()->getFrameNumber(), i);
+        reference.push_back(checksum(inOrder->getNextFrame()));
+        inOrder->popFrame();
+    }
+    manager.destroyVideoClip(inOrder);
+    // Seeking lands on the same pictures, whatever the keyframe distance.
+    auto* clip = Open(bytes);
+    ASSERT_NE(clip, nullptr);
+    for (float t : {1.3f, 0.5f, 1.9f, 0.0f, 1.2f, 0.7f}) {
+        clip->seek(t);
+        ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; })) << t;
+        TheoraVideoFrame* f = clip->getNextFrame();
+        const long expected = long(t * 10 + 0.01f);
+        ASSERT_EQ(f->getFrameNumber(), expected);
+        EXPECT_EQ(checksum(f), reference[size_t(expected)]) << t;
+    }
+    manager.destroyVideoClip(clip);
+}
+
 TEST_F(VideoTest, StaleFramesAreDroppedForTheDueOne) {
     const auto colours = Palette(10);
     auto* clip = Open(EncodeTheora(colours));
