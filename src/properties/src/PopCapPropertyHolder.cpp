@@ -35,6 +35,10 @@ void move_property(const std::string& set_name, const std::string& name, bool in
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& set_name, const std::string& manager_id)
     : PropertyHolder(property_manager(manager_id), set_name), manager_id_(manager_id) {}
 
+PopCapPropertyHolder::PopCapPropertyHolder(PropertyManager* manager, const std::string& set_name,
+                                           const std::string& manager_id)
+    : PropertyHolder(manager, set_name), manager_id_(manager_id) {}
+
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& set_name, bool common)
     : PopCapPropertyHolder(set_name, std::string(common ? common_property_manager_id : lang_property_manager_id)) {}
 

@@ -79,7 +79,7 @@ const PopCapPropertyHolderPtr& PropertyManagerSelecter::holder(const std::string
     auto it = entries_.find(manager_id);
     if (it == entries_.end()) return none;
     PopCapPropertyHolderPtr& cached = it->second.holders[set_name];
-    if (!cached) cached = std::make_shared<PopCapPropertyHolder>(set_name, manager_id);
+    if (!cached) cached = std::make_shared<PopCapPropertyHolder>(it->second.manager.get(), set_name, manager_id);
     return cached;
 }
 

@@ -15,7 +15,10 @@ void* PakFileHooks::Open(const char* name, const char* mode) { return pak_open(n
 int PakFileHooks::Close(void* file) { return pak_close(as_file(file)); }
 
 int PakFileHooks::Seek(void* file, long offset, int origin) {
-    if (offset > INT32_MAX || offset < INT32_MIN) return -1;
+    if (offset > INT32_MAX || offset <= INT32_MIN) return -1;
+    // The hooks follow the C runtime: an offset from the end counts forwards,
+    // while packaged files count it backwards.
+    if (origin == SEEK_END && as_file(file)->entry) offset = -offset;
     return pak_seek(as_file(file), static_cast<std::int32_t>(offset), origin);
 }
 

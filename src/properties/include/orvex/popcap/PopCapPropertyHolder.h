@@ -21,6 +21,9 @@ public:
     PopCapPropertyHolder(const std::string& set_name, bool common);
     PopCapPropertyHolder(PopCapPropertyHolder* owner, properties::Properties* inherited,
                          const std::string& manager_id);
+    // Over a manager already found for the id.
+    PopCapPropertyHolder(properties::PropertyManager* manager, const std::string& set_name,
+                         const std::string& manager_id);
 
     std::string property(const std::string& name, const std::string& default_text,
                          properties::PropertyValueUpdaterPtr updater = {}) override;
