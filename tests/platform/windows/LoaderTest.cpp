@@ -58,20 +58,21 @@ TEST(WinLoader, NeverLoadsFromTheCurrentFolderOrByPath) {
     ASSERT_EQ(chdir(here), 0);
 }
 
-// Run in a child started with LD_LIBRARY_PATH naming the stray folder.
-TEST(WinLoader, ChildWithLibraryPath) {
-    if (!std::getenv("BV_LOADER_CHILD")) GTEST_SKIP() << "runs only as the child of IgnoresLibraryPath";
-    ExternalLibraries on(true);
-    EXPECT_EQ(LoadLibraryA("bvstrayprobe"), nullptr);
+// The child of IgnoresLibraryPath, started with LD_LIBRARY_PATH naming the
+// stray folder, checks before the tests run and exits: 0 when only the
+// library beside the program loads.
+[[maybe_unused]] static const bool loader_child_checked = [] {
+    if (!std::getenv("BV_LOADER_CHILD")) return false;
+    win::set_external_libraries_enabled(true);
+    bool ok = LoadLibraryA("bvstrayprobe") == nullptr;
     HMODULE lib = LoadLibraryA("bvloaderprobe");
-    ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(call_answer(lib), 42);
-}
+    ok = ok && lib && call_answer(lib) == 42;
+    std::_Exit(ok ? 0 : 3);
+}();
 
 TEST(WinLoader, IgnoresLibraryPath) {
     std::string self = win::program_path();
-    std::string filter = "--gtest_filter=WinLoader.ChildWithLibraryPath";
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    char* argv[] = {self.data(), nullptr};
     std::string path = "LD_LIBRARY_PATH=" STRAY_FOLDER;
     std::string child = "BV_LOADER_CHILD=1";
     char* envp[] = {path.data(), child.data(), nullptr};
