@@ -107,8 +107,6 @@ void MemoryImage::Create(int width, int height) {
 }
 
 uint32_t* MemoryImage::GetBits() {
-    if (mBits)
-        return mBits;
     if (mParent)
         return nullptr; // a view has no buffer of its own
     std::lock_guard<std::recursive_mutex> lock(mMutex);

@@ -177,3 +177,36 @@ TEST(Blit, SourceWithoutPixelsDrawsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Blit, HalfPixelFloatDrawAveragesNeighbours) {
+    auto dest = pix::solid(4, 1, 0xFF000000);
+    auto src = std::make_unique<MemoryImage>(2, 1);
+    pix::put(*src, 0, 0, 0xFF000000);
+    pix::put(*src, 1, 0, 0xFFFFFFFF);
+    Graphics g(dest.get());
+    g.DrawImageF(src.get(), 0.5f, 0);
+    // Pixel 1's centre falls between the two source pixels; pixel 0's centre lies
+    // inside the picture's first half pixel; pixel 3 is outside.
+    EXPECT_EQ(at(*dest, 1, 0), 0xFF808080u);
+    EXPECT_EQ(at(*dest, 3, 0), 0xFF000000u);
+}
+
+TEST(Blit, CelAndAnimationDrawPickTheirRectangles) {
+    auto sheet = pix::coords(40, 10);
+    sheet->mNumCols = 4;
+    sheet->mAnimInfo = std::make_unique<AnimInfo>();
+    sheet->mAnimInfo->mAnimType = AnimType_Loop;
+    sheet->mAnimInfo->mFrameDelay = 100;
+    sheet->mAnimInfo->Compute(4);
+    auto dest = pix::solid(100, 100, kBack);
+    Graphics g(dest.get());
+    g.DrawImageCel(sheet.get(), 0, 0, 2);
+    EXPECT_EQ(at(*dest, 0, 0), 0xFF000000u | (20u << 8));
+    g.DrawImageAnim(sheet.get(), 50, 0, 350);
+    EXPECT_EQ(at(*dest, 50, 0), 0xFF000000u | (30u << 8));
+    EXPECT_EQ(at(*dest, 60, 0), kBack);
+}
+
+} // namespace

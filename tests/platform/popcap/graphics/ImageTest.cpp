@@ -300,3 +300,35 @@ TEST(Recording, GraphicsCallsAreLogged) {
 }
 
 } // namespace
+
+#include <thread>
+
+namespace {
+
+TEST(MemoryImage, LoaderThreadsBuildAndDrawImages) {
+    static std::atomic<int> removed{0};
+    removed = 0;
+    set_image_removal_hook([](MemoryImage*) { ++removed; });
+    std::vector<std::thread> threads;
+    std::atomic<int> good{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&good, t] {
+            for (int i = 0; i < 50; ++i) {
+                std::vector<uint32_t> px(64, 0xFF000000u | uint32_t(t));
+                MemoryImage img;
+                img.SetBits(px.data(), 8, 8, true);
+                MemoryImage copy(8, 8);
+                Graphics g(&copy);
+                g.DrawImage(&img, 0, 0);
+                if (at(copy, 7, 7) == (0xFF000000u | uint32_t(t)))
+                    ++good;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    set_image_removal_hook(nullptr);
+    EXPECT_EQ(good.load(), 200);
+    EXPECT_EQ(removed.load(), 400);
+}
+
+} // namespace

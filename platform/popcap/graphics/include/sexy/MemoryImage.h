@@ -65,6 +65,7 @@ public:
     // The pixels changed: raises the bits version and drops a packed copy.
     void BitsChanged();
     // Recomputes has-alpha / has-transparency from the pixels unless fixed.
+    // Drawing only marks them stale (mFlagsDirty); texture builders commit.
     void CommitBits();
     // Marks the pixels as purgeable once they live in textures.
     void PurgeBits();
