@@ -36,6 +36,7 @@ struct Key {
 struct Registry {
     std::mutex lock;
     bool loaded = false;
+    bool explicit_file = false; // set_registry_file was called
     std::string file;
     std::map<std::string, Key> keys; // by lower-case path
     std::map<ULONG_PTR, std::string> handles; // open handle -> lower-case path
@@ -117,10 +118,12 @@ std::vector<std::string> split_tabs(const std::string& line) {
 std::string default_file() { return win::per_user_folder() + "/registry.txt"; }
 
 void load_locked(Registry& r) {
+    // Without a file of its own the registry follows the per-user folder.
+    if (!r.explicit_file && r.file != default_file()) r.loaded = false;
     if (r.loaded) return;
     r.loaded = true;
     r.keys.clear();
-    if (r.file.empty()) r.file = default_file();
+    if (!r.explicit_file) r.file = default_file();
     std::ifstream in(r.file, std::ios::binary);
     if (!in) return;
     std::string line;
@@ -405,13 +408,14 @@ void set_registry_file(const std::string& path) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.file = path;
+    r.explicit_file = !path.empty();
     r.loaded = false;
 }
 
 std::string registry_file() {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    return r.file.empty() ? default_file() : r.file;
+    return r.explicit_file ? r.file : default_file();
 }
 
 void reload_registry() {

@@ -139,3 +139,20 @@ TEST_F(WinRegistry, UnwritableFileReportsCantWrite) {
     EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_CANTWRITE);
 }
+
+TEST_F(WinRegistry, FollowsThePerUserFolder) {
+    win::set_registry_file("");
+    win::set_per_user_folder(folder_ + "/first");
+    ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\A", REG_SZ, "one", 0), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(folder_ + "/first/registry.txt"));
+    win::set_per_user_folder(folder_ + "/second");
+    EXPECT_EQ(win::registry_file(), folder_ + "/second/registry.txt");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    win::set_per_user_folder(folder_ + "/first");
+    char buf[16];
+    LONG size = sizeof buf;
+    ASSERT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\A", buf, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(buf, "one");
+    win::set_per_user_folder("");
+}

@@ -49,7 +49,8 @@ LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD size);
 LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, PLONG size);
 
 namespace win {
-// The registry file; by default "registry.txt" in the per-user folder.
+// The registry file; an empty path (the default) means "registry.txt" in the
+// per-user folder, followed when that folder changes.
 void set_registry_file(const std::string& path);
 std::string registry_file();
 // Forgets the loaded tree so the next call reads the file again; for tests.
