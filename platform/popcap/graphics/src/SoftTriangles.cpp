@@ -193,9 +193,13 @@ struct Raster {
         if (wireframe) {
             uint32_t s = (uint32_t(a.c[0]) << 24) | (uint32_t(a.c[1]) << 16) | (uint32_t(a.c[2]) << 8) |
                          uint32_t(a.c[3]);
-            line(*dst, a.x, a.y, b.x, b.y, Color(s), bl);
-            line(*dst, b.x, b.y, c.x, c.y, Color(s), bl);
-            line(*dst, c.x, c.y, a.x, a.y, Color(s), bl);
+            // Outlines only, kept inside the clip rectangle.
+            Surface part{dst->bits + size_t(clip.mY) * size_t(dst->pitch) + size_t(clip.mX), dst->pitch,
+                         clip.mWidth, clip.mHeight};
+            const double ox = clip.mX, oy = clip.mY;
+            line(part, a.x - ox, a.y - oy, b.x - ox, b.y - oy, Color(s), bl);
+            line(part, b.x - ox, b.y - oy, c.x - ox, c.y - oy, Color(s), bl);
+            line(part, c.x - ox, c.y - oy, a.x - ox, a.y - oy, Color(s), bl);
             return;
         }
         RVert v[3] = {a, b, c};

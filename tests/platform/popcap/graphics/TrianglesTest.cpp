@@ -267,3 +267,21 @@ TEST(Triangles, ClipRectangleCutsTriangles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Triangles, WireframeDrawsOutlinesInsideTheClip) {
+    auto tex = pix::solid(2, 2, 0xFF0000FF);
+    MemoryImage dest(10, 10);
+    Graphics g(&dest);
+    g.SetWireframe(true);
+    g.SetClipRect(0, 0, 6, 10);
+    Quad q = quad(0, 0, 9, 9, 0, 0, 1, 1, 0xFFFF0000);
+    g.DrawTrianglesTex(tex.get(), q.v, 2);
+    EXPECT_EQ(at(dest, 3, 0), 0xFFFF0000u); // top edge, vertex colour
+    EXPECT_EQ(at(dest, 3, 3), 0xFFFF0000u); // shared diagonal
+    EXPECT_EQ(at(dest, 2, 1), 0u);           // inside stays empty
+    EXPECT_EQ(at(dest, 7, 0), 0u);           // clipped
+}
+
+} // namespace
