@@ -64,6 +64,22 @@ void FakeApp::RunProcessSteps(int n) {
     }
 }
 
+void FakeApp::UseDemo(Sexy::DemoMode mode, const std::string& file, const std::string& version) {
+    mProductVersion = version;
+    mRecordingDemoBuffer = mode == Sexy::DEMO_RECORDING;
+    mPlayingDemoBuffer = mode == Sexy::DEMO_PLAYING;
+    mDemoFileName = file;
+}
+
+void FakeApp::InitAndFlush() {
+    Init();
+    FlushEvents();
+}
+
+void FakeApp::RunUntilShutdown(int limit) {
+    for (int i = 0; i < limit && !mShutdown; ++i) UpdateAppStep(nullptr);
+}
+
 namespace {
 
 Uint32 WindowId(Sexy::SexyAppBase& app) {

@@ -273,6 +273,14 @@ void SexyAppBase::ProcessDemo() {
     }
 }
 
+std::string SexyAppBase::write_crash_demo() {
+    if (!mRecordingDemoBuffer) return {};
+    WriteDemoTimingBlock();
+    WriteDemoCommand(DEMO_CRASH_END);
+    write_demo_file();
+    return mDemoFileName;
+}
+
 std::vector<uint8_t>* SexyAppBase::next_recorded_file(const std::string& prefix) {
     if (!mRecordingDemoBuffer && !mPlayingDemoBuffer) return nullptr;
     int n = mRecordedFileNumbers[prefix]++;

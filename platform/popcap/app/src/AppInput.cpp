@@ -210,12 +210,26 @@ bool SexyAppBase::ReadBackWindow(std::vector<uint32_t>& pixels, int& width, int&
 
 // ---- Messages ----------------------------------------------------------------------------
 
+int SexyAppBase::QuitWatch(void* app, SDL_Event* event) {
+    if (event->type == SDL_QUIT) ++static_cast<SexyAppBase*>(app)->mQuitsQueued;
+    return 0;
+}
+
 bool SexyAppBase::ProcessMessages() {
     win::run_main_thread_calls();
     SDL_Event event;
     while (!mShutdown && SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) ++mQuitsReceived;
         TranslateEvent(event);
         win::run_main_thread_calls();
+    }
+    if (!mShutdown && mQuitsReceived < mQuitsQueued.load()) {
+        // Someone else's event loop took a quit request: post it again.
+        mQuitsReceived = mQuitsQueued.load();
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        quit.quit.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&quit);
     }
     if (!mShutdown) CheckHover();
     return !mShutdown;

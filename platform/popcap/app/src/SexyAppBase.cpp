@@ -77,6 +77,7 @@ SexyAppBase::SexyAppBase() : mClock(&SystemClock()) {
     win::set_main_thread();
     win::set_window_resolver(&ResolveWindow);
     win::install_platform_message_box();
+    SDL_AddEventWatch(&SexyAppBase::QuitWatch, this);
     mWidgetManager = new WidgetManager();
     mWidgetManager->mWidth = mWidth;
     mWidgetManager->mHeight = mHeight;
@@ -89,6 +90,7 @@ SexyAppBase::SexyAppBase() : mClock(&SystemClock()) {
 }
 
 SexyAppBase::~SexyAppBase() {
+    SDL_DelEventWatch(&SexyAppBase::QuitWatch, this);
     StopCursorThread();
     if (mWidgetManager) {
         mWidgetManager->SetInputProcessor(nullptr);

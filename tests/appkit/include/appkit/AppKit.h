@@ -59,6 +59,12 @@ public:
     void LostFocus() override;
     // Runs UpdateAppStep until n process steps have run.
     void RunProcessSteps(int n);
+    // Records into or plays back file, under a product version.
+    void UseDemo(Sexy::DemoMode mode, const std::string& file, const std::string& version = "1.000");
+    // Init, then drops the events the new window caused.
+    void InitAndFlush();
+    // Loop iterations until the application shuts down (at most limit).
+    void RunUntilShutdown(int limit = 100000);
     FakeClock mFakeClock;
     std::vector<std::string> mCalls;
 };

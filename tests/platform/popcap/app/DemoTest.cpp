@@ -49,12 +49,9 @@ struct SessionWidget : Sexy::Widget {
 
 std::vector<std::string> RecordSession(const fs::path& file, uint32_t seed) {
     appkit::FakeApp app;
-    app.mProductVersion = "1.000";
-    app.mRecordingDemoBuffer = true;
-    app.mDemoFileName = file.string();
+    app.UseDemo(Sexy::DEMO_RECORDING, file.string());
     app.mRandSeed = seed;
-    app.Init();
-    appkit::FlushEvents();
+    app.InitAndFlush();
     SessionWidget w(&app);
     app.mWidgetManager->AddWidget(&w);
     app.mWidgetManager->SetFocus(&w);
@@ -82,18 +79,15 @@ TEST(DemoTest, PlaybackRepeatsTheSession) {
     ASSERT_GT(recorded.size(), 8u);
 
     appkit::FakeApp play;
-    play.mProductVersion = "1.000";
-    play.mPlayingDemoBuffer = true;
-    play.mDemoFileName = file.string();
-    play.Init();
-    appkit::FlushEvents();
+    play.UseDemo(Sexy::DEMO_PLAYING, file.string());
+    play.InitAndFlush();
     EXPECT_EQ(play.mRandSeed, 1234u);
     SessionWidget w(&play);
     play.mWidgetManager->AddWidget(&w);
     play.mWidgetManager->SetFocus(&w);
     // Real input is ignored while playing.
     appkit::PushMouseMotion(play, 999, 700);
-    for (int i = 0; i < 100000 && !play.mShutdown; ++i) play.UpdateAppStep(nullptr);
+    play.RunUntilShutdown();
     EXPECT_TRUE(play.mShutdown);
     play.mWidgetManager->RemoveWidget(&w);
     EXPECT_EQ(w.trace, recorded);
@@ -184,9 +178,7 @@ TEST(DemoDeathTest, BadDemoFileShowsFatalErrorAndExitsNonZero) {
         {
             appkit::ScriptedMessageBox box;
             appkit::FakeApp app;
-            app.mProductVersion = "1.000";
-            app.mPlayingDemoBuffer = true;
-            app.mDemoFileName = file.string();
+            app.UseDemo(Sexy::DEMO_PLAYING, file.string());
             app.Init();
         },
         ::testing::ExitedWithCode(1), "FATAL ERROR: Invalid demo file.");
@@ -197,9 +189,7 @@ TEST(DemoTest, RecordedValuesKeepTheRecordingsValues) {
     fs::path file = dir / "run.dmo";
     {
         appkit::FakeApp app;
-        app.mProductVersion = "1.000";
-        app.mRecordingDemoBuffer = true;
-        app.mDemoFileName = file.string();
+        app.UseDemo(Sexy::DEMO_RECORDING, file.string());
         orvex::popcap::DemoRecordedValue<float> dt("app/@dt", 0.032f);
         orvex::popcap::DemoRecordedValue<bool> fixed("app/@dt_fixed", false);
         orvex::popcap::DemoRecordedValue<int32_t> hover("app/@mouse_hover_time", -1);
@@ -215,9 +205,7 @@ TEST(DemoTest, RecordedValuesKeepTheRecordingsValues) {
         app.write_demo_file();
     }
     appkit::FakeApp play;
-    play.mProductVersion = "1.000";
-    play.mPlayingDemoBuffer = true;
-    play.mDemoFileName = file.string();
+    play.UseDemo(Sexy::DEMO_PLAYING, file.string());
     std::string error;
     ASSERT_TRUE(play.read_demo_file(error)) << error;
     orvex::popcap::DemoRecordedValue<float> dt("app/@dt", 0.032f);
@@ -242,9 +230,7 @@ TEST(DemoTest, RecordedFilesByOpeningOrderAndBlockReads) {
     }
     {
         appkit::FakeApp app;
-        app.mProductVersion = "1.000";
-        app.mRecordingDemoBuffer = true;
-        app.mDemoFileName = demo.string();
+        app.UseDemo(Sexy::DEMO_RECORDING, demo.string());
         for (const fs::path& f : files) {
             orvex::popcap::DemoIFStream in(f.string());
             ASSERT_TRUE(in.is_open());
@@ -260,9 +246,7 @@ TEST(DemoTest, RecordedFilesByOpeningOrderAndBlockReads) {
     }
     for (const fs::path& f : files) fs::remove(f);
     appkit::FakeApp play;
-    play.mProductVersion = "1.000";
-    play.mPlayingDemoBuffer = true;
-    play.mDemoFileName = demo.string();
+    play.UseDemo(Sexy::DEMO_PLAYING, demo.string());
     std::string error;
     ASSERT_TRUE(play.read_demo_file(error)) << error;
     orvex::popcap::DemoIFStream first(files[0].string());

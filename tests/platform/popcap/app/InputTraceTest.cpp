@@ -71,8 +71,7 @@ LRESULT CALLBACK HoverProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 class InputTrace : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.Init();
-        appkit::FlushEvents();
+        app.InitAndFlush();
         app.ProcessMessages();
         a.Resize(50, 50, 100, 100);
         b.Resize(300, 300, 200, 200);

@@ -31,8 +31,7 @@ class LoopTest : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(LoopTest, OneIteration) {
     const LoopCase& c = GetParam();
     appkit::FakeApp app;
-    app.Init();
-    appkit::FlushEvents();
+    app.InitAndFlush();
     StepWidget widget;
     app.mWidgetManager->AddWidget(&widget);
     // Prime the time check, then start from nothing pending.
@@ -67,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoopTest, FrameTimeFieldIsTheStep) {
     appkit::FakeApp app;
-    app.Init();
-    appkit::FlushEvents();
+    app.InitAndFlush();
     app.RunProcessSteps(1);
     app.mLastTimeCheck = app.mFakeClock.mNow;
     app.mPendingUpdatesAcc = 0;
@@ -80,8 +78,7 @@ TEST(LoopTest, FrameTimeFieldIsTheStep) {
 
 TEST(LoopTest, FixedStepRunsFrameSizedUpdates) {
     appkit::FakeApp app;
-    app.Init();
-    appkit::FlushEvents();
+    app.InitAndFlush();
     app.mVariableStep = false;
     app.mFrameTime = 10;
     StepWidget widget;

@@ -25,8 +25,7 @@ TEST(ContentRect, RuleOfTheGameArea) {
 
 TEST(SoftwareScreen, WidgetsReachTheWindow) {
     appkit::FakeApp app;
-    app.Init();
-    appkit::FlushEvents();
+    app.InitAndFlush();
     Fill fill;
     fill.Resize(100, 100, 200, 100);
     app.mWidgetManager->AddWidget(&fill);
@@ -57,8 +56,7 @@ TEST(SoftwareScreen, WidgetsReachTheWindow) {
 
 TEST(SoftwareScreen, CustomCursorDrawerHidesTheSystemCursorAndDrawsLast) {
     appkit::FakeApp app;
-    app.Init();
-    appkit::FlushEvents();
+    app.InitAndFlush();
     struct Drawer : Sexy::BaseCursorDrawer {
         void update() override { ++updates; }
         void draw(Sexy::Graphics* g, int x, int y) override {

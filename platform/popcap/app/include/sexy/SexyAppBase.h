@@ -27,6 +27,8 @@
 #include "sexy/Rect.h"
 #include "sexy/Window.h"
 
+union SDL_Event;
+
 namespace orvex::resources {
 class ResourceManager;
 }
@@ -150,6 +152,9 @@ public:
     // Replays the records due at the current update count; runs in the message state.
     void ProcessDemo();
     void AddDemoMarker(const std::string& name);
+    // The crash catcher's end of a recording: the crash-end record (31), then
+    // the demo file. Returns the file's name, empty when not recording.
+    std::string write_crash_demo();
     bool IsRecording() const { return mRecordingDemoBuffer; }
     bool IsPlaying() const { return mPlayingDemoBuffer; }
     // Parses -record, -play and -demofile=<name>.
@@ -183,7 +188,12 @@ public:
     // Counts for the statistics overlay: channels (a, p, f) and sounds in use.
     static std::function<void(int& a, int& p, int& f, int& inUse)> sSoundCounts;
 
-    void SetClock(AppClock* clock) { mClock = clock ? clock : &SystemClock(); }
+    // Replaces the clock; times measured so far (start, last check) restart on it.
+    void SetClock(AppClock* clock) {
+        mClock = clock ? clock : &SystemClock();
+        mStartTick = mClock->Milliseconds();
+        mTimeCheckValid = false;
+    }
     AppClock& Clock() const { return *mClock; }
 
     // ---- Identity and state -----------------------------------------------------------
@@ -321,7 +331,7 @@ public:
 protected:
     // Sends one message to the window's procedure chain, recording it when asked.
     LRESULT DispatchInput(UINT message, WPARAM wParam, LPARAM lParam);
-    void TranslateEvent(const union SDL_Event& event);
+    void TranslateEvent(const ::SDL_Event& event);
     void CheckHover();
     void DestroyWindow();
     void LoadWindowIcon();
@@ -342,6 +352,11 @@ private:
     AppClock* mClock;
     std::thread mCursorThread;
     std::atomic<bool> mCursorThreadStop{false};
+    // Quit events added to SDL's queue and those our pump received: a quit
+    // that another loop (a message box's) swallowed is posted again.
+    static int QuitWatch(void* app, ::SDL_Event* event);
+    std::atomic<int> mQuitsQueued{0};
+    int mQuitsReceived = 0;
     char mCrashDescription[1024] = {};
 };
 
