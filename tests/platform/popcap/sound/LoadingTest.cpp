@@ -31,16 +31,14 @@ TEST_F(LoadingTest, ProbesWavThenOggThenMp3) {
     WriteFile(dir.file("b.ogg"), OggBytes(Sine(440, 0.2, 32000), 32000, 1));
     std::filesystem::copy_file("data/tone.mp3", dir.file("b.mp3"));
     std::filesystem::copy_file("data/tone.mp3", dir.file("c.mp3"));
-    struct Case { const char* name; int rate; };
-    for (const Case& c : {Case{"a", 11025}, Case{"b", 32000}, Case{"c", 44100}}) {
-        Sexy::PcmBuffer data;
+    // The data size tells which file was taken: 0.2 s at 11,025 Hz (WAV),
+    // 0.2 s at 32,000 Hz (OGG) or 0.5 s at 44,100 Hz (MP3).
+    struct Case { const char* name; double bytes; };
+    for (const Case& c : {Case{"a", 0.2 * 11025 * 2}, Case{"b", 0.2 * 32000 * 2}, Case{"c", 0.5 * 44100 * 2}}) {
         int id = manager.LoadSound(dir.file(c.name));
         ASSERT_GE(id, 0) << c.name;
-        // The length tells the decoded rate apart: 0.2 s of 11025 or 32000 Hz.
-        EXPECT_GT(manager.GetSoundLength(id), 0.19) << c.name;
+        EXPECT_NEAR(double(manager.GetSoundDataSize(id)), c.bytes, 2 * 1152) << c.name;
     }
-    EXPECT_NEAR(double(manager.GetSoundDataSize(manager.LoadSound(dir.file("a")))), 0.2 * 11025 * 2, 2);
-    EXPECT_NEAR(double(manager.GetSoundDataSize(manager.LoadSound(dir.file("b")))), 0.2 * 32000 * 2, 2);
     EXPECT_EQ(manager.LoadSound(dir.file("missing")), -1);
     EXPECT_TRUE(log.empty()); // a missing sound is no error
 }
@@ -134,7 +132,11 @@ TEST_P(WavTable, DecodesTheExpectedSamples) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, WavTable,
                          ::testing::Values(WavCase{8, 1, 22050}, WavCase{8, 2, 44100}, WavCase{16, 1, 22050},
-                                           WavCase{16, 2, 22050}, WavCase{16, 1, 44100}, WavCase{16, 2, 44100}));
+                                           WavCase{16, 2, 22050}, WavCase{16, 1, 44100}, WavCase{16, 2, 44100}),
+                         [](const ::testing::TestParamInfo<WavCase>& i) {
+                             return std::to_string(i.param.bits) + "bit_" + std::to_string(i.param.channels) + "ch_" +
+                                    std::to_string(i.param.rate);
+                         });
 
 TEST_F(LoadingTest, WavChunksAreWalkedAndExtraChannelsDropped) {
     // A LIST chunk of odd size (padded) before "fmt ", four channels.

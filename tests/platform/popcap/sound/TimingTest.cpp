@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using namespace soundtest;
@@ -85,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FadeTiming,
                          ::testing::Values(FadeCase{false, 0.008, 1.25, 30}, FadeCase{false, 0.008, 1.25, 120},
                                            FadeCase{false, 0.004, 2.5, 30}, FadeCase{false, 0.004, 2.5, 120},
                                            FadeCase{true, 0.002, 5.0, 30}, FadeCase{true, 0.002, 5.0, 120},
-                                           FadeCase{true, 0.008, 1.25, 60}));
+                                           FadeCase{true, 0.008, 1.25, 60}),
+                         [](const ::testing::TestParamInfo<FadeCase>& i) {
+                             return std::string(i.param.fadeIn ? "in_" : "out_") +
+                                    std::to_string(int(i.param.speed * 1000)) + "permille_update" +
+                                    std::to_string(int(i.param.updateHz)) + "Hz";
+                         });
 
 TEST_F(TimingTest, FadeOutWithoutStopKeepsPlayingSilently) {
     auto* inst = manager.GetSoundInstance(manager.AddSound("dc", Dc(1.0)));
@@ -227,6 +233,10 @@ TEST(DummyDriverTest, AutomaticOutputWorksUnderTheDummyDriver) {
     // The tests run with SDL_AUDIODRIVER=dummy: a device opens (or the null
     // sink stands in) and a sound still ends after its length.
     Sexy::SoundManager manager;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && std::string(driver) == "dummy") {
+        EXPECT_EQ(manager.Device().DriverName(), "dummy");
+    }
     auto* inst = manager.GetSoundInstance(manager.AddSound("s", Dc(0.05)));
     ASSERT_NE(inst, nullptr);
     inst->Play(false, false);
