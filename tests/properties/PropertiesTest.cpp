@@ -195,3 +195,27 @@ TEST(Properties, ChildNames) {
     m.child_names("root/gui", names);
     EXPECT_EQ(names, (std::set<std::string>{"a", "b"}));
 }
+
+TEST(Properties, FollowersOfAnInheritedBaseSurviveItsRemoval) {
+    PropertyManager m;
+    Properties* style = m.create_properties("style");
+    style->add_property(std::make_shared<Property>("alpha", "0.5"));
+    auto base = std::make_shared<PropertyHolder>(&m, "base");
+    ASSERT_NE(base->properties()->add_inherited("style"), nullptr);
+    auto derived = std::make_unique<PropertyHolder>(&m, "derived");
+    derived->set_base_holder(base);
+    float seen = 0;
+    derived->float_property("alpha", 1.0f, make_value_updater(&seen));
+    Property* p = derived->properties()->own_property("alpha");
+    ASSERT_EQ(p->base(), style->own_property("alpha"));
+    style->own_property("alpha")->set_value("0.25");
+    EXPECT_FLOAT_EQ(seen, 0.25f); // heard through the base holder's set
+    style->remove_property("alpha");
+    EXPECT_EQ(p->base(), nullptr);
+    EXPECT_EQ(p->value(), "0.25");
+    derived->set_base_holder(nullptr);
+    base.reset();
+    m.remove_properties("derived");
+    derived.reset();
+    m.remove_properties("style");
+}

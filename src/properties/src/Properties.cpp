@@ -23,22 +23,39 @@ const std::string& Property::value() const {
     return p->value_;
 }
 
-void Property::take_own_value() {
+Property::~Property() {
+    release_followers();
+    detach_from_base(false);
+}
+
+void Property::set_base(Property* base, PropertyHolder* holder, Properties* registry) {
+    detach_from_base(false);
+    base_ = base;
+    base_holder_ = holder;
+    base_registry_ = registry;
+    if (base_) base_->followers_.insert(this);
+}
+
+void Property::detach_from_base(bool keep_value) {
     if (!base_) return;
-    value_ = value();
+    if (keep_value) value_ = value();
+    base_->followers_.erase(this);
+    Properties* registry = base_registry_;
+    PropertyHolder* holder = base_holder_;
     base_ = nullptr;
     base_holder_ = nullptr;
+    base_registry_ = nullptr;
+    if (registry) registry->remove_base_listener(name_, holder, this);
+}
+
+void Property::release_followers() {
+    for (Property* follower : std::set<Property*>(followers_)) follower->detach_from_base(true);
 }
 
 void Property::set_value(const std::string& text) {
     const std::string old = value();
     if (text == old) return;
-    if (base_) {
-        if (Properties* base_set = base_->owner())
-            base_set->remove_base_listener(name_, base_holder_, this);
-        base_ = nullptr;
-        base_holder_ = nullptr;
-    }
+    detach_from_base(false);
     value_ = text;
     if (owner_) owner_->on_property_value_change(this, old);
 }
@@ -58,14 +75,18 @@ bool Property::follows_base() const {
 // ---------------------------------------------------------------- Properties
 
 Properties::~Properties() {
-    for (const auto& [name, by_holder] : base_listeners_)
-        for (const auto& [holder, by_derived] : by_holder)
-            for (const auto& [derived, updaters] : by_derived) derived->take_own_value();
+    // Followers registered here keep following their base, without an entry.
+    const auto registry = std::move(base_listeners_);
     base_listeners_.clear();
-    for (const PropertyPtr& p : list_)
-        if (p->base_ && p->base_->owner()) p->base_->owner()->remove_base_listener(p->name(), p->base_holder_, p.get());
+    for (const auto& [name, by_holder] : registry)
+        for (const auto& [holder, by_derived] : by_holder)
+            for (const auto& [derived, updaters] : by_derived) derived->base_registry_ = nullptr;
+    for (const PropertyPtr& p : list_) {
+        p->release_followers();
+        p->detach_from_base(true);
+        p->owner_ = nullptr;
+    }
     detach_inheritance();
-    for (const PropertyPtr& p : list_) p->owner_ = nullptr;
 }
 
 Property* Properties::own_property(const std::string& name) const {
@@ -90,14 +111,6 @@ void Properties::add_property(PropertyPtr property) {
     if (manager_) manager_->notify_property_added(raw);
 }
 
-void Properties::release_followers(const std::string& name) {
-    auto it = base_listeners_.find(name);
-    if (it == base_listeners_.end()) return;
-    for (const auto& [holder, by_derived] : it->second)
-        for (const auto& [derived, updaters] : by_derived) derived->take_own_value();
-    base_listeners_.erase(it);
-}
-
 void Properties::remove_property(const std::string& name) {
     auto it = map_.find(name);
     if (it == map_.end()) return;
@@ -107,11 +120,8 @@ void Properties::remove_property(const std::string& name) {
     map_.erase(it);
     // A removed property leaves the registry of its base and lets its own
     // followers keep the value they show.
-    if (property->base_ && property->base_->owner())
-        property->base_->owner()->remove_base_listener(name, property->base_holder_, property.get());
-    property->base_ = nullptr;
-    property->base_holder_ = nullptr;
-    release_followers(name);
+    property->release_followers();
+    property->detach_from_base(true);
     property->owner_ = nullptr;
     own_listeners_.erase(name);
 }

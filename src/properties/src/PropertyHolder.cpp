@@ -44,7 +44,7 @@ Property* PropertyHolder::find_or_create_property(const std::string& name, const
         auto created = std::make_shared<Property>(name, default_text);
         if (base_holder_ && base_holder_->properties()) {
             if (Property* base = base_holder_->properties()->property(name)) {
-                created->set_base(base, base_holder_.get());
+                created->set_base(base, base_holder_.get(), base_holder_->properties());
                 base_holder_->properties()->add_base_listener(name, base_holder_.get(), created.get(), updater);
             }
         }

@@ -42,13 +42,15 @@ public:
     Properties* owner() const { return owner_; }
     Property* base() const { return base_; }
     PropertyHolder* base_holder() const { return base_holder_; }
-    // Makes the property show base's value (done by holders).
-    void set_base(Property* base, PropertyHolder* holder) {
-        base_ = base;
-        base_holder_ = holder;
-    }
-    // Gives up the base keeping the value shown, without telling anyone.
-    void take_own_value();
+    // Makes the property show base's value (done by holders); registry is
+    // the set whose base-listener registry holds the property's entry.
+    void set_base(Property* base, PropertyHolder* holder, Properties* registry);
+    // Gives up the base and its registry entry; with keep_value the value
+    // shown so far becomes the own value.
+    void detach_from_base(bool keep_value);
+    // Every property following this one keeps its value and stops following.
+    void release_followers();
+    ~Property();
 
 private:
     friend class Properties;
@@ -58,6 +60,8 @@ private:
     Properties* owner_ = nullptr;
     Property* base_ = nullptr;
     PropertyHolder* base_holder_ = nullptr;
+    Properties* base_registry_ = nullptr;
+    std::set<Property*> followers_;
     bool unsaved_ = false;
     bool inherit_link_ = false;
 };
@@ -109,10 +113,6 @@ public:
     std::size_t own_listener_count(const std::string& name) const;
 
 private:
-    // Derived properties that follow the named property of this set get a
-    // value of their own (the base is going away).
-    void release_followers(const std::string& name);
-
     std::string name_;
     PropertyManager* manager_ = nullptr;
     bool unsaved_ = false;
