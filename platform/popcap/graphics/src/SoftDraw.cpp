@@ -60,18 +60,7 @@ inline uint32_t bilinear(const Source& src, const Rect& area, float fx, float fy
     float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
     if (p[0] == p[1] && p[1] == p[2] && p[2] == p[3])
         return p[0];
-    float a = 0, r = 0, g = 0, b = 0;
-    for (int i = 0; i < 4; ++i) {
-        float pa = float(p[i] >> 24) * w[i];
-        a += pa;
-        r += float((p[i] >> 16) & 0xFF) * pa;
-        g += float((p[i] >> 8) & 0xFF) * pa;
-        b += float(p[i] & 0xFF) * pa;
-    }
-    if (a <= 0.0f)
-        return 0;
-    auto c = [](float v) { return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    return (c(a) << 24) | (c(r / a) << 16) | (c(g / a) << 8) | c(b / a);
+    return filter4(p, w);
 }
 
 inline uint32_t nearest(const Source& src, const Rect& area, float fx, float fy) {

@@ -169,6 +169,16 @@ inline uint32_t mul_color(uint32_t px, const Color& c) {
 
 Color clamp_color(const Color& c);
 
+// Weighted sum of four straight-alpha pixels, as a texture unit filters.
+inline uint32_t filter4(const uint32_t p[4], const float w[4]) {
+    float out[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c)
+            out[c] += float((p[i] >> (24 - 8 * c)) & 0xFF) * w[i];
+    auto q = [](float v) { return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    return (q(out[0]) << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
+}
+
 // 1:1 copy of src (sx, sy, w, h, in source-image coordinates) to (dx, dy);
 // all rectangles already inside their images.
 void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy, int w, int h,

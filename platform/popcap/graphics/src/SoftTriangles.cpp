@@ -65,12 +65,7 @@ struct Sampler {
         float ax = x - float(ix), ay = y - float(iy);
         uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
         float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
-        float out[4] = {0, 0, 0, 0};
-        for (int i = 0; i < 4; ++i)
-            for (int c = 0; c < 4; ++c)
-                out[c] += float((p[i] >> (24 - 8 * c)) & 0xFF) * w[i];
-        auto q = [](float f) { return uint32_t(std::clamp(f + 0.5f, 0.0f, 255.0f)); };
-        return (q(out[0]) << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
+        return filter4(p, w);
     }
 };
 
