@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -150,6 +151,22 @@ TEST(SysFont, ManyLargeGlyphsSpreadOverSeveralPages) {
     font.DrawString(&c.g, 0, 50, text, Sexy::Color::White, Sexy::Rect());
     EXPECT_GT(font.GetMemorySize(), before + 2 * 512 * 512 * 4);
     EXPECT_GT(c.inked(), 0);
+}
+
+TEST(SysFont, FontsAreBuiltAndDrawnOnSeveralThreadsAtOnce) {
+    const std::wstring text = L"Loader threads \u0437\u0430\u0433\u0440\u0443\u0437\u043a\u0430";
+    auto render = [&](int size) {
+        Sexy::SysFont font(size % 2 ? "Arial" : "Courier New", size);
+        Canvas c(300, 60);
+        font.DrawString(&c.g, 0, 40, text, Sexy::Color::White, Sexy::Rect());
+        return std::vector<uint32_t>(c.image.GetBits(), c.image.GetBits() + 300 * 60);
+    };
+    std::vector<std::vector<uint32_t>> expected, got(8);
+    for (int i = 0; i < 8; ++i) expected.push_back(render(9 + i));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { got[size_t(i)] = render(9 + i); });
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(got[size_t(i)], expected[size_t(i)]) << i;
 }
 
 } // namespace
