@@ -457,7 +457,9 @@ TheoraVideoFrame* TheoraVideoClip::getNextFrame() {
         std::lock_guard lock(mLock);
         const float t = mTimer.getTime();
         while (!mQueue.empty()) {
-            const bool stale = mQueue.front()->mTime < t - 0.1f;
+            // The last frame of an ended stream stays, however old.
+            const bool more = mQueue.size() > 1 || !mEnded.load() || mAutoRestart.load();
+            const bool stale = mQueue.front()->mTime < t - 0.1f && more;
             const bool overtaken = mQueue.size() > 1 && mQueue[1]->mTime <= t + 1e-4f;
             if (!stale && !overtaken) break;
             mPool.push_back(std::move(mQueue.front()));

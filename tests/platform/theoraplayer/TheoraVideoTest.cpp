@@ -82,7 +82,9 @@ TEST_F(VideoTest, ForwardJumpPastThePrecacheSeeksFromAKeyframe) {
     ASSERT_TRUE(WaitFor([&] { return clip->getNumReadyFrames() == 8; }));
     const long before = clip->getNumDecodedFrames();
     clip->seek(3.55f); // frame 35, whose keyframe is 32
-    EXPECT_EQ(clip->getNextFrame(), nullptr); // the old frames are gone
+    if (TheoraVideoFrame* early = clip->getNextFrame()) { // never one of the old frames
+        EXPECT_EQ(early->getFrameNumber(), 35);
+    }
     ASSERT_TRUE(WaitFor([&] { return clip->getNumReadyFrames() >= 5; }));
     TheoraVideoFrame* f = clip->getNextFrame();
     ASSERT_NE(f, nullptr);
@@ -147,6 +149,19 @@ TEST_F(VideoTest, StaleFramesAreDroppedForTheDueOne) {
     TheoraVideoFrame* f = clip->getNextFrame();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->getFrameNumber(), 4);
+    manager.destroyVideoClip(clip);
+}
+
+TEST_F(VideoTest, SeekPastTheEndShowsTheLastFrame) {
+    const auto colours = Palette(10);
+    auto* clip = Open(EncodeTheora(colours));
+    ASSERT_NE(clip, nullptr);
+    clip->seek(5.0f);
+    ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; }));
+    EXPECT_EQ(clip->getNextFrame()->getFrameNumber(), 9);
+    ExpectColour(clip->getNextFrame(), colours[9], "last");
+    clip->popFrame();
+    EXPECT_TRUE(WaitFor([&] { return clip->isDone(); }));
     manager.destroyVideoClip(clip);
 }
 
