@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -10,10 +11,7 @@
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
-#if __has_include("sexy/SysFont.h")
 #include "sexy/SysFont.h"
-#define SEXY_HAVE_SYSFONT 1
-#endif
 
 namespace Sexy {
 
@@ -70,9 +68,30 @@ void SexyAppBase::DrawOverlays() {
         drawer->update();
         drawer->draw(&g, p.mX, p.mY);
     }
-    if (mShowFPS && mStatsImage) {
+    if (mShowFPS && mShowFPSMode == FPS_SHOWFPS && mStatsImage) {
         g.DrawImage(mStatsImage.get(), mWidth - mStatsImage->GetWidth() - 10,
                     mHeight - mStatsImage->GetHeight() - 10);
+    }
+    if ((mShowFPS && mShowFPSMode == FPS_SHOWCOORDS) || mPlayingDemoBuffer) {
+        EnsureStatsFont();
+        g.SetFont(mStatsFont.get());
+        char text[64];
+        int line = mStatsFont->GetAscent() + 2;
+        if (mShowFPS && mShowFPSMode == FPS_SHOWCOORDS) {
+            Point p = GetCursorPos();
+            std::snprintf(text, sizeof text, "(%d, %d)", p.mX, p.mY);
+            g.SetColor(Color(0, 0, 0));
+            g.FillRect(0, 0, mStatsFont->StringWidth(std::wstring(text, text + std::strlen(text))) + 4, line + 4);
+            g.SetColor(Color(255, 255, 255));
+            g.DrawString(text, 2, line);
+            line += mStatsFont->GetHeight();
+        }
+        if (mPlayingDemoBuffer) {
+            // Playback position: updates done of the recording's length.
+            std::snprintf(text, sizeof text, "Demo: %d / %d", mUpdateCount, mDemoLength);
+            g.SetColor(Color(255, 255, 255));
+            g.DrawString(text, 2, line);
+        }
     }
     mScreenImage->BitsChanged();
 }
@@ -108,8 +127,7 @@ void SexyAppBase::update_statistics_image() {
     std::snprintf(buf[7], sizeof buf[7], "memory (MB): %d / peak: %d", mem, peak);
     std::snprintf(buf[8], sizeof buf[8], "mem free (MB): %d", AvailableMemoryMib());
     mStatsLines.assign(std::begin(buf), std::end(buf));
-#ifdef SEXY_HAVE_SYSFONT
-    if (!mStatsFont) mStatsFont = std::make_shared<SysFont>("Tahoma", 8);
+    EnsureStatsFont();
     int height = mStatsFont->GetHeight();
     int ascent = mStatsFont->GetAscent();
     if (!mStatsImage) mStatsImage = std::make_shared<MemoryImage>(150, height * 8 + 32);
@@ -120,7 +138,11 @@ void SexyAppBase::update_statistics_image() {
     g.SetColor(Color(255, 255, 255, 255));
     for (int k = 0; k < 9; ++k) g.DrawString(mStatsLines[k], 2, k == 0 ? ascent : ascent + k * height + 4);
     mStatsImage->BitsChanged();
-#endif
+}
+
+void SexyAppBase::EnsureStatsFont() {
+    // "Tahoma" 8, ANSI character set.
+    if (!mStatsFont) mStatsFont = std::make_shared<SysFont>("Tahoma", 8, 0, false, false, false);
 }
 
 } // namespace Sexy

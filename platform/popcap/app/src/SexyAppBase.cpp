@@ -82,6 +82,13 @@ SexyAppBase::SexyAppBase() : mClock(&SystemClock()) {
     mWidgetManager->mWidth = mWidth;
     mWidgetManager->mHeight = mHeight;
     mWidgetManager->mSetCursor = [this](int n) { SetCursor(n); };
+    // The window icon ships beside the program.
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string path(exe, size_t(n));
+        mIconFile = path.substr(0, path.find_last_of('/') + 1) + "icon.png";
+    }
     mRandSeed = static_cast<uint32_t>(std::time(nullptr));
     mMTRand.SRand(mRandSeed);
     mStartTick = mClock->Milliseconds();
@@ -304,7 +311,7 @@ void SexyAppBase::UpdateFrames() {
     ++mUpdateCount;
     if (!mMinimized && mWidgetManager) {
         mWidgetManager->mFrameTimeMs = mLastUpdateStepMs;
-        if (mWidgetManager->UpdateFrame()) ++mFramesSinceFlush;
+        mWidgetManager->UpdateFrame();
     }
     if (sUpdateSound) sUpdateSound(this);
     if (mUpdateCount % 64 == 0) UpdateCrashDescription();
@@ -348,6 +355,7 @@ bool SexyAppBase::DrawDirtyStuff() {
         --mPeakCountdown;
     }
     bool drawn = DrawScreen();
+    if (drawn) ++mFramesSinceFlush;
     if (mInterface3D) {
         mPeakTriangles = std::max(mPeakTriangles, mInterface3D->triangles());
         mPeakRenderStates = std::max(mPeakRenderStates, mInterface3D->render_states());

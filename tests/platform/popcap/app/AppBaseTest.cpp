@@ -94,6 +94,21 @@ TEST(AppBaseTest, RandIsSeededNonNegativeAndLoadingKeepsTheSequence) {
     EXPECT_EQ(rest, std::vector<int>(first.begin() + 1, first.end())) << "loading left the game's sequence alone";
 }
 
+TEST(AppBaseTest, DemoSwitchesOfTheCommandLine) {
+    appkit::FakeApp app;
+    const char* record[] = {"game", "-record", "-demofile=demos/a.dmo"};
+    app.ParseCommandLine(3, const_cast<char**>(record));
+    EXPECT_TRUE(app.IsRecording());
+    EXPECT_FALSE(app.IsPlaying());
+    EXPECT_EQ(app.mDemoFileName, "demos/a.dmo");
+    const char* play[] = {"game", "-play", "-demofile", "b.dmo"};
+    app.ParseCommandLine(4, const_cast<char**>(play));
+    EXPECT_TRUE(app.IsPlaying());
+    EXPECT_FALSE(app.IsRecording());
+    EXPECT_EQ(app.mDemoFileName, "b.dmo");
+    app.mPlayingDemoBuffer = false;
+}
+
 TEST(AppBaseTest, VolumesAreClamped) {
     appkit::FakeApp app;
     app.SetMusicVolume(1.7);

@@ -26,6 +26,8 @@ struct LoopCase {
     int draws;
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
 class LoopTest : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(LoopTest, OneIteration) {

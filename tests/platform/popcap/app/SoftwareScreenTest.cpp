@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "appkit/AppKit.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/SysFont.h"
 #include "sexy/Graphics.h"
 #include "sexy/WidgetManager.h"
 
@@ -108,6 +112,57 @@ TEST(SoftwareScreen, StatisticsLines) {
     app.mFakeClock.Advance(1500);
     app.update_statistics_image();
     EXPECT_EQ(app.mStatsLines[0], "FPS: 20");
+    ASSERT_TRUE(app.mStatsFont);
+    ASSERT_TRUE(app.mStatsImage);
+    EXPECT_EQ(app.mStatsImage->GetWidth(), 150);
+    EXPECT_EQ(app.mStatsImage->GetHeight(), app.mStatsFont->GetHeight() * 8 + 32);
+    const uint32_t* bits = app.mStatsImage->GetBits();
+    size_t white = 0, count = size_t(150) * app.mStatsImage->GetHeight();
+    for (size_t i = 0; i < count; ++i) white += (bits[i] & 0x00FFFFFF) == 0x00FFFFFF;
+    EXPECT_GT(white, 0u) << "the nine lines are written in white";
+    EXPECT_EQ(bits[0], 0xFF000000u) << "on opaque black";
+}
+
+// Records what the application asks of its 3D interface.
+struct FakeInterface3D : Sexy::Interface3D {
+    explicit FakeInterface3D(std::vector<std::string>* log) : mLog(log) {}
+    bool init(HWND, bool windowed) override {
+        mLog->push_back(windowed ? "init windowed" : "init full");
+        return true;
+    }
+    void cleanup() override { mLog->push_back("cleanup"); }
+    bool redraw() override {
+        mLog->push_back("redraw");
+        return true;
+    }
+    void remove_image(Sexy::MemoryImage*) override {}
+    void set_cursor_position(int x, int y) override {
+        mX = x;
+        mY = y;
+    }
+    bool set_cursor_drawer(const std::shared_ptr<Sexy::BaseCursorDrawer>&) override { return true; }
+    int triangles() const override { return 40; }
+    std::vector<std::string>* mLog;
+    std::atomic<int> mX{-1}, mY{-1};
+};
+
+TEST(Interface3DSlot, InitPerWindowCleanupBeforeSwitchRedrawPerFrame) {
+    std::vector<std::string> log;
+    appkit::FakeApp app;
+    auto owned = std::make_unique<FakeInterface3D>(&log);
+    FakeInterface3D* iface = owned.get();
+    app.SetInterface3D(std::move(owned));
+    app.InitAndFlush();
+    app.DrawDirtyStuff();
+    EXPECT_EQ(app.GetScreenImage(), nullptr) << "no software screen while the slot is filled";
+    EXPECT_EQ(app.mPeakTriangles, 40);
+    app.SwitchScreenMode(false, true, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"init windowed", "redraw", "cleanup", "init full"}));
+    // The cursor thread copies the position within a few of its 10 ms ticks.
+    app.SetCursorPos(321, 123);
+    for (int i = 0; i < 500 && iface->mX.load() != 321; ++i) SDL_Delay(2);
+    EXPECT_EQ(iface->mX.load(), 321);
+    EXPECT_EQ(iface->mY.load(), 123);
 }
 
 } // namespace

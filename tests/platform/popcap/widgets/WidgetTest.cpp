@@ -129,6 +129,8 @@ struct FlagsCase {
     int expected;
 };
 
+void PrintTo(const FlagsCase& c, std::ostream* os) { *os << c.name; }
+
 class EffectiveFlags : public ::testing::TestWithParam<FlagsCase> {};
 
 TEST_P(EffectiveFlags, CombineDefaultsModalAndModifiers) {

@@ -269,6 +269,7 @@ public:
     bool mStatsReset = true;
     std::vector<std::string> mStatsLines;
     void update_statistics_image();
+    void EnsureStatsFont();
 
     // Slots.
     WidgetManager* mWidgetManager = nullptr;
