@@ -2,6 +2,12 @@
 // The audio output shared by the sound manager and the music interface: an
 // SDL2 device when one opens, else a null sink that advances with a clock,
 // or no output at all for programs that render the mix themselves.
+//
+// The application opens one device and hands it to both its SoundManager
+// and its MusicInterface, so both mix into one stream:
+//     auto device = Sexy::AudioDevice::Open();
+//     Sexy::SoundManager sounds(device);
+//     Sexy::MusicInterface music(device);
 
 #include <cstdint>
 #include <functional>
