@@ -3,6 +3,7 @@
 #include "sexy/MemoryImage.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -43,7 +44,7 @@ private:
 class WriteImagePng : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "bv_write_image_png";
+        dir_ = fs::temp_directory_path() / ("bv_write_image_png_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -6,6 +6,7 @@
 #include "sexy/SysFont.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -32,7 +33,7 @@ TEST(FontMaker, ImageFontMeasuresLikeTheSystemFont) {
     EXPECT_EQ(descriptor.mGlyphs.size(), 95u + 64u);
     EXPECT_EQ(sheet.width, 256);
 
-    const auto dir = std::filesystem::temp_directory_path() / "bv_fontmaker";
+    const auto dir = std::filesystem::temp_directory_path() / ("bv_fontmaker_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string stem = (dir / "arial16").string();
     ASSERT_TRUE(fontmaker::WriteFont(stem, descriptor, sheet, error)) << error;

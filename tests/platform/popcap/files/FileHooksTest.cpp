@@ -1,6 +1,7 @@
 #include "sexy/FileHooks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,7 @@ public:
 };
 
 TEST(FileHooks, StdioReadsDiskWithEitherSeparator) {
-    auto dir = std::filesystem::temp_directory_path() / "bv_file_hooks";
+    auto dir = std::filesystem::temp_directory_path() / ("bv_file_hooks_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "sub");
     std::ofstream(dir / "sub" / "a.bin", std::ios::binary) << "hello";
 

@@ -5,6 +5,7 @@
 #include "sexy/MemoryImage.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,7 @@ TEST(FontDescriptor, MalformedLinesAreNamed) {
 class ImageFontFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "bv_image_font";
+        dir_ = fs::temp_directory_path() / ("bv_image_font_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "fonts");
         // Sheet: opaque white colour picture, alpha from the "_" picture.

@@ -3,6 +3,7 @@
 #include "sexy/ImageLib.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -311,7 +312,7 @@ TEST(PngCodec, PaddedPitchIsNotSheared) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) padded[size_t(y * pitchPixels + x)] = want[size_t(y * w + x)];
 
-    const auto dir = std::filesystem::temp_directory_path() / "bv_png_pitch";
+    const auto dir = std::filesystem::temp_directory_path() / ("bv_png_pitch_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "padded.png").string();
     ASSERT_TRUE(ImageLib::WritePNGImage(path, padded.data(), w, h, pitchPixels * 4));
@@ -331,7 +332,7 @@ TEST(JpegCodec, RoundTripWithinTolerance) {
         for (int x = 0; x < w; ++x)
             px.push_back(0xFF000000u | uint32_t(x * 5) << 16 | uint32_t(y * 7) << 8 |
                          uint32_t(128 + (x - y)));
-    const auto dir = std::filesystem::temp_directory_path() / "bv_jpeg";
+    const auto dir = std::filesystem::temp_directory_path() / ("bv_jpeg_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "gradient.jpg").string();
     ASSERT_TRUE(ImageLib::WriteJPEGImage(path, px.data(), w, h, 0, 90));
@@ -383,7 +384,7 @@ TEST(WebpCodec, LosslessPicture) {
 }
 
 TEST(Loaders, ReadThroughTheFileHooks) {
-    const auto dir = std::filesystem::temp_directory_path() / "bv_loaders";
+    const auto dir = std::filesystem::temp_directory_path() / ("bv_loaders_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     fixtures::TgaSpec s;
     s.width = 2;

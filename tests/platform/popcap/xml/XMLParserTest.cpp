@@ -1,6 +1,7 @@
 #include <sexy/XMLParser.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -123,7 +124,7 @@ TEST(SexyXMLParser, LinesOfItems) {
 }
 
 TEST(SexyXMLParser, FilesThroughTheHooksAndIndependentInstances) {
-    std::string path = std::filesystem::temp_directory_path() / "bv-xml-parser-test.xml";
+    std::string path = std::filesystem::temp_directory_path() / ("bv-xml-parser-test_" + std::to_string(::getpid()) + ".xml");
     std::ofstream(path) << "<root><options sfx_volume=\"0.5\"/></root>";
     Sexy::XMLParser one, two;
     ASSERT_TRUE(one.OpenFile(path));
