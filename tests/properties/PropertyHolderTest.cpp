@@ -14,7 +14,7 @@ using datatest::write_file;
 namespace {
 
 // A published selecter with the common and the language property files.
-class WithSelecter : public ::testing::Test {
+class PropertyHolders : public ::testing::Test {
 protected:
     void SetUp() override {
         write_file("common.xml", "<root><shared only_lang=\"no\"/></root>");
@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(WithSelecter, FirstReadCreatesThePropertyAndTheFileGetsIt) {
+TEST_F(PropertyHolders, FirstReadCreatesThePropertyAndTheFileGetsIt) {
     PopCapPropertyHolder h("root/screen", true);
     EXPECT_EQ(h.int_property("width", 640), 640);
     EXPECT_EQ(h.point_property("origin", {3, 4}), (math::Point2<int>{3, 4}));
@@ -47,7 +47,7 @@ TEST_F(WithSelecter, FirstReadCreatesThePropertyAndTheFileGetsIt) {
     EXPECT_NE(read_file("common.xml").find("tint=\"1; 2; 3; 255\""), std::string::npos);
 }
 
-TEST_F(WithSelecter, CommonHolderMovesALanguageProperty) {
+TEST_F(PropertyHolders, CommonHolderMovesALanguageProperty) {
     PopCapPropertyHolder common("root/texts", true);
     EXPECT_EQ(common.property("t", "default"), "x");
     EXPECT_EQ(lang_property_manager()->find_properties("root/texts"), nullptr); // emptied and removed
@@ -58,7 +58,7 @@ TEST_F(WithSelecter, CommonHolderMovesALanguageProperty) {
     EXPECT_EQ(lang.property("title", "?"), "Hello");
 }
 
-TEST_F(WithSelecter, BaseHolderValuesAndTheirEnd) {
+TEST_F(PropertyHolders, BaseHolderValuesAndTheirEnd) {
     auto base = std::make_shared<PopCapPropertyHolder>("root/style", true);
     base->float_property("alpha", 0.5f);
     {
@@ -80,7 +80,7 @@ TEST_F(WithSelecter, BaseHolderValuesAndTheirEnd) {
     EXPECT_EQ(derived.properties()->own_property("gamma"), nullptr);
 }
 
-TEST_F(WithSelecter, TwoUpdatersBothHearEveryChange) {
+TEST_F(PropertyHolders, TwoUpdatersBothHearEveryChange) {
     PopCapPropertyHolder h("root/x", true);
     int a = 0, b = 0;
     h.int_property("n", 1, make_value_updater(&a));
@@ -91,7 +91,7 @@ TEST_F(WithSelecter, TwoUpdatersBothHearEveryChange) {
     EXPECT_EQ(h.properties()->own_listener_count("n"), 2u);
 }
 
-TEST_F(WithSelecter, InheritedHolderDrawsFromAStyleSet) {
+TEST_F(PropertyHolders, InheritedHolderDrawsFromAStyleSet) {
     PopCapPropertyHolder button("root/buttons/ok", true);
     auto style = button.inherited_holder("button_style", "root/styles/plain");
     ASSERT_NE(style, nullptr);
@@ -101,7 +101,7 @@ TEST_F(WithSelecter, InheritedHolderDrawsFromAStyleSet) {
     EXPECT_TRUE(button.properties()->own_property("button_style")->is_inherit_link());
 }
 
-TEST_F(WithSelecter, RectangleHolders) {
+TEST_F(PropertyHolders, RectangleHolders) {
     RectanglePropertyHolder r("root/panel", {5, 6}, {0, 80}, true);
     EXPECT_EQ(r.properties()->own_property("dimensions")->value(), "50; 80");
     EXPECT_EQ(r.position(), (math::Point2<int>{5, 6}));
@@ -119,7 +119,7 @@ TEST_F(WithSelecter, RectangleHolders) {
     PopCapVisualHoldersManager::set_instance(nullptr);
 }
 
-TEST_F(WithSelecter, SelecterRegistry) {
+TEST_F(PropertyHolders, SelecterRegistry) {
     EXPECT_EQ(selecter_->find(""), selecter_->find(""));
     EXPECT_TRUE(selecter_->find("")->read_only());
     EXPECT_EQ(selecter_->find("unknown"), nullptr);
@@ -145,7 +145,7 @@ TEST_F(WithSelecter, SelecterRegistry) {
     EXPECT_FALSE(std::filesystem::exists("late.xml"));
 }
 
-TEST_F(WithSelecter, ViewsOnlyInDesignMode) {
+TEST_F(PropertyHolders, ViewsOnlyInDesignMode) {
     PopCapPropertyHolder h("root/v", true);
     h.int_property("n", 1);
     EXPECT_EQ(get_property_view("root/v", "n"), nullptr);
@@ -193,7 +193,7 @@ struct FakeControl {
 };
 } // namespace
 
-TEST_F(WithSelecter, ControlHolderMovesTheControl) {
+TEST_F(PropertyHolders, ControlHolderMovesTheControl) {
     common_property_manager()->create_properties("root/dialog")->add_property(
         std::make_shared<Property>("position", "5; 6"));
     FakeControl control;

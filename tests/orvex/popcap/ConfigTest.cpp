@@ -44,7 +44,7 @@ TEST(ConfigAttribute, Conversions) {
     EXPECT_EQ(a.text(), "true");
 }
 
-TEST(Config, PathsSetAndGet) {
+TEST(ConfigStore, PathsSetAndGet) {
     Config c;
     EXPECT_EQ(c.get<unsigned>("options/@sfx_volume", 5u), 5u);
     EXPECT_TRUE(c.sections().empty()); // a read adds nothing
@@ -62,7 +62,7 @@ TEST(Config, PathsSetAndGet) {
     EXPECT_EQ(c.get_text("debug/@other", "none"), "none");
 }
 
-TEST(Config, LoadSortsAttributesAndSaveEscapes) {
+TEST(ConfigStore, LoadSortsAttributesAndSaveEscapes) {
     datatest::Scratch scratch;
     write_file("c.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
                         "<root>\n  <options b=\"2\" a=\"1\"/>\n  <a><b x=\"deep\"/></a>\n"
@@ -94,7 +94,7 @@ TEST(Config, LoadSortsAttributesAndSaveEscapes) {
     EXPECT_EQ(back.get_text("a/b/@x"), "deep");
 }
 
-TEST(Config, LoadFailureAndSaveFailure) {
+TEST(ConfigStore, LoadFailureAndSaveFailure) {
     datatest::Scratch scratch;
     Config c;
     c.set("options/@x", 1);
@@ -107,7 +107,7 @@ TEST(Config, LoadFailureAndSaveFailure) {
     EXPECT_EQ(c.get_text("options/@a"), "1"); // what came before the error is kept
 }
 
-TEST(Config, LoadValuesReportsDefaultsWritten) {
+TEST(ConfigStore, LoadValuesReportsDefaultsWritten) {
     struct Value : BasicConfigValue {
         Value(Config& c, bool wrote) : config(c), wrote_default(wrote) {}
         bool load() override {
