@@ -39,6 +39,7 @@ void PropertyHolder::record_view(const std::string& name, const char* type) cons
 
 Property* PropertyHolder::find_or_create_property(const std::string& name, const std::string& default_text,
                                                   PropertyValueUpdaterPtr updater) {
+    if (!set_) return nullptr;
     Property* p = set_->property(name);
     if (!p) {
         auto created = std::make_shared<Property>(name, default_text);

@@ -128,6 +128,15 @@ TEST(PakInterface, LastMountedPackageWins) {
     EXPECT_EQ(read_all("only1.txt"), "1");
 }
 
+TEST(PakInterface, MountsByAPathWithBackslashes) {
+    ScratchFolder scratch;
+    make_package("packages/xml.pak", {source("xml\\app.xml", "<app/>")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("packages\\xml.pak"));
+    EXPECT_EQ(read_all("xml/app.xml"), "<app/>");
+    EXPECT_TRUE(pak.is_pak_entry("XML.PAK")); // the bare name of the package
+}
+
 TEST(PakInterface, NamesAreNormalised) {
     ScratchFolder scratch;
     make_package("n.pak", {source("xml\\a.xml", "A")});
