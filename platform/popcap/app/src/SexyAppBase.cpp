@@ -19,6 +19,7 @@
 
 #include "Profile.h"
 #include "SoftwareScreen.h"
+#include "sexy/Image.h"
 #include "sexy/WidgetManager.h"
 
 namespace Sexy {
@@ -99,6 +100,7 @@ SexyAppBase::SexyAppBase() : mClock(&SystemClock()) {
 SexyAppBase::~SexyAppBase() {
     SDL_DelEventWatch(&SexyAppBase::QuitWatch, this);
     StopCursorThread();
+    if (mInterface3D) SetInterface3D(nullptr);
     if (mWidgetManager) {
         mWidgetManager->SetInputProcessor(nullptr);
         mWidgetManager->SetFaderTarget(nullptr, nullptr);
@@ -366,8 +368,16 @@ bool SexyAppBase::DrawDirtyStuff() {
     if ((drawn || now - mLastDrawTick >= 1000) && int32_t(now - mNextDrawTick) >= 0) {
         ++mDrawCount;
         ++mFPSCount;
-        mLastDrawTick = now;
         DrawOverlays();
+        // Soft vertical sync: no two presents closer than one refresh.
+        int period = mInterface3D ? mInterface3D->ms_per_frame() : 0;
+        uint32_t since = now - mLastPresentTick;
+        if (period > 0 && mLastPresentTick != 0 && since < uint32_t(period)) {
+            mClock->Sleep(int(uint32_t(period) - since));
+            now = mClock->Milliseconds();
+        }
+        mLastDrawTick = now;
+        mLastPresentTick = now;
         Redraw(nullptr);
         AccumulateTime();
         return true;
@@ -482,8 +492,19 @@ void SexyAppBase::StopCursorThread() {
 }
 
 void SexyAppBase::SetInterface3D(std::unique_ptr<Interface3D> interface3D) {
-    std::lock_guard<std::mutex> lock(mInterface3DMutex);
-    mInterface3D = std::move(interface3D);
+    {
+        std::lock_guard<std::mutex> lock(mInterface3DMutex);
+        mInterface3D = std::move(interface3D);
+    }
+    if (mInterface3D) {
+        // Memory images tell the interface when they go away.
+        set_image_removal_hook([this](MemoryImage* image) {
+            std::lock_guard<std::mutex> lock(mInterface3DMutex);
+            if (mInterface3D) mInterface3D->remove_image(image);
+        });
+    } else {
+        set_image_removal_hook(nullptr);
+    }
 }
 
 // ---- Sound, images, random numbers, registry ---------------------------------------------

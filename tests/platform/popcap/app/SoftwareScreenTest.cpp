@@ -135,7 +135,8 @@ struct FakeInterface3D : Sexy::Interface3D {
         mLog->push_back("redraw");
         return true;
     }
-    void remove_image(Sexy::MemoryImage*) override {}
+    void remove_image(Sexy::MemoryImage* image) override { removed.push_back(image); }
+    std::vector<Sexy::MemoryImage*> removed;
     void set_cursor_position(int x, int y) override {
         mX = x;
         mY = y;
@@ -163,6 +164,10 @@ TEST(Interface3DSlot, InitPerWindowCleanupBeforeSwitchRedrawPerFrame) {
     for (int i = 0; i < 500 && iface->mX.load() != 321; ++i) SDL_Delay(2);
     EXPECT_EQ(iface->mX.load(), 321);
     EXPECT_EQ(iface->mY.load(), 123);
+    auto image = std::make_unique<Sexy::MemoryImage>(4, 4);
+    Sexy::MemoryImage* gone = image.get();
+    image.reset();
+    EXPECT_EQ(iface->removed, (std::vector<Sexy::MemoryImage*>{gone}));
 }
 
 } // namespace

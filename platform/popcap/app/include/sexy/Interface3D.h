@@ -30,6 +30,9 @@ public:
     virtual int video_time() const { return 0; }
     virtual int draw_calls() const { return 0; }
     virtual void clear_frame_counters() {}
+    // Milliseconds per display refresh; the drawing step waits that long
+    // between presented frames (0: no wait).
+    virtual int ms_per_frame() const { return 0; }
 };
 
 } // namespace Sexy
