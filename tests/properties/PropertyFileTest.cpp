@@ -140,6 +140,22 @@ TEST(PropertyFile, FailedSaveKeepsTheFileAndSaysSo) {
     EXPECT_FALSE(std::filesystem::exists("p.xml.bak"));
 }
 
+TEST(PropertyFile, TrickyValuesRoundTrip) {
+    datatest::Scratch scratch;
+    const std::string tricky = "a & b <c> \"q\" 'x'\nline\ttab \xD0\x96";
+    {
+        popcap::PopCapPropertyManager m;
+        m.load("t.xml");
+        PropertyHolder h(&m, "root/texts");
+        h.property("actions", tricky);
+        m.save();
+    }
+    popcap::PopCapPropertyManager back;
+    back.load("t.xml");
+    ASSERT_NE(back.find_properties("root/texts"), nullptr);
+    EXPECT_EQ(back.find_properties("root/texts")->own_property("actions")->value(), tricky);
+}
+
 TEST(PropertyFile, BrokenFileRaisesOnLoad) {
     datatest::Scratch scratch;
     write_file("bad.xml", "<root><a x=\"1\">");

@@ -3,6 +3,7 @@
 #include "orvex/popcap/xml/XmlText.h"
 
 #include <m/file_system.h>
+#include <m/log.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,7 +158,12 @@ bool Config::save(const std::string& path) const {
             if (slash == std::string::npos) break;
             start = slash + 1;
         }
-        if (!usable) continue;
+        if (!usable) {
+            static LogChannel channel("config", log_warning);
+            ORVEX_LOG(channel) << path << ": the section \"" << section
+                               << "\" has no usable element name and is not written" << std::endl;
+            continue;
+        }
         SectionElement* element = &top;
         for (const std::string& part : parts) element = &element->children[part];
         element->pairs = &pairs;
