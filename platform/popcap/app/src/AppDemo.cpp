@@ -522,29 +522,18 @@ DemoIFStreamBuf::pos_type DemoIFStreamBuf::seekpos(pos_type pos, std::ios_base::
     return seekoff(off_type(pos), std::ios_base::beg, which);
 }
 
-DemoIFStream::DemoIFStream(const std::string& path) : std::istream(nullptr), mBuf(path) {
-    rdbuf(&mBuf);
-    if (!mBuf.is_open()) {
-        setstate(std::ios::failbit);
-        return;
-    }
-    char magic[17];
-    std::streamsize got = mBuf.sgetn(magic, 17);
-    if (got == 17 && std::memcmp(magic, "orvex::io::Stream", 17) == 0) {
-        unsigned char f[4];
-        if (mBuf.sgetn(reinterpret_cast<char*>(f), 4) == 4) {
-            mHasHeader = true;
-            mFlags = uint32_t(f[0]) | uint32_t(f[1]) << 8 | uint32_t(f[2]) << 16 | uint32_t(f[3]) << 24;
-            mFlags &= ~1u;
-            return;
-        }
-    }
-    // A legacy stream: start over at its first byte.
-    mBuf.pubseekpos(0);
-    clear();
+DemoIFStream::DemoIFStream(const std::string& path) : orvex::io::IStream(nullptr), mBuf(path) {
+    init(&mBuf);
+    if (mBuf.is_open())
+        open();
+    else
+        setstate(failbit);
 }
 
-DemoIFStream::~DemoIFStream() = default;
+DemoIFStream::~DemoIFStream() {
+    close();
+    init(nullptr);
+}
 
 std::string demo_value_text(float value) {
     char buf[64];

@@ -234,10 +234,8 @@ TEST(DemoTest, RecordedFilesByOpeningOrderAndBlockReads) {
         for (const fs::path& f : files) {
             orvex::popcap::DemoIFStream in(f.string());
             ASSERT_TRUE(in.is_open());
-            EXPECT_FALSE(in.has_header());
             char buf[100];
-            in.read(buf, 100);
-            EXPECT_EQ(in.gcount(), 100);
+            EXPECT_EQ(in.read_some(buf, 100), 100u);
         }
         ASSERT_EQ(app.mRecordedFiles.size(), 3u);
         ASSERT_EQ(app.mRecordedFiles.count("any_file2"), 1u);
@@ -253,12 +251,42 @@ TEST(DemoTest, RecordedFilesByOpeningOrderAndBlockReads) {
     ASSERT_TRUE(first.is_open()) << "played back without the disk file";
     orvex::popcap::DemoIFStream second(files[1].string());
     char buf[64];
-    second.read(buf, 64);
-    EXPECT_EQ(second.gcount(), 64);
+    EXPECT_EQ(second.read_some(buf, 64), 64u);
     EXPECT_EQ(uint8_t(buf[0]), 100);
-    second.read(buf, 64);
-    EXPECT_EQ(second.gcount(), 36);
+    EXPECT_EQ(second.read_some(buf, 64), 36u);
     EXPECT_EQ(uint8_t(buf[35]), 199);
+    play.mPlayingDemoBuffer = false;
+}
+
+TEST(DemoTest, RecordedObjectStreamReplaysWithItsHeader) {
+    fs::path dir = TempDir("objstream");
+    fs::path demo = dir / "run.dmo";
+    fs::path save = dir / "game1.sav";
+    {
+        std::ofstream out(save, std::ios::binary);
+        out.write("orvex::io::Stream", 17);
+        const char flags[4] = {2, 0, 0, 0};
+        out.write(flags, 4);
+        out.write("\x05\0\0\0hello", 9);
+    }
+    {
+        appkit::FakeApp app;
+        app.UseDemo(Sexy::DEMO_RECORDING, demo.string());
+        orvex::popcap::DemoIFStream in(save.string());
+        std::string text;
+        ASSERT_TRUE(in.read_string(text));
+        EXPECT_EQ(text, "hello");
+        app.write_demo_file();
+    }
+    fs::remove(save);
+    appkit::FakeApp play;
+    play.UseDemo(Sexy::DEMO_PLAYING, demo.string());
+    std::string error;
+    ASSERT_TRUE(play.read_demo_file(error)) << error;
+    orvex::popcap::DemoIFStream in(save.string());
+    std::string text;
+    ASSERT_TRUE(in.read_string(text));
+    EXPECT_EQ(text, "hello");
     play.mPlayingDemoBuffer = false;
 }
 
@@ -267,7 +295,8 @@ TEST(DemoTest, UnopenableFileIsNotOpenAndFailsReads) {
     orvex::popcap::DemoIFStream in("/nonexistent/file.dat");
     EXPECT_FALSE(in.is_open());
     char c;
-    EXPECT_FALSE(in.read(&c, 1));
+    EXPECT_FALSE(in.read_bytes(&c, 1));
+    EXPECT_TRUE(in.fail());
 }
 
 TEST(DemoTest, UpdateStepRecordLayout) {

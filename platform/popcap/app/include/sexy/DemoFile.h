@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <m/stream.h>
+
 namespace orvex::popcap {
 
 // A byte stream buffer over a disk file, the recorded bytes of that file, or both.
@@ -41,21 +43,16 @@ private:
     int mPeek = -1; // a byte read ahead by underflow
 };
 
-// An input stream over one DemoIFStreamBuf. It checks the object-stream
-// header ("orvex::io::Stream" and u32 flags) when it opens.
-class DemoIFStream : public std::istream {
+// An object stream over one DemoIFStreamBuf; an open stream has checked the
+// object-stream header (a file without one is read as a legacy stream).
+class DemoIFStream : public orvex::io::IStream {
 public:
     explicit DemoIFStream(const std::string& path);
     ~DemoIFStream() override;
     bool is_open() const { return mBuf.is_open(); }
-    // Whether the header was present (false: a legacy stream).
-    bool has_header() const { return mHasHeader; }
-    uint32_t format_flags() const { return mFlags; }
 
 private:
     DemoIFStreamBuf mBuf;
-    bool mHasHeader = false;
-    uint32_t mFlags = 0;
 };
 
 // Text forms of recorded values: floats "%0.2f", booleans "true"/"false",
