@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -51,4 +52,20 @@ void BM_LoadPropertyFile5MB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPropertyFile5MB)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+namespace {
+// The same load with the teardown of the sets left out of the timing.
+void BM_LoadPropertyFile5MBWithoutTeardown(benchmark::State& state) {
+    const std::string& path = property_file();
+    for (auto _ : state) {
+        auto manager = std::make_unique<orvex::popcap::PopCapPropertyManager>();
+        manager->set_read_only();
+        manager->load(path);
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadPropertyFile5MBWithoutTeardown)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -49,6 +49,7 @@ void Property::detach_from_base(bool keep_value) {
 }
 
 void Property::release_followers() {
+    if (followers_.empty()) return;
     for (Property* follower : std::set<Property*>(followers_)) follower->detach_from_base(true);
 }
 
@@ -162,6 +163,7 @@ Properties* Properties::remove_inherited(const std::string& name) {
 }
 
 void Properties::detach_inheritance() {
+    if (inheritors_.empty() && inherited_.empty()) return;
     for (Properties* heir : std::set<Properties*>(inheritors_)) heir->remove_inherited(name_);
     for (const auto& [name, set] : std::map<std::string, Properties*>(inherited_by_name_))
         remove_inherited(name);

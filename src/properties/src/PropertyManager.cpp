@@ -24,6 +24,7 @@ PropertyManager::~PropertyManager() {
 
 template <class F>
 void PropertyManager::each_listener(F f) {
+    if (listeners_.empty()) return;
     for (PropertyManagerEvents* l : std::set<PropertyManagerEvents*>(listeners_)) f(l);
 }
 
