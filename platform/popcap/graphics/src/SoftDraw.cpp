@@ -50,8 +50,8 @@ Rect readable(const Source& src, const Rect& r) {
 
 inline uint32_t bilinear(const Source& src, const Rect& area, float fx, float fy) {
     // area: readable rectangle in source-image coordinates; samples clamp to it.
-    float x = fx - 0.5f, y = fy - 0.5f;
-    int ix = int(std::floor(x)), iy = int(std::floor(y));
+    float x = std::clamp(fx - 0.5f, -1e8f, 1e8f), y = std::clamp(fy - 0.5f, -1e8f, 1e8f);
+    int ix = ifloor(x), iy = ifloor(y);
     float ax = x - float(ix), ay = y - float(iy);
     int x0 = std::clamp(ix, area.mX, area.Right() - 1), x1 = std::clamp(ix + 1, area.mX, area.Right() - 1);
     int y0 = std::clamp(iy, area.mY, area.Bottom() - 1), y1 = std::clamp(iy + 1, area.mY, area.Bottom() - 1);
@@ -64,8 +64,8 @@ inline uint32_t bilinear(const Source& src, const Rect& area, float fx, float fy
 }
 
 inline uint32_t nearest(const Source& src, const Rect& area, float fx, float fy) {
-    int x = std::clamp(int(std::floor(fx)), area.mX, area.Right() - 1);
-    int y = std::clamp(int(std::floor(fy)), area.mY, area.Bottom() - 1);
+    int x = std::clamp(ifloor(std::clamp(fx, -1e8f, 1e8f)), area.mX, area.Right() - 1);
+    int y = std::clamp(ifloor(std::clamp(fy, -1e8f, 1e8f)), area.mY, area.Bottom() - 1);
     return src.at(src.offX + x, src.offY + y);
 }
 

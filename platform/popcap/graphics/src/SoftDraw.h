@@ -169,6 +169,12 @@ inline uint32_t mul_color(uint32_t px, const Color& c) {
 
 Color clamp_color(const Color& c);
 
+// floor() of a float inside the int range, without a library call.
+inline int ifloor(float x) {
+    int i = int(x);
+    return x < float(i) ? i - 1 : i;
+}
+
 // Weighted sum of four straight-alpha pixels, as a texture unit filters.
 inline uint32_t filter4(const uint32_t p[4], const float w[4]) {
     float out[4] = {0, 0, 0, 0};

@@ -10,11 +10,6 @@ namespace {
 
 bool is_pow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-// floor() of a float already clamped to the int range, without a library call.
-inline int ifloor(float x) {
-    int i = int(x);
-    return x < float(i) ? i - 1 : i;
-}
 
 // One texture stage: the root pixels and the sub-image's place in them.
 struct Sampler {
