@@ -5,6 +5,8 @@
 
 #include <win/crt.h>
 
+#include <m/log.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -288,6 +290,16 @@ TEST(DemoTest, RecordedObjectStreamReplaysWithItsHeader) {
     ASSERT_TRUE(in.read_string(text));
     EXPECT_EQ(text, "hello");
     play.mPlayingDemoBuffer = false;
+}
+
+TEST(DemoTest, WritingFailureIsLogged) {
+    appkit::FakeApp app;
+    app.UseDemo(Sexy::DEMO_RECORDING, "/proc/no-such-folder/run.dmo");
+    app.write_demo_file();
+    std::ifstream log(orvex::log_file_name());
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("cannot write the demo file /proc/no-such-folder/run.dmo"), std::string::npos) << text;
+    app.mRecordingDemoBuffer = false;
 }
 
 TEST(DemoTest, UnopenableFileIsNotOpenAndFailsReads) {
