@@ -582,9 +582,11 @@ bool GroupResourceManager::load_step() {
                 high_jobs_.pop_front();
                 progress_done_ += weight_locked(job.desc.key);
                 have = from_high = true;
+                // Raised before the job leaves the list, so is_loaded never
+                // sees neither the job nor a thread working on it.
+                set_high(true);
             }
         }
-        if (from_high) set_high(true);
         if (!have) {
             std::lock_guard lock(normal_lock_);
             if (!normal_jobs_.empty()) {

@@ -1,0 +1,337 @@
+#include "ResourceTestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+using restest::FakeLoader;
+using restest::FakeResource;
+using restest::ManualClock;
+
+namespace {
+
+constexpr std::uint64_t mib = resources::GroupResourceManager::mib;
+
+// A manager started without threads: tests drive the ruler and the loaders.
+struct Fixture : ::testing::Test {
+    ManualClock clock;
+    std::shared_ptr<FakeLoader> loader = std::make_shared<FakeLoader>();
+    std::unique_ptr<resources::GroupResourceManager> grm;
+
+    void SetUp() override {
+        grm = std::make_unique<resources::GroupResourceManager>(clock.fn());
+        grm->add_loader("t", loader);
+        grm->start("", "", 0, false);
+    }
+    // Records resources in a group without loading them.
+    void record(const std::string& group, std::initializer_list<const char*> paths) {
+        for (const char* p : paths) grm->get_group(group)->add("t", p, "");
+    }
+    std::vector<std::string> job_paths() {
+        std::vector<std::string> out;
+        for (const auto& job : grm->normal_jobs()) out.push_back(job.desc.path);
+        return out;
+    }
+    void run_all_jobs() {
+        for (int i = 0; i < 10000 && (!grm->normal_jobs().empty() || !grm->high_jobs().empty()); ++i)
+            grm->load_step();
+    }
+};
+
+using GroupResourceManager = Fixture;
+
+TEST_F(GroupResourceManager, SameDescriptorIsOneResourceAndDataMakesAnother) {
+    auto a = grm->load("t", "a.png", "");
+    auto b = grm->load("t", "a.png", "");
+    auto c = grm->load("t", "a.png", "x");
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_NE(a.get(), c.get());
+    EXPECT_EQ(2u, loader->call_list().size());
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_a.png_o?_x"));
+}
+
+TEST_F(GroupResourceManager, LoadRecordsInCurrentGroupAndUnrecordedGroup) {
+    grm->push_group("menu");
+    clock.advance(5);
+    grm->get_group("menu")->restart_clock();
+    clock.advance(40);
+    grm->load("t", "a.png", "");
+    grm->pop_group();
+    EXPECT_EQ(40u, grm->get_group("menu")->delay("t_f?_a.png_o?_"));
+    EXPECT_EQ(1u, grm->get_group(resources::GroupResourceManager::unrecorded_group_name)->resource_count());
+    EXPECT_EQ(resources::Group::no_delay, grm->get_group("menu")->delay("t_f?_never_o?_"));
+    EXPECT_EQ("", grm->current_group()->name()); // the base group again
+}
+
+TEST_F(GroupResourceManager, LoadsInsideALoadAreDependencies) {
+    loader->on_load = [this](const std::string& path) {
+        if (path == "font.txt") grm->load("t", "font.png", "");
+    };
+    grm->push_group("g");
+    grm->load("t", "font.txt", "");
+    EXPECT_TRUE(grm->is_dependency("t_f?_font.png_o?_"));
+    EXPECT_FALSE(grm->is_dependency("t_f?_font.txt_o?_"));
+    const auto recorded = grm->get_group("g")->resources();
+    ASSERT_EQ(1u, recorded.size());
+    EXPECT_EQ("font.txt", recorded[0].path);
+    EXPECT_EQ("", grm->thread_key());
+}
+
+TEST_F(GroupResourceManager, SameLevelChangesNothingAndAnotherLevelReplaces) {
+    grm->ruler_round();
+    grm->set_group_level("g", 2);
+    EXPECT_TRUE(grm->rebuild_pending());
+    grm->ruler_round();
+    grm->set_group_level("g", 2);
+    EXPECT_FALSE(grm->rebuild_pending());
+    grm->set_group_level("g", 1);
+    EXPECT_TRUE(grm->rebuild_pending());
+    EXPECT_EQ(1, grm->group_level("g"));
+    EXPECT_EQ(-1, grm->group_level("never"));
+}
+
+TEST_F(GroupResourceManager, JobsHigherLevelFirstThenLaterRequestFirst) {
+    record("a", {"a1", "a2"});
+    record("b", {"b1", "shared"});
+    record("c", {"c1", "shared"});
+    grm->set_group_level("a", 1);
+    grm->set_group_level("b", 1);
+    grm->set_group_level("c", 2);
+    grm->ruler_round();
+    EXPECT_EQ((std::vector<std::string>{"c1", "shared", "b1", "a1", "a2"}), job_paths());
+
+    // Raising a to 3 rebuilds the list with a's resources in front.
+    grm->set_group_level("a", 3);
+    grm->ruler_round();
+    EXPECT_EQ((std::vector<std::string>{"a1", "a2", "c1", "shared", "b1"}), job_paths());
+
+    // Cached resources and level 0 are left out.
+    grm->load("t", "c1", "");
+    grm->release_group("b");
+    grm->ruler_round();
+    EXPECT_EQ((std::vector<std::string>{"a1", "a2", "shared"}), job_paths());
+    run_all_jobs();
+    EXPECT_TRUE(grm->is_group_loaded("a"));
+    EXPECT_TRUE(grm->is_group_loaded("c"));
+    EXPECT_FALSE(grm->is_group_loaded("b"));
+    EXPECT_FALSE(grm->is_group_loaded("unknown"));
+}
+
+TEST_F(GroupResourceManager, WaitingForCachedGroupHasNoJobsButRaisesIt) {
+    grm->push_group("g");
+    grm->load("t", "a", "");
+    grm->pop_group();
+    grm->wait_group("g");
+    EXPECT_FALSE(grm->is_loaded());
+    resources::WaitStatistics stats;
+    stats.has_jobs = true;
+    grm->wait_statistics(&stats);
+    EXPECT_FALSE(stats.has_jobs);
+    EXPECT_EQ(0u, stats.expected_ms);
+    EXPECT_FLOAT_EQ(1.0f, grm->progress());
+    EXPECT_EQ(3, grm->group_level("g"));
+    EXPECT_TRUE(grm->is_loaded());
+}
+
+TEST_F(GroupResourceManager, UntimedResourcesAdvanceProgressEvenly) {
+    record("g", {"r1", "r2", "r3", "r4"});
+    grm->set_saved_load_time("t_f?_r9_o?_", 100); // not in the group
+    grm->wait_group("g");
+    resources::WaitStatistics stats;
+    grm->wait_statistics(&stats);
+    EXPECT_TRUE(stats.has_jobs);
+    EXPECT_EQ(4, stats.resource_count);
+    EXPECT_EQ(1u, stats.expected_ms); // 4 / 4 loaders
+    std::vector<float> seen;
+    while (grm->load_step()) seen.push_back(grm->progress());
+    EXPECT_EQ((std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}), seen);
+    EXPECT_TRUE(grm->is_loaded());
+}
+
+TEST_F(GroupResourceManager, SavedLoadTimesWeighTheProgress) {
+    record("g", {"fast", "slow"});
+    grm->set_saved_load_time("t_f?_fast_o?_", 10);
+    grm->set_saved_load_time("t_f?_slow_o?_", 30);
+    grm->wait_group("g");
+    resources::WaitStatistics stats;
+    grm->wait_statistics(&stats);
+    EXPECT_EQ(10u, stats.expected_ms); // 40 / 4
+    grm->load_step();                 // "fast" comes first in key order
+    EXPECT_FLOAT_EQ(0.25f, grm->progress());
+}
+
+TEST_F(GroupResourceManager, MeasuredLoadTimeComesFromTheClock) {
+    loader->on_load = [this](const std::string&) { clock.advance(25); };
+    grm->load("t", "a", "");
+    EXPECT_EQ(25u, grm->measured_load_time("t_f?_a_o?_"));
+}
+
+TEST_F(GroupResourceManager, FailingLoaderLeavesGroupLoadableAndNothingLoading) {
+    std::atomic<bool> broken{true};
+    loader->on_load = [&](const std::string& path) {
+        if (broken && path == "bad") throw std::runtime_error("decoder exploded");
+    };
+    record("g", {"bad", "good"});
+    grm->wait_group("g");
+    grm->wait_statistics();
+    EXPECT_TRUE(grm->load_step()); // "bad": logged, not thrown
+    EXPECT_TRUE(grm->load_step());
+    EXPECT_FALSE(grm->is_being_loaded("t_f?_bad_o?_"));
+    EXPECT_EQ("", grm->thread_key());
+    EXPECT_TRUE(grm->is_loaded());
+    EXPECT_FALSE(grm->is_group_loaded("g"));
+
+    // The main thread's load throws to its caller and leaves nothing behind either.
+    EXPECT_THROW(grm->load("t", "bad", ""), std::runtime_error);
+    EXPECT_FALSE(grm->is_being_loaded("t_f?_bad_o?_"));
+
+    broken = false;
+    grm->wait_group("g");
+    grm->wait_statistics();
+    while (grm->load_step()) {
+    }
+    EXPECT_TRUE(grm->is_group_loaded("g"));
+}
+
+TEST_F(GroupResourceManager, JobOfATypeWithoutLoaderIsDropped) {
+    grm->get_group("g")->add("gone", "x", "");
+    grm->set_group_level("g", 1);
+    grm->ruler_round();
+    EXPECT_TRUE(grm->load_step());
+    EXPECT_FALSE(grm->is_resource_loaded("gone_f?_x_o?_"));
+    EXPECT_THROW(grm->load("gone", "x", ""), resources::ResourceError);
+}
+
+// Level-0 and level-1 resources of 450 MiB in all: level 0 is cleaned below
+// 200 MiB, level 1 is left alone, a held resource is never freed.
+TEST_F(GroupResourceManager, CleanMemoryFreesByLevelAndKeepsHeldResources) {
+    for (const char* p : {"z1", "z2", "z3"}) loader->sizes[p] = 100 * mib;
+    loader->sizes["one"] = 150 * mib;
+    grm->push_group("zero");
+    auto held = grm->load("t", "z1", "");
+    grm->load("t", "z2", "");
+    grm->load("t", "z3", "");
+    grm->pop_group();
+    grm->push_group("first");
+    grm->load("t", "one", "");
+    grm->pop_group();
+    grm->set_group_level("zero", 0);
+    grm->set_group_level("first", 1);
+    grm->ruler_round();
+    std::uint64_t total = 0, locked = 0;
+    grm->total_size(total, locked);
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_z1_o?_")); // held by the test
+    EXPECT_FALSE(grm->is_resource_loaded("t_f?_z2_o?_"));
+    EXPECT_FALSE(grm->is_resource_loaded("t_f?_z3_o?_"));
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_one_o?_")); // 450 MiB is not above level 1's 450
+    EXPECT_EQ(250 * mib, total);
+    EXPECT_EQ(100 * mib, locked);
+
+    // Everything held: cleaning returns at once.
+    auto also = grm->load("t", "one", "");
+    grm->release_group("first");
+    grm->ruler_round();
+    grm->total_size(total, locked);
+    EXPECT_EQ(total, locked);
+    EXPECT_EQ(2u, grm->cached_count());
+}
+
+TEST_F(GroupResourceManager, ResourceInUseIsNotFreed) {
+    loader->sizes["big"] = 300 * mib;
+    grm->push_group("g");
+    auto r = grm->load("t", "big", "");
+    std::static_pointer_cast<FakeResource>(r)->in_use = true;
+    r.reset();
+    grm->pop_group();
+    grm->release_group("g");
+    grm->ruler_round();
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_big_o?_"));
+}
+
+TEST_F(GroupResourceManager, CheckAndReloadDropsEmptyResources) {
+    loader->all_exist = false;
+    loader->files = {"here"};
+    grm->load("t", "here", "");
+    grm->load("t", "missing", "");
+    EXPECT_EQ(2u, grm->cached_count());
+    grm->check_and_reload();
+    EXPECT_EQ(1u, grm->cached_count());
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_here_o?_"));
+}
+
+// A high job whose resource another thread is loading is dropped and that
+// thread's state turns high, so is_loaded stays false until its load ends.
+TEST_F(GroupResourceManager, HighJobBeingLoadedElsewhereKeepsIsLoadedFalse) {
+    restest::Gate gate;
+    loader->on_load = [&](const std::string& path) {
+        if (path == "slow") {
+            gate.arrive();
+            gate.wait();
+        }
+    };
+    record("g", {"slow"});
+    grm->set_group_level("g", 1);
+    grm->ruler_round();
+    std::thread worker([&] { grm->load_step(); });
+    gate.wait_arrived();
+    grm->wait_group("g");
+    grm->wait_statistics();
+    EXPECT_EQ(1u, grm->high_jobs().size());
+    EXPECT_FALSE(grm->load_step()); // dropped: being loaded by the worker
+    EXPECT_TRUE(grm->high_jobs().empty());
+    EXPECT_FALSE(grm->is_loaded());
+    gate.open();
+    worker.join();
+    EXPECT_TRUE(grm->is_loaded());
+    EXPECT_TRUE(grm->is_group_loaded("g"));
+}
+
+TEST_F(GroupResourceManager, StopForgetsGroupsAndEmptiesCache) {
+    auto held = grm->load("t", "a", "");
+    grm->stop();
+    EXPECT_EQ(0u, grm->cached_count());
+    EXPECT_TRUE(grm->group_names().empty());
+    EXPECT_EQ(1, held.use_count()); // only the test holds it now
+}
+
+// The real threads: one ruler and four loaders load a waited group.
+TEST(GroupResourceManagerThreads, LoaderThreadsLoadWaitedGroup) {
+    auto loader = std::make_shared<FakeLoader>();
+    resources::GroupResourceManager grm;
+    grm.add_loader("t", loader);
+    for (int i = 0; i < 64; ++i) grm.get_group("level")->add("t", "r" + std::to_string(i), "");
+    grm.start("", "", 0);
+    grm.wait_group("level");
+    grm.wait_statistics();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!grm.is_loaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(grm.is_loaded());
+    EXPECT_TRUE(grm.is_group_loaded("level"));
+    EXPECT_FLOAT_EQ(1.0f, grm.progress());
+    EXPECT_EQ(64u, loader->call_list().size()); // each resource loaded once
+    grm.stop();
+}
+
+TEST(GroupResourceManagerThreads, FailingLoadsOnThreadsKeepProcessAlive) {
+    auto loader = std::make_shared<FakeLoader>();
+    loader->on_load = [](const std::string& path) {
+        if (path.back() == '3') throw std::runtime_error("bad file");
+    };
+    resources::GroupResourceManager grm;
+    grm.add_loader("t", loader);
+    for (int i = 0; i < 20; ++i) grm.get_group("g")->add("t", "r" + std::to_string(i), "");
+    grm.get_group("g")->add("missing_type", "x", "");
+    grm.start("", "", 0);
+    grm.wait_group("g");
+    grm.wait_statistics();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!grm.is_loaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(grm.is_loaded());
+    EXPECT_TRUE(grm.is_resource_loaded("t_f?_r0_o?_"));
+    EXPECT_FALSE(grm.is_resource_loaded("t_f?_r3_o?_"));
+    EXPECT_FALSE(grm.is_being_loaded("t_f?_r13_o?_"));
+    grm.stop();
+}
+
+} // namespace
