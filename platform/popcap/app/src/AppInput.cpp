@@ -284,6 +284,8 @@ void SexyAppBase::TranslateEvent(const SDL_Event& event) {
         if (event.button.button == SDL_BUTTON_LEFT) m = down ? (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
         else if (event.button.button == SDL_BUTTON_RIGHT) m = down ? (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
         else if (event.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        // A drag keeps the mouse while it leaves the window.
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_CaptureMouse(down || (SDL_GetMouseState(nullptr, nullptr) & ~SDL_BUTTON(event.button.button)) ? SDL_TRUE : SDL_FALSE);
         if (m) DispatchInput(m, 0, MakePointLParam(p.mX, p.mY));
         break;
     }

@@ -313,7 +313,7 @@ void SexyAppBase::UpdateFrames() {
     ++mUpdateCount;
     if (!mMinimized && mWidgetManager) {
         mWidgetManager->mFrameTimeMs = mLastUpdateStepMs;
-        mWidgetManager->UpdateFrame();
+        if (mWidgetManager->UpdateFrame()) ++mDirtyFrames;
     }
     if (sUpdateSound) sUpdateSound(this);
     if (mUpdateCount % 64 == 0) UpdateCrashDescription();

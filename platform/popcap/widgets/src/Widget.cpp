@@ -15,17 +15,15 @@ Widget::~Widget() {
 void Widget::SetVisible(bool visible) {
     if (mVisible == visible) return;
     mVisible = visible;
-    if (!visible && mWidgetManager) {
-        // A hidden widget can't stay hovered.
-        if (mIsOver && mWidgetManager->GetOverWidget() == this)
-            mWidgetManager->MouseMove(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
-    }
+    // A hidden widget can't stay hovered, a shown one may take the hover.
+    if (mWidgetManager) mWidgetManager->RehupMouse();
     MarkDirty();
 }
 
 void Widget::SetDisabled(bool disabled) {
     if (mDisabled == disabled) return;
     mDisabled = disabled;
+    if (mWidgetManager) mWidgetManager->RehupMouse();
     MarkDirty();
 }
 

@@ -237,6 +237,11 @@ void WidgetManager::MouseUp(int x, int y, int count) {
     CallHook([&](InputProcessorBase& h) { h.mouse_up(x, y, count); });
 }
 
+void WidgetManager::RehupMouse() {
+    if (mDownButtons || !mMouseIn) return;
+    SetOverWidget(GetWidgetAt(mLastMouseX, mLastMouseY));
+}
+
 void WidgetManager::MouseWheel(int delta) {
     if (mFocusWidget) mFocusWidget->MouseWheel(delta);
     CallHook([&](InputProcessorBase& h) { h.mouse_wheel(delta); });

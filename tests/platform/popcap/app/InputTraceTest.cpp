@@ -163,6 +163,24 @@ TEST_F(InputTrace, CharactersOncePerCodePoint) {
     EXPECT_EQ(Pump(), (Trace{"A:keydown 13", "hook:keydown 13", "A:char 13", "hook:char 13"}));
 }
 
+TEST_F(InputTrace, AutoRepeatRepeatsKeyDown) {
+    appkit::PushKey(app, SDLK_LEFT, true);
+    appkit::PushKey(app, SDLK_LEFT, true, KMOD_NONE, true);
+    appkit::PushKey(app, SDLK_LEFT, false);
+    EXPECT_EQ(Pump(), (Trace{"A:keydown 37", "hook:keydown 37", "A:keydown 37", "hook:keydown 37", "A:keyup 37",
+                             "hook:keyup 37"}));
+}
+
+TEST_F(InputTrace, HidingTheHoveredWidgetLeavesWithoutAHookCall) {
+    appkit::PushMouseMotion(app, 100, 100);
+    Pump();
+    trace.clear();
+    a.SetVisible(false);
+    EXPECT_EQ(trace, (Trace{"A:leave"}));
+    a.SetVisible(true);
+    EXPECT_EQ(trace, (Trace{"A:leave", "A:enter"}));
+}
+
 TEST_F(InputTrace, FocusLossReleasesHeldKeys) {
     appkit::PushKey(app, SDLK_a, true);
     appkit::PushKey(app, SDLK_LEFT, true);

@@ -233,6 +233,8 @@ public:
     int mUpdateCount = 0;
     int mUpdateAppDepth = 0;
     int mFramesSinceFlush = 0;
+    // Updates after which the widget manager reported a change.
+    int mDirtyFrames = 0;
     int mDrawCount = 0;
     int mFPSFlipCount = 0;
     int mFPSCount = 0;

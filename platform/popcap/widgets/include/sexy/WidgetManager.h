@@ -43,6 +43,9 @@ public:
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
     void KeyChar(wchar_t ch);
+    // Re-decides the hovered widget at the last mouse position (after a
+    // widget under the mouse was hidden, disabled or moved); no hook call.
+    void RehupMouse();
     // Key-ups for every key recorded as down (focus loss).
     void ReleaseAllKeys();
     bool IsKeyDown(int key) const { return key >= 0 && key < 256 && mKeyDown[key]; }
