@@ -19,6 +19,7 @@
 
 #include "Profile.h"
 #include "SoftwareScreen.h"
+#include "sexy/FileHooks.h"
 #include "sexy/Image.h"
 #include "sexy/WidgetManager.h"
 
@@ -614,6 +615,10 @@ void SexyAppBase::UpdateCrashDescription() {
     size_t n = std::min(d.size(), sizeof mCrashDescription - 1);
     std::copy(d.begin(), d.begin() + n, mCrashDescription);
     mCrashDescription[n] = '\0';
+}
+
+bool SexyAppBase::ReadBufferFromFile(const std::string& name, std::vector<uint8_t>& out) {
+    return ReadWholeFile(name, out);
 }
 
 void SexyAppBase::CopyToClipboard(const std::string& text) {

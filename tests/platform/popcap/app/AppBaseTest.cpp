@@ -144,6 +144,10 @@ TEST(AppBaseTest, CrashEndOfARecordingEndsItsPlayback) {
         app.RunProcessSteps(2);
         ASSERT_EQ(app.mUpdateCount, 1);
         EXPECT_EQ(app.write_crash_demo(), file.string());
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(app.ReadBufferFromFile(file.string(), bytes)) << "the crash report attaches the demo";
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "orvex::io::Stream");
+        EXPECT_FALSE(app.ReadBufferFromFile(file.string() + ".missing", bytes));
         app.crash_hook();
         EXPECT_TRUE(app.mCrashed);
         EXPECT_EQ(app.GetMusicVolume(), 0.0);

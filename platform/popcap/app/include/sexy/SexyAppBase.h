@@ -169,6 +169,9 @@ public:
     void UpdateCrashDescription();
     virtual void CopyToClipboard(const std::string& text);
     virtual std::map<std::string, std::string> GetExtraUploadFields() const { return {}; }
+    // Reads a whole file (through the package hooks, then the disk); false
+    // when it is missing or unreadable.
+    virtual bool ReadBufferFromFile(const std::string& name, std::vector<uint8_t>& out);
 
     // ---- Slots for other layers -------------------------------------------------------
     // Mounts "main.pak" when a package reader registered one; true when mounted.
