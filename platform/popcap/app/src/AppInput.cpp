@@ -218,6 +218,7 @@ int SexyAppBase::QuitWatch(void* app, SDL_Event* event) {
 bool SexyAppBase::ProcessMessages() {
     win::run_main_thread_calls();
     SDL_Event event;
+    mCloseSentThisPump = false;
     while (!mShutdown && SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) ++mQuitsReceived;
         TranslateEvent(event);
@@ -238,11 +239,16 @@ bool SexyAppBase::ProcessMessages() {
 void SexyAppBase::TranslateEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        DispatchInput(WM_CLOSE, 0, 0);
+        // Closing the last window also quits: one close request is enough.
+        if (!mCloseSentThisPump) DispatchInput(WM_CLOSE, 0, 0);
+        mCloseSentThisPump = true;
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: DispatchInput(WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            DispatchInput(WM_CLOSE, 0, 0);
+            mCloseSentThisPump = true;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: DispatchInput(WM_SETFOCUS, 0, 0); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: DispatchInput(WM_KILLFOCUS, 0, 0); break;
         case SDL_WINDOWEVENT_MINIMIZED: mMinimized = true; break;

@@ -242,10 +242,25 @@ TEST_F(InputTrace, HookRemovedInsideReleaseAllKeysGetsNoMoreCalls) {
     EXPECT_TRUE(weak.expired());
 }
 
-TEST_F(InputTrace, CloseRequestShutsDown) {
+LRESULT CALLBACK CloseCounter(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CLOSE) Log("proc:close " + std::to_string(wp));
+    // Swallowed, as an application that may not close yet does.
+    if (m == WM_CLOSE) return 0;
+    return CallWindowProc(gNext, w, m, wp, lp);
+}
+
+TEST_F(InputTrace, WindowCloseAndQuitGiveOneCloseRequest) {
+    gNext = reinterpret_cast<WNDPROC>(SetWindowLongPtr(app.GetWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CloseCounter)));
+    appkit::PushWindowEvent(app, SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(Pump(), (Trace{"proc:close 0"}));
+    EXPECT_FALSE(app.mShutdown);
+    SetWindowLongPtr(app.GetWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gNext));
     appkit::PushWindowEvent(app, SDL_WINDOWEVENT_CLOSE);
     Pump();
-    EXPECT_TRUE(app.mShutdown);
+    EXPECT_TRUE(app.mShutdown) << "the framework's procedure shuts down";
 }
 
 } // namespace

@@ -325,6 +325,7 @@ public:
     // Window and input.
     HWND mHWnd = nullptr;
     bool mMouseInClient = false;
+    bool mCloseSentThisPump = false;
     int mHoverX = 0, mHoverY = 0;
     bool mHoverArmed = false;
     // The window icon, a PNG shipped beside the program.
