@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvex {
 
@@ -37,6 +38,23 @@ int show_message_box(const std::string& caption, const std::string& text, int bu
 int default_message_box(const std::string& caption, const std::string& text, int buttons);
 // The default box's answer when nobody can be asked: the default button.
 int default_box_answer(int buttons);
+
+// One button of a system box: the id it answers with and its label.
+struct SystemBoxButton {
+    int id;
+    const char* text;
+    bool is_default; // taken by Return
+    bool is_escape;  // taken by Escape
+};
+enum class SystemBoxIcon { error, warning, information };
+inline constexpr int system_box_unavailable = -1;
+inline constexpr int system_box_closed = -2;
+// Shows SDL's modal box on the calling thread: the pressed button's id,
+// system_box_closed when it was closed without a button, or
+// system_box_unavailable when no box can be shown (no video, or a driver
+// without boxes). A pending quit request is kept aside and posted again.
+int show_system_box(const std::string& caption, const std::string& text,
+                    const std::vector<SystemBoxButton>& buttons, SystemBoxIcon icon);
 
 // ---- crash dumps and call stacks ----
 

@@ -46,35 +46,45 @@ int default_box_answer(int buttons) {
     return box_result_none;
 }
 
+int show_system_box(const std::string& caption, const std::string& text,
+                    const std::vector<SystemBoxButton>& buttons, SystemBoxIcon icon) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return system_box_unavailable;
+    // A pending quit would close the box at once: keep it aside meanwhile.
+    SDL_Event quit;
+    bool had_quit = SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (const SystemBoxButton& b : buttons) {
+        SDL_MessageBoxButtonData d{};
+        if (b.is_default) d.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (b.is_escape) d.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        d.buttonid = b.id;
+        d.text = b.text;
+        data.push_back(d);
+    }
+    SDL_MessageBoxData box{};
+    box.flags = icon == SystemBoxIcon::error     ? SDL_MESSAGEBOX_ERROR
+                : icon == SystemBoxIcon::warning ? SDL_MESSAGEBOX_WARNING
+                                                 : SDL_MESSAGEBOX_INFORMATION;
+    box.window = SDL_GetKeyboardFocus();
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    int pressed = -1;
+    int rc = SDL_ShowMessageBox(&box, &pressed);
+    if (had_quit) SDL_PushEvent(&quit);
+    if (rc != 0) return system_box_unavailable;
+    return pressed < 0 ? system_box_closed : pressed;
+}
+
 int default_message_box(const std::string& caption, const std::string& text, int buttons) {
     std::vector<BoxButton> list = buttons_of(buttons);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        // A pending quit would close the box at once: keep it aside meanwhile.
-        SDL_Event quit;
-        bool had_quit = SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
-        std::vector<SDL_MessageBoxButtonData> data;
-        for (const BoxButton& b : list) {
-            SDL_MessageBoxButtonData d{};
-            d.flags = b.is_default ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-            if (b.result == box_result_abort || list.size() == 1)
-                d.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            d.buttonid = b.result;
-            d.text = b.text;
-            data.push_back(d);
-        }
-        SDL_MessageBoxData box{};
-        box.flags = SDL_MESSAGEBOX_ERROR;
-        box.window = SDL_GetKeyboardFocus();
-        box.title = caption.c_str();
-        box.message = text.c_str();
-        box.numbuttons = static_cast<int>(data.size());
-        box.buttons = data.data();
-        int pressed = -1;
-        int rc = SDL_ShowMessageBox(&box, &pressed);
-        if (had_quit) SDL_PushEvent(&quit);
-        if (rc == 0 && pressed >= 0) return pressed;
-        if (rc == 0) return box_result_none;
-    }
+    std::vector<SystemBoxButton> shown;
+    for (const BoxButton& b : list)
+        shown.push_back({b.result, b.text, b.is_default, b.result == box_result_abort || list.size() == 1});
+    int pressed = show_system_box(caption, text, shown, SystemBoxIcon::error);
+    if (pressed == system_box_closed) return box_result_none;
+    if (pressed != system_box_unavailable) return pressed;
     int answer = default_box_answer(buttons);
     std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
     for (const BoxButton& b : list)

@@ -172,35 +172,19 @@ int show_windows_box(const std::string& caption, const std::string& text, UINT t
         std::fflush(stderr);
         return buttons[def].id;
     };
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return unattended();
-    SDL_Event quit;
-    bool had_quit = SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
-    std::vector<SDL_MessageBoxButtonData> data;
+    std::vector<orvex::SystemBoxButton> shown;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        SDL_MessageBoxButtonData d{};
-        if (static_cast<int>(i) == def) d.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (buttons[i].id == IDCANCEL || buttons[i].id == IDNO || buttons.size() == 1)
-            d.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        d.buttonid = buttons[i].id;
-        d.text = buttons[i].text;
-        data.push_back(d);
+        bool escape = buttons[i].id == IDCANCEL || buttons[i].id == IDNO || buttons.size() == 1;
+        shown.push_back({buttons[i].id, buttons[i].text, static_cast<int>(i) == def, escape});
     }
-    SDL_MessageBoxData box{};
     UINT icon = type & MB_ICONMASK;
-    box.flags = icon == MB_ICONERROR         ? SDL_MESSAGEBOX_ERROR
-                : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
-                                             : SDL_MESSAGEBOX_INFORMATION;
-    box.window = SDL_GetKeyboardFocus();
-    box.title = caption.c_str();
-    box.message = text.c_str();
-    box.numbuttons = static_cast<int>(data.size());
-    box.buttons = data.data();
-    int pressed = -1;
-    int rc = SDL_ShowMessageBox(&box, &pressed);
-    if (had_quit) SDL_PushEvent(&quit);
-    if (rc != 0) return unattended();
+    int pressed = orvex::show_system_box(caption, text, shown,
+                                         icon == MB_ICONERROR         ? orvex::SystemBoxIcon::error
+                                         : icon == MB_ICONEXCLAMATION ? orvex::SystemBoxIcon::warning
+                                                                      : orvex::SystemBoxIcon::information);
+    if (pressed == orvex::system_box_unavailable) return unattended();
     // Closing the box without a button counts as Cancel where there is one.
-    if (pressed < 0) {
+    if (pressed == orvex::system_box_closed) {
         for (const Button& b : buttons)
             if (b.id == IDCANCEL) return IDCANCEL;
         return buttons.size() == 1 ? buttons[0].id : 0;
