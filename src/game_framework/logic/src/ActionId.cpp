@@ -1,0 +1,41 @@
+#include "orvex/popcap_game/logic/ActionId.h"
+
+#include <m/stream.h>
+
+namespace orvex::popcap_game::logic {
+
+std::uint32_t ActionIdRegistry::intern(const std::string& name) {
+    auto found = by_name_.find(name);
+    if (found != by_name_.end())
+        return found->second;
+    const std::uint32_t number = next_++;
+    by_name_.emplace(name, number);
+    by_number_.emplace(number, name);
+    return number;
+}
+
+const std::string& ActionIdRegistry::name_of(std::uint32_t number) const {
+    static const std::string none;
+    auto found = by_number_.find(number);
+    return found != by_number_.end() ? found->second : none;
+}
+
+ActionIdRegistry& action_id_registry() {
+    static ActionIdRegistry registry;
+    return registry;
+}
+
+void write_action_id(io::OStream& os, ActionId id) {
+    io::write_version(os, 0);
+    os.write_string(id.name());
+}
+
+bool read_action_id(io::IStream& is, ActionId& id) {
+    std::uint32_t version = 0;
+    std::string name;
+    const bool ok = io::read_value(is, version) && is.read_string(name);
+    id = ActionId(name);
+    return ok;
+}
+
+} // namespace orvex::popcap_game::logic

@@ -1,0 +1,118 @@
+#include "orvex/popcap_game/Controllers.h"
+
+#include <m/factory.h>
+
+#include <algorithm>
+
+namespace orvex::popcap_game {
+
+void ControllerManager::update(float seconds) {
+    active_.splice(active_.end(), added_);
+    for (auto it = active_.begin(); it != active_.end();) {
+        if ((*it)->is_finished()) {
+            it = active_.erase(it);
+            continue;
+        }
+        const BaseControllerPtr keep = *it; // a callback may clear the manager
+        keep->update(seconds);
+        ++it;
+    }
+}
+
+void ControllerManager::clear() {
+    active_.splice(active_.end(), added_);
+    std::list<BaseControllerPtr> all;
+    all.swap(active_);
+    for (const BaseControllerPtr& c : all)
+        c->finish();
+}
+
+ArcController::ArcController(FloatPoint start, FloatPoint end, float duration)
+    : start_(start), end_(end), duration_(duration), time_left_(duration) {
+    x_curve_.add_key(start.x, 0);
+    x_curve_.add_key(end.x, duration);
+    y_curve_.add_key(start.y, 0);
+    y_curve_.add_key(end.y, duration);
+}
+
+void ArcController::on_update(float seconds) {
+    if (time_left_ > 0)
+        time_left_ -= seconds;
+    if (time_left_ <= 0) {
+        finish();
+        return;
+    }
+    if (on_position_) {
+        const float t = duration_ - time_left_;
+        on_position_(FloatPoint{x_curve_.value(t), y_curve_.value(t)});
+    }
+}
+
+void WaiterController::on_update(float seconds) {
+    time_left_ -= seconds;
+    if (time_left_ <= 0) {
+        if (callback_)
+            callback_();
+        finish();
+    }
+}
+
+AlphaImageRenderableController::AlphaImageRenderableController(boost::weak_ptr<ImageRenderable> target, float from,
+                                                               float to, float duration)
+    : target_(std::move(target)), from_(std::clamp(from, 0.0f, 1.0f)), to_(std::clamp(to, 0.0f, 1.0f)),
+      duration_(duration), time_left_(duration) {}
+
+void AlphaImageRenderableController::end() {
+    finish();
+    if (on_finish_)
+        on_finish_();
+}
+
+void AlphaImageRenderableController::on_update(float seconds) {
+    const boost::shared_ptr<ImageRenderable> target = target_.lock();
+    if (!target || target->is_removed()) {
+        end();
+        return;
+    }
+    time_left_ -= seconds;
+    if (time_left_ <= 0) {
+        target->set_alpha(to_);
+        end();
+        return;
+    }
+    target->set_alpha(from_ + (to_ - from_) * (1.0f - time_left_ / duration_));
+}
+
+CoordinatesImageRenderableController::CoordinatesImageRenderableController(boost::weak_ptr<ImageRenderable> target,
+                                                                           const Quad& from, const Quad& to,
+                                                                           float duration)
+    : target_(std::move(target)), from_(from), to_(to), duration_(duration), time_left_(duration) {}
+
+void CoordinatesImageRenderableController::end() {
+    finish();
+    if (on_finish_)
+        on_finish_();
+}
+
+void CoordinatesImageRenderableController::on_update(float seconds) {
+    const boost::shared_ptr<ImageRenderable> target = target_.lock();
+    if (!target || target->is_removed()) {
+        end();
+        return;
+    }
+    time_left_ -= seconds;
+    if (time_left_ <= 0) {
+        target->set_quad(to_);
+        end();
+        return;
+    }
+    const float f = 1.0f - time_left_ / duration_;
+    Quad q;
+    for (std::size_t i = 0; i < 4; ++i)
+        q[i] = {from_[i].x + (to_[i].x - from_[i].x) * f, from_[i].y + (to_[i].y - from_[i].y) * f};
+    target->set_quad(q);
+}
+
+} // namespace orvex::popcap_game
+
+ORVEX_REGISTER_CLASS_AS(orvex::g::CubicInterpolator<float>, 3, "class orvex::g::CubicInterpolator<float>");

@@ -1,0 +1,317 @@
+#include "orvex/popcap_game/logic/Users.h"
+
+#include <m/file_system.h>
+#include <m/log.h>
+#include <m/ptr.h>
+#include <m/stream_file.h>
+#include <m/text.h>
+
+#include <cstdio>
+#include <exception>
+
+namespace orvex::popcap_game::logic {
+
+namespace {
+
+LogChannel& users_log() {
+    static LogChannel channel("users", log_warning);
+    return channel;
+}
+
+// Writes an object-stream file through "<path>.tmp", replacing the file only
+// once the new one is complete; a failure leaves the old file as it was.
+template <class WriteBody>
+bool write_file_safely(const std::string& path, WriteBody write_body) {
+    const std::string tmp = path + ".tmp";
+    try {
+        if (!create_directories(path))
+            return false;
+        {
+            io::OFStream os;
+            os.open(tmp, std::ios_base::out | std::ios_base::trunc, 0);
+            if (!os.is_open())
+                return false;
+            os.exceptions(io::file_stream_exceptions);
+            write_body(os);
+            os.close();
+        }
+        if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+            delete_file(tmp);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ORVEX_LOG(users_log()) << "cannot write \"" << path << "\": " << e.what() << std::endl;
+    }
+    delete_file(tmp);
+    return false;
+}
+
+} // namespace
+
+// ---- BaseProfileObject -------------------------------------------------------------
+
+void BaseProfileObject::set_session(BaseGameSession* session) {
+    if (session_)
+        on_detached();
+    session_ = session;
+    if (session_)
+        on_attached();
+}
+
+// ---- User -------------------------------------------------------------------------
+
+void User::add_profile_object(const BaseProfileObjectPtr& object) {
+    if (!object)
+        return;
+    objects_.emplace(object->name(), object);
+}
+
+void User::remove_profile_object(const std::string& name) {
+    auto found = objects_.find(name);
+    if (found != objects_.end())
+        found->second.reset();
+}
+
+BaseProfileObjectPtr User::find_profile_object(const std::string& name) const {
+    auto found = objects_.find(name);
+    return found != objects_.end() ? found->second : BaseProfileObjectPtr();
+}
+
+void User::update_objects(float seconds) {
+    // Over a copy: an object may remove itself (or another) while updating.
+    const ProfileObjects copy = objects_;
+    for (const auto& [name, object] : copy)
+        if (object)
+            object->on_update(seconds);
+}
+
+void User::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    io::write_string_set(os, strings_);
+    io::write_value(os, std::uint32_t(0));
+    io::write_value(os, static_cast<std::uint32_t>(objects_.size()));
+    for (const auto& [name, object] : objects_) {
+        os.write_string(name);
+        io::write_shared(os, object);
+        if (os.fail())
+            return;
+    }
+    write_extra(os);
+}
+
+void User::read(io::IStream& is) {
+    std::uint32_t version = 0;
+    if (!io::read_value(is, version))
+        return;
+    std::set<std::string> strings;
+    if (!io::read_string_set(is, strings))
+        return;
+    strings_ = std::move(strings);
+    std::uint32_t ignored = 0;
+    if (!io::read_value(is, ignored))
+        return;
+    // A name (4 bytes at least) and an object record per entry.
+    std::uint32_t count = 0;
+    if (!io::read_count(is, count, false, 8))
+        return;
+    objects_.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        BaseProfileObjectPtr object;
+        if (!is.read_string(name) || !io::read_shared(is, object) || is.fail())
+            return;
+        objects_[name] = object;
+    }
+    read_extra(is);
+}
+
+// ---- Users ----------------------------------------------------------------------
+
+bool is_plain_folder_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
+struct Users::Impl {
+    std::string folder;
+    std::string names_path;
+    std::string last_user_path;
+    std::vector<std::pair<std::wstring, std::string>> records;
+    std::set<std::wstring> names;
+    std::wstring last_logged_user;
+};
+
+Users::Users(std::string users_folder) : impl_(std::make_unique<Impl>()) {
+    impl_->folder = std::move(users_folder);
+    impl_->names_path = impl_->folder + "/user_names.dat";
+    impl_->last_user_path = impl_->folder + "/last_logged_user.dat";
+    read_user_names();
+}
+
+Users::~Users() = default;
+
+boost::shared_ptr<User> Users::create_user(const std::wstring& name, const std::string& folder) {
+    return boost::shared_ptr<User>(new User(name, folder));
+}
+
+const std::set<std::wstring>& Users::names() const { return impl_->names; }
+bool Users::exists(const std::wstring& name) const { return impl_->names.count(name) != 0; }
+const std::string& Users::users_folder() const { return impl_->folder; }
+std::vector<std::pair<std::wstring, std::string>> Users::records() const { return impl_->records; }
+
+std::string Users::user_file_path(const std::string& folder) const { return impl_->folder + "/" + folder + "/user.dat"; }
+
+void Users::read_user_names() {
+    try {
+        io::IFStream is;
+        is.open(impl_->names_path, std::ios_base::in, 0);
+        if (!is.is_open() || !is.good())
+            return;
+        std::uint32_t version = 0, count = 0;
+        if (!io::read_value(is, version))
+            return;
+        // Each record is two strings of at least their 4-byte counts.
+        if (!io::read_count(is, count, false, 8))
+            return;
+        impl_->records.clear();
+        impl_->names.clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::wstring name;
+            std::string folder;
+            if (!is.read_wstring(name) || !is.read_string(folder))
+                break;
+            impl_->records.emplace_back(name, folder);
+            impl_->names.insert(name);
+        }
+    } catch (const std::exception& e) {
+        ORVEX_LOG(users_log()) << "\"" << impl_->names_path << "\": " << e.what() << std::endl;
+    }
+}
+
+void Users::save_user_names() {
+    if (is_playing_demo())
+        return;
+    write_file_safely(impl_->names_path, [this](io::OStream& os) {
+        io::write_version(os, 0);
+        io::write_value(os, static_cast<std::uint32_t>(impl_->records.size()));
+        for (const auto& [name, folder] : impl_->records) {
+            os.write_wstring(name);
+            os.write_string(folder);
+        }
+    });
+}
+
+boost::shared_ptr<User> Users::create_new_user(const std::wstring& name) {
+    unsigned n = 0;
+    while (file_exists(impl_->folder + "/" + std::to_string(n)))
+        ++n;
+    const std::string folder = std::to_string(n);
+    boost::shared_ptr<User> user = create_user(name, folder);
+    impl_->records.emplace_back(name, folder);
+    impl_->names.insert(name);
+    save_user_names();
+    return user;
+}
+
+boost::shared_ptr<User> Users::load_user(const std::wstring& name, LoadUserResult* result) {
+    auto set_result = [result](LoadUserResult r) {
+        if (result)
+            *result = r;
+    };
+    const std::pair<std::wstring, std::string>* record = nullptr;
+    for (const auto& r : impl_->records)
+        if (r.first == name) {
+            record = &r;
+            break;
+        }
+    if (!record) {
+        set_result(LoadUserResult::no_record);
+        return {};
+    }
+    const std::string folder = record->second;
+    if (!is_plain_folder_name(folder)) {
+        ORVEX_LOG(users_log()) << "profile \"" << utf16_to_utf8(to_utf16(name)) << "\" names the folder \""
+                               << folder << "\", which is not a folder of its own; the profile is not loaded"
+                               << std::endl;
+        set_result(LoadUserResult::unreadable);
+        return {};
+    }
+    const std::string path = user_file_path(folder);
+    try {
+        boost::shared_ptr<User> user = create_user(name, folder);
+        io::IFStream is;
+        is.open(path, std::ios_base::in, 0);
+        if (is.is_open()) {
+            // The header check already ran: a bad one raises here.
+            is.exceptions(io::file_stream_exceptions);
+            user->read(is);
+            is.close();
+        }
+        set_result(LoadUserResult::loaded);
+        return user;
+    } catch (const std::exception& e) {
+        // The file is damaged, not the player's progress: keep the profile,
+        // its folder and its saves, and let the caller tell the player.
+        ORVEX_LOG(users_log()) << "\"" << path << "\" of profile \"" << utf16_to_utf8(to_utf16(name))
+                               << "\" cannot be read (" << e.what() << "); the profile is kept as it is"
+                               << std::endl;
+    }
+    set_result(LoadUserResult::unreadable);
+    return {};
+}
+
+void Users::save_user(const User& user) {
+    if (is_playing_demo())
+        return;
+    if (!is_plain_folder_name(user.folder()))
+        return;
+    write_file_safely(user_file_path(user.folder()), [&user](io::OStream& os) { user.write(os); });
+}
+
+void Users::remove_user(const std::wstring& name) {
+    auto& records = impl_->records;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].first != name)
+            continue;
+        const std::string folder = records[i].second;
+        if (is_plain_folder_name(folder))
+            delete_directory_tree(impl_->folder + "/" + folder);
+        else
+            ORVEX_LOG(users_log()) << "profile folder \"" << folder << "\" is not a folder of its own; not deleted"
+                                   << std::endl;
+        records[i] = records.back();
+        records.pop_back();
+        impl_->names.erase(name);
+        break;
+    }
+    save_user_names();
+}
+
+std::wstring Users::last_logged_user() {
+    impl_->last_logged_user.clear();
+    try {
+        io::IFStream is;
+        is.open(impl_->last_user_path, std::ios_base::in, 0);
+        if (is.is_open() && is.good()) {
+            std::wstring name;
+            if (is.read_wstring(name))
+                impl_->last_logged_user = name;
+        }
+    } catch (const std::exception&) {
+    }
+    return impl_->last_logged_user;
+}
+
+void Users::set_last_logged_user(const std::wstring& name) {
+    impl_->last_logged_user = name;
+    if (is_playing_demo())
+        return;
+    write_file_safely(impl_->last_user_path, [&name](io::OStream& os) { os.write_wstring(name); });
+}
+
+} // namespace orvex::popcap_game::logic
