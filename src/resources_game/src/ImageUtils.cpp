@@ -241,4 +241,8 @@ bool image_covers(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint pb,
     return true;
 }
 
+bool renderable_depth_less(const BaseRenderablePtr& a, const BaseRenderablePtr& b) {
+    return a->depth() < b->depth();
+}
+
 } // namespace orvex::popcap_game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <m/geometry.h>
+#include <orvex/popcap_game/Renderables.h>
 #include <sexy/Color.h>
 
 #include <cstdint>
@@ -48,5 +49,8 @@ bool images_intersect(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint 
 // sampled every 8 pixels, A is opaque wherever B is.
 bool image_covers(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint pb,
                   std::uint8_t threshold, bool clip_to_screen);
+
+// The sort order of render layers: a's depth below b's.
+bool renderable_depth_less(const BaseRenderablePtr& a, const BaseRenderablePtr& b);
 
 } // namespace orvex::popcap_game
