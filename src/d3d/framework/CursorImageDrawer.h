@@ -14,7 +14,6 @@ public:
     explicit CursorImageDrawer(std::shared_ptr<Image> image);
     ~CursorImageDrawer() override;
 
-    void update() override {}
     // Draws the picture with its top-left corner at (x - width / 2, y - height / 2).
     void draw(Graphics* g, int x, int y) override;
 

@@ -13,7 +13,7 @@ TEST(CursorImageDrawer, CentresThePictureOnTheCursor) {
     Sexy::MemoryImage screen(200, 200);
     Sexy::Graphics g(&screen);
     Sexy::CursorImageDrawer drawer(cursor);
-    drawer.update();
+    drawer.update(0.5f);
     drawer.draw(&g, 100, 100);
     const uint32_t* bits = screen.GetBits();
     auto at = [&](int x, int y) { return bits[y * 200 + x]; };

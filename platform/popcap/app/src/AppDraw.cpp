@@ -65,7 +65,10 @@ void SexyAppBase::DrawOverlays() {
     if (CustomCursorDrawn()) {
         Point p = GetCursorPos();
         const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
-        drawer->update();
+        uint32_t now = mClock->Milliseconds();
+        float seconds = mLastCursorTick ? (now - mLastCursorTick) / 1000.0f : 0.0f;
+        mLastCursorTick = now;
+        drawer->update(seconds);
         drawer->draw(&g, p.mX, p.mY);
     }
     if (mShowFPS && mShowFPSMode == FPS_SHOWFPS && mStatsImage) {

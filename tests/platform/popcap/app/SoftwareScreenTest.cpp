@@ -62,12 +62,16 @@ TEST(SoftwareScreen, CustomCursorDrawerHidesTheSystemCursorAndDrawsLast) {
     appkit::FakeApp app;
     app.InitAndFlush();
     struct Drawer : Sexy::BaseCursorDrawer {
-        void update() override { ++updates; }
+        void update(float seconds) override {
+            ++updates;
+            elapsed += seconds;
+        }
         void draw(Sexy::Graphics* g, int x, int y) override {
             g->SetColor(Sexy::Color(0, 255, 0));
             g->FillRect(x, y, 2, 2);
         }
         int updates = 0;
+        float elapsed = 0;
     };
     auto drawer = std::make_shared<Drawer>();
     Fill fill;
@@ -83,6 +87,10 @@ TEST(SoftwareScreen, CustomCursorDrawerHidesTheSystemCursorAndDrawsLast) {
     app.DrawDirtyStuff();
     EXPECT_EQ(drawer->updates, 1);
     EXPECT_EQ(appkit::ScreenPixel(app, 500, 400) & 0x00FFFFFF, 0x00FF00u);
+    app.mFakeClock.Advance(40);
+    app.DrawDirtyStuff();
+    EXPECT_EQ(drawer->updates, 2);
+    EXPECT_NEAR(drawer->elapsed, 0.04f, 1e-4) << "the drawer is told the time between cursor draws";
     app.SetCursor(Sexy::CURSOR_POINTER);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     app.mWidgetManager->RemoveWidget(&fill);

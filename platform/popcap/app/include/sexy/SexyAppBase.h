@@ -256,6 +256,7 @@ public:
     int mStepMode = 0;
     bool mDeviceFailed = false;
     uint32_t mLastDrawTick = 0;
+    uint32_t mLastCursorTick = 0; // previous custom cursor draw
     uint32_t mLastPresentTick = 0;
     uint32_t mNextDrawTick = 0;
     bool mDrawing = false;

@@ -9,7 +9,8 @@ class Graphics;
 class BaseCursorDrawer {
 public:
     virtual ~BaseCursorDrawer() = default;
-    virtual void update() = 0;
+    // Advances the drawer by the seconds since the previous cursor draw.
+    virtual void update(float /*seconds*/) {}
     virtual void draw(Graphics* g, int x, int y) = 0;
 };
 
