@@ -1,36 +1,10 @@
 #include "sexy/Window.h"
 
+#include <m/text.h>
+
 #include <SDL.h>
 
 #include <string>
-
-namespace {
-
-std::string Utf8Of(const wchar_t* text) {
-    std::string out;
-    for (; text && *text; ++text) {
-        uint32_t c = static_cast<uint32_t>(*text);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
     if (!window) return 0;
@@ -78,7 +52,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
     if (!window || !window->sdl) return FALSE;
-    SDL_SetWindowTitle(window->sdl, Utf8Of(text).c_str());
+    SDL_SetWindowTitle(window->sdl, orvex::narrow(text ? text : L"", orvex::code_page_utf8).c_str());
     return TRUE;
 }
 
