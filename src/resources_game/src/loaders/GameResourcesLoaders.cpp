@@ -1,0 +1,32 @@
+#include "orvex/popcap_game/GameResourcesLoaders.h"
+
+namespace orvex::popcap_game::gui {
+
+std::shared_ptr<Sexy::Image> GameResourcesImageLoader::load(const std::string& name) {
+    const std::shared_ptr<GameResources> resources = resources_.lock();
+    return resources ? resources->get_image(name) : nullptr;
+}
+
+std::shared_ptr<Sexy::Font> GameResourcesFontLoader::load(const std::string& name) {
+    const std::shared_ptr<GameResources> resources = resources_.lock();
+    return resources ? resources->get_font(name) : nullptr;
+}
+
+std::shared_ptr<a3d::Animation> GameResourcesPopCapA3DLoader::load(const std::string& name) {
+    const std::shared_ptr<GameResources> resources = resources_.lock();
+    return resources ? resources->get_animation(name) : nullptr;
+}
+
+popcap::ImageLoaderPtr make_game_resources_image_loader(const std::shared_ptr<GameResources>& resources) {
+    return std::make_shared<GameResourcesImageLoader>(resources);
+}
+
+popcap::FontLoaderPtr make_game_resources_font_loader(const std::shared_ptr<GameResources>& resources) {
+    return std::make_shared<GameResourcesFontLoader>(resources);
+}
+
+popcap::Animation3dLoaderPtr make_game_resources_a3d_loader(const std::shared_ptr<GameResources>& resources) {
+    return std::make_shared<GameResourcesPopCapA3DLoader>(resources);
+}
+
+} // namespace orvex::popcap_game::gui
