@@ -35,6 +35,8 @@ struct LocalizeCase {
     bool empty;
 };
 
+void PrintTo(const LocalizeCase& c, std::ostream* os) { *os << c.name; }
+
 class LocalizeRetry : public ::testing::TestWithParam<LocalizeCase> {};
 
 TEST_P(LocalizeRetry, LoadsLocalizedFirstAndRetriesTheRequestedPath) {

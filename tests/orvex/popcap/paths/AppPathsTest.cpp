@@ -63,6 +63,8 @@ struct LocalCase {
     const char* expected;
 };
 
+void PrintTo(const LocalCase& c, std::ostream* os) { *os << c.name; }
+
 class ResourceLocalPath : public AppPaths, public ::testing::WithParamInterface<LocalCase> {};
 
 TEST_P(ResourceLocalPath, MapsBelowTheLanguageFolder) {
@@ -84,6 +86,8 @@ struct LocalizeCase {
     const char* path;
     const char* expected;
 };
+
+void PrintTo(const LocalizeCase& c, std::ostream* os) { *os << c.name; }
 
 class Localizer : public AppPaths, public ::testing::WithParamInterface<LocalizeCase> {};
 
