@@ -1,0 +1,144 @@
+#include "GameMain.h"
+
+#include "orvex/brisvale/BrisvaleApp.h"
+#include "orvex/brisvale/MainMenuScreen.h"
+#include "orvex/brisvale/ScenarioNames.h"
+#include "orvex/popcap/AppValues.h"
+#include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/DesignMode.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/popcap/Skin.h"
+#include "orvex/popcap/Startup.h"
+#include "orvex/popcap/paths/AppPaths.h"
+#include "orvex/popcap/paths/Language.h"
+
+#if BRISVALE_WITH_NETWORK
+#include "orvex/popcap/PatchesDownloader.h"
+#include "orvex/popcap/WebServices.h"
+#endif
+
+#include <win/shell.h>
+
+#include <m/log.h>
+#include <m/text.h>
+#include <paklib/PakFileHooks.h>
+#include <paklib/PakInterface.h>
+
+#include <memory>
+
+namespace orvex::brisvale {
+
+namespace cv = popcap::config_values;
+
+int game_main(int argc, char** argv) {
+    // 1. Nothing is logged unless the log configuration file opens it.
+    limit_log_levels(log_all_levels, static_cast<int>(0x80000001u));
+
+    // 2. The language's packages, read through the framework's file hooks too.
+    const std::string language = popcap::language_code();
+    if (paklib::g_pak_interface) popcap::mount_game_packages(*paklib::g_pak_interface, language);
+    paklib::install_pak_file_hooks();
+
+    // 4. The application object lives until the end of this function.
+    BrisvaleApp app;
+    app.ParseCommandLine(argc, argv);
+
+    // 5., 6. Identity and the per-user folder.
+    app.mCompanyName = popcap::company_name;
+    app.mProdName = popcap::app_product();
+    app.mProductVersion = popcap::app_version();
+    app.mTitle = widen(app.mProdName);
+    app.mRegKey = app.mCompanyName + "\\" + app.mProdName;
+    popcap::set_path_postfix(app.mCompanyName + "/" + app.mProdName + "/" + popcap::app_publisher());
+    win::set_per_user_folder(popcap::product_path(""));
+
+    // 7., 8. Window size and the property files.
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    const std::string overlay = "xml_" + language + "/properties_" + language + ".xml";
+    const std::string properties = "xml/properties.xml";
+    app.set_properties_overlay_file(overlay);
+    app.set_properties_file(properties);
+
+    // 9., 10. Defaults written into a configuration that lacks them, then both files.
+    popcap::set_app_dt(0.01f);
+    popcap::set_app_allow_sleep_default(true);
+    app.load_configs();
+
+    // 11., 12. The window opens.
+    app.mIsWindowed = !popcap::option_full_screen();
+    app.Init();
+
+#if BRISVALE_WITH_NETWORK
+    // 13. The patch check, only with a service host configured.
+    std::shared_ptr<popcap::patches::PatchesDownloader> patches;
+    if (cv::app_check_for_patches.value()) {
+        const std::string url =
+            popcap::web::service_url(popcap::web::app_web_service_host.value(), popcap::web::patches_path);
+        if (!url.empty()) {
+            popcap::patches::PatchCheckSettings settings;
+            settings.product_folder = popcap::product_path("");
+            settings.product_name = popcap::app_product();
+            settings.send_guid = popcap::web::app_patch_check_send_guid.value();
+            patches = std::make_shared<popcap::patches::PatchesDownloader>(url, popcap::app_publisher(), "ne",
+                                                                           language, settings);
+        }
+    }
+#endif
+
+    // 14. Volumes in percent.
+    app.SetSfxVolume(popcap::option_sfx_volume() / 100.0);
+    app.SetMusicVolume(popcap::option_music_volume() / 100.0);
+
+    // 15., 16., 17. The skins.
+    popcap::set_skin_lookup_switch(cv::debug_resource_delay_load.value());
+    popcap::set_skin_overlay_properties_file(overlay);
+    popcap::set_language(language);
+    popcap::set_skin_texts_file("xml_" + language + "/" + language + ".xml");
+    popcap::set_skin_resources_file("xml/resources.xml");
+    popcap::set_skin_screen_size(1024, 768);
+    popcap::create_global_skin(app.mResourceManager);
+    popcap::skin()->load_resources("Common");
+    popcap::set_skin_properties_file(properties);
+    popcap::create_second_skin(app.mResourceManager);
+    popcap::skin()->set_read_only(!popcap::debug_design_mode());
+
+    // 19. The window's title from the texts.
+    app.SetTitle(popcap::skin()->text("root/app/@title"));
+
+    // 20.–22. Level property files.
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (selecter) {
+        if (cv::debug_load_all_property_levels.value()) popcap::register_level_files(*selecter, "xml/levels");
+        if (!popcap::debug_design_mode()) selecter->make_read_only();
+        popcap::register_property_file(*selecter, common_scene_name(),
+                                       "xml/levels/" + common_scene_name() + ".xml");
+    }
+
+    // 24., 25. The first screen.
+    std::shared_ptr<MainMenuScreen> main_menu;
+    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) {
+        main_menu = std::make_shared<MainMenuScreen>(screens, &app);
+        if (popcap::debug_show_logo()) main_menu->set_intro("data_" + language + "/animations/intro/intro.a3d");
+        screens->push(main_menu);
+    }
+
+    // 26. The main loop.
+    ORVEX_LOG(general_info_channel()) << "Main loop started" << std::endl;
+    app.Start();
+    ORVEX_LOG(general_info_channel()) << "Main loop ended after " << app.mUpdateCount << " updates" << std::endl;
+
+    // Shutdown.
+    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) screens->session().detach_game();
+    popcap::store_screen_mode(app.mIsWindowed);
+    if (popcap::debug_design_mode() && popcap::skin()) popcap::skin()->flush_texts();
+    popcap::open_link_files(app.mProdName);
+    main_menu.reset();
+#if BRISVALE_WITH_NETWORK
+    if (patches) patches->abort();
+    patches.reset();
+#endif
+    return 0;
+}
+
+} // namespace orvex::brisvale

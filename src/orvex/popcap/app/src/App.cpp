@@ -1,0 +1,516 @@
+#include "orvex/popcap/App.h"
+
+#include "orvex/popcap/AppValues.h"
+#include "orvex/popcap/Config.h"
+#include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/DesignMode.h"
+#include "orvex/popcap/LanguageText.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/popcap/ScreenSystem.h"
+#include "orvex/popcap/Skin.h"
+#include "orvex/popcap/paths/AppPaths.h"
+#include "orvex/popcap/paths/Language.h"
+#include "orvex/popcap/xml/Document.h"
+#include "resources/GroupResourceManager.h"
+
+#include "sexy/AudioDevice.h"
+#include "sexy/KeyCodes.h"
+#include "sexy/MusicInterface.h"
+#include "sexy/SoundManager.h"
+#include "sexy/Widget.h"
+#include "sexy/WidgetManager.h"
+
+#include <win/registry.h>
+#include <win/shell.h>
+#include <win/user.h>
+
+#include <m/clock.h>
+#include <m/file_system.h>
+#include <m/log.h>
+#include <paklib/PakInterface.h>
+
+#include <numeric>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace orvex::popcap {
+
+namespace {
+
+const char* const common_manager_id = "common_property_manager_id";
+const char* const lang_manager_id = "lang_property_manager_id";
+const char* const configuration_name = "config";
+
+// Hangs the library's frame step into the framework's widget updates.
+class DummyWidget : public Sexy::Widget {
+public:
+    explicit DummyWidget(App* app) : app_(app) {
+        mVisible = false;
+        mMouseVisible = false;
+    }
+    void Update() override {
+        Sexy::Widget::Update();
+        app_->update_frame();
+    }
+
+private:
+    App* app_;
+};
+
+// Read without fixing the application paths, whose per-user part is set
+// after the application object exists.
+std::string executable_folder() {
+    PathBuffer exe;
+    module_file_name(exe);
+    const std::string full = exe.str();
+    const auto slash = full.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : full.substr(0, slash + 1);
+}
+
+bool save_config(const Config& store, const std::string& path) {
+    create_directories(path);
+    if (store.save(path)) return true;
+    ORVEX_LOG(general_error_channel()) << "Cannot write configuration file " << path << std::endl;
+    return false;
+}
+
+std::string read_registry_default(const std::string& key) {
+    char buffer[256] = {};
+    LONG size = sizeof buffer - 1;
+    if (RegQueryValueA(HKEY_CURRENT_USER, key.c_str(), buffer, &size) != ERROR_SUCCESS) return {};
+    return std::string(buffer);
+}
+
+} // namespace
+
+class App_Impl_ {
+public:
+    explicit App_Impl_(App* owner) : owner(owner) {
+        // The main thread runs on the first processor.
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(0, &set);
+        pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        inactivity.start_from(0);
+    }
+    ~App_Impl_() {
+        if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
+            selecter->unregister_property_manager(common_manager_id);
+            selecter->unregister_property_manager(lang_manager_id);
+        }
+        PropertyManagerSelecter::set_instance(nullptr);
+        if (PopCapVisualHoldersManager::instance() == &visual_holders) PopCapVisualHoldersManager::set_instance(nullptr);
+    }
+
+    App* owner;
+    std::unique_ptr<ScreenSystem> screen_system;
+    PopCapVisualHoldersManager visual_holders;
+    PerformanceTimer inactivity;
+    std::int64_t frame_ms = 10;
+    bool configs_loaded = false;
+    WNDPROC previous_procedure = nullptr;
+    std::string properties_file = "xml/properties.xml";
+    std::string properties_overlay_file;
+    std::string publisher;
+    std::unique_ptr<DummyWidget> frame_widget;
+    std::unique_ptr<resources::GroupResourceManager> resources;
+    std::shared_ptr<Sexy::AudioDevice> audio;
+};
+
+namespace {
+App* g_app = nullptr;
+}
+
+App* app() { return g_app; }
+
+std::string app_config_path() {
+    static const std::string path = executable_folder() + "config/" + configuration_name + ".cfg.xml";
+    return path;
+}
+
+std::string local_user_config_path() {
+    static const std::string path = executable_folder() + "config/" + configuration_name + "_user.cfg.xml";
+    return path;
+}
+
+std::string user_config_path() {
+    static const std::string path = product_path(std::string("config/") + configuration_name + "_user.cfg.xml");
+    return path;
+}
+
+int frame_ms_of(float seconds) {
+    const int ms = static_cast<int>(seconds * 1000.0f + 0.5f);
+    return ms == 0 ? 1 : ms;
+}
+
+std::string window_position_key(int width, int height) {
+    std::string key = std::string("Software\\") + company_name + "\\CommonParam\\AppPos";
+    const int g = std::gcd(width, height);
+    const bool four_three = g != 0 && width / g == 4 && height / g == 3;
+    return key + (four_three ? "\\3x4" : "\\widescreen");
+}
+
+bool window_position_usable(int x, int y, int width, int height) {
+    return x < 5000 && y < 2500 && x + width > 0 && y + height > 0;
+}
+
+bool window_rect_storable(int left, int top, int right, int bottom) {
+    return !(left >= 5000 || top >= 2500 || right <= 0 || bottom <= 0);
+}
+
+std::string window_position_text(int x, int y) { return std::to_string(x) + "; " + std::to_string(y); }
+
+bool parse_window_position(const std::string& text, int& x, int& y) {
+    const char* p = text.c_str();
+    char* end = nullptr;
+    const long a = std::strtol(p, &end, 10);
+    if (end == p || *end == '\0') return false;
+    p = end + 1; // one separator character
+    const long b = std::strtol(p, &end, 10);
+    if (end == p) return false;
+    x = static_cast<int>(a);
+    y = static_cast<int>(b);
+    return true;
+}
+
+App::App() : m(std::make_unique<App_Impl_>(this)) {
+    g_app = this;
+    const std::string folder = executable_folder();
+    if (::chdir(folder.c_str()) != 0)
+        ORVEX_LOG(general_error_channel()) << "Cannot enter the program's folder " << folder << std::endl;
+    mCompanyName = company_name;
+    // One audio device for the effects and the music.
+    sCreateSoundManager = [this](Sexy::SexyAppBase*) -> Sexy::SoundManager* {
+        if (!m->audio) m->audio = Sexy::AudioDevice::Open();
+        return m->audio ? new Sexy::SoundManager(m->audio) : nullptr;
+    };
+    sCreateMusicInterface = [this](Sexy::SexyAppBase*) -> Sexy::MusicInterface* {
+        if (!m->audio) m->audio = Sexy::AudioDevice::Open();
+        return m->audio ? new Sexy::MusicInterface(m->audio) : nullptr;
+    };
+    sApplyVolumes = [](Sexy::SexyAppBase* base) {
+        if (base->mSoundManager) base->mSoundManager->SetVolume(base->GetSfxVolume());
+        if (base->mMusicInterface) base->mMusicInterface->SetVolume(base->GetMusicVolume());
+    };
+    sUpdateSound = [](Sexy::SexyAppBase* base) {
+        if (base->mSoundManager) base->mSoundManager->Update();
+        if (base->mMusicInterface) base->mMusicInterface->Update();
+    };
+    m->frame_widget = std::make_unique<DummyWidget>(this);
+    mWidgetManager->AddWidget(m->frame_widget.get());
+}
+
+App::~App() {
+    {
+        ORVEX_PROFILE("popcap::~App()");
+        ORVEX_LOG(general_info_channel()) << "popcap::~App()" << std::endl;
+        if (m->screen_system) m->screen_system->clear();
+        m->screen_system.reset();
+        if (m->frame_widget) {
+            mWidgetManager->RemoveWidget(m->frame_widget.get());
+            m->frame_widget.reset();
+        }
+        if (app_save_window_pos() && PropertyWnd::instance().shown() && mIsWindowed) save_window_position();
+        PropertyWnd::release_instance();
+        if (mHWnd && m->previous_procedure) SetWindowLongPtr(mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m->previous_procedure));
+        mWidgetManager->RemoveAllWidgets(true, true);
+        save_config(user_config(), user_config_path());
+        if (m->resources) {
+            m->resources->dump_statistics();
+            m->resources->save_state();
+            m->resources->stop();
+            if (resources::resource_manager() == m->resources.get()) resources::set_resource_manager(nullptr);
+            if (mTypedResourceManager == m->resources.get()) mTypedResourceManager = nullptr;
+            m->resources.reset();
+        }
+        delete mSoundManager;
+        mSoundManager = nullptr;
+        delete mMusicInterface;
+        mMusicInterface = nullptr;
+        m->audio.reset();
+        {
+            ORVEX_PROFILE("m.reset");
+            m.reset();
+        }
+        destroy_skins();
+        destroy_language_texts();
+    }
+    sCreateSoundManager = nullptr;
+    sCreateMusicInterface = nullptr;
+    sApplyVolumes = nullptr;
+    sUpdateSound = nullptr;
+    if (g_app == this) g_app = nullptr;
+}
+
+std::shared_ptr<PropertyManagerSelecter> App::create_property_manager_selecter() {
+    return std::make_shared<PropertyManagerSelecter>();
+}
+
+void App::read_publisher_file() {
+    if (!language().empty() && !m->publisher.empty()) return;
+    const std::string name = "./publisher/app.xml";
+    xml::Document document;
+    if (pak_file_exists(name.c_str()) && !document.load(name)) {
+        ORVEX_LOG(general_error_channel()) << "Cannot read " << name << std::endl;
+        return;
+    }
+    bool changed = !pak_file_exists(name.c_str());
+    if (language().empty()) {
+        std::string value = "en";
+        if (!xml::get_attribute(document.find_node("app"), "language", value)) changed = true;
+        read_or_add_attribute(document, "app", "language", value);
+        set_language(value);
+    }
+    if (m->publisher.empty()) {
+        std::string value = "orvexworks";
+        if (!xml::get_attribute(document.find_node("app"), "publisher", value)) changed = true;
+        read_or_add_attribute(document, "app", "publisher", value);
+        m->publisher = value;
+    }
+    // A file that already holds these values is left as it is, so a
+    // read-only installation starts as well.
+    if (!changed) return;
+    create_directories(name);
+    if (!document.save(name)) ORVEX_LOG(general_info_channel()) << "Cannot write " << name << std::endl;
+}
+
+void App::load_configs() {
+    read_publisher_file();
+    if (m->configs_loaded) return;
+    m->configs_loaded = true;
+    Config& app_store = app_config();
+    if (!app_store.load(app_config_path()))
+        ORVEX_LOG(general_error_channel()) << "Cannot load application configuration file" << std::endl;
+    const bool added = add_app_defaults();
+    if (app_store.load_values() || added) save_config(app_store, app_config_path());
+    Config& user_store = user_config();
+    if (!user_store.load(user_config_path()) && !user_store.load(local_user_config_path()))
+        ORVEX_LOG(general_error_channel()) << "Cannot load user configuration file" << std::endl;
+    user_store.load_values();
+    save_config(user_store, user_config_path());
+    on_configs_loaded();
+}
+
+void App::Init() {
+    PropertyManagerSelecter::set_instance(create_property_manager_selecter());
+    load_configs();
+    m->frame_ms = frame_ms_of(app_dt());
+    mVariableStep = !app_dt_fixed();
+    mAllowSleep = app_allow_sleep();
+    mFrameTime = static_cast<int>(m->frame_ms);
+    mMouseHoverTime = app_mouse_hover_time();
+    mRegKey = mCompanyName + "\\" + mProdName;
+    Sexy::SexyAppBase::Init();
+    ScreenSystem* made = make_screen_system();
+    if (made != m->screen_system.get()) m->screen_system.reset(made);
+    PopCapVisualHoldersManager::set_instance(app_use_visual_property_holders() ? &m->visual_holders : nullptr);
+    if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
+        const std::pair<const char*, std::string> files[] = {{common_manager_id, m->properties_file},
+                                                             {lang_manager_id, m->properties_overlay_file}};
+        for (const auto& [id, file] : files) {
+            if (file.empty()) continue;
+            try {
+                selecter->register_property_manager(id, file);
+            } catch (const std::exception& e) {
+                ORVEX_LOG(general_error_channel())
+                    << "Cannot load property file " << file << ": " << e.what() << std::endl;
+            }
+        }
+    }
+}
+
+void App::create_resource_managers() {
+    if (m->resources) {
+        m->resources->stop();
+        if (resources::resource_manager() == m->resources.get()) resources::set_resource_manager(nullptr);
+    }
+    m->resources = std::make_unique<resources::GroupResourceManager>();
+    m->resources->set_loader_count(4);
+    if (app_grm_create())
+        m->resources->start("data/grm.dat", "", 0);
+    else
+        m->resources->start(product_path("grm.dat"), "data/grm.dat", 0);
+    resources::set_resource_manager(m->resources.get());
+    mTypedResourceManager = m->resources.get();
+}
+
+void App::register_resource_loaders() {
+    if (!m->resources) return;
+    const std::string lang = language();
+    if (!lang.empty()) m->resources->set_localizer(std::make_unique<PathLocalizer>(lang));
+    Sexy::SexyAppBase::register_resource_loaders();
+}
+
+ScreenSystem* App::screen_system() const { return m->screen_system.get(); }
+std::int64_t App::step_time_ms() const { return m->frame_ms; }
+void App::set_properties_file(const std::string& path) { m->properties_file = path; }
+void App::set_properties_overlay_file(const std::string& path) { m->properties_overlay_file = path; }
+const std::string& App::properties_file() const { return m->properties_file; }
+const std::string& App::properties_overlay_file() const { return m->properties_overlay_file; }
+const std::string& App::publisher() const { return m->publisher; }
+
+void App::update_frame() {
+    m->frame_ms = static_cast<std::int64_t>(mLastUpdateStepMs);
+    if (m->screen_system) m->screen_system->calculate();
+    if (has_no_screens()) Shutdown();
+}
+
+bool App::UpdateApp() {
+    bool result;
+    {
+        ORVEX_PROFILE("App::UpdateApp()");
+        ORVEX_PROFILE("Base::UpdateApp()");
+        result = Sexy::SexyAppBase::UpdateApp();
+    }
+    if (mActive) {
+        m->inactivity.freeze();
+        return result;
+    }
+    if (m->inactivity.frozen()) {
+        m->inactivity.start_from(0);
+        m->inactivity.unfreeze();
+    }
+    if (inactive_sleep_due(m->inactivity.elapsed_ms())) {
+        ORVEX_PROFILE("sleep");
+        Clock().Sleep(10);
+    }
+    return result;
+}
+
+void App::MakeWindow() {
+    Sexy::SexyAppBase::MakeWindow();
+    if (mShutdown || !mHWnd) return;
+    if (m->screen_system) m->screen_system->on_window_created();
+    auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtr(mHWnd, GWLP_WNDPROC));
+    if (current != &App::window_procedure) {
+        m->previous_procedure = current;
+        SetWindowLongPtr(mHWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtr(mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&App::window_procedure));
+    }
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, mHWnd, HOVER_DEFAULT};
+    TrackMouseEvent(&track);
+    if (mIsWindowed) {
+        if (app_save_window_pos() && PropertyWnd::instance().shown())
+            restore_window_position();
+        else
+            center_window();
+    }
+}
+
+void App::SwitchScreenMode(bool wantWindowed, bool is3D, bool force) {
+    if (app_save_window_pos() && mIsWindowed && PropertyWnd::instance().shown()) save_window_position();
+    Sexy::SexyAppBase::SwitchScreenMode(wantWindowed, is3D, force);
+}
+
+LRESULT CALLBACK App::window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<App*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    if (!self || !self->m || !self->m->previous_procedure) return DefWindowProc(window, message, wParam, lParam);
+    if (message == WM_CLOSE && wParam == 0 && !self->can_close()) return 0;
+    const LRESULT result = CallWindowProc(self->m->previous_procedure, window, message, wParam, lParam);
+    if (message == WM_KEYDOWN) self->developer_key(static_cast<int>(wParam), (GetKeyState(Sexy::KEYCODE_CONTROL) & 0x8000) != 0);
+    if (self->m && self->m->screen_system) self->m->screen_system->on_window_message(message, wParam, lParam);
+    return result;
+}
+
+bool App::developer_key(int key, bool control) {
+    if (!config_values::debug_design_mode.value() && !config_values::debug_cheat_enabled.value()) return false;
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    switch (key) {
+    case Sexy::KEYCODE_F9: {
+        PropertyWnd& wnd = PropertyWnd::instance();
+        if (wnd.shown()) {
+            wnd.hide();
+            if (app_save_window_pos() && mIsWindowed) {
+                save_window_position();
+                center_window();
+            }
+            if (selecter) {
+                for (const char* id : {common_manager_id, lang_manager_id})
+                    if (properties::PropertyManager* manager = selecter->find(id)) manager->save();
+            }
+        } else {
+            if (!mIsWindowed) SwitchScreenMode(true, mIs3D);
+            if (app_save_window_pos()) restore_window_position();
+            wnd.show();
+        }
+        return true;
+    }
+    default: break;
+    }
+    if (!control) return false;
+    switch (key) {
+    case 'P':
+        write_profile_report(0.0f);
+        ORVEX_LOG(general_info_channel()) << "profile.log updated" << std::endl;
+        return true;
+    case 'H':
+        if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance()) {
+            if (editor->shown())
+                editor->hide();
+            else
+                editor->show();
+        }
+        return true;
+    case 'R':
+        if (m->resources) m->resources->check_and_reload();
+        return true;
+    case Sexy::KEYCODE_ADD: mUpdateMultiplier *= 2.0; return true;
+    case Sexy::KEYCODE_SUBTRACT: mUpdateMultiplier /= 2.0; return true;
+    case 'M':
+        if (m->resources) {
+            std::uint64_t total = 0, locked = 0;
+            m->resources->total_size(total, locked);
+            ORVEX_LOG(general_info_channel()) << "Total resources memory: " << total << std::endl;
+            ORVEX_LOG(general_info_channel()) << "Using resources memory: " << locked << std::endl;
+        }
+        return true;
+    case 'G':
+        if (m->resources) m->resources->dump_statistics();
+        return true;
+    default: return false;
+    }
+}
+
+void App::center_window() {
+    if (!mHWnd || !mHWnd->sdl) return;
+    RECT work{}, outer{}, client{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(mHWnd, &outer) ||
+        !GetClientRect(mHWnd, &client))
+        return;
+    const int work_w = work.right - work.left, work_h = work.bottom - work.top;
+    int w = outer.right - outer.left, h = outer.bottom - outer.top;
+    const int client_w = client.right - client.left, client_h = client.bottom - client.top;
+    const int frame_w = w - client_w, frame_h = h - client_h;
+    if (client_w > 0 && client_h > 0) {
+        if (w > work_w) {
+            w = work_w;
+            h = (work_w - frame_w) * client_h / client_w + frame_h;
+        }
+        if (h > work_h) {
+            h = work_h;
+            w = (work_h - frame_h) * client_w / client_h + frame_w;
+        }
+    }
+    MoveWindow(mHWnd, work.left + (work_w - w) / 2, work.top + (work_h - h) / 2, w, h, TRUE);
+}
+
+void App::save_window_position() {
+    RECT rect{};
+    if (!mHWnd || !GetWindowRect(mHWnd, &rect)) return;
+    if (!window_rect_storable(rect.left, rect.top, rect.right, rect.bottom)) return;
+    const std::string text = window_position_text(rect.left, rect.top);
+    RegSetValueA(HKEY_CURRENT_USER, window_position_key(mWidth, mHeight).c_str(), REG_SZ, text.c_str(),
+                 static_cast<DWORD>(text.size()));
+}
+
+void App::restore_window_position() {
+    const std::string text = read_registry_default(window_position_key(mWidth, mHeight));
+    RECT rect{};
+    int x = 0, y = 0;
+    if (text.empty() || !mHWnd || !GetWindowRect(mHWnd, &rect) || !parse_window_position(text, x, y)) return;
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (window_position_usable(x, y, w, h)) MoveWindow(mHWnd, x, y, w, h, TRUE);
+}
+
+} // namespace orvex::popcap
