@@ -8,23 +8,32 @@ namespace orvex::popcap_game {
 
 void ControllerManager::update(float seconds) {
     active_.splice(active_.end(), added_);
+    updating_ = true;
+    cleared_ = false;
     for (auto it = active_.begin(); it != active_.end();) {
         if ((*it)->is_finished()) {
             it = active_.erase(it);
             continue;
         }
-        const BaseControllerPtr keep = *it; // a callback may clear the manager
+        const BaseControllerPtr keep = *it;
         keep->update(seconds);
+        if (cleared_)
+            break; // a callback cleared the manager: the walk ends here
         ++it;
     }
+    updating_ = false;
+    if (cleared_)
+        active_.clear();
 }
 
 void ControllerManager::clear() {
     active_.splice(active_.end(), added_);
-    std::list<BaseControllerPtr> all;
-    all.swap(active_);
-    for (const BaseControllerPtr& c : all)
+    for (const BaseControllerPtr& c : active_)
         c->finish();
+    if (updating_)
+        cleared_ = true; // the running update empties the list when it returns
+    else
+        active_.clear();
 }
 
 ArcController::ArcController(FloatPoint start, FloatPoint end, float duration)

@@ -38,7 +38,8 @@ public:
     void add(const BaseControllerPtr& controller) { added_.push_back(controller); }
     // Takes in the added ones, erases finished ones unupdated, updates the rest.
     void update(float seconds);
-    // Finishes every controller without updating it and empties the lists.
+    // Finishes every controller without updating it and empties the lists;
+    // also from a controller's callback during update.
     void clear();
 
     std::size_t active_count() const { return active_.size(); }
@@ -47,6 +48,8 @@ public:
 private:
     std::list<BaseControllerPtr> active_;
     std::list<BaseControllerPtr> added_;
+    bool updating_ = false;
+    bool cleared_ = false;
 };
 
 using Callback = boost::function<void()>;
