@@ -4,6 +4,9 @@
 
 #include "sexy/MemoryImage.h"
 
+#include <thread>
+#include <vector>
+
 using prtest::Scratch;
 using prtest::write_file;
 using prtest::write_png;
@@ -133,6 +136,30 @@ TEST_F(ImageResources, MissingFontIsEmpty) {
     EXPECT_TRUE(resource->is_empty());
     EXPECT_FALSE(resource->is_in_use());
     EXPECT_FALSE(Sexy::load_resource_font("fonts/none.txt"));
+}
+
+} // namespace
+
+namespace {
+
+// Loader threads make link views of one texture while the main thread drops them.
+TEST(ImageLinkThreads, RegistryIsSafeAcrossThreads) {
+    Scratch scratch;
+    write_png("atlas.png", 32, 32, 0xFFFFFFFF);
+    for (int i = 0; i < 8; ++i)
+        write_file("l" + std::to_string(i) + ".ilnk", "rect=0 0 4 4\r\ntexture=atlas.png");
+    auto& registry = Sexy::image_link_registry();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&registry, t] {
+            for (int round = 0; round < 50; ++round) {
+                auto view = Sexy::resolve_image_link(registry, "l" + std::to_string((t + round) % 8) + ".png");
+                ASSERT_TRUE(view);
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_FALSE(registry.has_texture("atlas.png")); // every view is gone
+    registry.clear();
 }
 
 } // namespace
