@@ -121,6 +121,8 @@ void User::read(io::IStream& is) {
         BaseProfileObjectPtr object;
         if (!is.read_string(name) || !io::read_shared(is, object) || is.fail())
             return;
+        if (object && object->name() != name)
+            object->set_name(name); // the key is the object's name
         objects_[name] = object;
     }
     read_extra(is);

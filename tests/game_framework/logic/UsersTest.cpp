@@ -1,0 +1,307 @@
+#include "orvex/popcap_game/logic/Users.h"
+
+#include "stream_test_support.h"
+
+#include <m/factory.h>
+#include <m/ptr.h>
+#include <m/stream_file.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace orvex::popcap_game::logic {
+
+// A profile object that keeps one number.
+class CounterProfile : public BaseProfileObject {
+public:
+    CounterProfile() = default;
+    CounterProfile(std::string name, int v) : BaseProfileObject(std::move(name)), value(v) {}
+    void write(io::OStream& os) const override {
+        io::write_version(os, 0);
+        io::write_value(os, value);
+    }
+    void read(io::IStream& is) override {
+        io::read_version(is, 0, "CounterProfile");
+        io::read_value(is, value);
+    }
+    void on_update(float) override { ++updates; }
+    void on_attached() override { events.push_back("attached"); }
+    void on_detached() override { events.push_back("detached"); }
+
+    std::int32_t value = 0;
+    int updates = 0;
+    std::vector<std::string> events;
+};
+
+} // namespace orvex::popcap_game::logic
+
+ORVEX_REGISTER_CLASS_AS(orvex::popcap_game::logic::CounterProfile, 3,
+                        "class orvex::popcap_game::logic::CounterProfile");
+
+namespace orvex::popcap_game::logic {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+// "Ann" and U+1F600, a character outside the BMP: five UTF-16 units.
+const std::wstring ann = L"Ann\U0001F600";
+Bytes utf16_ann() { return Bytes().u32(5).u16('A').u16('n').u16('n').u16(0xD83D).u16(0xDE00); }
+
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class Profiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        root = fs::temp_directory_path() /
+               ("game_logic_users_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(root);
+        folder = root / "profiles";
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root, folder;
+};
+
+TEST_F(Profiles, FolderNumbersTakeTheSmallestFreeOne) {
+    Users users(folder.string());
+    EXPECT_EQ(users.create_new_user(L"a")->folder(), "0");
+    fs::create_directories(folder / "0");
+    EXPECT_EQ(users.create_new_user(L"b")->folder(), "1");
+    fs::create_directories(folder / "1");
+    write_bytes(folder / "2", "a file counts too");
+    EXPECT_EQ(users.create_new_user(L"c")->folder(), "3");
+    users.remove_user(L"a"); // deletes folder 0
+    EXPECT_FALSE(fs::exists(folder / "0"));
+    EXPECT_EQ(users.create_new_user(L"d")->folder(), "0");
+}
+
+TEST_F(Profiles, UserNamesFileIsByteExactWithUtf16Names) {
+    {
+        Users users(folder.string());
+        users.create_new_user(ann);
+    }
+    EXPECT_EQ(file_bytes(folder / "user_names.dat"),
+              Bytes().header().u32(0).u32(1).add(utf16_ann()).str("0").s);
+    Users again(folder.string());
+    EXPECT_TRUE(again.exists(ann));
+    EXPECT_FALSE(again.exists(L"ann\U0001F600"));
+    ASSERT_EQ(again.names().size(), 1u);
+    EXPECT_EQ(*again.names().begin(), ann);
+}
+
+TEST_F(Profiles, LastLoggedUserHoldsOnlyTheName) {
+    Users users(folder.string());
+    EXPECT_EQ(users.last_logged_user(), L""); // missing file
+    users.set_last_logged_user(ann);
+    EXPECT_EQ(file_bytes(folder / "last_logged_user.dat"), Bytes().header().add(utf16_ann()).s);
+    EXPECT_EQ(users.last_logged_user(), ann);
+    write_bytes(folder / "last_logged_user.dat", "");
+    EXPECT_EQ(users.last_logged_user(), L"");
+}
+
+TEST_F(Profiles, UserRecordRoundTripAndFormat) {
+    Users users(folder.string());
+    auto user = users.create_new_user(ann);
+    user->strings().insert("b");
+    user->strings().insert("a");
+    user->add_profile_object(boost::make_shared<CounterProfile>("tutorial", 5));
+    user->add_profile_object(boost::make_shared<CounterProfile>("guide", 9));
+    user->remove_profile_object("tutorial");
+    users.save_user(*user);
+
+    const std::string bytes = file_bytes(folder / "0" / "user.dat");
+    const std::string head = Bytes().header().u32(0).u32(2).str("a").str("b").u32(0).u32(2).str("guide").s;
+    EXPECT_EQ(bytes.substr(0, head.size()), head);
+    EXPECT_NE(bytes.find("tutorial"), std::string::npos);
+
+    LoadUserResult result{};
+    auto back = users.load_user(ann, &result);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(result, LoadUserResult::loaded);
+    EXPECT_EQ(back->strings(), (std::set<std::string>{"a", "b"}));
+    ASSERT_EQ(back->profile_objects().size(), 2u);
+    EXPECT_EQ(back->find_profile_object("tutorial"), nullptr);
+    auto guide = boost::dynamic_pointer_cast<CounterProfile>(back->find_profile_object("guide"));
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->value, 9);
+    EXPECT_EQ(guide->name(), "guide");
+    // A removed object stays gone for good.
+    back->add_profile_object(boost::make_shared<CounterProfile>("tutorial", 1));
+    EXPECT_EQ(back->find_profile_object("tutorial"), nullptr);
+}
+
+TEST_F(Profiles, RemovingTheMiddleProfileMovesTheLastIntoItsPlace) {
+    Users users(folder.string());
+    users.create_new_user(L"first");
+    users.create_new_user(L"second");
+    users.create_new_user(L"third");
+    users.create_new_user(L"fourth");
+    users.remove_user(L"second");
+    const auto records = users.records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].first, L"first");
+    EXPECT_EQ(records[1].first, L"fourth");
+    EXPECT_EQ(records[2].first, L"third");
+    Users again(folder.string());
+    EXPECT_EQ(again.records(), records);
+    EXPECT_FALSE(again.exists(L"second"));
+}
+
+TEST_F(Profiles, LoadingAnUnknownNameWritesNothing) {
+    Users users(folder.string());
+    LoadUserResult result{};
+    EXPECT_EQ(users.load_user(L"nobody", &result), nullptr);
+    EXPECT_EQ(result, LoadUserResult::no_record);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(Profiles, ProfileWithoutItsFileIsFresh) {
+    Users users(folder.string());
+    users.create_new_user(L"new");
+    auto user = users.load_user(L"new");
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(user->profile_objects().empty());
+    EXPECT_TRUE(user->strings().empty());
+    EXPECT_EQ(user->folder(), "0");
+}
+
+struct Damage {
+    const char* name;
+    std::string bytes;
+};
+
+class DamagedUserFile : public Profiles, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedUserFile, KeepsTheProfileAndItsSaves) {
+    Users users(folder.string());
+    users.create_new_user(L"kept");
+    write_bytes(folder / "0" / "game.sav", "progress");
+    write_bytes(folder / "0" / "user.dat", GetParam().bytes);
+
+    LoadUserResult result{};
+    EXPECT_EQ(users.load_user(L"kept", &result), nullptr);
+    EXPECT_EQ(result, LoadUserResult::unreadable);
+    EXPECT_EQ(file_bytes(folder / "0" / "game.sav"), "progress");
+    EXPECT_EQ(file_bytes(folder / "0" / "user.dat"), GetParam().bytes);
+    EXPECT_TRUE(users.exists(L"kept"));
+    EXPECT_EQ(Users(folder.string()).records().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedUserFile,
+    ::testing::Values(
+        Damage{"Garbage", "not an object stream at all"},
+        Damage{"Truncated", Bytes().header().u32(0).u32(3).str("a").s},
+        Damage{"HugeStringCount", Bytes().header().u32(0).u32(0xFFFFFFF0).s},
+        Damage{"HugeObjectCount", Bytes().header().u32(0).u32(0).u32(0).u32(0x7FFFFFFF).s},
+        Damage{"UnknownClass",
+               Bytes().header().u32(0).u32(0).u32(0).u32(1).str("x").record(1).new_factory("class nowhere::Gone").s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Profiles, FolderNamesFromTheFileNeverLeaveTheProfilesFolder) {
+    fs::create_directories(root / "outside");
+    write_bytes(root / "outside" / "precious", "x");
+    write_bytes(folder / "user_names.dat",
+                Bytes().header().u32(0).u32(2).u32(4).u16('e').u16('v').u16('i').u16('l').str("..")
+                    .u32(1).u16('b').str("../outside").s);
+    Users users(folder.string());
+    ASSERT_EQ(users.records().size(), 2u);
+    LoadUserResult result{};
+    EXPECT_EQ(users.load_user(L"evil", &result), nullptr);
+    EXPECT_EQ(result, LoadUserResult::unreadable);
+    users.remove_user(L"evil");
+    users.remove_user(L"b");
+    EXPECT_TRUE(fs::exists(folder));
+    EXPECT_EQ(file_bytes(root / "outside" / "precious"), "x");
+    EXPECT_TRUE(users.records().empty());
+    EXPECT_FALSE(is_plain_folder_name(""));
+    EXPECT_FALSE(is_plain_folder_name("a/b"));
+    EXPECT_FALSE(is_plain_folder_name("a\\b"));
+    EXPECT_FALSE(is_plain_folder_name("c:"));
+    EXPECT_TRUE(is_plain_folder_name("12"));
+}
+
+TEST_F(Profiles, HugeCountInTheNamesFileReadsNothing) {
+    write_bytes(folder / "user_names.dat", Bytes().header().u32(0).u32(0xFFFFFFFF).s);
+    Users users(folder.string());
+    EXPECT_TRUE(users.records().empty());
+}
+
+TEST_F(Profiles, NamesFileCutShortKeepsWhatWasRead) {
+    write_bytes(folder / "user_names.dat",
+                Bytes().header().u32(0).u32(2).u32(1).u16('a').str("0").u32(1).s);
+    Users users(folder.string());
+    ASSERT_EQ(users.records().size(), 1u);
+    EXPECT_EQ(users.records()[0].first, L"a");
+}
+
+TEST_F(Profiles, NothingIsWrittenWhileADemoPlays) {
+    struct DemoUsers : Users {
+        using Users::Users;
+        bool is_playing_demo() const override { return true; }
+    } users(folder.string());
+    auto user = users.create_new_user(L"demo");
+    users.save_user(*user);
+    users.set_last_logged_user(L"demo");
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(users.records().size(), 1u);
+}
+
+TEST_F(Profiles, FailedWriteKeepsThePreviousFile) {
+    Users users(folder.string());
+    auto user = users.create_new_user(L"p");
+    user->strings().insert("old");
+    users.save_user(*user);
+    const std::string before = file_bytes(folder / "0" / "user.dat");
+    // A profile object that breaks the stream while it is written.
+    struct Broken : BaseProfileObject {
+        Broken() : BaseProfileObject("broken") {}
+        void write(io::OStream& os) const override { os.setstate(io::Stream::badbit); }
+        void read(io::IStream&) override {}
+    };
+    user->add_profile_object(boost::make_shared<Broken>());
+    users.save_user(*user);
+    EXPECT_EQ(file_bytes(folder / "0" / "user.dat"), before);
+    EXPECT_FALSE(fs::exists(folder / "0" / "user.dat.tmp"));
+}
+
+TEST_F(Profiles, SessionBindsTheUsersProfileObjects) {
+    auto user = boost::make_shared<User>(L"p", "0");
+    auto counter = boost::make_shared<CounterProfile>("c", 0);
+    user->add_profile_object(counter);
+    user->add_profile_object(boost::make_shared<CounterProfile>("gone", 0));
+    user->remove_profile_object("gone");
+    {
+        BaseGameSession session;
+        session.set_user(user);
+        EXPECT_EQ(counter->session(), &session);
+        session.update(0.1f);
+        session.update(0.1f);
+        EXPECT_EQ(counter->updates, 2);
+        session.set_user(nullptr);
+        EXPECT_EQ(counter->session(), nullptr);
+    }
+    EXPECT_EQ(counter->events, (std::vector<std::string>{"attached", "detached"}));
+}
+
+} // namespace
+} // namespace orvex::popcap_game::logic
