@@ -149,3 +149,32 @@ TEST(ResourceRules, FolderPrefixReplacement) {
 }
 
 } // namespace
+
+#include <paklib/PakInterface.h>
+#include <paklib/PakWriter.h>
+
+namespace {
+
+TEST_F(ResourcesWalkerTest, PackagedFilesComeFirstAndFilesInBothAreListedTwice) {
+    std::vector<paklib::PakSource> sources(2);
+    sources[0].name = "data\\gui\\Packed.png";
+    sources[0].data = {1, 2, 3};
+    sources[1].name = "data\\gui\\both.png";
+    sources[1].data = {4};
+    ASSERT_TRUE(paklib::write_package("test.pak", sources, paklib::scramble_key()));
+    ASSERT_NE(paklib::g_pak_interface, nullptr);
+    ASSERT_TRUE(paklib::g_pak_interface->add_pak_file("test.pak"));
+    write("data/gui/both.png");
+    write("data/gui/loose.png");
+    ResourcesWalker walker("data/gui");
+    walker.walk("", "", "*");
+    std::vector<std::string> names;
+    for (const ResourceInfo& info : walker.list()) names.push_back(info.name);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
+              (std::vector<std::string>{"both", "packed"}));
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 2, names.end()),
+              (std::vector<std::string>{"both", "loose"}));
+}
+
+} // namespace

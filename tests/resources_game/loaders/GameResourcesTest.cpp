@@ -5,6 +5,7 @@
 
 #include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap/resources/Sounds.h>
+#include <paklib/PakFileHooks.h>
 #include <resources/GroupResourceManager.h>
 #include <sexy/Image.h>
 #include <sexy/ImageLib.h>
@@ -130,6 +131,28 @@ TEST_F(GameResourcesTest, AdaptersHoldOnlyWeakReferences) {
     EXPECT_FALSE(second->load("icon"));
     EXPECT_FALSE(fonts->load("title"));
     EXPECT_FALSE(animations->load("icon"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameResourcesTest, DataNamedInAnyCaseLoadsFromACaseSensitiveDisk) {
+    // The application reads every file through the package reader.
+    paklib::install_pak_file_hooks();
+    png("data/GUI/Menu/Start.PNG", 5, 2);
+    png("data/GUI/ICONS/Coin.png", 3, 3);
+    auto resources = make();
+    ResourceInfoList list;
+    resources->collect_resource_infos(list);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"icons/coin", "menu/start"}));
+    const ImagePtr start = resources->get_image("menu/start");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->GetWidth(), 5);
+    const ImagePtr coin = resources->get_image("Icons/Coin");
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->GetWidth(), 3);
+    paklib::uninstall_pak_file_hooks();
 }
 
 } // namespace
