@@ -293,6 +293,13 @@ TEST_F(GroupResourceManager, StopForgetsGroupsAndEmptiesCache) {
     EXPECT_EQ(1, held.use_count()); // only the test holds it now
 }
 
+// Waits (bounded) for the threads to finish what was waited for.
+void wait_until_loaded(resources::GroupResourceManager& grm) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!grm.is_loaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 // The real threads: one ruler and four loaders load a waited group.
 TEST(GroupResourceManagerThreads, LoaderThreadsLoadWaitedGroup) {
     auto loader = std::make_shared<FakeLoader>();
@@ -302,9 +309,7 @@ TEST(GroupResourceManagerThreads, LoaderThreadsLoadWaitedGroup) {
     grm.start("", "", 0);
     grm.wait_group("level");
     grm.wait_statistics();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!grm.is_loaded() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    wait_until_loaded(grm);
     EXPECT_TRUE(grm.is_loaded());
     EXPECT_TRUE(grm.is_group_loaded("level"));
     EXPECT_FLOAT_EQ(1.0f, grm.progress());
@@ -324,9 +329,7 @@ TEST(GroupResourceManagerThreads, FailingLoadsOnThreadsKeepProcessAlive) {
     grm.start("", "", 0);
     grm.wait_group("g");
     grm.wait_statistics();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!grm.is_loaded() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    wait_until_loaded(grm);
     EXPECT_TRUE(grm.is_loaded());
     EXPECT_TRUE(grm.is_resource_loaded("t_f?_r0_o?_"));
     EXPECT_FALSE(grm.is_resource_loaded("t_f?_r3_o?_"));

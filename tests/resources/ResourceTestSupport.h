@@ -4,6 +4,8 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include "../orvex/popcap/DataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,39 +80,9 @@ public:
     std::function<void(const std::string&)> on_load;
 };
 
-// A fresh current folder per test.
-class Scratch {
-public:
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("bv_res_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~Scratch() {
-        std::filesystem::current_path(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_, previous_;
-};
-
-inline void write_file(const std::string& path, const std::string& text) {
-    const std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using datatest::read_file;
+using datatest::Scratch;
+using datatest::write_file;
 
 // A one-shot gate a loader waits at until the test opens it.
 class Gate {

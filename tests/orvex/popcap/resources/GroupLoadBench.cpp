@@ -17,8 +17,17 @@ namespace {
 
 constexpr int picture_count = 500;
 
+// The generated pictures, removed when the program ends.
+struct PictureFolder {
+    std::filesystem::path path;
+    ~PictureFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::filesystem::path& picture_folder() {
-    static const std::filesystem::path folder = [] {
+    static const PictureFolder folder{[] {
         auto dir = std::filesystem::temp_directory_path() / ("bv_grm_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::vector<std::uint32_t> bits(64 * 64);
@@ -28,8 +37,8 @@ const std::filesystem::path& picture_folder() {
             ImageLib::WritePNGImage((dir / ("p" + std::to_string(i) + ".png")).string(), bits.data(), 64, 64, 64 * 4);
         }
         return dir;
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 void GroupLoad(benchmark::State& state) {

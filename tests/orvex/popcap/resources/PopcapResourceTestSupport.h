@@ -4,6 +4,8 @@
 #include "resources/GroupResourceManager.h"
 #include "sexy/ImageLib.h"
 
+#include "../DataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,32 +20,8 @@ namespace resources = orvex::resources;
 
 namespace prtest {
 
-class Scratch {
-public:
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("bv_pres_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~Scratch() {
-        std::filesystem::current_path(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::filesystem::path path_, previous_;
-};
-
-inline void write_file(const std::string& path, const std::string& text) {
-    const std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
+using datatest::Scratch;
+using datatest::write_file;
 
 // A width x height PNG filled with one 0xAARRGGBB colour.
 inline void write_png(const std::string& path, int width, int height, std::uint32_t argb) {
