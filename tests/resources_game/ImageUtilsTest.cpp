@@ -137,3 +137,43 @@ TEST_F(ImageSaveTest, SavesAPngThatReadsBack) {
 }
 
 } // namespace
+
+namespace {
+
+// An animation covering a disc of radius 10 around (50, 50).
+struct FakeAnimationRender {
+    bool loaded = true;
+    mutable int asked = 0;
+    bool has_animation() const { return loaded; }
+    Sexy::Rect out_box() const { return Sexy::Rect(40, 40, 20, 20); }
+    bool hit_test(float x, float y) const {
+        ++asked;
+        return (x - 50) * (x - 50) + (y - 50) * (y - 50) <= 100;
+    }
+};
+
+TEST(ImageUtils, ImageHitsAnimationCases) {
+    auto picture = filled(16, 16, 0xFF000000u);
+    auto clear = filled(16, 16, 0x20000000u);
+    FakeAnimationRender render;
+    EXPECT_TRUE(image_hits_animation(*picture, {44, 44}, render, 128));
+    EXPECT_FALSE(image_hits_animation(*picture, {0, 0}, render, 128)); // outside the box
+    render.asked = 0;
+    EXPECT_FALSE(image_hits_animation(*clear, {44, 44}, render, 128));
+    EXPECT_EQ(render.asked, 0); // transparent points are never asked
+    // In the box's corner, outside the disc.
+    auto corner = filled(4, 4, 0xFF000000u);
+    EXPECT_FALSE(image_hits_animation(*corner, {40, 40}, render, 128));
+    render.loaded = false;
+    EXPECT_FALSE(image_hits_animation(*picture, {44, 44}, render, 128));
+}
+
+TEST(ImageUtils, RenderablesSortByDepth) {
+    const BaseRenderablePtr low(new ImageRenderable({}, -5));
+    const BaseRenderablePtr high(new ImageRenderable({}, 3));
+    EXPECT_TRUE(renderable_depth_less(low, high));
+    EXPECT_FALSE(renderable_depth_less(high, low));
+    EXPECT_FALSE(renderable_depth_less(low, low));
+}
+
+} // namespace

@@ -241,6 +241,19 @@ bool image_covers(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint pb,
     return true;
 }
 
+Sexy::Rect image_rect_at(const Sexy::Image& image, ImagePoint position) { return rect_of(image, position); }
+
+bool any_opaque_point(Sexy::Image& image, ImagePoint position, const Sexy::Rect& area,
+                      std::uint8_t threshold, const std::function<bool(int, int)>& visit) {
+    const PixelReader pixels(image);
+    for (int y = 0; y < area.mHeight; y += 8)
+        for (int x = 0; x < area.mWidth; x += 8) {
+            const int sx = area.mX + x, sy = area.mY + y;
+            if (pixels.alpha(sx - position.x, sy - position.y) >= threshold && visit(sx, sy)) return true;
+        }
+    return false;
+}
+
 bool renderable_depth_less(const BaseRenderablePtr& a, const BaseRenderablePtr& b) {
     return a->depth() < b->depth();
 }

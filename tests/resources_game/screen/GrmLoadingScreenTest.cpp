@@ -2,6 +2,9 @@
 
 #include <resources/GroupResourceManager.h>
 
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +135,32 @@ TEST_F(GrmLoadingScreenTest, StepsOfTheBarWithAKnownFillTime) {
     EXPECT_TRUE(screen->closed());
     EXPECT_FLOAT_EQ(screen->shown.back(), 1.0f);
     EXPECT_EQ(done, 1);
+}
+
+TEST_F(GrmLoadingScreenTest, DrawsTheShownAndTheRealProgress) {
+    add(2);
+    grm.set_saved_load_time(resources::ResourceDesc::make_key("fake", "p0", ""), 4000);
+    grm.set_saved_load_time(resources::ResourceDesc::make_key("fake", "p1", ""), 4000);
+    grm.set_loader_count(4);
+    screen->on_start();
+    grm.load_step(); // half of the weight is loaded
+    for (int i = 0; i < 10; ++i) screen->calculate();
+    const float shown = screen->shown_progress();
+    ASSERT_GT(shown, 0.0f);
+    ASSERT_LT(shown, 0.5f);
+    Sexy::MemoryImage target(1024, 768);
+    target.Fill(0xFF00FF00u);
+    Sexy::Graphics g(&target);
+    screen->draw(g);
+    const auto at = [&](int x, int y) { return target.GetBits()[y * 1024 + x]; };
+    const int white = static_cast<int>(1024 * shown + 0.5f);
+    EXPECT_EQ(at(0, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(at(white - 1, 9), 0xFFFFFFFFu);
+    EXPECT_EQ(at(white, 5), 0xFF000000u);
+    EXPECT_EQ(at(511, 20), 0xFFFF0000u);
+    EXPECT_EQ(at(512, 20), 0xFF000000u);
+    EXPECT_EQ(at(100, 30), 0xFF000000u);
+    EXPECT_EQ(at(1023, 767), 0xFF000000u);
 }
 
 } // namespace
