@@ -53,7 +53,7 @@ struct A3dResources : ::testing::Test {
     resources::GroupResourceManager grm;
     void SetUp() override {
         popcap::set_a3d_animation_backend(std::make_shared<TextA3dBackend>());
-        grm.add_loader(popcap::ResourceA3d::type_name(), std::make_shared<popcap::ResourceA3dLoader>());
+        popcap::register_a3d_loader_and_localizer(grm, "de");
         grm.start("", "", 0, false);
         resources::set_resource_manager(&grm);
     }
@@ -87,6 +87,16 @@ TEST_F(A3dResources, UnloadableFileIsEmptyAndDroppedByCheckAndReload) {
     EXPECT_EQ(1u, grm.cached_count());
     grm.check_and_reload();
     EXPECT_EQ(0u, grm.cached_count());
+}
+
+TEST_F(A3dResources, LanguageFolderIsTriedFirst) {
+    write_file("data/anim/door.a3d", "a3d common");
+    EXPECT_EQ("a3d common", popcap::load_resource_a3d("data/anim/door.a3d")->content);
+    write_file("data_de/anim/gate.a3d", "a3d german");
+    write_file("data/anim/gate.a3d", "a3d common");
+    resources::GroupResourceManager fresh;
+    popcap::register_a3d_loader_and_localizer(fresh, "de"); // data_de exists now
+    EXPECT_EQ("data_de/anim/gate.a3d", fresh.load("a3d::animation", "data/anim/gate.a3d", "")->path());
 }
 
 TEST_F(A3dResources, WithoutBackendEveryAnimationIsEmpty) {

@@ -59,6 +59,11 @@ resources::ResourcePtr ResourceA3dLoader::load(const std::string& path, const st
     return std::make_shared<ResourceA3d>(path, data);
 }
 
+void register_a3d_loader_and_localizer(resources::ResourceManager& manager, const std::string& language) {
+    manager.add_loader(ResourceA3d::type_name(), std::make_shared<ResourceA3dLoader>());
+    if (!language.empty()) manager.set_localizer(std::make_unique<PathLocalizer>(language));
+}
+
 std::shared_ptr<a3d::Animation> load_resource_a3d(const std::string& path) {
     auto* manager = resources::resource_manager();
     if (!manager) return nullptr;

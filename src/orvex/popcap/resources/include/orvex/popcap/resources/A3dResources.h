@@ -57,6 +57,10 @@ public:
     resources::ResourcePtr load(const std::string& path, const std::string& data) override;
 };
 
+// The application's registrations: the "a3d::animation" loader and, when a
+// language is given, a PathLocalizer for it.
+void register_a3d_loader_and_localizer(resources::ResourceManager& manager, const std::string& language);
+
 // Through the application's resource manager; null when nothing loads.
 std::shared_ptr<a3d::Animation> load_resource_a3d(const std::string& path);
 
