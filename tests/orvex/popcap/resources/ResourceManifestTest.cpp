@@ -4,6 +4,7 @@
 
 #include "PopcapResourceTestSupport.h"
 
+#include "sexy/ImageFont.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SoundManager.h"
 
@@ -235,6 +236,47 @@ TEST_F(Manifests, SystemFontIsMade) {
     EXPECT_TRUE(rm->font_record("s")->bold);
     EXPECT_TRUE(rm->load_group("f"));
     EXPECT_TRUE(rm->font_or_throw("s"));
+}
+
+} // namespace
+
+namespace {
+
+const char* font_text =
+    "brisvale-font 1\nimage f.png\nascent 8\nheight 10\nglyph 65 0 0 4 8 0 0 5\n"
+    "layer plain\nlayer-excludes shadow\nlayer shadow\nlayer-requires shadow\n";
+
+TEST_F(Manifests, FontsOfOneFileAreSharedAndTagged) {
+    write_png("fonts/f.png", 16, 16, 0xFFFFFFFF);
+    write_file("fonts/f.txt", font_text);
+    ASSERT_TRUE(parse(manifest(R"(<Resources id="f">
+  <SetDefaults path="fonts"/>
+  <Font id="one" path="f.txt"/>
+  <Font id="two" path="F.TXT" tags="shadow"/>
+  <Font id="three" path="!ref:one"/>
+</Resources>)")));
+    ASSERT_TRUE(rm->load_group("f")) << rm->error_text();
+    auto one = rm->font_or_throw("one");
+    EXPECT_EQ(one.get(), rm->font_or_throw("two").get());
+    EXPECT_EQ(one.get(), rm->font_or_throw("three").get());
+    auto* image_font = dynamic_cast<Sexy::ImageFont*>(one.get());
+    ASSERT_TRUE(image_font);
+    EXPECT_TRUE(image_font->HasTag("shadow")); // tags change the shared font
+    EXPECT_EQ((std::vector<std::string>{"shadow"}), image_font->ActiveLayers());
+}
+
+TEST_F(Manifests, TouchedFontDescriptorIsReadAgain) {
+    write_png("f.png", 16, 16, 0xFFFFFFFF);
+    write_file("f.txt", font_text);
+    auto font = Sexy::load_resource_font("f.txt");
+    auto* image_font = dynamic_cast<Sexy::ImageFont*>(font.get());
+    ASSERT_TRUE(image_font && image_font->IsDataReady());
+    EXPECT_EQ(8, image_font->GetDescriptor().mAscent);
+    write_file("f.txt", std::string(font_text).replace(std::string(font_text).find("ascent 8"), 8, "ascent 9"));
+    prtest::touch_later("f.txt");
+    grm.check_and_reload();
+    EXPECT_EQ(9, image_font->GetDescriptor().mAscent);
+    EXPECT_EQ(font.get(), Sexy::load_resource_font("f.txt").get());
 }
 
 } // namespace
