@@ -5,12 +5,12 @@
 #include <win/kernel.h>
 
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
+#include <unwind.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,22 +139,50 @@ void add_logical(FixedText& text, const Logical& logical) {
     text.hex(logical.offset, 8);
 }
 
+// The frames of the crashing thread, newest first; `fault` is the index of
+// the interrupted frame (its address is the faulting instruction itself,
+// found behind the signal frame), or -1.
+struct Frames {
+    void* address[64];
+    int count = 0;
+    int fault = -1;
+};
+
+_Unwind_Reason_Code collect_frame(_Unwind_Context* context, void* data) {
+    auto* frames = static_cast<Frames*>(data);
+    if (frames->count == 64) return _URC_END_OF_STACK;
+    int before_instruction = 0;
+    const _Unwind_Ptr ip = _Unwind_GetIPInfo(context, &before_instruction);
+    if (!ip) return _URC_END_OF_STACK;
+    if (before_instruction && frames->fault < 0 && frames->count > 0) frames->fault = frames->count;
+    frames->address[frames->count++] = reinterpret_cast<void*>(ip);
+    return _URC_NO_REASON;
+}
+
+Frames stack_frames;
+
+void collect_stack() {
+    stack_frames = Frames();
+    _Unwind_Backtrace(&collect_frame, &stack_frames);
+}
+
 void write_stack(FixedText& text) {
-    void* frames[64];
-    const int count = ::backtrace(frames, 64);
-    for (int i = 0; i < count; ++i) {
-        const Logical logical = logical_address(frames[i]);
-        text.hex(reinterpret_cast<std::uintptr_t>(frames[i]), 8);
+    // From the interrupted frame on: the handler's own frames say nothing.
+    const int first = stack_frames.fault >= 0 ? stack_frames.fault : 0;
+    for (int i = first; i < stack_frames.count; ++i) {
+        void* frame = stack_frames.address[i];
+        const Logical logical = logical_address(frame);
+        text.hex(reinterpret_cast<std::uintptr_t>(frame), 8);
         text.add(' ');
         add_logical(text, logical);
         text.add(' ');
         text.add(logical.module ? logical.module : "?");
         Dl_info dl{};
-        if (::dladdr(frames[i], &dl) && dl.dli_sname) {
+        if (::dladdr(frame, &dl) && dl.dli_sname) {
             text.add(' ');
             text.add(dl.dli_sname);
             text.add("+");
-            text.hex(reinterpret_cast<std::uintptr_t>(frames[i]) - reinterpret_cast<std::uintptr_t>(dl.dli_saddr), 1);
+            text.hex(reinterpret_cast<std::uintptr_t>(frame) - reinterpret_cast<std::uintptr_t>(dl.dli_saddr), 1);
         }
         text.add("\r\n");
     }
@@ -202,6 +230,7 @@ const void* instruction_address(const CrashInfo& info, const void* context) {
     if (context)
         return reinterpret_cast<const void*>(static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
 #endif
+    if (stack_frames.fault >= 0) return stack_frames.address[stack_frames.fault];
     return info.address;
 }
 
@@ -220,6 +249,7 @@ bool fault_near_stack(const CrashInfo& info, const void* context) {
 
 void build_report(const CrashInfo& info) {
     const void* context = context_of(info);
+    collect_stack();
     const void* address = instruction_address(info, context);
     const std::uint32_t code = exception_code(info.signal, si_code_of(info), fault_near_stack(info, context));
     const Logical logical = logical_address(address);
@@ -353,8 +383,7 @@ void crash_exception_filter(const CrashInfo* info) {
 void install_crash_filter() {
     if (installed) return;
     // Loads the unwinder now: its first use may allocate.
-    void* frames[2];
-    ::backtrace(frames, 2);
+    collect_stack();
     prepare_os_line();
     install_default_crash_filter();
     replaced_filter = install_exception_filter(&crash_exception_filter);
