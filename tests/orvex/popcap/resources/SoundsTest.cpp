@@ -123,6 +123,15 @@ TEST_F(Sounds, VariantsAreChosenUniformly) {
     }
 }
 
+TEST_F(Sounds, VariantsInAFolderKeepTheirExtension) {
+    write_file("sfx/door_0.ogg.wav", wav(10)); // not a variant of door.ogg
+    write_file("sfx/door_0.wav", wav(30));
+    write_file("sfx/door.wav", wav(20));
+    EXPECT_NE(0, popcap::load_sound_variants("sfx/door.wav", false));
+    EXPECT_EQ(2, popcap::sound_ref_count(popcap::load_sound("sfx\\door_0", false)));
+    EXPECT_EQ(0, popcap::sound_ref_count(popcap::load_sound("sfx/door", false)) - 1);
+}
+
 TEST_F(Sounds, WithoutVariantsTheNameItselfPlays) {
     write_file("door.wav", wav(10));
     EXPECT_EQ(1, popcap::load_sound_variants("door", false));
