@@ -561,30 +561,26 @@ std::shared_ptr<Font> ResourceManager::fetch_font(const std::string& id) {
     return record->font;
 }
 
+void ResourceManager::throw_not_found(const char* kind, const std::string& id) {
+    report_failure(std::string(kind) + " resource not found: " + id);
+    throw ResourceManagerException(error_);
+}
+
 std::shared_ptr<Image> ResourceManager::image_or_throw(const std::string& id) {
     const ImageRes* record = image_record(id);
-    if (!record || !record->image) {
-        report_failure("Image resource not found: " + id);
-        throw ResourceManagerException(error_);
-    }
+    if (!record || !record->loaded()) throw_not_found("Image", id);
     return record->image;
 }
 
 int ResourceManager::sound_or_throw(const std::string& id) {
     const SoundRes* record = sound_record(id);
-    if (!record || record->sound_id == -1) {
-        report_failure("Sound resource not found: " + id);
-        throw ResourceManagerException(error_);
-    }
+    if (!record || !record->loaded()) throw_not_found("Sound", id);
     return record->sound_id;
 }
 
 std::shared_ptr<Font> ResourceManager::font_or_throw(const std::string& id) {
     const FontRes* record = font_record(id);
-    if (!record || !record->font) {
-        report_failure("Font resource not found: " + id);
-        throw ResourceManagerException(error_);
-    }
+    if (!record || !record->loaded()) throw_not_found("Font", id);
     return record->font;
 }
 

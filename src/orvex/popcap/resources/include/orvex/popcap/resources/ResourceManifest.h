@@ -163,6 +163,8 @@ private:
     // The next start, end or text item; comments and instructions are passed over.
     bool next_item(XMLElement& element);
     bool load_record(BaseRes* record);
+    // Records "<kind> resource not found: <id>" and throws the recorded failure.
+    [[noreturn]] void throw_not_found(const char* kind, const std::string& id);
 
     ResMap images_;
     ResMap sounds_map_;
