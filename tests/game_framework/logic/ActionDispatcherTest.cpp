@@ -71,6 +71,18 @@ TEST(ActionId, ShortReadLeavesEmptyNameAndFailedStream) {
     EXPECT_EQ(id, ActionId(""));
 }
 
+TEST(ActionId, ListsAreCountThenIds) {
+    const std::vector<ActionId> ids{events::pause, events::resume};
+    const std::string bytes = test::write_stream([&](io::OStream& os) { write_action_ids(os, ids); });
+    EXPECT_EQ(bytes, Bytes().header().u32(2).u32(0).str("pause").u32(0).str("resume").s);
+    test::OpenedInput in(Bytes().header().u32(io::count_marker).u32(1).u32(0).str("pause").s);
+    std::vector<ActionId> back;
+    EXPECT_TRUE(read_action_ids(in.is, back));
+    EXPECT_EQ(back, (std::vector<ActionId>{events::pause}));
+    test::OpenedInput huge(Bytes().header().u32(0x7FFFFFFF).s);
+    EXPECT_FALSE(read_action_ids(huge.is, back));
+}
+
 // ---- Dispatcher --------------------------------------------------------------
 
 const ActionId ping("dispatcher_test_ping");

@@ -38,4 +38,14 @@ bool read_action_id(io::IStream& is, ActionId& id) {
     return ok;
 }
 
+void write_action_ids(io::OStream& os, const std::vector<ActionId>& ids) {
+    io::write_sequence(os, ids, [](io::OStream& o, ActionId id) { write_action_id(o, id); });
+}
+
+bool read_action_ids(io::IStream& is, std::vector<ActionId>& ids) {
+    // A version and a name count: 8 bytes at least per id.
+    return io::read_sequence(
+        is, ids, [](io::IStream& i, ActionId& id) { read_action_id(i, id); }, true, 8);
+}
+
 } // namespace orvex::popcap_game::logic

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orvex::io {
 class IStream;
@@ -62,5 +63,8 @@ void write_action_id(io::OStream& os, ActionId id);
 // fresh number. On a failed read the id holds the name read so far (the
 // empty name when nothing was read).
 bool read_action_id(io::IStream& is, ActionId& id);
+// A list of ids: u32 count, then the ids; the reader accepts the count marker.
+void write_action_ids(io::OStream& os, const std::vector<ActionId>& ids);
+bool read_action_ids(io::IStream& is, std::vector<ActionId>& ids);
 
 } // namespace orvex::popcap_game::logic
