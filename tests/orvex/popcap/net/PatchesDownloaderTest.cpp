@@ -2,6 +2,8 @@
 
 #include "LoopbackServer.h"
 
+#include "orvex/popcap/Config.h"
+
 #include <m/file_system.h>
 #include <m/stream_file.h>
 
@@ -194,6 +196,44 @@ TEST(PatchCheck, StalledServerDoesNotHoldUpShutdown) {
     auto destroyed = std::async(std::launch::async, [&] { check.reset(); });
     ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(orvex::file_exists(folder / "patches"));
+}
+
+TEST(PatchCheck, StartsOnlyWhenSwitchedOnWithAHost) {
+    net_test::ScratchFolder folder;
+    net_test::LoopbackServer server(net_test::ok_answer("<root/>"));
+    orvex::popcap::Config& config = orvex::popcap::app_config();
+    struct Case {
+        const char* check;
+        std::string host;
+        const char* send_guid;
+        bool started;
+    };
+    const Case cases[] = {
+        {"false", server.host(), "false", false},
+        {"true", "", "false", false},
+        {"true", "bad host/x", "false", false},
+        {"true", server.host(), "false", true},
+        {"true", server.host(), "true", true},
+    };
+    std::size_t expected_requests = 0;
+    for (const Case& c : cases) {
+        config.set_text("app/@check_for_patches", c.check);
+        config.set_text("app/@web_service_host", c.host);
+        config.set_text("app/@patch_check_send_guid", c.send_guid);
+        config.load_values();
+        auto check = orvex::popcap::patches::start_patch_check("pellark", "en", settings_for(folder));
+        ASSERT_EQ(check != nullptr, c.started) << c.check << " " << c.host;
+        if (!check) continue;
+        ASSERT_TRUE(check->wait(10000));
+        auto requests = server.requests(++expected_requests);
+        ASSERT_EQ(requests.size(), expected_requests);
+        const std::string agent = net_test::header(requests.back(), "User-Agent");
+        EXPECT_EQ(agent.find(';'), std::string(c.send_guid) == "true" ? 38u : 0u) << agent;
+        EXPECT_EQ(agent.substr(agent.size() - 6), ";ne;en");
+    }
+    config.set_text("app/@check_for_patches", "false");
+    config.set_text("app/@web_service_host", "");
+    config.load_values();
 }
 
 TEST(PatchCheck, RevisionMarkerEmptyWhileNotFilledIn) {

@@ -2,6 +2,8 @@
 
 #include "LoopbackServer.h"
 
+#include "orvex/popcap/Config.h"
+
 #include <m/file_system.h>
 #include <m/stream.h>
 #include <m/stream_file.h>
@@ -263,6 +265,29 @@ TEST(WebStatistics, LongEventGoesInABatchOfItsOwn) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(post_count(sent[0]), 2u) << "the event crossing the limit is included";
     EXPECT_EQ(post_count(sent[1]), 3u) << "after, #start, #hardware";
+}
+
+TEST(WebStatistics, ConfigurationEnablesAndAimsTheReporter) {
+    net_test::ScratchFolder folder;
+    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    orvex::popcap::Config& config = orvex::popcap::app_config();
+    for (const char* enabled : {"false", "true"}) {
+        config.set_text("app/@web_statistics", enabled);
+        config.set_text("app/@web_service_host", server.host());
+        config.load_values();
+        WebStatistics ws;
+        orvex::popcap::configure_web_statistics(ws);
+        EXPECT_EQ(ws.enabled(), std::string(enabled) == "true");
+        ws.start(folder / (std::string(enabled) + ".dat"));
+        EXPECT_TRUE(ws.wait_sender(10000));
+        ws.finish();
+    }
+    config.set_text("app/@web_statistics", "false");
+    config.set_text("app/@web_service_host", "");
+    config.load_values();
+    EXPECT_FALSE(orvex::file_exists(folder / "false.dat"));
+    auto requests = server.requests(2);
+    EXPECT_EQ(requests.size(), 2u) << "the enabled session's start and its exit";
 }
 
 TEST(WebStatistics, UrlEscape) {

@@ -58,6 +58,15 @@ std::string first_line(const std::string& report) {
 
 } // namespace
 
+OfferSettings configured_offer_settings(const std::string& product, const std::string& version) {
+    OfferSettings settings;
+    settings.host = web::app_web_service_host.value();
+    settings.offer_upload = web::app_crash_report_upload.value();
+    settings.product = product;
+    settings.version = version;
+    return settings;
+}
+
 OfferResult offer_crash_report(const OfferSettings& settings) {
     PendingReport pending;
     if (!read_pending_report(settings.folder, pending)) return OfferResult::no_report;

@@ -2,6 +2,7 @@
 
 #include "CurlRequest.h"
 
+#include "orvex/popcap/ConfigValues.h"
 #include "orvex/properties/ValueText.h"
 
 #include <m/file_system.h>
@@ -201,6 +202,15 @@ void PatchesDownloader::worker() {
         }
     }
     finished_ = true;
+}
+
+std::shared_ptr<PatchesDownloader> start_patch_check(const std::string& publisher, const std::string& language,
+                                                     PatchCheckSettings settings) {
+    if (!config_values::app_check_for_patches.value()) return nullptr;
+    const std::string url = web::service_url(web::app_web_service_host.value(), web::patches_path);
+    if (url.empty()) return nullptr;
+    settings.send_guid = web::app_patch_check_send_guid.value();
+    return std::make_shared<PatchesDownloader>(url, publisher, "ne", language, std::move(settings));
 }
 
 } // namespace orvex::popcap::patches

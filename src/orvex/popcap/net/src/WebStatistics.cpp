@@ -28,6 +28,11 @@ WebStatistics& web_statistics() {
     return statistics;
 }
 
+void configure_web_statistics(WebStatistics& statistics) {
+    statistics.set_enabled(web::app_web_statistics.value());
+    statistics.set_host(web::app_web_service_host.value());
+}
+
 WebStatistics::WebStatistics() = default;
 
 WebStatistics::~WebStatistics() {

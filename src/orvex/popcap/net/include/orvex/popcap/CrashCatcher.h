@@ -91,6 +91,10 @@ struct OfferSettings {
     web::Timeouts timeouts;
 };
 
+// The settings of the configuration: "app/@crash_report_upload" and the
+// web-service host, with the application's product and version.
+OfferSettings configured_offer_settings(const std::string& product, const std::string& version);
+
 enum class OfferResult {
     no_report,   // nothing pending
     not_offered, // upload off or no host

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,6 +83,13 @@ private:
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// The check as the game's main starts it after the application's
+// initialisation: the service's "/patches/patches.php" on the web-service
+// host, the code "ne", the GUID only when "app/@patch_check_send_guid" is
+// on. Null when "app/@check_for_patches" is off or no host is set.
+std::shared_ptr<PatchesDownloader> start_patch_check(const std::string& publisher, const std::string& language,
+                                                     PatchCheckSettings settings);
 
 // The version-marker block's fields as they stand.
 std::string product_version_marker();

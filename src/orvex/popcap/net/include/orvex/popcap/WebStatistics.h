@@ -125,4 +125,8 @@ private:
 // The process-wide reporter, made on first use.
 WebStatistics& web_statistics();
 
+// Applies the configuration to a reporter: enabled by "app/@web_statistics",
+// sending to the web-service host.
+void configure_web_statistics(WebStatistics& statistics);
+
 } // namespace orvex::popcap
