@@ -13,6 +13,7 @@
 #include "orvex/popcap/paths/Language.h"
 
 #if BRISVALE_WITH_NETWORK
+#include "orvex/popcap/CrashCatcher.h"
 #include "orvex/popcap/PatchesDownloader.h"
 #include "orvex/popcap/WebServices.h"
 #endif
@@ -33,6 +34,10 @@ namespace cv = popcap::config_values;
 int game_main(int argc, char** argv) {
     // 1. Nothing is logged unless the log configuration file opens it.
     limit_log_levels(log_all_levels, static_cast<int>(0x80000001u));
+#if BRISVALE_WITH_NETWORK
+    // A crash writes "crash.txt"; the report is offered at the next start.
+    popcap::crash::install_crash_filter();
+#endif
 
     // 2. The language's packages, read through the framework's file hooks too.
     const std::string language = popcap::language_code();
@@ -70,6 +75,17 @@ int game_main(int argc, char** argv) {
     app.Init();
 
 #if BRISVALE_WITH_NETWORK
+    // The report a crash of the previous run left, with the player's consent.
+    {
+        popcap::crash::OfferSettings offer;
+        offer.host = popcap::web::app_web_service_host.value();
+        offer.offer_upload = popcap::web::app_crash_report_upload.value();
+        offer.product = app.mProdName;
+        offer.version = app.mProductVersion;
+        offer.extra_fields = app.GetExtraUploadFields();
+        popcap::crash::offer_crash_report(offer);
+    }
+
     // 13. The patch check, only with a service host configured.
     std::shared_ptr<popcap::patches::PatchesDownloader> patches;
     if (cv::app_check_for_patches.value()) {
@@ -105,6 +121,7 @@ int game_main(int argc, char** argv) {
 
     // 19. The window's title from the texts.
     app.SetTitle(popcap::skin()->text("root/app/@title"));
+    ORVEX_LOG(general_info_channel()) << "Window title: " << narrow(app.mTitle) << std::endl;
 
     // 20.–22. Level property files.
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();

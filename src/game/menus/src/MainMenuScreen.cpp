@@ -50,6 +50,8 @@ MainMenuScreen::~MainMenuScreen() { on_popped(); }
 
 std::wstring MainMenuScreen::title() const { return app_ ? app_->mTitle : std::wstring(); }
 
+Sexy::Widget* MainMenuScreen::widget() const { return widget_.get(); }
+
 void MainMenuScreen::on_pushed() {
     if (!app_ || !app_->mWidgetManager || widget_) return;
     widget_ = std::make_unique<MainMenuWidget>(this);

@@ -29,6 +29,9 @@
 #include <m/log.h>
 #include <paklib/PakInterface.h>
 
+#include <pugixml.hpp>
+
+#include <filesystem>
 #include <numeric>
 #include <pthread.h>
 #include <sched.h>
@@ -73,6 +76,22 @@ bool save_config(const Config& store, const std::string& path) {
     if (store.save(path)) return true;
     ORVEX_LOG(general_error_channel()) << "Cannot write configuration file " << path << std::endl;
     return false;
+}
+
+// A configuration file that exists but is not well-formed XML: the store
+// keeps what was read before the damage and defaults fill the rest; the file
+// is kept beside itself before the completed store is written over it.
+void check_config_file(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    if (result) return;
+    const std::string copy = path + ".damaged";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
+    ORVEX_LOG(general_error_channel()) << "Damaged configuration file " << path << " (" << result.description()
+                                       << " at byte " << result.offset << "), kept as " << copy
+                                       << "; defaults replace what cannot be read" << std::endl;
 }
 
 std::string read_registry_default(const std::string& key) {
@@ -215,7 +234,9 @@ App::~App() {
         PropertyWnd::release_instance();
         if (mHWnd && m->previous_procedure) SetWindowLongPtr(mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m->previous_procedure));
         mWidgetManager->RemoveAllWidgets(true, true);
-        save_config(user_config(), user_config_path());
+        // Only loaded options are written back: a run that never read them
+        // must not replace the player's file.
+        if (m->configs_loaded) save_config(user_config(), user_config_path());
         if (m->resources) {
             m->resources->dump_statistics();
             m->resources->save_state();
@@ -280,13 +301,18 @@ void App::load_configs() {
     if (m->configs_loaded) return;
     m->configs_loaded = true;
     Config& app_store = app_config();
+    check_config_file(app_config_path());
     if (!app_store.load(app_config_path()))
         ORVEX_LOG(general_error_channel()) << "Cannot load application configuration file" << std::endl;
     const bool added = add_app_defaults();
     if (app_store.load_values() || added) save_config(app_store, app_config_path());
     Config& user_store = user_config();
-    if (!user_store.load(user_config_path()) && !user_store.load(local_user_config_path()))
-        ORVEX_LOG(general_error_channel()) << "Cannot load user configuration file" << std::endl;
+    check_config_file(user_config_path());
+    if (!user_store.load(user_config_path())) {
+        check_config_file(local_user_config_path());
+        if (!user_store.load(local_user_config_path()))
+            ORVEX_LOG(general_error_channel()) << "Cannot load user configuration file" << std::endl;
+    }
     user_store.load_values();
     save_config(user_store, user_config_path());
     on_configs_loaded();

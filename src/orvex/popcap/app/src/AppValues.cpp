@@ -92,7 +92,9 @@ bool add_app_defaults() {
     Config& store = app_config();
     bool added = false;
     if (pending().dt && !store.has_attribute(cv::app_dt.path())) {
-        store.set(cv::app_dt.path(), *pending().dt);
+        std::ostringstream text;
+        text << *pending().dt;
+        store.set_text(cv::app_dt.path(), text.str());
         added = true;
     }
     if (pending().allow_sleep && !store.has_attribute(cv::app_allow_sleep.path())) {

@@ -9,6 +9,7 @@
 
 namespace Sexy {
 class SexyAppBase;
+class Widget;
 }
 
 namespace orvex::brisvale {
@@ -29,7 +30,8 @@ public:
     std::wstring title() const;
     // Leaves the menu (queued).
     void leave();
-    MainMenuWidget* widget() const { return widget_.get(); }
+    // The menu's widget while the menu is on the stack.
+    Sexy::Widget* widget() const;
 
 private:
     popcap::screens::ScreenSystem* system_;

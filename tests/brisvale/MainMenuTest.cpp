@@ -1,0 +1,116 @@
+// The first screen and the frame step of the game's application, in process
+// with the offscreen driver.
+#include <gtest/gtest.h>
+
+#include "orvex/brisvale/BrisvaleApp.h"
+#include "orvex/brisvale/MainMenuScreen.h"
+#include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/paths/AppPaths.h"
+
+#include "sexy/Graphics.h"
+#include "sexy/KeyCodes.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/WidgetManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using orvex::brisvale::BrisvaleApp;
+
+// The per-user folder of these tests lies in a scratch folder of the process.
+class ScratchUserFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisvale_menu_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        orvex::popcap::set_path_postfix("Orvexworks/MenuTest/pellark");
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+
+private:
+    std::string folder_;
+};
+
+const auto* const scratch_environment = ::testing::AddGlobalTestEnvironment(new ScratchUserFolder);
+using orvex::brisvale::MainMenuScreen;
+
+std::uint32_t pixel(Sexy::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
+
+TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
+    BrisvaleApp app;
+    app.mTitle = L"Brisvale";
+    std::unique_ptr<orvex::popcap::ScreenSystem> screens(app.make_screen_system());
+    ASSERT_NE(dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens.get()), nullptr);
+    auto menu = std::make_shared<MainMenuScreen>(screens.get(), &app);
+    screens->push(menu);
+    EXPECT_TRUE(screens->empty()); // the push waits for the next calculate
+    screens->calculate();
+    ASSERT_EQ(screens->top(), menu.get());
+    ASSERT_NE(menu->widget(), nullptr);
+    EXPECT_TRUE(app.mWidgetManager->HasWidget(menu->widget()));
+
+    Sexy::MemoryImage image(app.mWidth, app.mHeight);
+    Sexy::Graphics g(&image);
+    app.mWidgetManager->DrawWidgetsTo(&g);
+    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
+    int title_pixels = 0;
+    for (int y = app.mHeight / 2 - 40; y < app.mHeight / 2 + 10; ++y)
+        for (int x = 0; x < app.mWidth; ++x)
+            if ((pixel(image, x, y) & 0xFFFFFF) != 0x1C2C48u) ++title_pixels;
+    EXPECT_GT(title_pixels, 100);
+
+    app.mWidgetManager->KeyDown(Sexy::KEYCODE_RETURN);
+    screens->calculate();
+    EXPECT_FALSE(screens->empty());
+    app.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
+    screens->calculate();
+    EXPECT_TRUE(screens->empty());
+    EXPECT_EQ(menu->widget(), nullptr);
+}
+
+TEST(MainMenu, FrameStepWithoutScreensAsksForShutdown) {
+    BrisvaleApp app;
+    EXPECT_TRUE(app.has_no_screens());
+    EXPECT_FALSE(app.mShutdown);
+    app.update_frame();
+    EXPECT_TRUE(app.mShutdown);
+}
+
+TEST(MainMenu, DeveloperKeysActOnlyInDesignOrCheatMode) {
+    namespace cv = orvex::popcap::config_values;
+    BrisvaleApp app;
+    struct Case {
+        bool design, cheat, control;
+        int key;
+        bool acts;
+        double multiplier;
+    };
+    const Case cases[] = {
+        {false, false, true, Sexy::KEYCODE_ADD, false, 1.0},
+        {true, false, true, Sexy::KEYCODE_ADD, true, 2.0},
+        {false, true, true, Sexy::KEYCODE_SUBTRACT, true, 0.5},
+        {true, false, false, Sexy::KEYCODE_ADD, false, 1.0}, // Ctrl is needed
+        {true, false, false, Sexy::KEYCODE_F9, true, 1.0},   // F9 needs no Ctrl
+        {false, false, false, Sexy::KEYCODE_F9, false, 1.0},
+    };
+    for (const Case& c : cases) {
+        orvex::popcap::app_config().set(cv::debug_design_mode.path(), c.design);
+        orvex::popcap::app_config().set(cv::debug_cheat_enabled.path(), c.cheat);
+        cv::debug_design_mode.load();
+        cv::debug_cheat_enabled.load();
+        app.mUpdateMultiplier = 1.0;
+        EXPECT_EQ(app.developer_key(c.key, c.control), c.acts) << c.design << c.cheat << c.control << c.key;
+        EXPECT_DOUBLE_EQ(app.mUpdateMultiplier, c.multiplier) << c.design << c.cheat << c.control << c.key;
+    }
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// Starts the built game in a scratch copy of its folder with the offscreen
+// driver, lets it run and asks it to quit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct RunResult {
+    bool exited = false;
+    int code = -1;
+    bool signalled = false;
+    int signal = 0;
+};
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisvale_run_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        game_ = root_ / "game";
+        home_ = root_ / "home";
+        fs::create_directories(game_);
+        fs::create_directories(home_);
+        const fs::path bin = BRISVALE_BIN_DIR;
+        fs::copy_file(bin / "brisvale", game_ / "brisvale");
+        fs::copy(bin / "packages", game_ / "packages", fs::copy_options::recursive);
+        fs::copy(bin / "config", game_ / "config", fs::copy_options::recursive);
+        fs::copy_file(bin / "language_id.xml", game_ / "language_id.xml");
+        // Every channel open, so the log tells what happened.
+        write_file(game_ / "brisvale.log.ini", "[!] +*\n[*] +*\n");
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+
+    fs::path product_folder(const std::string& product = "Brisvale") const {
+        return home_ / "share" / "Orvexworks" / product / "pellark";
+    }
+    std::string log() const { return read_file(game_ / "brisvale.log"); }
+
+    // Runs the game until its main loop has run for a while, then sends the
+    // quit request SDL turns SIGTERM into; kills it after a generous time-out.
+    RunResult run(std::chrono::milliseconds after_start = std::chrono::milliseconds(1000)) {
+        RunResult result;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(game_.c_str()) != 0) ::_exit(120);
+            ::setenv("HOME", home_.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (home_ / "share").c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const std::string program = (game_ / "brisvale").string();
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        EXPECT_GT(pid, 0);
+        if (pid <= 0) return result;
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        bool done = false;
+        bool asked = false;
+        auto started_at = clock::time_point{};
+        while (!done && clock::now() < deadline) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid) {
+                done = true;
+                break;
+            }
+            if (started_at == clock::time_point{} && log().find("Main loop started") != std::string::npos)
+                started_at = clock::now();
+            if (!asked && started_at != clock::time_point{} && clock::now() - started_at >= after_start) {
+                ::kill(pid, SIGTERM);
+                asked = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!done) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end in time";
+            return result;
+        }
+        result.exited = WIFEXITED(status);
+        result.code = result.exited ? WEXITSTATUS(status) : -1;
+        result.signalled = WIFSIGNALED(status);
+        result.signal = result.signalled ? WTERMSIG(status) : 0;
+        return result;
+    }
+
+    static int updates_in(const std::string& log) {
+        std::smatch match;
+        static const std::regex pattern("Main loop ended after ([0-9]+) updates");
+        return std::regex_search(log, match, pattern) ? std::stoi(match[1]) : -1;
+    }
+
+    fs::path root_, game_, home_;
+};
+
+TEST_F(GameRun, MountsThePackagesRunsFramesAndQuitsCleanly) {
+    const RunResult result = run();
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+    const std::string text = log();
+    // The product name and the title come from the packages only.
+    EXPECT_NE(text.find("Postfix: Orvexworks/Brisvale/pellark"), std::string::npos) << text;
+    EXPECT_NE(text.find("Window title: Brisvale"), std::string::npos) << text;
+    EXPECT_GT(updates_in(text), 0) << text;
+    EXPECT_EQ(text.find("error: "), std::string::npos) << text;
+    // The user options are written to the per-user folder.
+    const std::string user = read_file(product_folder() / "config" / "config_user.cfg.xml");
+    EXPECT_NE(user.find("full_screen=\"false\""), std::string::npos) << user;
+    EXPECT_NE(user.find("sfx_volume=\"75\""), std::string::npos) << user;
+    EXPECT_TRUE(fs::exists(product_folder() / "grm.dat"));
+}
+
+TEST_F(GameRun, FirstStartWithoutConfigurationFilesWritesTheDefaults) {
+    fs::remove_all(game_ / "config");
+    const RunResult result = run();
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+    const std::string app = read_file(game_ / "config" / "config.cfg.xml");
+    EXPECT_NE(app.find("dt=\"0.01\""), std::string::npos) << app;
+    EXPECT_NE(app.find("allow_sleep=\"true\""), std::string::npos) << app;
+    const std::string user = read_file(product_folder() / "config" / "config_user.cfg.xml");
+    // The first start is full screen, effects at 75 % and music at 50 %.
+    EXPECT_NE(user.find("full_screen=\"true\""), std::string::npos) << user;
+    EXPECT_NE(user.find("sfx_volume=\"75\""), std::string::npos) << user;
+    EXPECT_NE(user.find("music_volume=\"50\""), std::string::npos) << user;
+    EXPECT_NE(log().find("Cannot load application configuration file"), std::string::npos);
+}
+
+TEST_F(GameRun, DamagedPackageAndConfigurationAreLoggedAndTheGameStillRuns) {
+    write_file(game_ / "packages" / "xml_en.pak", std::string(64, '\x7f'));
+    const std::string damaged = "<root><app dt=\"0.02\"/><debug design_mode=";
+    write_file(game_ / "config" / "config.cfg.xml", damaged);
+    const RunResult result = run();
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+    const std::string text = log();
+    EXPECT_NE(text.find("Damaged package skipped: packages\\xml_en.pak"), std::string::npos) << text;
+    EXPECT_NE(text.find("Damaged configuration file " + (game_ / "config" / "config.cfg.xml").string()),
+              std::string::npos)
+        << text;
+    // Without the language's texts the title is the key itself.
+    EXPECT_NE(text.find("Window title: root/app/@title"), std::string::npos) << text;
+    EXPECT_GT(updates_in(text), 0) << text;
+    // The damaged file is kept; a complete one replaces it.
+    EXPECT_EQ(read_file(game_ / "config" / "config.cfg.xml.damaged"), damaged);
+    // What was read before the damage stays; the defaults complete the rest.
+    const std::string completed = read_file(game_ / "config" / "config.cfg.xml");
+    EXPECT_NE(completed.find("dt=\"0.02\""), std::string::npos) << completed;
+    EXPECT_NE(completed.find("allow_sleep=\"true\""), std::string::npos) << completed;
+}
+
+TEST_F(GameRun, PublisherFileHoldingTheSameTextIsNotRewritten) {
+    ASSERT_TRUE(run().exited);
+    const fs::path publisher = game_ / "publisher" / "app.xml";
+    ASSERT_TRUE(fs::exists(publisher));
+    const std::string before = read_file(publisher);
+    EXPECT_NE(before.find("publisher=\"orvexworks\""), std::string::npos) << before;
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(publisher, old_time);
+    const RunResult second = run();
+    ASSERT_TRUE(second.exited);
+    EXPECT_EQ(second.code, 0);
+    EXPECT_EQ(fs::last_write_time(publisher), old_time);
+    EXPECT_EQ(read_file(publisher), before);
+}
+
+TEST_F(GameRun, LinkFilesBesideTheProgramAreNeverStarted) {
+    // A program beside the game that would leave a mark when started.
+    const fs::path mark = root_ / "started";
+    write_file(game_ / "fscommand" / "wgame.exe", "#!/bin/sh\ntouch '" + mark.string() + "'\n");
+    fs::permissions(game_ / "fscommand" / "wgame.exe", fs::perms::owner_all);
+    const RunResult result = run();
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_NE(log().find("Not starting the program fscommand\\wgame.exe"), std::string::npos) << log();
+}
+
+} // namespace
