@@ -187,6 +187,7 @@ TEST_F(Profiles, ProfileWithoutItsFileIsFresh) {
 struct Damage {
     const char* name;
     std::string bytes;
+    friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 };
 
 class DamagedUserFile : public Profiles, public ::testing::WithParamInterface<Damage> {};
