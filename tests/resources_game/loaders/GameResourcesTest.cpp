@@ -3,6 +3,7 @@
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/GameResourcesLoaders.h>
 
+#include <orvex/popcap/resources/A3dResources.h>
 #include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap/resources/Sounds.h>
 #include <paklib/PakFileHooks.h>
@@ -153,6 +154,39 @@ TEST_F(GameResourcesTest, DataNamedInAnyCaseLoadsFromACaseSensitiveDisk) {
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->GetWidth(), 3);
     paklib::uninstall_pak_file_hooks();
+}
+
+// Hands out one token animation per path; the test never looks inside.
+class TokenBackend : public orvex::popcap::A3dAnimationBackend {
+public:
+    std::vector<std::string> loaded;
+    std::shared_ptr<orvex::a3d::Animation> load_animation(const std::string& path, int) override {
+        loaded.push_back(path);
+        auto token = std::make_shared<int>(0);
+        return std::shared_ptr<orvex::a3d::Animation>(token, reinterpret_cast<orvex::a3d::Animation*>(token.get()));
+    }
+    bool load_with_default_loader(orvex::a3d::Animation&, const std::string&, int) override { return false; }
+    std::uint32_t memory_size(const orvex::a3d::Animation&) override { return 272; }
+};
+
+TEST_F(GameResourcesTest, AnimationsLoadThroughTheA3dResources) {
+    auto backend = std::make_shared<TokenBackend>();
+    orvex::popcap::set_a3d_animation_backend(backend);
+    orvex::popcap::register_a3d_loader_and_localizer(grm, "");
+    game_resources_test::ScratchFolder::write("data/gui/intro/Intro.a3d");
+    game_resources_test::ScratchFolder::write("data/gui/intro/texture_0.png");
+    auto resources = make();
+    ResourceInfoList list;
+    resources->collect_resource_infos(list);
+    ASSERT_EQ(list, (ResourceInfoList{{resource_animation, "intro/intro", "data/gui/intro/intro.a3d", false}}));
+    const AnimationPtr first = resources->get_animation("INTRO/intro");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(resources->get_animation("intro/intro"), first); // cached by the resource manager
+    EXPECT_FALSE(resources->get_animation("intro/outro"));
+    const auto adapter = gui::make_game_resources_a3d_loader(resources);
+    EXPECT_EQ(adapter->load("intro/intro"), first);
+    EXPECT_EQ(backend->loaded.size(), 1u);
+    orvex::popcap::set_a3d_animation_backend(nullptr);
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include "orvex/popcap_game/TextHelpers.h"
 
+#include <orvex/popcap/resources/A3dResources.h>
 #include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap/resources/Sounds.h>
+
+#include <m/log.h>
+#include <resources/ResourceManager.h>
 
 #include <mutex>
 
@@ -22,31 +26,36 @@ std::map<std::int32_t, int>& music_song_refs() {
     return refs;
 }
 
-std::mutex& animation_function_lock() {
-    static std::mutex lock;
-    return lock;
+LogChannel& loader_warnings() {
+    static LogChannel channel("resources_loader", log_warning);
+    return channel;
 }
 
-AnimationLoadFunction& animation_function() {
-    static AnimationLoadFunction function;
-    return function;
+// A load through the typed resource manager; a load it cannot carry out (no
+// loader for the type, a failing loader) is logged and gives an empty pointer.
+template <class Load>
+auto guarded_load(const char* what, const std::string& path, Load load) -> decltype(load(path)) {
+    try {
+        return load(path);
+    } catch (const resources::ResourceError& error) {
+        ORVEX_LOG(loader_warnings()) << what << " " << path << ": " << error.what() << std::endl;
+        return {};
+    }
+}
+
+ImagePtr load_image_of(const std::string& path) {
+    return guarded_load("image", path, [](const std::string& p) { return Sexy::load_resource_image(p); });
+}
+
+FontPtr load_font_of(const std::string& path) {
+    return guarded_load("font", path, [](const std::string& p) { return Sexy::load_resource_font(p); });
+}
+
+AnimationPtr load_animation_of(const std::string& path) {
+    return guarded_load("animation", path, [](const std::string& p) { return popcap::load_resource_a3d(p); });
 }
 
 } // namespace
-
-void set_animation_load_function(AnimationLoadFunction function) {
-    std::lock_guard guard(animation_function_lock());
-    animation_function() = std::move(function);
-}
-
-AnimationPtr load_animation_by_path(const std::string& path) {
-    AnimationLoadFunction function;
-    {
-        std::lock_guard guard(animation_function_lock());
-        function = animation_function();
-    }
-    return function ? function(path) : AnimationPtr();
-}
 
 int music_song_ref_count(std::int32_t song_id) {
     std::lock_guard guard(resources_loader_lock());
@@ -113,12 +122,12 @@ ImagePtr ResourcesLoader::get_image(const std::string& name) {
 
 AnimationPtr ResourcesLoader::get_animation(const std::string& name) {
     const ResourceDataPtr* record = find(name);
-    return record ? load_animation_by_path((*record)->path) : AnimationPtr();
+    return record ? load_animation_of((*record)->path) : AnimationPtr();
 }
 
 FontPtr ResourcesLoader::get_font(const std::string& name) {
     const ResourceDataPtr* record = find(name);
-    return record ? Sexy::load_resource_font((*record)->path) : FontPtr();
+    return record ? load_font_of((*record)->path) : FontPtr();
 }
 
 SoundPtr ResourcesLoader::get_sound(const std::string& name) {
@@ -188,13 +197,13 @@ void ResourcesLoader::load_by_kind(ResourceData& record) {
     }
 }
 
-void ResourcesLoader::load_image(ResourceData& record) { record.image = Sexy::load_resource_image(record.path); }
+void ResourcesLoader::load_image(ResourceData& record) { record.image = load_image_of(record.path); }
 
 void ResourcesLoader::load_animation(ResourceData& record) {
-    record.animation = load_animation_by_path(record.path);
+    record.animation = load_animation_of(record.path);
 }
 
-void ResourcesLoader::load_font(ResourceData& record) { record.font = Sexy::load_resource_font(record.path); }
+void ResourcesLoader::load_font(ResourceData& record) { record.font = load_font_of(record.path); }
 
 void ResourcesLoader::load_sound(ResourceData& record) {
     record.sound = std::make_shared<popcap::Sound>(popcap::load_sound(record.path, true));

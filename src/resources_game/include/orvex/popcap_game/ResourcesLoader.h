@@ -5,7 +5,6 @@
 #include <orvex/popcap_game/ResourcesWalker.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,12 +28,6 @@ using ImagePtr = std::shared_ptr<Sexy::Image>;
 using FontPtr = std::shared_ptr<Sexy::Font>;
 using AnimationPtr = std::shared_ptr<a3d::Animation>;
 using SoundPtr = std::shared_ptr<popcap::Sound>;
-
-// How a3d animations are loaded by path; installed by the a3d resources.
-// Without one, animations load as empty pointers.
-using AnimationLoadFunction = std::function<AnimationPtr(const std::string& path)>;
-void set_animation_load_function(AnimationLoadFunction function);
-AnimationPtr load_animation_by_path(const std::string& path);
 
 class ResourcesLoader {
 public:
