@@ -265,6 +265,7 @@ TEST(PakInterface, FallsBackToTheDisk) {
     EXPECT_EQ(read_all("Data/Disk.TXT"), "on disk");
     EXPECT_EQ(read_all("data\\disk.txt"), "on disk"); // letter case of disk names is resolved
     EXPECT_TRUE(pak_file_exists("Data"));              // folders count
+    EXPECT_EQ(pak_open("data", "rb"), nullptr);        // but do not open as files
     EXPECT_TRUE(pak_file_exists("PACKED.TXT"));
     EXPECT_FALSE(pak.is_pak_entry("Data/Disk.TXT"));
     EXPECT_FALSE(pak_file_exists("nothing.txt"));

@@ -145,6 +145,13 @@ std::FILE* open_disk_file(const std::string& name, const char* mode) {
         std::string resolved = disk_path(name);
         if (resolved != path) fp = std::fopen(resolved.c_str(), mode);
     }
+    // stdio opens folders for reading too: they are not files.
+    struct stat st {};
+    if (fp && ::fstat(::fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(fp);
+        errno = EISDIR;
+        return nullptr;
+    }
     return fp;
 }
 
