@@ -1,6 +1,7 @@
 #include "orvex/properties/ValueText.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 
@@ -33,10 +34,21 @@ std::string float_to_string(float value) {
 }
 
 int int_from_text(const std::string& text) { return std::atoi(text.c_str()); }
-float float_from_text(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+// As C's atof in the "C" locale, whatever the process locale: leading blanks
+// and a sign, then the longest number; 0 when there is none.
+float float_from_text(const std::string& text) {
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p < end && *p == '+') ++p;
+    double value = 0;
+    std::from_chars(p, end, value, std::chars_format::general);
+    return static_cast<float>(value);
+}
 
 std::string color_to_string(const Sexy::Color& c) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << c.mRed << "; " << c.mGreen << "; " << c.mBlue << "; " << c.mAlpha;
     return out.str();
 }
@@ -92,6 +104,7 @@ std::vector<std::string> split_list(const std::string& text) {
 
 std::string point_to_string(int x, int y) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << x << "; " << y;
     return out.str();
 }

@@ -23,7 +23,7 @@ std::string unsigned_to_string(unsigned value);
 // General format, six significant digits ("0.5", "2").
 std::string float_to_string(float value);
 int int_from_text(const std::string& text);     // C atoi
-float float_from_text(const std::string& text); // C atof
+float float_from_text(const std::string& text); // C atof in the "C" locale
 
 std::string color_to_string(const Sexy::Color& color);
 // Three numbers give alpha 255, four or more take the fourth as alpha; fewer
