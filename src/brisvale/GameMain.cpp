@@ -16,7 +16,13 @@
 #include "orvex/popcap/CrashCatcher.h"
 #include "orvex/popcap/PatchesDownloader.h"
 #include "orvex/popcap/WebServices.h"
+#include "orvex/popcap/WebStatistics.h"
 #endif
+
+#if BRISVALE_WITH_GAME_RESOURCES
+#include "orvex/popcap_game/GameResources.h"
+#endif
+#include "orvex/popcap/resources/Sounds.h"
 
 #include <win/shell.h>
 
@@ -24,6 +30,8 @@
 #include <m/text.h>
 #include <paklib/PakFileHooks.h>
 #include <paklib/PakInterface.h>
+
+#include <boost/make_shared.hpp>
 
 #include <memory>
 
@@ -77,34 +85,24 @@ int game_main(int argc, char** argv) {
 #if BRISVALE_WITH_NETWORK
     // The report a crash of the previous run left, with the player's consent.
     {
-        popcap::crash::OfferSettings offer;
-        offer.host = popcap::web::app_web_service_host.value();
-        offer.offer_upload = popcap::web::app_crash_report_upload.value();
-        offer.product = app.mProdName;
-        offer.version = app.mProductVersion;
+        popcap::crash::OfferSettings offer = popcap::crash::configured_offer_settings(app.mProdName, app.mProductVersion);
         offer.extra_fields = app.GetExtraUploadFields();
         popcap::crash::offer_crash_report(offer);
     }
+    // The statistics reporter follows the configuration; no session is opened.
+    popcap::configure_web_statistics(popcap::web_statistics());
 
-    // 13. The patch check, only with a service host configured.
-    std::shared_ptr<popcap::patches::PatchesDownloader> patches;
-    if (cv::app_check_for_patches.value()) {
-        const std::string url =
-            popcap::web::service_url(popcap::web::app_web_service_host.value(), popcap::web::patches_path);
-        if (!url.empty()) {
-            popcap::patches::PatchCheckSettings settings;
-            settings.product_folder = popcap::product_path("");
-            settings.product_name = popcap::app_product();
-            settings.send_guid = popcap::web::app_patch_check_send_guid.value();
-            patches = std::make_shared<popcap::patches::PatchesDownloader>(url, popcap::app_publisher(), "ne",
-                                                                           language, settings);
-        }
-    }
+    // 13. The patch check, only when switched on and a service host is set.
+    popcap::patches::PatchCheckSettings patch_settings;
+    patch_settings.product_folder = popcap::product_path("");
+    patch_settings.product_name = popcap::app_product();
+    std::shared_ptr<popcap::patches::PatchesDownloader> patches =
+        popcap::patches::start_patch_check(popcap::app_publisher(), language, patch_settings);
 #endif
 
     // 14. Volumes in percent.
-    app.SetSfxVolume(popcap::option_sfx_volume() / 100.0);
-    app.SetMusicVolume(popcap::option_music_volume() / 100.0);
+    popcap::set_sfx_volume(static_cast<int>(popcap::option_sfx_volume()));
+    popcap::set_music_volume(static_cast<int>(popcap::option_music_volume()));
 
     // 15., 16., 17. The skins.
     popcap::set_skin_lookup_switch(cv::debug_resource_delay_load.value());
@@ -132,6 +130,14 @@ int game_main(int argc, char** argv) {
                                        "xml/levels/" + common_scene_name() + ".xml");
     }
 
+#if BRISVALE_WITH_GAME_RESOURCES
+    // 23. The game resources, scanned at once and handed to the game session.
+    auto game_resources = boost::make_shared<popcap_game::GameResources>("data", "data_" + language, "fonts", "gui",
+                                                                          "sounds");
+    game_resources->scan_folders();
+    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) screens->session().set_resources(game_resources);
+#endif
+
     // 24., 25. The first screen.
     std::shared_ptr<MainMenuScreen> main_menu;
     if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) {
@@ -151,6 +157,9 @@ int game_main(int argc, char** argv) {
     if (popcap::debug_design_mode() && popcap::skin()) popcap::skin()->flush_texts();
     popcap::open_link_files(app.mProdName);
     main_menu.reset();
+#if BRISVALE_WITH_GAME_RESOURCES
+    game_resources.reset();
+#endif
 #if BRISVALE_WITH_NETWORK
     if (patches) patches->abort();
     patches.reset();

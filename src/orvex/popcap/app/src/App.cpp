@@ -11,6 +11,9 @@
 #include "orvex/popcap/paths/AppPaths.h"
 #include "orvex/popcap/paths/Language.h"
 #include "orvex/popcap/xml/Document.h"
+#include "orvex/popcap/resources/A3dResources.h"
+#include "orvex/popcap/resources/ImageResources.h"
+#include "orvex/popcap/resources/Sounds.h"
 #include "resources/GroupResourceManager.h"
 
 #include "sexy/AudioDevice.h"
@@ -134,6 +137,8 @@ public:
     std::string publisher;
     std::unique_ptr<DummyWidget> frame_widget;
     std::unique_ptr<resources::GroupResourceManager> resources;
+    // The framework's manifest manager of this application.
+    std::unique_ptr<ResourceManager> framework_resources;
     std::shared_ptr<Sexy::AudioDevice> audio;
 };
 
@@ -216,6 +221,8 @@ App::App() : m(std::make_unique<App_Impl_>(this)) {
         if (base->mSoundManager) base->mSoundManager->Update();
         if (base->mMusicInterface) base->mMusicInterface->Update();
     };
+    m->framework_resources = std::make_unique<ResourceManager>(nullptr);
+    mResourceManager = m->framework_resources.get();
     m->frame_widget = std::make_unique<DummyWidget>(this);
     mWidgetManager->AddWidget(m->frame_widget.get());
 }
@@ -245,6 +252,10 @@ App::~App() {
             if (mTypedResourceManager == m->resources.get()) mTypedResourceManager = nullptr;
             m->resources.reset();
         }
+        destroy_skins();
+        if (mResourceManager == m->framework_resources.get()) mResourceManager = nullptr;
+        m->framework_resources.reset();
+        bind_sound_system(SoundSystem{});
         delete mSoundManager;
         mSoundManager = nullptr;
         delete mMusicInterface;
@@ -254,7 +265,6 @@ App::~App() {
             ORVEX_PROFILE("m.reset");
             m.reset();
         }
-        destroy_skins();
         destroy_language_texts();
     }
     sCreateSoundManager = nullptr;
@@ -328,6 +338,13 @@ void App::Init() {
     mMouseHoverTime = app_mouse_hover_time();
     mRegKey = mCompanyName + "\\" + mProdName;
     Sexy::SexyAppBase::Init();
+    if (mSoundManager) {
+        // Nothing was parsed yet: the manifest manager now plays through the sound manager.
+        m->framework_resources = std::make_unique<ResourceManager>(mSoundManager);
+        mResourceManager = m->framework_resources.get();
+    }
+    bind_sound_system(SoundSystem{mSoundManager, mMusicInterface, [this](double v) { SetSfxVolume(v); },
+                                  [this](double v) { SetMusicVolume(v); }});
     ScreenSystem* made = make_screen_system();
     if (made != m->screen_system.get()) m->screen_system.reset(made);
     PopCapVisualHoldersManager::set_instance(app_use_visual_property_holders() ? &m->visual_holders : nullptr);
@@ -363,9 +380,11 @@ void App::create_resource_managers() {
 
 void App::register_resource_loaders() {
     if (!m->resources) return;
-    const std::string lang = language();
-    if (!lang.empty()) m->resources->set_localizer(std::make_unique<PathLocalizer>(lang));
+    // The a3d loader and, with a language, the path localizer.
+    register_a3d_loader_and_localizer(*m->resources, language());
     Sexy::SexyAppBase::register_resource_loaders();
+    // The framework's "sexy::image" and "sexy::font".
+    Sexy::register_image_font_loaders(*m->resources);
 }
 
 ScreenSystem* App::screen_system() const { return m->screen_system.get(); }

@@ -1,7 +1,7 @@
 #include "orvex/popcap/Skin.h"
 
 #include "orvex/popcap/paths/Language.h"
-#include "orvex/popcap/xml/Document.h"
+#include "orvex/popcap/resources/ResourceManifest.h"
 
 #include <m/log.h>
 
@@ -67,25 +67,23 @@ Skin::Skin(Sexy::ResourceManager* resources, const std::string& properties_file,
 
 bool Skin::load_resources(const std::string& group) {
     if (loaded_groups_.count(group)) return true;
-    xml::Document manifest;
-    if (!manifest.load(settings().resources_file)) {
-        ORVEX_LOG(skin_warnings())
-            << "Skin: cannot read the resources file " << settings().resources_file << std::endl;
+    if (!resources_) {
+        ORVEX_LOG(skin_warnings()) << "Skin: no resource manager for the group " << group << std::endl;
         return false;
     }
-    xml::NodePtr root = manifest.find_node("ResourceManifest");
-    if (root) {
-        for (const xml::NodePtr& child : root->children) {
-            std::string id;
-            if (child->name == "Resources" && xml::get_attribute(child, "id", id) && id == group) {
-                loaded_groups_.insert(group);
-                return true;
-            }
-        }
+    if (!manifest_read_) {
+        manifest_read_ = true;
+        if (!resources_->parse_manifest_file(settings().resources_file))
+            ORVEX_LOG(skin_warnings()) << "Skin: the resources file " << settings().resources_file
+                                       << " is damaged: " << resources_->error_text() << std::endl;
     }
-    ORVEX_LOG(skin_warnings()) << "Skin: no resource group " << group << " in "
-                                         << settings().resources_file << std::endl;
-    return false;
+    if (!resources_->is_group_loaded(group) && !resources_->load_group(group)) {
+        ORVEX_LOG(skin_warnings()) << "Skin: the resource group " << group
+                                   << " did not load: " << resources_->error_text() << std::endl;
+        return false;
+    }
+    loaded_groups_.insert(group);
+    return true;
 }
 
 std::wstring Skin::text(const std::string& key) {

@@ -36,7 +36,7 @@ public:
     Skin& operator=(const Skin&) = delete;
 
     // Loads the resource group of the resources file once; false (logged)
-    // when the file has no such group.
+    // when the file or a resource of the group cannot be read.
     bool load_resources(const std::string& group);
     bool resources_loaded(const std::string& group) const { return loaded_groups_.count(group) != 0; }
     // The text of the key in the language's texts; the key itself when
@@ -56,6 +56,7 @@ private:
     std::string texts_file_;
     LanguageTextPtr texts_;
     bool texts_tried_ = false;
+    bool manifest_read_ = false;
     bool read_only_ = true;
     std::set<std::string> loaded_groups_;
 };
