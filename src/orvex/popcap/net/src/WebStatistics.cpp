@@ -207,6 +207,8 @@ void WebStatistics::update() {
     const std::uint64_t elapsed = play_timer_.elapsed_ms();
     const std::int64_t seconds = static_cast<std::int64_t>(elapsed / 1000);
     if (seconds > 0) {
+        // The sender's save reads the total time.
+        std::lock_guard<std::recursive_mutex> guard(lock_);
         session_time_ += seconds;
         total_time_ += seconds;
         if (game_ != 0) game_time_ += seconds;
