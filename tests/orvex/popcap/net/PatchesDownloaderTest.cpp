@@ -120,6 +120,15 @@ TEST(PatchCheck, DamagedGuidFileIsReplaced) {
     EXPECT_EQ(stored, guid);
 }
 
+TEST(PatchCheck, UnwritableFolderStillGivesAGuid) {
+    net_test::ScratchFolder folder;
+    net_test::write_text(folder / "file", "a file where the folder should be");
+    std::string guid;
+    EXPECT_NO_THROW(guid = PatchesDownloader::read_or_create_guid(folder / "file"));
+    EXPECT_EQ(guid.size(), 38u);
+    EXPECT_NE(PatchesDownloader::read_or_create_guid(folder / "file"), guid) << "nothing lasting was stored";
+}
+
 TEST(PatchCheck, AnswerFilteredByLanguageAndVersion) {
     VersionMarkers markers("1.5", "1", "");
     net_test::ScratchFolder folder;

@@ -159,6 +159,20 @@ TEST(WebStatistics, ShortEventsGoOutIn250s) {
     EXPECT_EQ(second["post49"].find("session=1&game=0&stime=0&gtime=0&value=#hardware&lx="), 0u);
 }
 
+TEST(WebStatistics, FlushOfAnEmptyQueueStartsNoSender) {
+    net_test::ScratchFolder folder;
+    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    Statistics s(server.host());
+    s.ws.start(folder / "ws.dat");
+    ASSERT_TRUE(s.ws.wait_sender(10000));
+    ASSERT_TRUE(s.ws.queued_events().empty());
+    s.ws.start_sender();
+    EXPECT_FALSE(s.ws.sender_running());
+    s.ws.update();
+    EXPECT_FALSE(s.ws.sender_running());
+    EXPECT_EQ(server.requests(1).size(), 1u);
+}
+
 TEST(WebStatistics, HeatmapEventIsEscapedInTheBody) {
     net_test::ScratchFolder folder;
     write_state(folder / "ws.dat", {}, 10, 2);

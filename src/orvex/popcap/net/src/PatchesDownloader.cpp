@@ -90,11 +90,17 @@ std::string PatchesDownloader::read_or_create_guid(const std::string& product_fo
     std::string guid;
     GUID id{};
     if (CoCreateGuid(&id) == S_OK) guid = win::guid_text(id);
-    create_directories(folder);
-    io::OFStream out(file);
-    io::write_value(out, std::uint32_t{0});
-    out.write_string(guid);
-    out.close();
+    // A folder that cannot be written keeps the game running: the GUID then
+    // lasts for this run only.
+    try {
+        create_directories(folder);
+        io::OFStream out(file);
+        io::write_value(out, std::uint32_t{0});
+        out.write_string(guid);
+        out.close();
+    } catch (const std::exception& e) {
+        ORVEX_LOG(patches_log) << "\"" << file << "\" not written: " << e.what() << std::endl;
+    }
     return guid;
 }
 
