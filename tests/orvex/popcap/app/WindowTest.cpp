@@ -1,0 +1,98 @@
+// The game window's position kept in the registry stand-in, and the window
+// procedure of the application, with the offscreen driver.
+#include "ScratchFolder.h"
+
+#include "orvex/popcap/App.h"
+
+#include <win/registry.h>
+#include <win/user.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace orvex::popcap;
+
+class TestApp : public App {
+public:
+    bool has_no_screens() override { return true; }
+    ScreenSystem* make_screen_system() override { return nullptr; }
+    bool can_close() override { return allow_close; }
+    bool allow_close = true;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win::set_registry_file((scratch_.path() / "registry.txt").string());
+        win::reload_registry();
+    }
+    void TearDown() override { win::set_registry_file(""); }
+
+    static std::string stored(const std::string& key) {
+        char buffer[256] = {};
+        LONG size = sizeof buffer - 1;
+        if (RegQueryValueA(HKEY_CURRENT_USER, key.c_str(), buffer, &size) != ERROR_SUCCESS) return {};
+        return buffer;
+    }
+    static void store(const std::string& key, const std::string& text) {
+        RegSetValueA(HKEY_CURRENT_USER, key.c_str(), REG_SZ, text.c_str(), static_cast<DWORD>(text.size()));
+    }
+
+    ScratchFolder scratch_;
+};
+
+TEST_F(WindowTest, PositionIsStoredUnderTheScreenShapeAndRestored) {
+    TestApp app;
+    app.MakeWindow();
+    ASSERT_NE(app.GetWindow(), nullptr);
+    if (!app.GetWindow()->sdl) GTEST_SKIP() << "no video driver";
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
+    MoveWindow(app.GetWindow(), 40, 30, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    app.save_window_position();
+    const std::string key = window_position_key(1024, 768);
+    ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
+    EXPECT_EQ(stored(key), window_position_text(rect.left, rect.top));
+
+    MoveWindow(app.GetWindow(), 300, 200, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    app.restore_window_position();
+    RECT restored{};
+    ASSERT_TRUE(GetWindowRect(app.GetWindow(), &restored));
+    EXPECT_EQ(restored.left, rect.left);
+    EXPECT_EQ(restored.top, rect.top);
+}
+
+TEST_F(WindowTest, ImplausibleStoredPositionIsIgnored) {
+    TestApp app;
+    app.MakeWindow();
+    if (!app.GetWindow() || !app.GetWindow()->sdl) GTEST_SKIP() << "no video driver";
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
+    MoveWindow(app.GetWindow(), 50, 60, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
+    for (const char* text : {"6000; 10", "10; 2600", "garbage", "-5000; 10"}) {
+        store(window_position_key(1024, 768), text);
+        app.restore_window_position();
+        RECT now{};
+        ASSERT_TRUE(GetWindowRect(app.GetWindow(), &now));
+        EXPECT_EQ(now.left, rect.left) << text;
+        EXPECT_EQ(now.top, rect.top) << text;
+    }
+}
+
+TEST_F(WindowTest, CloseRequestIsSwallowedWhileTheApplicationCannotClose) {
+    TestApp app;
+    app.MakeWindow();
+    ASSERT_NE(app.GetWindow(), nullptr);
+    app.allow_close = false;
+    SendMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(app.mShutdown);
+    app.allow_close = true;
+    SendMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.mShutdown);
+}
+
+} // namespace
