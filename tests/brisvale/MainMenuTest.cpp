@@ -77,11 +77,14 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     EXPECT_EQ(menu->widget(), nullptr);
 }
 
-TEST(MainMenu, FrameStepWithoutScreensAsksForShutdown) {
+TEST(MainMenu, FrameStepRunsInTheWidgetUpdateAndAsksForShutdownWithoutScreens) {
     BrisvaleApp app;
+    EXPECT_EQ(app.step_time_ms(), 10);
     EXPECT_TRUE(app.has_no_screens());
     EXPECT_FALSE(app.mShutdown);
-    app.update_frame();
+    app.mLastUpdateStepMs = 17;
+    app.mWidgetManager->UpdateFrame();
+    EXPECT_EQ(app.step_time_ms(), 17);
     EXPECT_TRUE(app.mShutdown);
 }
 
