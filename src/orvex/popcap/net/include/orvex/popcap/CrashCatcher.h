@@ -88,7 +88,8 @@ struct OfferSettings {
     std::map<std::string, std::string> extra_fields;
     // Asks the player, with the prompt, to describe what happened (optional).
     std::function<std::string(const std::string& prompt)> ask_user_text;
-    web::Timeouts timeouts;
+    // Attachments may be large: two minutes for the whole upload.
+    web::Timeouts timeouts{15000, 120000};
 };
 
 // The settings of the configuration: "app/@crash_report_upload" and the
