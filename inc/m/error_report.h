@@ -89,6 +89,8 @@ std::string minidump_file_name();
 struct CrashInfo {
     int signal = 0;
     const void* address = nullptr;
+    const void* context = nullptr; // the interrupted thread's ucontext_t
+    int code = 0;                  // the signal's si_code
 };
 
 // Writes the call stack into the executable's log and into the file; there

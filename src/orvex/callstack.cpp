@@ -180,11 +180,11 @@ namespace {
 std::atomic<CrashFilter> installed_filter{nullptr};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
-void on_fatal_signal(int sig, siginfo_t* si, void*) {
+void on_fatal_signal(int sig, siginfo_t* si, void* context) {
     // A dump that hangs (the fault may have hit inside the allocator) must
     // not keep the process alive: the alarm's default action ends it.
     ::alarm(30);
-    CrashInfo info{sig, si ? si->si_addr : nullptr};
+    CrashInfo info{sig, si ? si->si_addr : nullptr, context, si ? si->si_code : 0};
     if (CrashFilter filter = installed_filter.load()) filter(&info);
     // The handler was reset to the default: the signal now ends the process.
     ::raise(sig);

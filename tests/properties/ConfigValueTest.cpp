@@ -19,6 +19,7 @@ TEST(ConfigValue, FirstLoadWritesDefaults) {
     EXPECT_EQ(config_values::debug_start_level.value(), "");
     EXPECT_FLOAT_EQ(config_values::app_dt.value(), 0.032f);
     EXPECT_EQ(config_values::app_mouse_hover_time.value(), -1);
+    EXPECT_EQ(app.get_text("app/@check_for_patches"), "false"); // no network check until enabled
     ASSERT_TRUE(app.save("config/config.cfg.xml"));
     Config again;
     ASSERT_TRUE(again.load("config/config.cfg.xml"));

@@ -31,7 +31,7 @@ ConfigValueReadOnly<bool> debug_fast_start("debug/@fast_start", false);
 ConfigValueReadOnly<std::string> debug_start_level("debug/@start_level", std::string());
 ConfigValueReadOnly<bool> debug_resource_delay_load("debug/@resource_delay_load", false);
 ConfigValueReadOnly<bool> debug_load_all_property_levels("debug/@load_all_property_levels", false);
-ConfigValueReadOnly<bool> app_check_for_patches("app/@check_for_patches", true);
+ConfigValueReadOnly<bool> app_check_for_patches("app/@check_for_patches", false);
 UserConfigValue<bool> options_acceleration_3d("options/@acceleration_3d", true);
 UserConfigValue<bool> options_full_screen("options/@full_screen", true);
 UserConfigValue<bool> options_custom_cursor("options/@custom_cursor", true);

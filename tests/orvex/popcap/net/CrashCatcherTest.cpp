@@ -72,6 +72,9 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
         EXPECT_NE(logical.substr(0, 4), "0000") << "the fault lies in a segment of the program";
         EXPECT_NE(report.find("popcap_net_CrashCatcher"), std::string::npos) << "the stack names the program";
         EXPECT_NE(report.find("\r\nWindows Ver: NT "), std::string::npos) << report;
+#if defined(__x86_64__)
+        EXPECT_NE(report.find("\r\nRIP:"), std::string::npos) << "the interrupted registers are reported";
+#endif
         EXPECT_EQ(net_test::read_text(folder / "crash.pending"), "title=Exception at " + logical + "\n");
         EXPECT_FALSE(orvex::file_exists(folder / "box_shown"));
         EXPECT_TRUE(orvex::file_exists(folder / "popcap_net_CrashCatcher.dmp")) << "the crash dump is written too";
