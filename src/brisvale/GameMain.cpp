@@ -40,23 +40,23 @@ namespace orvex::brisvale {
 namespace cv = popcap::config_values;
 
 int game_main(int argc, char** argv) {
-    // 1. Nothing is logged unless the log configuration file opens it.
+    // Nothing is logged unless the log configuration file opens it.
     limit_log_levels(log_all_levels, static_cast<int>(0x80000001u));
 #if BRISVALE_WITH_NETWORK
     // A crash writes "crash.txt"; the report is offered at the next start.
     popcap::crash::install_crash_filter();
 #endif
 
-    // 2. The language's packages, read through the framework's file hooks too.
+    // The language's packages, read through the framework's file hooks too.
     const std::string language = popcap::language_code();
     if (paklib::g_pak_interface) popcap::mount_game_packages(*paklib::g_pak_interface, language);
     paklib::install_pak_file_hooks();
 
-    // 4. The application object lives until the end of this function.
+    // The application object lives until the end of this function.
     BrisvaleApp app;
     app.ParseCommandLine(argc, argv);
 
-    // 5., 6. Identity and the per-user folder.
+    // Identity and the per-user folder.
     app.mCompanyName = popcap::company_name;
     app.mProdName = popcap::app_product();
     app.mProductVersion = popcap::app_version();
@@ -65,7 +65,7 @@ int game_main(int argc, char** argv) {
     popcap::set_path_postfix(app.mCompanyName + "/" + app.mProdName + "/" + popcap::app_publisher());
     win::set_per_user_folder(popcap::product_path(""));
 
-    // 7., 8. Window size and the property files.
+    // Window size and the property files.
     app.mWidth = 1024;
     app.mHeight = 768;
     const std::string overlay = "xml_" + language + "/properties_" + language + ".xml";
@@ -73,12 +73,12 @@ int game_main(int argc, char** argv) {
     app.set_properties_overlay_file(overlay);
     app.set_properties_file(properties);
 
-    // 9., 10. Defaults written into a configuration that lacks them, then both files.
+    // Defaults written into a configuration that lacks them, then both files.
     popcap::set_app_dt(0.01f);
     popcap::set_app_allow_sleep_default(true);
     app.load_configs();
 
-    // 11., 12. The window opens.
+    // The window opens.
     app.mIsWindowed = !popcap::option_full_screen();
     app.Init();
 
@@ -92,7 +92,7 @@ int game_main(int argc, char** argv) {
     // The statistics reporter follows the configuration; no session is opened.
     popcap::configure_web_statistics(popcap::web_statistics());
 
-    // 13. The patch check, only when switched on and a service host is set.
+    // The patch check, only when switched on and a service host is set.
     popcap::patches::PatchCheckSettings patch_settings;
     patch_settings.product_folder = popcap::product_path("");
     patch_settings.product_name = popcap::app_product();
@@ -100,11 +100,11 @@ int game_main(int argc, char** argv) {
         popcap::patches::start_patch_check(popcap::app_publisher(), language, patch_settings);
 #endif
 
-    // 14. Volumes in percent.
+    // Volumes in percent.
     popcap::set_sfx_volume(static_cast<int>(popcap::option_sfx_volume()));
     popcap::set_music_volume(static_cast<int>(popcap::option_music_volume()));
 
-    // 15., 16., 17. The skins.
+    // The skins.
     popcap::set_skin_lookup_switch(cv::debug_resource_delay_load.value());
     popcap::set_skin_overlay_properties_file(overlay);
     popcap::set_language(language);
@@ -117,11 +117,11 @@ int game_main(int argc, char** argv) {
     popcap::create_second_skin(app.mResourceManager);
     popcap::skin()->set_read_only(!popcap::debug_design_mode());
 
-    // 19. The window's title from the texts.
+    // The window's title from the texts.
     app.SetTitle(popcap::skin()->text("root/app/@title"));
     ORVEX_LOG(general_info_channel()) << "Window title: " << narrow(app.mTitle) << std::endl;
 
-    // 20.–22. Level property files.
+    // Level property files.
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
     if (selecter) {
         if (cv::debug_load_all_property_levels.value()) popcap::register_level_files(*selecter, "xml/levels");
@@ -131,14 +131,14 @@ int game_main(int argc, char** argv) {
     }
 
 #if BRISVALE_WITH_GAME_RESOURCES
-    // 23. The game resources, scanned at once and handed to the game session.
+    // The game resources, scanned at once and handed to the game session.
     auto game_resources = boost::make_shared<popcap_game::GameResources>("data", "data_" + language, "fonts", "gui",
                                                                           "sounds");
     game_resources->scan_folders();
     if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) screens->session().set_resources(game_resources);
 #endif
 
-    // 24., 25. The first screen.
+    // The first screen.
     std::shared_ptr<MainMenuScreen> main_menu;
     if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) {
         main_menu = std::make_shared<MainMenuScreen>(screens, &app);
@@ -146,7 +146,7 @@ int game_main(int argc, char** argv) {
         screens->push(main_menu);
     }
 
-    // 26. The main loop.
+    // The main loop.
     ORVEX_LOG(general_info_channel()) << "Main loop started" << std::endl;
     app.Start();
     ORVEX_LOG(general_info_channel()) << "Main loop ended after " << app.mUpdateCount << " updates" << std::endl;
@@ -167,4 +167,4 @@ int game_main(int argc, char** argv) {
     return 0;
 }
 
-} // namespace orvex::brisvale
+} // Namespace orvex::brisvale
