@@ -309,6 +309,72 @@ TEST(ImageRenderable, StageOperationsAreSetWhileDrawingAndRestored) {
     EXPECT_FALSE(g.mColorizeImages);
 }
 
+// An animation of one textured 10 by 10 square that moves for `seconds`.
+popcap::a3d::AnimationPtr moving_square(const std::string& texture, float seconds) {
+    namespace a3d = popcap::a3d;
+    auto object = std::make_shared<a3d::Object>();
+    object->kind = a3d::Object::static_mesh;
+    object->material.texture = test_kit::make_named_image(texture, 16, 16);
+    object->material.diffuse = Sexy::Color(255, 255, 255, 255);
+    object->mesh.vertices = {{0, -10, 0, 0, 1, 0}, {10, -10, 0, 1, 1, 0}, {10, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}};
+    object->mesh.indices = {0, 1, 2, 0, 2, 3};
+    object->transformation.set_keys({{0, 0, 0, 0}, {seconds, 4, 0, 0}});
+    auto animation = std::make_shared<a3d::Animation>();
+    animation->add_object(object);
+    return animation;
+}
+
+// Logs its removal.
+class AnimationProbe : public Animation3DRenderable {
+public:
+    explicit AnimationProbe(Trace& trace) : trace_(trace) {}
+    void on_removed() override { trace_.push_back("removed"); }
+
+private:
+    Trace& trace_;
+};
+
+TEST_F(Layers, AnimationRemovesItselfInTheUpdateThatReachesItsPlayTime) {
+    auto renderable = boost::make_shared<AnimationProbe>(trace);
+    renderable->animation_render().set_time(7);
+    renderable->set_animation(moving_square("spark", 1));
+    EXPECT_EQ(renderable->animation_render().time(), 0); // a new animation starts from 0
+    renderable->set_remove_when_played();
+    renderable->set_position({100, 200});
+    layers.add(renderable, 0);
+
+    layers.update(0.5f);
+    // Half way: the square has moved by 2; pixel centres lie half a pixel in.
+    rec.clear();
+    layers.draw(rec.graphics());
+    const auto calls = rec.calls_starting_with("BltTrianglesTex ");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("BltTrianglesTex spark 2 [101.5,209.5:0,1 111.5,209.5:1,1 111.5,199.5:1,0]", 0), 0u)
+        << calls[0];
+    EXPECT_TRUE(take().empty());
+
+    layers.update(0.25f);
+    EXPECT_FALSE(renderable->is_removed());
+    layers.update(0.25f); // reaches the play time
+    EXPECT_TRUE(renderable->is_removed());
+    EXPECT_EQ(take(), (Trace{"removed"}));
+    EXPECT_TRUE(drawn().empty());
+    layers.update(0.25f);
+    EXPECT_EQ(renderable->owner(), nullptr);
+    EXPECT_FLOAT_EQ(renderable->animation_render().time(), 1); // dropped, not updated again
+}
+
+TEST_F(Layers, AnimationWithoutRemovalPlaysOnPastItsEnd) {
+    auto renderable = boost::make_shared<Animation3DRenderable>();
+    renderable->set_animation(moving_square("loop", 1));
+    layers.add(renderable, 0);
+    for (int i = 0; i < 4; ++i)
+        layers.update(0.5f);
+    EXPECT_FALSE(renderable->is_removed());
+    EXPECT_FLOAT_EQ(renderable->animation_render().time(), 2);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"loop"}));
+}
+
 TEST(BaseProgressRenderable, ProgressIsClamped) {
     BaseProgressRenderable p;
     p.set_progress(1.5f);

@@ -2,6 +2,8 @@
 #include "orvex/popcap_game/logic/Events.h"
 #include "orvex/popcap_game/logic/Users.h"
 
+#include <resources/GroupResourceManager.h>
+
 #include <m/factory.h>
 #include <m/ptr.h>
 
@@ -12,7 +14,12 @@ namespace orvex::popcap_game::logic {
 
 namespace {
 
-ResourceGroupStack* g_group_stack = nullptr;
+GroupResourceManagerStack& application_group_stack() {
+    static GroupResourceManagerStack stack;
+    return stack;
+}
+
+ResourceGroupStack* g_group_stack = &application_group_stack();
 
 // Pushes the scene's group for the life of the scope, popping it also when a
 // notification throws.
@@ -51,6 +58,23 @@ void read_objects(io::IStream& is, std::vector<Ptr>& objects) {
 
 void set_resource_group_stack(ResourceGroupStack* stack) { g_group_stack = stack; }
 ResourceGroupStack* resource_group_stack() { return g_group_stack; }
+ResourceGroupStack* default_resource_group_stack() { return &application_group_stack(); }
+
+void GroupResourceManagerStack::push_group(const std::string& name) {
+    resources::GroupResourceManager* manager = manager_ ? manager_ : resources::resource_manager();
+    if (manager)
+        manager->push_group(name);
+    pushed_.push_back(manager);
+}
+
+void GroupResourceManagerStack::pop_group() {
+    if (pushed_.empty())
+        return;
+    resources::GroupResourceManager* manager = pushed_.back();
+    pushed_.pop_back();
+    if (manager)
+        manager->pop_group();
+}
 
 // ---- BaseGameObject, BaseSceneObject -----------------------------------------
 

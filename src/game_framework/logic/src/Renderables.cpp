@@ -233,6 +233,19 @@ void ImageRenderable::on_draw(Sexy::Graphics& g) {
     g.mAlphaOp = saved_alpha_op;
 }
 
+// ---- Animation3DRenderable ----------------------------------------------------------
+
+void Animation3DRenderable::set_animation(popcap::a3d::AnimationPtr animation) {
+    render_.set_animation(std::move(animation));
+    render_.set_time(0);
+}
+
+void Animation3DRenderable::on_update(float seconds) {
+    render_.update(seconds);
+    if (remove_when_played_ && render_.play_time() <= render_.time())
+        remove();
+}
+
 void BaseProgressRenderable::set_progress(float progress) { progress_ = std::clamp(progress, 0.0f, 1.0f); }
 
 // ---- RenderLayers ------------------------------------------------------------------

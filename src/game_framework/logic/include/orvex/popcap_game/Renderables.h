@@ -4,6 +4,7 @@
 #pragma once
 
 #include <m/geometry.h>
+#include <orvex/popcap/a3d/AnimationRender.h>
 #include <sexy/Color.h>
 #include <sexy/Graphics.h>
 #include <sexy/Image.h>
@@ -128,6 +129,28 @@ private:
     std::optional<FloatPoint> centre_;
     Quad quad_{};
     bool has_quad_ = false;
+};
+
+// Plays an a3d animation; optionally removes itself once it has played.
+class Animation3DRenderable : public BaseRenderable {
+public:
+    // Advances the animation; with removal once played asked for, removes
+    // itself when the play time is at most the animation's time.
+    void on_update(float seconds) override;
+    void on_draw(Sexy::Graphics& g) override { render_.render(g); }
+
+    // Starts the animation from time 0.
+    void set_animation(popcap::a3d::AnimationPtr animation);
+    void set_remove_when_played(bool remove = true) { remove_when_played_ = remove; }
+    bool removes_when_played() const { return remove_when_played_; }
+    void set_position(math::Point2<int> p) { render_.set_position({float(p.x), float(p.y)}); }
+
+    popcap::a3d::AnimationRender& animation_render() { return render_; }
+    const popcap::a3d::AnimationRender& animation_render() const { return render_; }
+
+private:
+    popcap::a3d::AnimationRender render_;
+    bool remove_when_played_ = false;
 };
 
 // Base of progress indicators: a progress in [0, 1] that subclasses draw.

@@ -23,6 +23,10 @@ namespace orvex::popcap_game {
 class GameResources;
 }
 
+namespace orvex::resources {
+class GroupResourceManager;
+}
+
 namespace orvex::popcap_game::logic {
 
 class BaseGame;
@@ -32,8 +36,8 @@ class User;
 
 // The resource groups a scene pushes around the notifications of its
 // objects when its game joins a session, so that what they load belongs to
-// the scene's group. The application installs its resource manager here;
-// without one nothing is pushed.
+// the scene's group. By default the application's group resource manager
+// (GroupResourceManagerStack); with null nothing is pushed.
 class ResourceGroupStack {
 public:
     virtual ~ResourceGroupStack() = default;
@@ -42,6 +46,25 @@ public:
 };
 void set_resource_group_stack(ResourceGroupStack* stack);
 ResourceGroupStack* resource_group_stack();
+
+// Pushes and pops the groups of a GroupResourceManager: the given one, or
+// else the application's (resources::resource_manager()) as it is at each
+// push. A pop goes to the manager its push went to, so installing or
+// removing the application's manager in between unbalances nothing; a push
+// made while there was no manager pops nothing. Main thread.
+class GroupResourceManagerStack : public ResourceGroupStack {
+public:
+    explicit GroupResourceManagerStack(resources::GroupResourceManager* manager = nullptr) : manager_(manager) {}
+    void push_group(const std::string& name) override;
+    void pop_group() override;
+
+private:
+    resources::GroupResourceManager* manager_;
+    std::vector<resources::GroupResourceManager*> pushed_;
+};
+// The stack installed at start: a GroupResourceManagerStack over the
+// application's manager.
+ResourceGroupStack* default_resource_group_stack();
 
 class BaseObject : public io::Object {
 public:
