@@ -37,14 +37,34 @@ TEST(ParamText, FloatsHaveTwoDecimals) {
 
 TEST(ParamText, PointsAreTwoIntegersJoinedBySemicolonAndBlank) {
     EXPECT_EQ(point_to_string({-3, 7}), "-3; 7");
-    for (const char* text : {"12; 34", "12;34", "12, 34", "12,  34", "12; 34; 56"}) {
+    for (const char* text : {"12; 34", "12;34", "12, 34", "12,  34", "12; 34; 56", "12 34", "12  34", "12\t34",
+                             " 12 ; 34", "+12-34", "12; +34"}) {
         math::Point2<int> p{0, 0};
         EXPECT_TRUE(string_to_point(text, p)) << text;
         EXPECT_EQ(p, (math::Point2<int>{12, 34})) << text;
     }
     math::Point2<int> p{1, 2};
-    EXPECT_FALSE(string_to_point("5", p));
-    EXPECT_EQ(p, (math::Point2<int>{1, 2}));
+    for (const char* text : {"5", "", "12;;34", "x 12 34", "12; 99999999999", "12 ;"}) {
+        EXPECT_FALSE(string_to_point(text, p)) << text;
+        EXPECT_EQ(p, (math::Point2<int>{1, 2})) << text;
+    }
+}
+
+TEST(ParamText, PointNumbersStopWhereANumberIsDue) {
+    struct Case {
+        const char* text;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"-12 -34", {-12, -34}},      // blanks alone separate, the sign stays with its number
+        {"-12--34", {-12, -34}},      // one separator, then a signed number
+        {"1; 2; 3; 4", {1, 2, 3, 4}},
+        {"7 abc 8", {7}},             // 'a' separates, "bc" is no number
+        {"2147483647; -2147483648", {2147483647, -2147483648}},
+        {"3 - 4", {3, 4}},            // a lone sign is a separator
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_point_numbers(c.text), c.numbers) << c.text;
 }
 
 TEST(ParamText, TrailingNumbers) {

@@ -1,8 +1,6 @@
 #include "orvex/popcap_game/ParamText.h"
 #include "orvex/popcap_game/NamedProperties.h"
 
-#include <orvex/properties/ValueText.h>
-
 #include <cerrno>
 #include <cmath>
 #include <charconv>
@@ -46,8 +44,43 @@ std::string float_to_string(float value) {
 
 std::string point_to_string(math::Point2<int> point) { return to_string(point.x) + "; " + to_string(point.y); }
 
+std::vector<int> parse_point_numbers(const std::string& text) {
+    std::vector<int> numbers;
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    auto starts_number = [&](const char* q) {
+        return q < end && (is_digit(*q) || ((*q == '+' || *q == '-') && q + 1 < end && is_digit(q[1])));
+    };
+    for (;;) {
+        while (p < end && is_blank(*p))
+            ++p;
+        if (!starts_number(p))
+            break;
+        if (*p == '+')
+            ++p;
+        int value = 0;
+        const auto r = std::from_chars(p, end, value);
+        if (r.ec != std::errc())
+            break; // out of the int32 range
+        numbers.push_back(value);
+        p = r.ptr;
+        if (p == end)
+            break;
+        // One separator character; a run of blanks alone also separates.
+        if (is_blank(*p)) {
+            while (p < end && is_blank(*p))
+                ++p;
+            if (starts_number(p))
+                continue;
+        }
+        if (p < end)
+            ++p;
+    }
+    return numbers;
+}
+
 bool string_to_point(const std::string& text, math::Point2<int>& point) {
-    const std::vector<int> numbers = properties::parse_int_list(text);
+    const std::vector<int> numbers = parse_point_numbers(text);
     if (numbers.size() < 2)
         return false;
     point = {numbers[0], numbers[1]};

@@ -6,6 +6,7 @@
 #include <m/geometry.h>
 
 #include <string>
+#include <vector>
 
 namespace orvex::popcap_game {
 
@@ -16,8 +17,14 @@ std::string bool_to_string(bool value);
 std::string float_to_string(float value);
 // x, "; ", y.
 std::string point_to_string(math::Point2<int> point);
-// The first two numbers of the text ("12; 34", "12,34", "12 34"); false,
-// leaving the point, with fewer than two.
+// The integers of the text: each after optional blanks, with an optional
+// sign; between two, one separator character (blanks before it skipped) or
+// a run of blanks alone. Stops where a number is due and none stands, or at
+// a number outside the int32 range. "12; 34", "12,34" and "12 34" all give
+// 12 and 34.
+std::vector<int> parse_point_numbers(const std::string& text);
+// The first two numbers of the text; false, leaving the point, with fewer
+// than two.
 bool string_to_point(const std::string& text, math::Point2<int>& point);
 
 // C atoi (leading blanks, optional sign, digits; 0 without digits), clamped
