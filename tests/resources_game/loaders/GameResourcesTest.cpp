@@ -8,6 +8,7 @@
 #include <orvex/popcap/resources/Sounds.h>
 #include <paklib/PakFileHooks.h>
 #include <resources/GroupResourceManager.h>
+#include <sexy/Font.h>
 #include <sexy/Image.h>
 #include <sexy/ImageLib.h>
 
@@ -132,6 +133,26 @@ TEST_F(GameResourcesTest, AdaptersHoldOnlyWeakReferences) {
     EXPECT_FALSE(second->load("icon"));
     EXPECT_FALSE(fonts->load("title"));
     EXPECT_FALSE(animations->load("icon"));
+}
+
+TEST_F(GameResourcesTest, MarkupFontsComeFromTheFontTable) {
+    png("data/fonts/title.png", 16, 16);
+    game_resources_test::ScratchFolder::write(
+        "data/fonts/title.txt", "brisvale-font 1\nimage title.png\nascent 8\nheight 10\nglyph 65 0 0 4 8 0 0 5\n");
+    auto resources = make();
+    const auto fonts = gui::make_game_resources_font_loader(resources);
+    const auto markup_fonts = std::make_shared<TextMarkupGameResourcesFontLoader>(resources);
+    const FontPtr font = markup_fonts->load("Title");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetHeight(), 10);
+    EXPECT_EQ(font, fonts->load("title")); // one table for both adapters
+    EXPECT_FALSE(markup_fonts->load("menu"));
+    EXPECT_FALSE(markup_fonts->load(""));
+
+    std::weak_ptr<GameResources> watch = resources;
+    resources.reset();
+    EXPECT_TRUE(watch.expired()); // the adapter kept nothing alive
+    EXPECT_FALSE(markup_fonts->load("title"));
 }
 
 } // namespace

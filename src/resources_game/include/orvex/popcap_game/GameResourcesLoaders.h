@@ -3,6 +3,7 @@
 #pragma once
 
 #include <orvex/popcap/ResourceLoaders.h>
+#include <orvex/popcap/TextMarkup.h>
 #include <orvex/popcap_game/GameResources.h>
 
 #include <memory>
@@ -50,3 +51,18 @@ popcap::FontLoaderPtr make_game_resources_font_loader(const std::shared_ptr<Game
 popcap::Animation3dLoaderPtr make_game_resources_a3d_loader(const std::shared_ptr<GameResources>& resources);
 
 } // namespace orvex::popcap_game::gui
+
+namespace orvex::popcap_game {
+
+// The fonts of marked-up text's font tags, by name from the game resources.
+class TextMarkupGameResourcesFontLoader : public popcap::TextMarkup::FontLoader {
+public:
+    explicit TextMarkupGameResourcesFontLoader(std::weak_ptr<GameResources> resources)
+        : resources_(std::move(resources)) {}
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override;
+
+private:
+    std::weak_ptr<GameResources> resources_;
+};
+
+} // namespace orvex::popcap_game

@@ -1,0 +1,213 @@
+#include "../../orvex/popcap/DataTestSupport.h"
+#include "../../text/markup/TestFont.h"
+
+#include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap_game/gui/SpotsPanelTextSpot.h>
+
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
+#include <map>
+
+using namespace orvex;
+using orvex::popcap_game::gui::SpotsPanelTextSpot;
+using text_markup_test::FixedFont;
+
+namespace {
+
+// Fonts by name; every request is counted.
+class NamedFonts : public popcap::FontLoader {
+public:
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override {
+        ++requests[name];
+        const auto found = fonts.find(name);
+        return found == fonts.end() ? nullptr : found->second;
+    }
+    std::map<std::string, std::shared_ptr<FixedFont>> fonts;
+    std::map<std::string, int> requests;
+};
+
+// Common and language managers published through the selecter; the font
+// "plain" is ten pixels a character and twelve a line.
+class TextSpots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fonts_->fonts["plain"] = std::make_shared<FixedFont>(10, 12, 9);
+        fonts_->fonts["wide"] = std::make_shared<FixedFont>(20, 30, 25);
+    }
+    void TearDown() override {
+        popcap::PropertyManagerSelecter::set_instance(nullptr);
+        selecter_.reset();
+    }
+    void managers(const std::string& common, const std::string& lang) {
+        datatest::write_file("common.xml", "<root>" + common + "</root>");
+        datatest::write_file("lang.xml", "<root>" + lang + "</root>");
+        selecter_ = std::make_shared<popcap::PropertyManagerSelecter>();
+        popcap::PropertyManagerSelecter::set_instance(selecter_);
+        selecter_->register_property_manager(popcap::common_property_manager_id, "common.xml");
+        selecter_->register_property_manager(popcap::lang_property_manager_id, "lang.xml");
+    }
+    std::shared_ptr<SpotsPanelTextSpot> spot(const std::string& path = "root/guide/title") {
+        return std::make_shared<SpotsPanelTextSpot>(path, popcap::common_property_manager_id, fonts_);
+    }
+    properties::Property* property(const char* manager, const std::string& set, const std::string& name) {
+        properties::PropertyManager* m = popcap::property_manager(manager);
+        properties::Properties* p = m ? m->find_properties(set) : nullptr;
+        return p ? p->own_property(name) : nullptr;
+    }
+    // The property's text, "<none>" when the set holds no such property.
+    std::string value(const char* manager, const std::string& set, const std::string& name) {
+        properties::Property* p = property(manager, set, name);
+        return p ? p->value() : "<none>";
+    }
+    // Changes the property as the design-mode editor would.
+    void edit(const char* manager, const std::string& set, const std::string& name, const std::string& text) {
+        properties::Property* p = property(manager, set, name);
+        ASSERT_NE(p, nullptr) << name;
+        p->set_value(text);
+    }
+
+    datatest::Scratch scratch_;
+    std::shared_ptr<popcap::PropertyManagerSelecter> selecter_;
+    std::shared_ptr<NamedFonts> fonts_ = std::make_shared<NamedFonts>();
+};
+
+TEST_F(TextSpots, RightAlignedTextIsDrawnFromItsAnchorLessItsWidth) {
+    managers(R"(<guide><title position="500; 10" h_align="right"/></guide>)",
+             R"(<guide><title font="plain"/></guide>)");
+    auto title = spot();
+    title->set_text(L"twelve chars");
+    title->load();
+    EXPECT_EQ(title->dimensions(), (math::Dimensions2<int>{120, 12}));
+    EXPECT_EQ(title->position(), (math::Point2<int>{380, 10}));
+
+    Sexy::MemoryImage image(4, 4);
+    Sexy::Graphics g(&image);
+    title->draw(g, {7, 3});
+    const auto& drawn = fonts_->fonts["plain"]->drawn;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], (FixedFont::Drawn{387, 3 + 10 + 9, L"twelve chars"}));
+}
+
+struct AlignCase {
+    const char* h_align;
+    const char* v_align;
+    math::Point2<int> position;
+};
+
+class TextSpotAlignments : public TextSpots, public ::testing::WithParamInterface<AlignCase> {};
+
+// A 40 x 12 text anchored at 100; 50.
+TEST_P(TextSpotAlignments, AnchorMovesByWholeOrHalfTheSize) {
+    managers(std::string(R"(<guide><title position="100; 50" h_align=")") + GetParam().h_align +
+                 R"(" v_align=")" + GetParam().v_align + R"("/></guide>)",
+             R"(<guide><title font="plain"/></guide>)");
+    auto title = spot();
+    title->set_text(L"four");
+    title->load();
+    EXPECT_EQ(title->position(), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, TextSpotAlignments,
+                         ::testing::Values(AlignCase{"left", "top", {100, 50}},
+                                           AlignCase{"center", "center", {80, 44}},
+                                           AlignCase{"right", "bottom", {60, 38}},
+                                           AlignCase{"Right", "BOTTOM", {100, 50}}, // compared exactly
+                                           AlignCase{"middle", "centre", {100, 50}}));
+
+TEST_F(TextSpots, GivenTextKeepsTextKeyUnreadAndUncreated) {
+    managers(R"(<guide><title/></guide>)", "");
+    auto title = spot();
+    title->set_text(L"Found it");
+    title->load();
+    EXPECT_TRUE(title->text_given());
+    EXPECT_EQ(title->markup().text(), L"Found it");
+    EXPECT_EQ(property(popcap::common_property_manager_id, "root/guide/title", "text_key"), nullptr);
+    // the other keys are created with their defaults
+    EXPECT_EQ(value(popcap::common_property_manager_id, "root/guide/title", "max_width"), "1024");
+}
+
+TEST_F(TextSpots, WithoutAGivenTextTheKeyNamesTheText) {
+    managers(R"(<guide><title text_key="guide_title"/></guide>)", "");
+    auto title = spot();
+    title->load();
+    EXPECT_FALSE(title->text_given());
+    // no skin is loaded: a text is shown as its own key
+    EXPECT_EQ(title->markup().text(), L"guide_title");
+    edit(popcap::common_property_manager_id, "root/guide/title", "text_key", "other");
+    EXPECT_EQ(title->markup().text(), L"other");
+    title->set_text(L"given later");
+    edit(popcap::common_property_manager_id, "root/guide/title", "text_key", "third");
+    EXPECT_EQ(title->markup().text(), L"given later");
+}
+
+TEST_F(TextSpots, StyleComesFromTheLanguageManager) {
+    managers(R"(<guide><title position="1; 2"/></guide>)",
+             R"(<guide><title font="plain" color="10; 20; 30; 40"/></guide>)");
+    auto title = spot();
+    title->set_text(L"x");
+    title->load();
+    EXPECT_EQ(title->markup().font(), fonts_->fonts["plain"]);
+    EXPECT_EQ(title->markup().color(), Sexy::Color(10, 20, 30, 40));
+    EXPECT_EQ(value(popcap::lang_property_manager_id, "root/guide/title", "font"), "plain");
+    EXPECT_EQ(value(popcap::common_property_manager_id, "root/guide/title", "font"), "<none>");
+    EXPECT_EQ(value(popcap::lang_property_manager_id, "root/guide/title", "position"), "<none>");
+}
+
+TEST_F(TextSpots, UnknownOrEmptyFontNamesGiveNoFont) {
+    managers("", R"(<guide><title font="missing"/><text font=""/></guide>)");
+    for (const char* path : {"root/guide/title", "root/guide/text"}) {
+        auto title = spot(path);
+        title->set_text(L"abc");
+        title->load();
+        EXPECT_FALSE(title->markup().font()) << path;
+        EXPECT_EQ(title->dimensions(), (math::Dimensions2<int>{0, 0})) << path;
+    }
+    EXPECT_EQ(fonts_->requests.count("missing"), 1u);
+    EXPECT_EQ(fonts_->requests.count(""), 0u);
+}
+
+TEST_F(TextSpots, LayoutKeysStayBound) {
+    managers(R"(<guide><title lines_h_align="center" line_offset="4" max_width="300"/></guide>)",
+             R"(<guide><title font="plain"/></guide>)");
+    auto title = spot();
+    title->set_text(L"abcd\\nab");
+    title->load();
+    EXPECT_TRUE(title->markup().laid_out());
+    EXPECT_EQ(title->markup().h_align(), 1);
+    EXPECT_EQ(title->markup().line_spacing(), 4);
+    EXPECT_EQ(title->markup().max_width(), 300);
+    EXPECT_EQ(title->dimensions(), (math::Dimensions2<int>{40, 28}));
+
+    const std::string set = "root/guide/title";
+    edit(popcap::common_property_manager_id, set, "line_offset", "10");
+    edit(popcap::common_property_manager_id, set, "lines_h_align", "right");
+    edit(popcap::common_property_manager_id, set, "position", "5; 6");
+    edit(popcap::common_property_manager_id, set, "v_align", "bottom");
+    edit(popcap::lang_property_manager_id, set, "font", "wide");
+    EXPECT_EQ(title->markup().h_align(), 2);
+    EXPECT_EQ(title->markup().font(), fonts_->fonts["wide"]);
+    EXPECT_EQ(title->dimensions(), (math::Dimensions2<int>{80, 70}));
+    EXPECT_EQ(title->position(), (math::Point2<int>{5, 6 - 70}));
+}
+
+TEST_F(TextSpots, WithoutManagersTheDefaultsApply) {
+    auto title = std::make_shared<SpotsPanelTextSpot>("root/none", "no_such_manager", nullptr);
+    title->set_text(L"abc");
+    title->load();
+    EXPECT_FALSE(title->markup().font());
+    EXPECT_EQ(title->markup().max_width(), 1024);
+    EXPECT_EQ(title->h_align(), "left");
+    EXPECT_EQ(title->position(), (math::Point2<int>{0, 0}));
+}
+
+TEST_F(TextSpots, FontTagsLoadThroughTheSpotsFontLoader) {
+    managers("", "");
+    auto title = spot();
+    title->load();
+    ASSERT_TRUE(title->markup().font_loader());
+    EXPECT_EQ(title->markup().font_loader()->load("wide"), fonts_->fonts["wide"]);
+    EXPECT_FALSE(title->markup().font_loader()->load("missing"));
+}
+
+} // namespace
