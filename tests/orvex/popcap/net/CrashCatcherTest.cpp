@@ -1,6 +1,8 @@
 #include "orvex/popcap/CrashCatcher.h"
 
-#include "LoopbackServer.h"
+#include "ScratchFolder.h"
+
+#include "netkit/LoopbackServer.h"
 
 #include "appkit/AppKit.h"
 
@@ -223,7 +225,7 @@ std::string form_part(const std::string& name, const std::string& value) {
 
 TEST(CrashUpload, ConsentSendsTheFieldsInOrderOnce) {
     PendingCrash pending;
-    net_test::LoopbackServer server(net_test::ok_answer("thanks"));
+    netkit::LoopbackServer server(netkit::ok_answer("thanks"));
     Boxes boxes;
     boxes.answers = {true, true};
     crash::OfferSettings settings = pending.settings(server.host());
@@ -242,9 +244,9 @@ TEST(CrashUpload, ConsentSendsTheFieldsInOrderOnce) {
     ASSERT_EQ(requests.size(), 1u);
     const std::string& request = requests[0];
     EXPECT_EQ(request.rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u);
-    EXPECT_EQ(net_test::header(request, "Content-Type"),
+    EXPECT_EQ(netkit::header(request, "Content-Type"),
               "multipart/form-data; boundary=" + std::string(crash::upload_boundary));
-    EXPECT_EQ(net_test::header(request, "User-Agent"), "Mozilla/4.0 (compatible; popcap)");
+    EXPECT_EQ(netkit::header(request, "User-Agent"), "Mozilla/4.0 (compatible; popcap)");
     const std::string expected_body =
         form_part("alpha", "1") + form_part("zeta", "2") + form_part("prod", "Brisvale") +
         form_part("version", "1.000") + form_part("usertext", "clicked the diary") +
@@ -253,7 +255,7 @@ TEST(CrashUpload, ConsentSendsTheFieldsInOrderOnce) {
         "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"error.dmo\"\r\n"
         "Content-Type: application/octet-stream\r\n\r\n" +
         std::string("DEMO\0BYTES", 10) + "\r\n--" + crash::upload_boundary + "--\r\n";
-    EXPECT_EQ(net_test::body(request), expected_body);
+    EXPECT_EQ(netkit::body(request), expected_body);
     EXPECT_FALSE(orvex::file_exists(pending.folder / "crash.pending"));
     EXPECT_EQ(crash::offer_crash_report(settings), crash::OfferResult::no_report) << "offered once";
     EXPECT_EQ(boxes.asked.size(), 2u);
@@ -261,7 +263,7 @@ TEST(CrashUpload, ConsentSendsTheFieldsInOrderOnce) {
 
 TEST(CrashUpload, DemoStaysHomeWithoutItsOwnConsent) {
     PendingCrash pending;
-    net_test::LoopbackServer server(net_test::ok_answer("thanks"));
+    netkit::LoopbackServer server(netkit::ok_answer("thanks"));
     Boxes boxes;
     boxes.answers = {true, false};
     EXPECT_EQ(crash::offer_crash_report(pending.settings(server.host())), crash::OfferResult::sent);
@@ -272,7 +274,7 @@ TEST(CrashUpload, DemoStaysHomeWithoutItsOwnConsent) {
 }
 
 TEST(CrashUpload, NothingIsSentWithoutConsentOrHost) {
-    net_test::LoopbackServer server(net_test::ok_answer("thanks"));
+    netkit::LoopbackServer server(netkit::ok_answer("thanks"));
     {
         PendingCrash pending;
         Boxes boxes;
@@ -303,7 +305,7 @@ TEST(CrashUpload, FailureAsksRetryOrCancel) {
     PendingCrash pending;
     Boxes boxes;
     boxes.answers = {true, false, true, false}; // send, no demo, retry, cancel
-    const std::string host = "127.0.0.1:" + std::to_string(net_test::LoopbackServer::closed_port());
+    const std::string host = "127.0.0.1:" + std::to_string(netkit::LoopbackServer::closed_port());
     EXPECT_EQ(crash::offer_crash_report(pending.settings(host)), crash::OfferResult::failed);
     ASSERT_EQ(boxes.asked.size(), 4u);
     EXPECT_EQ(boxes.asked[2].first, "Connection Failed");
@@ -314,7 +316,7 @@ TEST(CrashUpload, FailureAsksRetryOrCancel) {
 TEST(CrashUpload, MapFileSymbolizesTheStoredReport) {
     PendingCrash pending;
     net_test::write_text(pending.folder / "brisvale.map", map_text());
-    net_test::LoopbackServer server(net_test::ok_answer("thanks"));
+    netkit::LoopbackServer server(netkit::ok_answer("thanks"));
     Boxes boxes;
     boxes.answers = {true, false};
     EXPECT_EQ(crash::offer_crash_report(pending.settings(server.host())), crash::OfferResult::sent);

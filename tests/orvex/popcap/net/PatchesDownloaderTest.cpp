@@ -1,6 +1,8 @@
 #include "orvex/popcap/PatchesDownloader.h"
 
-#include "LoopbackServer.h"
+#include "ScratchFolder.h"
+
+#include "netkit/LoopbackServer.h"
 
 #include "orvex/popcap/Config.h"
 
@@ -61,13 +63,13 @@ PatchCheckSettings settings_for(const net_test::ScratchFolder& folder, bool send
     return settings;
 }
 
-std::string patches_url(const net_test::LoopbackServer& server) {
+std::string patches_url(const netkit::LoopbackServer& server) {
     return "http://" + server.host() + "/patches/patches.php";
 }
 
 TEST(PatchCheck, RequestCarriesTheEightFieldsInOrder) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer("<root/>"));
+    netkit::LoopbackServer server(netkit::ok_answer("<root/>"));
     {
         PatchesDownloader check(patches_url(server), "pellark", "ne", "en", settings_for(folder));
         ASSERT_TRUE(check.wait(10000));
@@ -77,7 +79,7 @@ TEST(PatchCheck, RequestCarriesTheEightFieldsInOrder) {
     EXPECT_EQ(requests[0].rfind("GET /patches/patches.php HTTP/1.1\r\n", 0), 0u) << requests[0];
     // Unfilled markers: the two initial texts and an empty revision; no GUID
     // unless the configuration asks for it.
-    EXPECT_EQ(net_test::header(requests[0], "User-Agent"),
+    EXPECT_EQ(netkit::header(requests[0], "User-Agent"),
               ";Brisvale;pellark;orvexworks_product_version_____;orvexworks_build_version_______;;ne;en");
     EXPECT_FALSE(orvex::file_exists(folder / "guid_path/guid.bin"));
 }
@@ -85,7 +87,7 @@ TEST(PatchCheck, RequestCarriesTheEightFieldsInOrder) {
 TEST(PatchCheck, FilledMarkersAndTheLastingGuidWhenEnabled) {
     VersionMarkers markers("1.5", "1042", "r77");
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer("<root/>"));
+    netkit::LoopbackServer server(netkit::ok_answer("<root/>"));
     std::string first_guid;
     for (int run = 0; run < 2; ++run) {
         PatchesDownloader check(patches_url(server), "pub;lisher\r\nX: y", "ne", "de", settings_for(folder, true));
@@ -100,7 +102,7 @@ TEST(PatchCheck, FilledMarkersAndTheLastingGuidWhenEnabled) {
     auto requests = server.requests(2);
     ASSERT_EQ(requests.size(), 2u);
     for (const std::string& request : requests)
-        EXPECT_EQ(net_test::header(request, "User-Agent"), first_guid + ";Brisvale;pub lisher  X: y;1.5;1042;r77;ne;de")
+        EXPECT_EQ(netkit::header(request, "User-Agent"), first_guid + ";Brisvale;pub lisher  X: y;1.5;1042;r77;ne;de")
             << "separators and line breaks inside a field do not reach the request";
 }
 
@@ -132,7 +134,7 @@ TEST(PatchCheck, UnwritableFolderStillGivesAGuid) {
 TEST(PatchCheck, AnswerFilteredByLanguageAndVersion) {
     VersionMarkers markers("1.5", "1", "");
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer(answer_xml));
+    netkit::LoopbackServer server(netkit::ok_answer(answer_xml));
     PatchesDownloader check("  " + patches_url(server) + "  ", "pellark", "ne", "de", settings_for(folder));
     ASSERT_TRUE(check.wait(10000));
     std::vector<PatchInfo> patches = check.patches();
@@ -177,7 +179,7 @@ TEST(PatchCheck, ParseAnswerCases) {
 
 TEST(PatchCheck, EmptyReplyListsNothingAndMakesNoFolder) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer(""));
+    netkit::LoopbackServer server(netkit::ok_answer(""));
     PatchesDownloader check(patches_url(server), "pellark", "ne", "en", settings_for(folder));
     ASSERT_TRUE(check.wait(10000));
     EXPECT_TRUE(check.patches().empty());
@@ -196,7 +198,7 @@ TEST(PatchCheck, PlainHttpToOtherHostsIsNeverRequested) {
 
 TEST(PatchCheck, StalledServerDoesNotHoldUpShutdown) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server("");
+    netkit::LoopbackServer server("");
     PatchCheckSettings settings = settings_for(folder);
     settings.timeouts = {60000, 600000};
     auto check = std::make_unique<PatchesDownloader>(patches_url(server), "pellark", "ne", "en", settings);
@@ -209,7 +211,7 @@ TEST(PatchCheck, StalledServerDoesNotHoldUpShutdown) {
 
 TEST(PatchCheck, StartsOnlyWhenSwitchedOnWithAHost) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer("<root/>"));
+    netkit::LoopbackServer server(netkit::ok_answer("<root/>"));
     orvex::popcap::Config& config = orvex::popcap::app_config();
     struct Case {
         const char* check;
@@ -236,7 +238,7 @@ TEST(PatchCheck, StartsOnlyWhenSwitchedOnWithAHost) {
         ASSERT_TRUE(check->wait(10000));
         auto requests = server.requests(++expected_requests);
         ASSERT_EQ(requests.size(), expected_requests);
-        const std::string agent = net_test::header(requests.back(), "User-Agent");
+        const std::string agent = netkit::header(requests.back(), "User-Agent");
         EXPECT_EQ(agent.find(';'), std::string(c.send_guid) == "true" ? 38u : 0u) << agent;
         EXPECT_EQ(agent.substr(agent.size() - 6), ";ne;en");
     }

@@ -1,6 +1,8 @@
 #include "orvex/popcap/WebStatistics.h"
 
-#include "LoopbackServer.h"
+#include "ScratchFolder.h"
+
+#include "netkit/LoopbackServer.h"
 
 #include "orvex/popcap/Config.h"
 
@@ -77,12 +79,12 @@ std::vector<std::map<std::string, std::string>> send_stored(const std::vector<st
                                                             std::size_t posts) {
     net_test::ScratchFolder folder;
     write_state(folder / "ws.dat", stored, 0, 0);
-    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
     s.ws.start(folder / "ws.dat");
     EXPECT_TRUE(s.ws.wait_sender(10000));
     std::vector<std::map<std::string, std::string>> sent;
-    for (const std::string& request : server.requests(posts)) sent.push_back(form_fields(net_test::body(request)));
+    for (const std::string& request : server.requests(posts)) sent.push_back(form_fields(netkit::body(request)));
     return sent;
 }
 
@@ -107,14 +109,14 @@ TEST(WebStatistics, FailedSendKeepsEventsForTheNextRun) {
     net_test::ScratchFolder folder;
     const std::string state = folder / "sub/ws.dat";
     {
-        Statistics s("127.0.0.1:" + std::to_string(net_test::LoopbackServer::closed_port()));
+        Statistics s("127.0.0.1:" + std::to_string(netkit::LoopbackServer::closed_port()));
         s.ws.start(state);
         ASSERT_TRUE(s.ws.wait_sender(10000));
         for (int i = 0; i < 297; ++i) s.ws.add_event("#e" + std::to_string(i));
         s.ws.finish();
         EXPECT_EQ(s.ws.queued_events().size(), 300u) << "#start, #hardware, 297 events, #exit";
     }
-    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
     s.ws.start(state);
     EXPECT_EQ(s.ws.session(), 2u);
@@ -125,9 +127,9 @@ TEST(WebStatistics, FailedSendKeepsEventsForTheNextRun) {
     std::vector<std::string> sent;
     for (const std::string& request : server.requests()) {
         EXPECT_EQ(request.rfind("POST /ws/ws.php HTTP/1.1\r\n", 0), 0u);
-        EXPECT_EQ(net_test::header(request, "User-Agent"), "WebStatistics 1");
-        EXPECT_EQ(net_test::header(request, "Content-Type"), "application/x-www-form-urlencoded");
-        const std::string raw = net_test::body(request);
+        EXPECT_EQ(netkit::header(request, "User-Agent"), "WebStatistics 1");
+        EXPECT_EQ(netkit::header(request, "Content-Type"), "application/x-www-form-urlencoded");
+        const std::string raw = netkit::body(request);
         auto fields = form_fields(raw);
         EXPECT_EQ(fields["user"], s.ws.user_id());
         EXPECT_EQ(fields["publisher"], "A&B Games");
@@ -161,7 +163,7 @@ TEST(WebStatistics, ShortEventsGoOutIn250s) {
 
 TEST(WebStatistics, FlushOfAnEmptyQueueStartsNoSender) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
     s.ws.start(folder / "ws.dat");
     ASSERT_TRUE(s.ws.wait_sender(10000));
@@ -176,14 +178,14 @@ TEST(WebStatistics, FlushOfAnEmptyQueueStartsNoSender) {
 TEST(WebStatistics, HeatmapEventIsEscapedInTheBody) {
     net_test::ScratchFolder folder;
     write_state(folder / "ws.dat", {}, 10, 2);
-    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
     s.ws.heatmap("menu", "play", 10, 20);
     s.ws.start(folder / "ws.dat");
     ASSERT_TRUE(s.ws.wait_sender(10000));
     auto requests = server.requests(1);
     ASSERT_EQ(requests.size(), 1u);
-    const std::string raw = net_test::body(requests[0]);
+    const std::string raw = netkit::body(requests[0]);
     EXPECT_EQ(raw.rfind("user=0123456789abcdef&publisher=A%26B%20Games&title=Brisvale&language=en&version=1%2e000&", 0),
               0u)
         << raw;
@@ -193,7 +195,7 @@ TEST(WebStatistics, HeatmapEventIsEscapedInTheBody) {
     ASSERT_TRUE(s.ws.wait_sender(10000));
     requests = server.requests(2);
     ASSERT_EQ(requests.size(), 2u);
-    const std::string body = net_test::body(requests[1]);
+    const std::string body = netkit::body(requests[1]);
     EXPECT_NE(body.find("&post0=session%3d3%26game%3d0%26stime%3d0%26gtime%3d0%26value%3d%23heatmap%26group%3dmenu"
                         "%26location%3dplay%26x%3d10%26y%3d20"),
               std::string::npos)
@@ -251,7 +253,7 @@ TEST(WebStatistics, DamagedOrNewerStateFileIsReplaced) {
 
 TEST(WebStatistics, StalledServerDoesNotHoldUpFinish) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server("");
+    netkit::LoopbackServer server("");
     auto s = std::make_unique<Statistics>(server.host());
     s->ws.set_timeouts({60000, 600000});
     s->ws.set_finish_wait(100);
@@ -283,7 +285,7 @@ TEST(WebStatistics, LongEventGoesInABatchOfItsOwn) {
 
 TEST(WebStatistics, ConfigurationEnablesAndAimsTheReporter) {
     net_test::ScratchFolder folder;
-    net_test::LoopbackServer server(net_test::ok_answer("ok"));
+    netkit::LoopbackServer server(netkit::ok_answer("ok"));
     orvex::popcap::Config& config = orvex::popcap::app_config();
     for (const char* enabled : {"false", "true"}) {
         config.set_text("app/@web_statistics", enabled);

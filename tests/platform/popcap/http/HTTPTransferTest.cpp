@@ -2,99 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstring>
+#include "netkit/LoopbackServer.h"
+
 #include <string>
-#include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// A one-connection server on 127.0.0.1: reads one request, then answers with
-// the given text or, when it is empty, holds the connection silent until told
-// to stop. Every wait is bounded.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::string answer) : answer_(std::move(answer)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(::listen(fd_, 4), 0);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-    std::string request() {
-        for (int i = 0; i < 500 && !got_request_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return request_;
-    }
-
-private:
-    bool wait_readable(int fd) {
-        pollfd p{fd, POLLIN, 0};
-        for (int i = 0; i < 1000 && !stop_; ++i)
-            if (::poll(&p, 1, 10) > 0) return true;
-        return false;
-    }
-
-    void serve() {
-        if (!wait_readable(fd_)) return;
-        int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) return;
-        std::string text;
-        char buf[4096];
-        // The head, then the body by its Content-Length.
-        while (wait_readable(c)) {
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
-            std::size_t head = text.find("\r\n\r\n");
-            if (head == std::string::npos) continue;
-            std::size_t length = 0;
-            std::size_t at = text.find("Content-Length: ");
-            if (at != std::string::npos && at < head) length = std::stoul(text.substr(at + 16));
-            if (text.size() >= head + 4 + length) break;
-        }
-        request_ = text;
-        got_request_ = true;
-        if (!answer_.empty()) {
-            ::send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-        } else {
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::close(c);
-    }
-
-    std::string answer_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> got_request_{false};
-    std::string request_;
-};
-
-std::string ok_answer(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-} // namespace
+using netkit::LoopbackServer;
+using netkit::ok_answer;
 
 TEST(SexyHTTPTransfer, PostsTheRawRequestAndReadsTheAnswer) {
     LoopbackServer server(ok_answer("thanks"));
