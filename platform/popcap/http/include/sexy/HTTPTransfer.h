@@ -15,6 +15,13 @@ namespace Sexy {
 // libcurl calls it before its first easy handle.
 void EnsureCurlGlobalInit();
 
+// Sets the options every libcurl request of the program shares on an easy
+// handle (a CURL*): the address, HTTP and HTTPS only, certificate and host
+// checks, no redirects, HTTP/1.1, no signals, and the connect and whole
+// transfer time-outs (ms). Plain HTTP, which callers allow only to loopback
+// hosts, never goes through a proxy from the environment.
+void ApplySafeCurlOptions(void* curl, const std::string& url, long connect_ms, long total_ms);
+
 class HTTPTransfer {
 public:
     enum Result {

@@ -12,18 +12,8 @@ CurlRequest::CurlRequest(std::string url, const Timeouts& timeouts) : url_(std::
     CURL* curl = curl_easy_init();
     easy_ = curl;
     if (!curl) return;
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    // Loopback never goes through a proxy from the environment.
-    if (url_.rfind("http://", 0) == 0) curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Sexy::ApplySafeCurlOptions(curl, url_, timeouts.connect_ms, timeouts.total_ms);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeouts.total_ms);
     // Without a body sink the answer is read and dropped.
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlRequest::write_callback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
