@@ -28,15 +28,6 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-// Host names and ports only: letters, digits, '.', '-', ':' and brackets for
-// IPv6 literals; no user part, path or query.
-bool valid_host(const std::string& host) {
-    if (host.empty() || host.size() > 255) return false;
-    for (unsigned char c : host)
-        if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']')) return false;
-    return true;
-}
-
 // The host name without the port.
 std::string host_name(const std::string& host) {
     if (!host.empty() && host[0] == '[') {
@@ -97,6 +88,13 @@ HTTPTransfer::~HTTPTransfer() {
     Join();
 }
 
+bool HTTPTransfer::IsPlainHost(const std::string& host) {
+    if (host.empty() || host.size() > 255) return false;
+    for (unsigned char c : host)
+        if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']')) return false;
+    return true;
+}
+
 bool HTTPTransfer::IsLoopbackHost(const std::string& host) {
     std::string name = lower(host_name(host));
     if (name == "localhost" || name == "[::1]") return true;
@@ -133,7 +131,7 @@ bool HTTPTransfer::SendRequestString(const std::string& host, const std::string&
         mContent.clear();
         mError.clear();
     }
-    if (!valid_host(host)) {
+    if (!IsPlainHost(host)) {
         Fail("invalid host");
         return false;
     }

@@ -71,6 +71,9 @@ public:
     // Why the last transfer failed; empty otherwise.
     std::string GetErrorText() const;
 
+    // True for a host name with an optional port: letters, digits, '.', '-',
+    // ':' and brackets for IPv6 literals; no user part, path or query.
+    static bool IsPlainHost(const std::string& host);
     // True for hosts that may be reached over plain HTTP.
     static bool IsLoopbackHost(const std::string& host);
     // The address a request goes to: "https://" + host + path, or "http://"

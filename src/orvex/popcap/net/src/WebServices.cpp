@@ -2,8 +2,6 @@
 
 #include <sexy/HTTPTransfer.h>
 
-#include <cctype>
-
 namespace orvex::popcap::web {
 
 ConfigValueReadOnly<std::string> app_web_service_host("app/@web_service_host", "");
@@ -11,19 +9,8 @@ ConfigValueReadOnly<bool> app_patch_check_send_guid("app/@patch_check_send_guid"
 ConfigValueReadOnly<bool> app_web_statistics("app/@web_statistics", false);
 ConfigValueReadOnly<bool> app_crash_report_upload("app/@crash_report_upload", true);
 
-namespace {
-
-bool plain_host(const std::string& host) {
-    if (host.empty() || host.size() > 255) return false;
-    for (unsigned char c : host)
-        if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']')) return false;
-    return true;
-}
-
-} // namespace
-
 std::string service_url(const std::string& host, const char* path) {
-    if (!plain_host(host)) return {};
+    if (!Sexy::HTTPTransfer::IsPlainHost(host)) return {};
     return Sexy::HTTPTransfer::UrlFor(host, path);
 }
 
@@ -41,7 +28,7 @@ bool url_allowed(const std::string& url) {
     for (unsigned char c : url)
         if (c <= 32 || c == 0x7F) return false;
     std::string host = rest.substr(0, rest.find_first_of("/?#"));
-    if (!plain_host(host)) return false;
+    if (!Sexy::HTTPTransfer::IsPlainHost(host)) return false;
     return https || Sexy::HTTPTransfer::IsLoopbackHost(host);
 }
 
