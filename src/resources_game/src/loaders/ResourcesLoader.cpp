@@ -2,6 +2,7 @@
 
 #include "orvex/popcap_game/TextHelpers.h"
 
+#include <orvex/popcap/ResourceSound.h>
 #include <orvex/popcap/resources/A3dResources.h>
 #include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap/resources/Sounds.h>
@@ -133,7 +134,7 @@ FontPtr ResourcesLoader::get_font(const std::string& name) {
 SoundPtr ResourcesLoader::get_sound(const std::string& name) {
     const ResourceDataPtr* record = find(name);
     if (!record) return std::make_shared<popcap::Sound>(-1);
-    return std::make_shared<popcap::Sound>(popcap::load_sound((*record)->path, true));
+    return popcap::load_resource_sound((*record)->path, true);
 }
 
 std::int32_t ResourcesLoader::get_music(const std::string& name) {
@@ -206,7 +207,7 @@ void ResourcesLoader::load_animation(ResourceData& record) {
 void ResourcesLoader::load_font(ResourceData& record) { record.font = load_font_of(record.path); }
 
 void ResourcesLoader::load_sound(ResourceData& record) {
-    record.sound = std::make_shared<popcap::Sound>(popcap::load_sound(record.path, true));
+    record.sound = popcap::load_resource_sound(record.path, true);
 }
 
 void ResourcesLoader::load_music(ResourceData& record) {
