@@ -1,5 +1,7 @@
-// Helpers shared by the core library's tests.
+// Helpers shared by the core library's tests and the tests of the layers on it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -21,6 +23,28 @@ inline std::filesystem::path enter_fresh_work_dir(const std::string& tag) {
     return std::filesystem::path(dir);
 }
 
+// A fresh folder of this process under the temporary folder, removed at the end.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& tag = "orvex") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (tag + "_XXXXXX")).string();
+        path_ = ::mkdtemp(pattern.data()) ? pattern : "";
+        EXPECT_FALSE(path_.empty());
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
 inline std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -28,8 +52,10 @@ inline std::string read_file(const std::filesystem::path& p) {
     return ss.str();
 }
 
+// Writes the text, making the parent folders first.
 inline void write_file(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
 } // namespace orvex::test

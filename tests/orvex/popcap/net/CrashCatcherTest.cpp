@@ -1,6 +1,6 @@
 #include "orvex/popcap/CrashCatcher.h"
 
-#include "ScratchFolder.h"
+#include "../DataTestSupport.h"
 
 #include "netkit/LoopbackServer.h"
 
@@ -51,13 +51,13 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
         {"division", &divide_by_zero, SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address "},
     };
     for (const Case& c : cases) {
-        net_test::ScratchFolder folder;
+        datatest::ScratchFolder folder;
         EXPECT_EXIT(
             {
                 if (::chdir(folder.path().c_str()) != 0) std::_Exit(3);
                 // Nothing may be shown from the handler.
                 orvex::set_message_box_function([](const std::string&, const std::string&, int) {
-                    net_test::write_text("box_shown", "yes");
+                    datatest::write_file("box_shown", "yes");
                     return 0;
                 });
                 crash::install_crash_filter();
@@ -66,7 +66,7 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
             },
             ::testing::KilledBySignal(c.signal), "")
             << c.name;
-        const std::string report = net_test::read_text(folder / "crash.txt");
+        const std::string report = datatest::read_file(folder / "crash.txt");
         EXPECT_EQ(report.rfind(c.first_line, 0), 0u) << c.name << "\n" << report;
         EXPECT_NE(report.find("\r\nModule: "), std::string::npos) << report;
         const std::string logical = line_after(report, "\r\nLogical Address: ");
@@ -77,7 +77,7 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
 #if defined(__x86_64__)
         EXPECT_NE(report.find("\r\nRIP:"), std::string::npos) << "the interrupted registers are reported";
 #endif
-        EXPECT_EQ(net_test::read_text(folder / "crash.pending"), "title=Exception at " + logical + "\n");
+        EXPECT_EQ(datatest::read_file(folder / "crash.pending"), "title=Exception at " + logical + "\n");
         EXPECT_FALSE(orvex::file_exists(folder / "box_shown"));
         EXPECT_TRUE(orvex::file_exists(folder / "popcap_net_CrashCatcher.dmp")) << "the crash dump is written too";
     }
@@ -85,7 +85,7 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
 
 TEST(CrashCatcher, CrashClosesTheRecordingAndReportsTheDescription) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     EXPECT_EXIT(
         {
             if (::chdir(folder.path().c_str()) != 0) std::_Exit(3);
@@ -99,9 +99,9 @@ TEST(CrashCatcher, CrashClosesTheRecordingAndReportsTheDescription) {
             std::_Exit(4);
         },
         ::testing::KilledBySignal(SIGSEGV), "");
-    const std::string report = net_test::read_text(folder / "crash.txt");
+    const std::string report = datatest::read_file(folder / "crash.txt");
     EXPECT_NE(report.find("\r\n\r\nProduct: Brisvale\r\nVersion: 1.000\r\n"), std::string::npos) << report;
-    const std::string pending = net_test::read_text(folder / "crash.pending");
+    const std::string pending = datatest::read_file(folder / "crash.pending");
     EXPECT_NE(pending.find("\ndemo=crash.dmo\n"), std::string::npos) << pending;
     EXPECT_TRUE(orvex::file_exists(folder / "crash.dmo")) << "the recording was closed and written";
     EXPECT_FALSE(orvex::file_exists(folder / "popcap_net_CrashCatcher.dmp")) << "dump writing switched off";
@@ -155,9 +155,9 @@ std::string map_text() {
 }
 
 TEST(CrashCatcher, MapFileNamesTheAddresses) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     EXPECT_EQ(crash::find_map_file(folder.path()), "");
-    net_test::write_text(folder / "game.map", map_text());
+    datatest::write_file(folder / "game.map", map_text());
     EXPECT_EQ(crash::find_map_file(folder.path()), folder / "game.map");
     struct Case {
         std::string report;
@@ -201,9 +201,9 @@ const std::string crash_report =
 
 struct PendingCrash {
     PendingCrash() {
-        net_test::write_text(folder / "crash.txt", crash_report);
-        net_test::write_text(folder / "demo.dmo", std::string("DEMO\0BYTES", 10));
-        net_test::write_text(folder / "crash.pending",
+        datatest::write_file(folder / "crash.txt", crash_report);
+        datatest::write_file(folder / "demo.dmo", std::string("DEMO\0BYTES", 10));
+        datatest::write_file(folder / "crash.pending",
                              "title=Exception at 0001:00000120\ndemo=" + (folder / "demo.dmo") + "\n");
     }
     crash::OfferSettings settings(const std::string& host) const {
@@ -215,7 +215,7 @@ struct PendingCrash {
         s.timeouts = {5000, 10000};
         return s;
     }
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
 };
 
 std::string form_part(const std::string& name, const std::string& value) {
@@ -315,12 +315,12 @@ TEST(CrashUpload, FailureAsksRetryOrCancel) {
 
 TEST(CrashUpload, MapFileSymbolizesTheStoredReport) {
     PendingCrash pending;
-    net_test::write_text(pending.folder / "brisvale.map", map_text());
+    datatest::write_file(pending.folder / "brisvale.map", map_text());
     netkit::LoopbackServer server(netkit::ok_answer("thanks"));
     Boxes boxes;
     boxes.answers = {true, false};
     EXPECT_EQ(crash::offer_crash_report(pending.settings(server.host())), crash::OfferResult::sent);
-    const std::string stored = net_test::read_text(pending.folder / "crash.txt");
+    const std::string stored = datatest::read_file(pending.folder / "crash.txt");
     EXPECT_NE(stored.find("Logical Address: crash_here()+0x20\r\n    c:\\src\\game.cpp line 14 +0x8\r\n"),
               std::string::npos)
         << stored;
@@ -330,12 +330,12 @@ TEST(CrashUpload, MapFileSymbolizesTheStoredReport) {
 }
 
 TEST(CrashUpload, DamagedPendingMarkIsHarmless) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     crash::PendingReport report;
     EXPECT_FALSE(crash::read_pending_report(folder.path(), report));
-    net_test::write_text(folder / "crash.pending", "\x01\x02garbage without keys");
+    datatest::write_file(folder / "crash.pending", "\x01\x02garbage without keys");
     EXPECT_FALSE(crash::read_pending_report(folder.path(), report)) << "no crash.txt";
-    net_test::write_text(folder / "crash.txt", crash_report);
+    datatest::write_file(folder / "crash.txt", crash_report);
     ASSERT_TRUE(crash::read_pending_report(folder.path(), report));
     EXPECT_EQ(report.report, crash_report);
     EXPECT_EQ(report.title, "");

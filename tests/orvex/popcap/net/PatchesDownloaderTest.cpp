@@ -1,6 +1,6 @@
 #include "orvex/popcap/PatchesDownloader.h"
 
-#include "ScratchFolder.h"
+#include "../DataTestSupport.h"
 
 #include "netkit/LoopbackServer.h"
 
@@ -54,7 +54,7 @@ const std::string answer_xml = R"(<?xml version="1.0" encoding="utf-8"?>
   </patches>
 </root>)";
 
-PatchCheckSettings settings_for(const net_test::ScratchFolder& folder, bool send_guid = false) {
+PatchCheckSettings settings_for(const datatest::ScratchFolder& folder, bool send_guid = false) {
     PatchCheckSettings settings;
     settings.product_folder = folder.path();
     settings.product_name = "Brisvale";
@@ -68,7 +68,7 @@ std::string patches_url(const netkit::LoopbackServer& server) {
 }
 
 TEST(PatchCheck, RequestCarriesTheEightFieldsInOrder) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer("<root/>"));
     {
         PatchesDownloader check(patches_url(server), "pellark", "ne", "en", settings_for(folder));
@@ -86,7 +86,7 @@ TEST(PatchCheck, RequestCarriesTheEightFieldsInOrder) {
 
 TEST(PatchCheck, FilledMarkersAndTheLastingGuidWhenEnabled) {
     VersionMarkers markers("1.5", "1042", "r77");
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer("<root/>"));
     std::string first_guid;
     for (int run = 0; run < 2; ++run) {
@@ -107,9 +107,9 @@ TEST(PatchCheck, FilledMarkersAndTheLastingGuidWhenEnabled) {
 }
 
 TEST(PatchCheck, DamagedGuidFileIsReplaced) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     orvex::create_directories(folder / "guid_path");
-    net_test::write_text(folder / "guid_path/guid.bin", "not an object stream");
+    datatest::write_file(folder / "guid_path/guid.bin", "not an object stream");
     const std::string guid = PatchesDownloader::read_or_create_guid(folder.path());
     ASSERT_EQ(guid.size(), 38u);
     EXPECT_EQ(PatchesDownloader::read_or_create_guid(folder.path()), guid);
@@ -123,8 +123,8 @@ TEST(PatchCheck, DamagedGuidFileIsReplaced) {
 }
 
 TEST(PatchCheck, UnwritableFolderStillGivesAGuid) {
-    net_test::ScratchFolder folder;
-    net_test::write_text(folder / "file", "a file where the folder should be");
+    datatest::ScratchFolder folder;
+    datatest::write_file(folder / "file", "a file where the folder should be");
     std::string guid;
     EXPECT_NO_THROW(guid = PatchesDownloader::read_or_create_guid(folder / "file"));
     EXPECT_EQ(guid.size(), 38u);
@@ -133,7 +133,7 @@ TEST(PatchCheck, UnwritableFolderStillGivesAGuid) {
 
 TEST(PatchCheck, AnswerFilteredByLanguageAndVersion) {
     VersionMarkers markers("1.5", "1", "");
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer(answer_xml));
     PatchesDownloader check("  " + patches_url(server) + "  ", "pellark", "ne", "de", settings_for(folder));
     ASSERT_TRUE(check.wait(10000));
@@ -178,7 +178,7 @@ TEST(PatchCheck, ParseAnswerCases) {
 }
 
 TEST(PatchCheck, EmptyReplyListsNothingAndMakesNoFolder) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer(""));
     PatchesDownloader check(patches_url(server), "pellark", "ne", "en", settings_for(folder));
     ASSERT_TRUE(check.wait(10000));
@@ -187,7 +187,7 @@ TEST(PatchCheck, EmptyReplyListsNothingAndMakesNoFolder) {
 }
 
 TEST(PatchCheck, PlainHttpToOtherHostsIsNeverRequested) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     for (const char* url : {"http://example.com/patches/patches.php", "ftp://127.0.0.1/x", "file:///etc/passwd", ""}) {
         PatchesDownloader check(url, "pellark", "ne", "en", settings_for(folder));
         ASSERT_TRUE(check.wait(10000)) << url;
@@ -197,7 +197,7 @@ TEST(PatchCheck, PlainHttpToOtherHostsIsNeverRequested) {
 }
 
 TEST(PatchCheck, StalledServerDoesNotHoldUpShutdown) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server("");
     PatchCheckSettings settings = settings_for(folder);
     settings.timeouts = {60000, 600000};
@@ -210,7 +210,7 @@ TEST(PatchCheck, StalledServerDoesNotHoldUpShutdown) {
 }
 
 TEST(PatchCheck, StartsOnlyWhenSwitchedOnWithAHost) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer("<root/>"));
     orvex::popcap::Config& config = orvex::popcap::app_config();
     struct Case {

@@ -1,6 +1,6 @@
 #include "orvex/popcap/WebStatistics.h"
 
-#include "ScratchFolder.h"
+#include "../DataTestSupport.h"
 
 #include "netkit/LoopbackServer.h"
 
@@ -77,7 +77,7 @@ struct Statistics {
 // server, and returns the form fields of the POSTs it made.
 std::vector<std::map<std::string, std::string>> send_stored(const std::vector<std::string>& stored,
                                                             std::size_t posts) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     write_state(folder / "ws.dat", stored, 0, 0);
     netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
@@ -89,7 +89,7 @@ std::vector<std::map<std::string, std::string>> send_stored(const std::vector<st
 }
 
 TEST(WebStatistics, DisabledReporterIsInert) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     WebStatistics ws;
     EXPECT_FALSE(ws.enabled()) << "off unless the configuration enables it";
     ws.add_event("#x");
@@ -106,7 +106,7 @@ TEST(WebStatistics, DisabledReporterIsInert) {
 }
 
 TEST(WebStatistics, FailedSendKeepsEventsForTheNextRun) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     const std::string state = folder / "sub/ws.dat";
     {
         Statistics s("127.0.0.1:" + std::to_string(netkit::LoopbackServer::closed_port()));
@@ -162,7 +162,7 @@ TEST(WebStatistics, ShortEventsGoOutIn250s) {
 }
 
 TEST(WebStatistics, FlushOfAnEmptyQueueStartsNoSender) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
     s.ws.start(folder / "ws.dat");
@@ -176,7 +176,7 @@ TEST(WebStatistics, FlushOfAnEmptyQueueStartsNoSender) {
 }
 
 TEST(WebStatistics, HeatmapEventIsEscapedInTheBody) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     write_state(folder / "ws.dat", {}, 10, 2);
     netkit::LoopbackServer server(netkit::ok_answer("ok"));
     Statistics s(server.host());
@@ -204,7 +204,7 @@ TEST(WebStatistics, HeatmapEventIsEscapedInTheBody) {
 }
 
 TEST(WebStatistics, HourAndHardwareOncePerStateFile) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     const std::string state = folder / "ws.dat";
     write_state(state, {}, 5000, 0);
     for (int run = 0; run < 2; ++run) {
@@ -230,11 +230,11 @@ TEST(WebStatistics, HourAndHardwareOncePerStateFile) {
 }
 
 TEST(WebStatistics, DamagedOrNewerStateFileIsReplaced) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     const std::string state = folder / "ws.dat";
     for (int kind = 0; kind < 2; ++kind) {
         if (kind == 0)
-            net_test::write_text(state, "garbage");
+            datatest::write_file(state, "garbage");
         else
             write_state(state, {"old"}, 1, 1, 1);
         Statistics s("");
@@ -252,7 +252,7 @@ TEST(WebStatistics, DamagedOrNewerStateFileIsReplaced) {
 }
 
 TEST(WebStatistics, StalledServerDoesNotHoldUpFinish) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server("");
     auto s = std::make_unique<Statistics>(server.host());
     s->ws.set_timeouts({60000, 600000});
@@ -284,7 +284,7 @@ TEST(WebStatistics, LongEventGoesInABatchOfItsOwn) {
 }
 
 TEST(WebStatistics, ConfigurationEnablesAndAimsTheReporter) {
-    net_test::ScratchFolder folder;
+    datatest::ScratchFolder folder;
     netkit::LoopbackServer server(netkit::ok_answer("ok"));
     orvex::popcap::Config& config = orvex::popcap::app_config();
     for (const char* enabled : {"false", "true"}) {
