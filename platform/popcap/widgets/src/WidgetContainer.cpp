@@ -66,28 +66,30 @@ void WidgetContainer::BringToBack(Widget* widget) {
     MarkDirty();
 }
 
+namespace {
+
+// Moves the widget next to refWidget, after it (in front) or before it;
+// false when either is not in the list or they are the same.
+bool MoveBeside(WidgetList& widgets, Widget* widget, Widget* refWidget, bool after) {
+    if (widget == refWidget) return false;
+    auto it = std::find(widgets.begin(), widgets.end(), widget);
+    if (it == widgets.end()) return false;
+    auto ref = std::find(widgets.begin(), widgets.end(), refWidget);
+    if (ref == widgets.end()) return false;
+    widgets.erase(it);
+    ref = std::find(widgets.begin(), widgets.end(), refWidget);
+    widgets.insert(after ? std::next(ref) : ref, widget);
+    return true;
+}
+
+} // namespace
+
 void WidgetContainer::PutInfront(Widget* widget, Widget* refWidget) {
-    if (widget == refWidget) return;
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end()) return;
-    auto ref = std::find(mWidgets.begin(), mWidgets.end(), refWidget);
-    if (ref == mWidgets.end()) return;
-    mWidgets.erase(it);
-    ref = std::find(mWidgets.begin(), mWidgets.end(), refWidget);
-    mWidgets.insert(std::next(ref), widget);
-    MarkDirty();
+    if (MoveBeside(mWidgets, widget, refWidget, true)) MarkDirty();
 }
 
 void WidgetContainer::PutBehind(Widget* widget, Widget* refWidget) {
-    if (widget == refWidget) return;
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end()) return;
-    auto ref = std::find(mWidgets.begin(), mWidgets.end(), refWidget);
-    if (ref == mWidgets.end()) return;
-    mWidgets.erase(it);
-    ref = std::find(mWidgets.begin(), mWidgets.end(), refWidget);
-    mWidgets.insert(ref, widget);
-    MarkDirty();
+    if (MoveBeside(mWidgets, widget, refWidget, false)) MarkDirty();
 }
 
 bool WidgetContainer::Intersects(const WidgetContainer* other) const {
