@@ -192,7 +192,7 @@ bool SexyAppBase::UpdateAppStep(bool* updated) {
     return true;
 }
 
-void SexyAppBase::AccumulateTime() {
+uint32_t SexyAppBase::TakeElapsedMs() {
     uint32_t now = mClock->Milliseconds();
     if (!mTimeCheckValid) {
         mLastTimeCheck = now;
@@ -200,6 +200,11 @@ void SexyAppBase::AccumulateTime() {
     }
     uint32_t delta = now - mLastTimeCheck;
     mLastTimeCheck = now;
+    return delta;
+}
+
+void SexyAppBase::AccumulateTime() {
+    uint32_t delta = TakeElapsedMs();
     mPendingUpdatesAcc += double(delta) * mUpdateMultiplier;
     if (mPendingUpdatesAcc > 1000.0) mPendingUpdatesAcc = 1000.0;
 }
@@ -212,13 +217,7 @@ bool SexyAppBase::DoUpdateFramesF(float /*frac*/) {
 bool SexyAppBase::Process(bool allowSleep) {
     if (mVariableStep) return ProcessUnfixed(allowSleep);
     SEXY_PROFILE("SexyAppBase::Process");
-    uint32_t now = mClock->Milliseconds();
-    if (!mTimeCheckValid) {
-        mLastTimeCheck = now;
-        mTimeCheckValid = true;
-    }
-    uint32_t delta = now - mLastTimeCheck;
-    mLastTimeCheck = now;
+    uint32_t delta = TakeElapsedMs();
     mUpdateFTimeAcc += double(delta) * mUpdateMultiplier;
     // A long stall doesn't run a burst of catch-up updates.
     double cap = std::max(200.0, double(mFrameTime) * 4);

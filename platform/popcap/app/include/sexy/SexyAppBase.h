@@ -353,6 +353,8 @@ protected:
     bool DrawScreen();
     // The statistics image and, when drawn by us, the custom cursor.
     void DrawOverlays();
+    // Milliseconds since the last check; 0 for the first one on a clock.
+    uint32_t TakeElapsedMs();
     void AccumulateTime();
     bool DoUpdateFramesF(float frac);
     void RecordMessage(UINT message, WPARAM wParam, LPARAM lParam);
