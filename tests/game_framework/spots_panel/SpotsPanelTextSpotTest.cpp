@@ -95,6 +95,8 @@ struct AlignCase {
     math::Point2<int> position;
 };
 
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.h_align << " " << c.v_align; }
+
 class TextSpotAlignments : public TextSpots, public ::testing::WithParamInterface<AlignCase> {};
 
 // A 40 x 12 text anchored at 100; 50.

@@ -19,6 +19,8 @@ struct EscapeCase {
     const wchar_t* stored;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::wstring(c.given)); }
+
 class TextMarkupEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(TextMarkupEscapes, BackslashSequencesBecomeBreaksAndTabs) {
@@ -82,6 +84,10 @@ struct LayoutCase {
     int width;
     int height;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::wstring(c.text)) << " spacing " << c.spacing;
+}
 
 class TextMarkupLayout : public ::testing::TestWithParam<LayoutCase> {};
 
