@@ -19,6 +19,7 @@ class Scratch {
 public:
     Scratch() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
     ~Scratch() { std::filesystem::current_path(previous_); }
+    const std::string& path() const { return folder_.path(); }
 
 private:
     ScratchFolder folder_{"bv_data"};

@@ -3,6 +3,8 @@
 
 #include <orvex/popcap/xml/Document.h>
 
+#include "../DataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,23 +18,15 @@ namespace fs = std::filesystem;
 namespace {
 
 struct AppPaths : ::testing::Test {
-    fs::path root, previous;
+    datatest::Scratch scratch;
+    fs::path root = scratch.path();
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("bv_paths_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(root);
         fs::create_directories(root / "appdata");
-        previous = fs::current_path();
-        fs::current_path(root);
         ::setenv("XDG_DATA_HOME", (root / "appdata").c_str(), 1);
         popcap::detail::reset_paths();
         popcap::set_language("en");
     }
-    void TearDown() override {
-        popcap::detail::reset_paths();
-        fs::current_path(previous);
-        fs::remove_all(root);
-    }
+    void TearDown() override { popcap::detail::reset_paths(); }
     std::string exe_folder() {
         return fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
     }
