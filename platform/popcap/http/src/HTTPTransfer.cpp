@@ -113,6 +113,15 @@ void HTTPTransfer::Join() {
     if (mThread.joinable()) mThread.join();
 }
 
+void HTTPTransfer::Forget() {
+    Join();
+    mAbort = false;
+    mStatus = 0;
+    std::lock_guard<std::mutex> guard(mLock);
+    mContent.clear();
+    mError.clear();
+}
+
 void HTTPTransfer::Fail(const std::string& why) {
     {
         std::lock_guard<std::mutex> guard(mLock);
@@ -123,14 +132,7 @@ void HTTPTransfer::Fail(const std::string& why) {
 
 bool HTTPTransfer::SendRequestString(const std::string& host, const std::string& request) {
     if (mResult.load() == RESULT_RUNNING) return false;
-    Join();
-    mAbort = false;
-    mStatus = 0;
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        mContent.clear();
-        mError.clear();
-    }
+    Forget();
     if (!IsPlainHost(host)) {
         Fail("invalid host");
         return false;
@@ -256,12 +258,7 @@ void HTTPTransfer::Abort() {
 
 void HTTPTransfer::Reset() {
     mAbort = true;
-    Join();
-    mAbort = false;
-    mStatus = 0;
-    std::lock_guard<std::mutex> guard(mLock);
-    mContent.clear();
-    mError.clear();
+    Forget();
     mResult = RESULT_NOT_STARTED;
 }
 

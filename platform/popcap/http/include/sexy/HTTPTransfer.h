@@ -83,6 +83,8 @@ public:
 private:
     void Run(std::string url, std::string method, std::string headers, std::string body);
     void Join();
+    // Waits for the thread and clears the last answer, status and error.
+    void Forget();
     void Fail(const std::string& why);
 
     Timeouts mTimeouts;
