@@ -58,6 +58,12 @@ TEST_F(PropertyHolders, CommonHolderMovesALanguageProperty) {
     EXPECT_EQ(lang.property("title", "?"), "Hello");
 }
 
+TEST_F(PropertyHolders, ManagerIdLiteralNamesThatManager) {
+    PopCapPropertyHolder lang("root/texts", lang_property_manager_id);
+    EXPECT_EQ(lang.property("t", "default"), "x");
+    EXPECT_NE(lang_property_manager()->find_properties("root/texts"), nullptr) << "not moved to the common file";
+}
+
 TEST_F(PropertyHolders, BaseHolderValuesAndTheirEnd) {
     auto base = std::make_shared<PopCapPropertyHolder>("root/style", true);
     base->float_property("alpha", 0.5f);

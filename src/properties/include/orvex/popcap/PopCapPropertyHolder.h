@@ -19,6 +19,10 @@ class PopCapPropertyHolder : public properties::PropertyHolder {
 public:
     PopCapPropertyHolder(const std::string& set_name, const std::string& manager_id);
     PopCapPropertyHolder(const std::string& set_name, bool common);
+    // A manager id given as a literal names that manager (without this it
+    // would convert to the bool of the form above).
+    PopCapPropertyHolder(const std::string& set_name, const char* manager_id)
+        : PopCapPropertyHolder(set_name, std::string(manager_id ? manager_id : "")) {}
     PopCapPropertyHolder(PopCapPropertyHolder* owner, properties::Properties* inherited,
                          const std::string& manager_id);
     // Over a manager already found for the id.
