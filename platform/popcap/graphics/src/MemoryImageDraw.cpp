@@ -105,26 +105,29 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
     root->BitsChanged();
 }
 
-void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+namespace {
+
+// A mirrored copy leaves the source's drawn mark alone.
+void blit_into(MemoryImage* img, Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode,
+               bool mirror) {
     soft::Surface s;
     soft::Source in;
-    MemoryImage* root = target(this, s);
-    if (!root || !soft::get_source(src, in))
+    MemoryImage* root = target(img, s);
+    if (!root || !soft::get_source(src, in, !mirror))
         return;
     soft::blit(s, in, x, y, srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight, color,
-               soft::make_blender(this, drawMode, mGraphics), false);
+               soft::make_blender(img, drawMode, img->mGraphics), mirror);
     root->BitsChanged();
 }
 
+} // namespace
+
+void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+    blit_into(this, src, x, y, srcRect, color, drawMode, false);
+}
+
 void MemoryImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
-    soft::Surface s;
-    soft::Source in;
-    MemoryImage* root = target(this, s);
-    if (!root || !soft::get_source(src, in, false))
-        return;
-    soft::blit(s, in, x, y, srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight, color,
-               soft::make_blender(this, drawMode, mGraphics), true);
-    root->BitsChanged();
+    blit_into(this, src, x, y, srcRect, color, drawMode, true);
 }
 
 void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
