@@ -6,6 +6,7 @@
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/popcap/ConfigValues.h"
 #include "orvex/popcap/paths/AppPaths.h"
+#include "resources/GroupResourceManager.h"
 
 #include "sexy/Graphics.h"
 #include "sexy/KeyCodes.h"
@@ -117,3 +118,13 @@ TEST(MainMenu, DeveloperKeysActOnlyInDesignOrCheatMode) {
 }
 
 } // namespace
+
+TEST(GameApp, RegistersALoaderForEveryResourceType) {
+    BrisvaleApp app;
+    app.create_resource_managers();
+    app.register_resource_loaders();
+    orvex::resources::GroupResourceManager* manager = orvex::resources::resource_manager();
+    ASSERT_NE(manager, nullptr);
+    for (const char* type : {"sexy::image", "sexy::font", "a3d::animation", "orvex::popcap::sound"})
+        EXPECT_TRUE(manager->has_loader(type)) << type;
+}

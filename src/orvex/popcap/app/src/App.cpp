@@ -13,6 +13,7 @@
 #include "orvex/popcap/xml/Document.h"
 #include "orvex/popcap/resources/A3dResources.h"
 #include "orvex/popcap/resources/ImageResources.h"
+#include "orvex/popcap/ResourceSound.h"
 #include "orvex/popcap/resources/Sounds.h"
 #include "resources/GroupResourceManager.h"
 
@@ -380,8 +381,9 @@ void App::create_resource_managers() {
 
 void App::register_resource_loaders() {
     if (!m->resources) return;
-    // The a3d loader and, with a language, the path localizer.
+    // The a3d loader and, with a language, the path localizer; the sound loader.
     register_a3d_loader_and_localizer(*m->resources, language());
+    m->resources->add_loader(ResourceSound::type_name(), std::make_shared<ResourceSoundLoader>());
     Sexy::SexyAppBase::register_resource_loaders();
     // The framework's "sexy::image" and "sexy::font".
     Sexy::register_image_font_loaders(*m->resources);
