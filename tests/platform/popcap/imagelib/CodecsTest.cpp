@@ -33,7 +33,7 @@ std::vector<uint32_t> checker(int w, int h) {
 
 struct GifCase {
     const char* name;
-    fixtures::GifSpec spec;
+    fixtures::GifLayout gif;
     std::vector<uint32_t> expected;
     int width, height;
 };
@@ -42,7 +42,7 @@ std::vector<GifCase> gif_cases() {
     const std::vector<uint32_t> pal4 = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     std::vector<GifCase> cases;
     {
-        fixtures::GifSpec s;
+        fixtures::GifLayout s;
         s.width = 3;
         s.height = 2;
         s.palette = pal4;
@@ -52,7 +52,7 @@ std::vector<GifCase> gif_cases() {
                          3, 2});
     }
     {
-        fixtures::GifSpec s;
+        fixtures::GifLayout s;
         s.width = 2;
         s.height = 2;
         s.palette = pal4;
@@ -62,7 +62,7 @@ std::vector<GifCase> gif_cases() {
     }
     {
         // Ten rows interlaced: every row must land in its place.
-        fixtures::GifSpec s;
+        fixtures::GifLayout s;
         s.width = 1;
         s.height = 10;
         s.interlaced = true;
@@ -76,7 +76,7 @@ std::vector<GifCase> gif_cases() {
     }
     {
         // A local table, and a frame placed inside a larger logical screen.
-        fixtures::GifSpec s;
+        fixtures::GifLayout s;
         s.width = 1;
         s.height = 1;
         s.screenW = 3;
@@ -90,7 +90,7 @@ std::vector<GifCase> gif_cases() {
     }
     {
         // Long repetitive data: the code size grows to 12 bits and the table clears.
-        fixtures::GifSpec s;
+        fixtures::GifLayout s;
         s.width = 300;
         s.height = 40;
         for (int i = 0; i < 256; ++i) s.palette.push_back(uint32_t(i) << 8);
@@ -110,7 +110,7 @@ std::vector<GifCase> gif_cases() {
 TEST(GifDecoder, FixtureTable) {
     for (const GifCase& c : gif_cases()) {
         SCOPED_TRACE(c.name);
-        Bytes file = fixtures::make_gif(c.spec);
+        Bytes file = fixtures::make_gif(c.gif);
         ImageLib::ImagePtr image = ImageLib::DecodeGIF(file.data(), file.size());
         ASSERT_TRUE(image) << ImageLib::LastError();
         EXPECT_EQ(image->mWidth, c.width);
@@ -120,7 +120,7 @@ TEST(GifDecoder, FixtureTable) {
 }
 
 TEST(GifDecoder, BadCodesAndTruncationFail) {
-    fixtures::GifSpec s;
+    fixtures::GifLayout s;
     s.width = 4;
     s.height = 4;
     s.palette = {0, 0xFFFFFF, 0xFF0000, 0x00FF00};
@@ -237,7 +237,7 @@ TEST(Decoders, SizeBombsFailWithoutAllocating) {
     EXPECT_FALSE(ImageLib::DecodeTGA(tga.data(), tga.size()));
     EXPECT_NE(ImageLib::LastError().find("bounds"), std::string::npos);
 
-    fixtures::GifSpec g;
+    fixtures::GifLayout g;
     g.width = 1;
     g.height = 1;
     g.palette = {0, 0xFFFFFF};

@@ -64,7 +64,7 @@ inline Bytes lzw_encode(const std::vector<uint8_t>& indices, int minCodeSize) {
     return out;
 }
 
-struct GifSpec {
+struct GifLayout {
     int width = 0, height = 0;             // frame size
     int screenW = -1, screenH = -1;        // logical screen, -1 = frame size
     int left = 0, top = 0;
@@ -83,7 +83,7 @@ inline int table_bits(size_t entries) {
     return bits;
 }
 
-inline Bytes make_gif(const GifSpec& s) {
+inline Bytes make_gif(const GifLayout& s) {
     Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
     put16(out, s.screenW < 0 ? s.width : s.screenW);
     put16(out, s.screenH < 0 ? s.height : s.screenH);
@@ -163,7 +163,7 @@ inline Bytes make_tga(const TgaSpec& s) {
     out.push_back(uint8_t(s.id.size()));
     out.push_back(0);
     out.push_back(uint8_t(s.bits == 8 ? (s.rle ? 11 : 3) : (s.rle ? 10 : 2)));
-    out.insert(out.end(), 9, 0); // colour map spec, origin
+    out.insert(out.end(), 9, 0); // colour map description, origin
     put16(out, s.width);
     put16(out, s.height);
     out.push_back(uint8_t(s.bits));

@@ -84,7 +84,7 @@ std::vector<Format> formats() {
     return {
         {"GIF",
          [] {
-             fixtures::GifSpec s;
+             fixtures::GifLayout s;
              s.width = 12;
              s.height = 9;
              s.interlaced = true;
