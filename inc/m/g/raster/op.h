@@ -1,0 +1,103 @@
+// Raster operations and their process-wide factory. An image runs an
+// operation with Image::apply: the entry for the target's kind builds the
+// operation for the target format and lets the source (or the target again)
+// pick the entry for its own kind, which runs the loop for the pair.
+#pragma once
+
+#include "m/g/raster/pel_fmt.h"
+#include "m/geometry.h"
+
+#include <cstdint>
+
+namespace orvex::g {
+
+class Image;
+
+// Throws orvex::Exception with "NOT IMPLEMENTED".
+[[noreturn]] void not_implemented();
+
+class Op {
+public:
+    virtual ~Op() = default;
+
+    virtual void on_paletted() {}
+    virtual void on_kind12(const void*) {}
+    virtual void on_index8(const void*) {}
+    virtual void on_kind10(const void*) {}
+    virtual void on_kind11(const void*) {}
+    virtual void on_rgbx4444(const Rgbx4444*) {}
+    virtual void on_rgba4444(const Rgba4444*) {}
+    virtual void on_rgbx5551(const Rgbx5551*) {}
+    virtual void on_rgba5551(const Rgba5551*) {}
+    virtual void on_rgb565(const Rgb565*) {}
+    virtual void on_rgb888(const Rgb888*) {}
+    virtual void on_rgba8888(const Rgba8888*) {}
+    virtual void on_rgbx8888(const Rgbx8888*) {}
+
+    // Null: the whole target.
+    const math::Rect2* rect = nullptr;
+    Image* target = nullptr;
+};
+
+// Touches only the target.
+class UOp : public Op {};
+
+// Reads a source image; the target rectangle's top-left is where the source
+// rectangle lands.
+class BOp : public Op {
+public:
+    Image* source = nullptr;
+    const math::Rect2* source_rect = nullptr;
+};
+
+// Copy between formats, honouring the source's colour key.
+class OpAssignStd : public BOp {
+public:
+    void on_paletted() override;
+    void on_index8(const void*) override;
+    void on_rgbx4444(const Rgbx4444*) override;
+    void on_rgba4444(const Rgba4444*) override;
+    void on_rgbx5551(const Rgbx5551*) override;
+    void on_rgba5551(const Rgba5551*) override;
+    void on_rgb565(const Rgb565*) override;
+    void on_rgb888(const Rgb888*) override;
+    void on_rgba8888(const Rgba8888*) override;
+    void on_rgbx8888(const Rgbx8888*) override;
+};
+
+// Fill with a native pixel value of the target's kind.
+class UOpFillStd : public UOp {
+public:
+    explicit UOpFillStd(std::uint32_t colour) : colour(colour) {}
+
+    void on_paletted() override;
+    void on_kind12(const void*) override;
+    void on_index8(const void*) override;
+    void on_kind10(const void*) override;
+    void on_kind11(const void*) override;
+    void on_rgbx4444(const Rgbx4444*) override;
+    void on_rgba4444(const Rgba4444*) override;
+    void on_rgbx5551(const Rgbx5551*) override;
+    void on_rgba5551(const Rgba5551*) override;
+    void on_rgb565(const Rgb565*) override;
+    void on_rgb888(const Rgb888*) override;
+    void on_rgba8888(const Rgba8888*) override;
+    void on_rgbx8888(const Rgbx8888*) override;
+
+    std::uint32_t colour;
+};
+
+// Creates and destroys operations; one instance for the whole process.
+class ImageContext {
+public:
+    static ImageContext& instance();
+
+    virtual ~ImageContext() = default;
+    virtual UOpFillStd* new_fill(std::uint32_t colour);
+    virtual OpAssignStd* new_assign();
+
+    // Destroys an operation; null is allowed.
+    void release_op(Op* op);
+};
+
+}  // namespace orvex::g
