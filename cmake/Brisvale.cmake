@@ -24,7 +24,7 @@ set(BV_WARNINGS -Wall -Wextra)
 # Adds every immediate child folder of the current source folder that has a
 # CMakeLists.txt, in name order.
 function(bv_add_subdirectories)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+  file(GLOB children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
