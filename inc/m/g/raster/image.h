@@ -81,6 +81,12 @@ public:
     // Copies a source rectangle (null: the whole source) to (x, y), converting formats.
     void copy_from(int x, int y, Image& source, const math::Rect2* source_rect);
 
+    // Makes this image a copy of the source resized to width x height, with
+    // filter 0 nearest pixel, 1 average clamped, 2 average wrapping left and
+    // right, 3 wrapping top and bottom, 4 wrapping on both axes. Keyed pixels
+    // are left out of averages; a pixel without samples gets the key.
+    void assign_scaled(Image& source, int width, int height, int filter);
+
     // Limits operations to a rectangle; null turns clipping off.
     void set_clip_rect(const math::Rect2* clip);
 
@@ -95,6 +101,9 @@ public:
     const math::Rect2& clip_rect() const { return clip_; }
 
 protected:
+    // Paints the whole image with another image's key and takes that key.
+    void fill_with_key_of(const Image& keyed);
+
     int width_ = 0;
     int height_ = 0;
     PelFmt format_;
@@ -125,5 +134,12 @@ private:
     int pitch_ = 0;
     bool owns_bits_ = false;
 };
+
+// One scaled copy between pixel buffers of one kind (see Image::assign_scaled).
+void assign_scaled_keyed(std::uint8_t* dst, int dst_pitch, int dst_width, int dst_height, int filter,
+                         const std::uint8_t* src, int src_pitch, int src_width, int src_height, int kind,
+                         std::uint32_t key);
+void assign_scaled_unkeyed(std::uint8_t* dst, int dst_pitch, int dst_width, int dst_height, int filter,
+                           const std::uint8_t* src, int src_pitch, int src_width, int src_height, int kind);
 
 }  // namespace orvex::g
