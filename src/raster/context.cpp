@@ -14,6 +14,8 @@ UOpFillStd* ImageContext::new_fill(std::uint32_t colour) { return new UOpFillStd
 
 OpAssignStd* ImageContext::new_assign() { return new OpAssignStd(); }
 
+OpDrawStd* ImageContext::new_draw() { return new OpDrawStd(); }
+
 void ImageContext::release_op(Op* op) { delete op; }
 
 }  // namespace orvex::g

@@ -1,158 +1,8 @@
-#include "block.h"
-#include "m/g/raster/image.h"
-#include "m/g/raster/op.h"
-
-#include <cstring>
-#include <type_traits>
+#include "copy_routines.h"
 
 namespace orvex::g {
 
 namespace {
-
-// Pairs that move the source pixel's bytes unchanged.
-template <class S, class T>
-inline constexpr bool whole_pixel =
-    std::is_same_v<S, T> || (std::is_same_v<S, Rgba8888> && std::is_same_v<T, Rgbx8888>);
-
-template <class S, class T, bool Keyed>
-void copy_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
-    if (!detail::fit_block(target, x, y, source, src))
-        return;
-    const int w = src.right - src.left, h = src.bottom - src.top;
-    const math::Rect2 dst{x, y, x + w, y + h};
-    Image::Lock tl(target, lock_read_write);
-    target.lock(tl, &dst, lock_read_write);
-    if (!tl.bits)
-        return;
-    Image::Lock sl(source, lock_read_only);
-    source.lock(sl, &src, lock_read_only);
-    if (!sl.bits)
-        return;
-    const std::uint32_t key = source.key() & S::key_mask;
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
-        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
-        for (int col = 0; col < w; ++col, sp += S::size, tp += T::size) {
-            if constexpr (Keyed) {
-                if ((load_pel<S>(sp) & S::key_mask) == key)
-                    continue;
-            }
-            if constexpr (whole_pixel<S, T>)
-                std::memcpy(tp, sp, S::size);
-            else
-                convert_into<S, T>(sp, tp);
-        }
-    }
-}
-
-template <class S, class T>
-void copy_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_block<S, T, false>(target, x, y, source, src);
-}
-
-template <class S, class T>
-void copy_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_block<S, T, true>(target, x, y, source, src);
-}
-
-template <int IndexSize>
-inline std::uint32_t load_index(const std::uint8_t* p) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, p, IndexSize);
-    return v;
-}
-
-template <class T, int IndexSize, bool Keyed>
-void copy_paletted_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
-    Palette& palette = *source.format().palette();
-    const std::uint8_t* entries = palette.entries_as(T::kind);
-    const std::uint32_t count = palette.count();
-    if (!detail::fit_block(target, x, y, source, src))
-        return;
-    const int w = src.right - src.left, h = src.bottom - src.top;
-    const math::Rect2 dst{x, y, x + w, y + h};
-    Image::Lock tl(target, lock_read_write);
-    target.lock(tl, &dst, lock_read_write);
-    if (!tl.bits)
-        return;
-    Image::Lock sl(source, lock_read_only);
-    source.lock(sl, &src, lock_read_only);
-    if (!sl.bits)
-        return;
-    const std::uint32_t key = source.key();
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
-        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
-        for (int col = 0; col < w; ++col, sp += IndexSize, tp += T::size) {
-            const std::uint32_t index = load_index<IndexSize>(sp);
-            if constexpr (Keyed) {
-                if (index == key)
-                    continue;
-            }
-            // An index past the palette's end leaves the target pixel alone.
-            if (index >= count)
-                continue;
-            std::memcpy(tp, entries + std::size_t(index) * T::size, T::size);
-        }
-    }
-}
-
-template <class T, bool Keyed>
-void copy_paletted(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    switch (pel_size(source.kind())) {
-    case 1: copy_paletted_block<T, 1, Keyed>(target, x, y, source, src); break;
-    case 2: copy_paletted_block<T, 2, Keyed>(target, x, y, source, src); break;
-    case 3: copy_paletted_block<T, 3, Keyed>(target, x, y, source, src); break;
-    case 4: copy_paletted_block<T, 4, Keyed>(target, x, y, source, src); break;
-    default: break;
-    }
-}
-
-template <class T>
-void copy_paletted_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_paletted<T, false>(target, x, y, source, src);
-}
-
-template <class T>
-void copy_paletted_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_paletted<T, true>(target, x, y, source, src);
-}
-
-template <bool Keyed>
-void copy_index_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
-    if (!detail::fit_block(target, x, y, source, src))
-        return;
-    const int w = src.right - src.left, h = src.bottom - src.top;
-    const math::Rect2 dst{x, y, x + w, y + h};
-    Image::Lock tl(target, lock_read_write);
-    target.lock(tl, &dst, lock_read_write);
-    if (!tl.bits)
-        return;
-    Image::Lock sl(source, lock_read_only);
-    source.lock(sl, &src, lock_read_only);
-    if (!sl.bits)
-        return;
-    const std::uint8_t key = std::uint8_t(source.key());
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
-        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
-        for (int col = 0; col < w; ++col) {
-            if constexpr (Keyed) {
-                if (sp[col] == key)
-                    continue;
-            }
-            tp[col] = sp[col];
-        }
-    }
-}
-
-void copy_index_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_index_block<false>(target, x, y, source, src);
-}
-
-void copy_index_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_index_block<true>(target, x, y, source, src);
-}
 
 // The copy into one target format T, entered by the source's kind.
 template <class T>
@@ -160,12 +10,7 @@ class OpAssignStdImplementation : public OpAssignStd {
 public:
     explicit OpAssignStdImplementation(const OpAssignStd& op) : OpAssignStd(op) {}
 
-    void on_paletted() override {
-        if (source->has_key())
-            copy_paletted_rect_keyed<T>(*target, rect->left, rect->top, *source, *source_rect);
-        else
-            copy_paletted_rect<T>(*target, rect->left, rect->top, *source, *source_rect);
-    }
+    void on_paletted() override { detail::copy_paletted_entry<T>(*this); }
     void on_kind12(const void*) override { not_implemented(); }
     void on_index8(const void*) override { not_implemented(); }
     void on_kind10(const void*) override { not_implemented(); }
@@ -182,10 +27,7 @@ public:
 private:
     template <class S>
     void run() {
-        if (source->has_key())
-            copy_rect_keyed<S, T>(*target, rect->left, rect->top, *source, *source_rect);
-        else
-            copy_rect<S, T>(*target, rect->left, rect->top, *source, *source_rect);
+        detail::copy_pair_entry<S, T>(*this);
     }
 };
 
@@ -197,14 +39,7 @@ void assign_stage2(OpAssignStd& op) {
 
 }  // namespace
 
-void OpAssignStd::on_paletted() {
-    if (source->kind() != kind_index8)
-        return;
-    if (source->has_key())
-        copy_index_rect_keyed(*target, rect->left, rect->top, *source, *source_rect);
-    else
-        copy_index_rect(*target, rect->left, rect->top, *source, *source_rect);
-}
+void OpAssignStd::on_paletted() { detail::copy_into_index_target(*this); }
 
 void OpAssignStd::on_index8(const void*) { on_paletted(); }
 void OpAssignStd::on_rgbx4444(const Rgbx4444*) { assign_stage2<Rgbx4444>(*this); }

@@ -65,6 +65,22 @@ public:
     void on_rgbx8888(const Rgbx8888*) override;
 };
 
+// Copy that mixes sources with alpha into the target by each pixel's
+// alpha; sources without alpha are copied.
+class OpDrawStd : public BOp {
+public:
+    void on_paletted() override;
+    void on_index8(const void*) override;
+    void on_rgbx4444(const Rgbx4444*) override;
+    void on_rgba4444(const Rgba4444*) override;
+    void on_rgbx5551(const Rgbx5551*) override;
+    void on_rgba5551(const Rgba5551*) override;
+    void on_rgb565(const Rgb565*) override;
+    void on_rgb888(const Rgb888*) override;
+    void on_rgba8888(const Rgba8888*) override;
+    void on_rgbx8888(const Rgbx8888*) override;
+};
+
 // Fill with a native pixel value of the target's kind.
 class UOpFillStd : public UOp {
 public:
@@ -95,6 +111,7 @@ public:
     virtual ~ImageContext() = default;
     virtual UOpFillStd* new_fill(std::uint32_t colour);
     virtual OpAssignStd* new_assign();
+    virtual OpDrawStd* new_draw();
 
     // Destroys an operation; null is allowed.
     void release_op(Op* op);

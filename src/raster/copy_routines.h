@@ -1,0 +1,200 @@
+// The copy routines, shared by the copy and the colour-keyed draw.
+#pragma once
+
+#include "block.h"
+#include "m/g/raster/image.h"
+#include "m/g/raster/op.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace orvex::g::detail {
+
+// Pairs that move the source pixel's bytes unchanged.
+template <class S, class T>
+inline constexpr bool whole_pixel =
+    std::is_same_v<S, T> || (std::is_same_v<S, Rgba8888> && std::is_same_v<T, Rgbx8888>);
+
+// Runs step(target pixel, source pixel) over a block, leaving out source
+// pixels equal to the source's key in the keyed form.
+template <class S, class T, bool Keyed, class Step>
+void pair_block(Image& target, int x, int y, Image& source, math::Rect2 src, Step step) {
+    if (!detail::fit_block(target, x, y, source, src))
+        return;
+    const int w = src.right - src.left, h = src.bottom - src.top;
+    const math::Rect2 dst{x, y, x + w, y + h};
+    Image::Lock tl(target, lock_read_write);
+    target.lock(tl, &dst, lock_read_write);
+    if (!tl.bits)
+        return;
+    Image::Lock sl(source, lock_read_only);
+    source.lock(sl, &src, lock_read_only);
+    if (!sl.bits)
+        return;
+    const std::uint32_t key = source.key() & S::key_mask;
+    for (int row = 0; row < h; ++row) {
+        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
+        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
+        for (int col = 0; col < w; ++col, sp += S::size, tp += T::size) {
+            if constexpr (Keyed) {
+                if ((load_pel<S>(sp) & S::key_mask) == key)
+                    continue;
+            }
+            step(tp, sp);
+        }
+    }
+}
+
+// One pixel as the copy writes it: whole, or converted in place.
+template <class S, class T>
+inline void copy_pixel(std::uint8_t* tp, const std::uint8_t* sp) {
+    if constexpr (whole_pixel<S, T>)
+        std::memcpy(tp, sp, S::size);
+    else
+        convert_into<S, T>(sp, tp);
+}
+
+template <class S, class T, bool Keyed>
+void copy_block(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    pair_block<S, T, Keyed>(target, x, y, source, src, copy_pixel<S, T>);
+}
+
+template <class S, class T>
+void copy_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    copy_block<S, T, false>(target, x, y, source, src);
+}
+
+template <class S, class T>
+void copy_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    copy_block<S, T, true>(target, x, y, source, src);
+}
+
+template <int IndexSize>
+inline std::uint32_t load_index(const std::uint8_t* p) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, IndexSize);
+    return v;
+}
+
+template <class T, int IndexSize, bool Keyed>
+void copy_paletted_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
+    Palette& palette = *source.format().palette();
+    const std::uint8_t* entries = palette.entries_as(T::kind);
+    const std::uint32_t count = palette.count();
+    if (!detail::fit_block(target, x, y, source, src))
+        return;
+    const int w = src.right - src.left, h = src.bottom - src.top;
+    const math::Rect2 dst{x, y, x + w, y + h};
+    Image::Lock tl(target, lock_read_write);
+    target.lock(tl, &dst, lock_read_write);
+    if (!tl.bits)
+        return;
+    Image::Lock sl(source, lock_read_only);
+    source.lock(sl, &src, lock_read_only);
+    if (!sl.bits)
+        return;
+    const std::uint32_t key = source.key();
+    for (int row = 0; row < h; ++row) {
+        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
+        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
+        for (int col = 0; col < w; ++col, sp += IndexSize, tp += T::size) {
+            const std::uint32_t index = load_index<IndexSize>(sp);
+            if constexpr (Keyed) {
+                if (index == key)
+                    continue;
+            }
+            // An index past the palette's end leaves the target pixel alone.
+            if (index >= count)
+                continue;
+            std::memcpy(tp, entries + std::size_t(index) * T::size, T::size);
+        }
+    }
+}
+
+template <class T, bool Keyed>
+void copy_paletted(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    switch (pel_size(source.kind())) {
+    case 1: copy_paletted_block<T, 1, Keyed>(target, x, y, source, src); break;
+    case 2: copy_paletted_block<T, 2, Keyed>(target, x, y, source, src); break;
+    case 3: copy_paletted_block<T, 3, Keyed>(target, x, y, source, src); break;
+    case 4: copy_paletted_block<T, 4, Keyed>(target, x, y, source, src); break;
+    default: break;
+    }
+}
+
+template <class T>
+void copy_paletted_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    copy_paletted<T, false>(target, x, y, source, src);
+}
+
+template <class T>
+void copy_paletted_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    copy_paletted<T, true>(target, x, y, source, src);
+}
+
+template <bool Keyed>
+void copy_index_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
+    if (!detail::fit_block(target, x, y, source, src))
+        return;
+    const int w = src.right - src.left, h = src.bottom - src.top;
+    const math::Rect2 dst{x, y, x + w, y + h};
+    Image::Lock tl(target, lock_read_write);
+    target.lock(tl, &dst, lock_read_write);
+    if (!tl.bits)
+        return;
+    Image::Lock sl(source, lock_read_only);
+    source.lock(sl, &src, lock_read_only);
+    if (!sl.bits)
+        return;
+    const std::uint8_t key = std::uint8_t(source.key());
+    for (int row = 0; row < h; ++row) {
+        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
+        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
+        for (int col = 0; col < w; ++col) {
+            if constexpr (Keyed) {
+                if (sp[col] == key)
+                    continue;
+            }
+            tp[col] = sp[col];
+        }
+    }
+}
+
+inline void copy_index_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    copy_index_block<false>(target, x, y, source, src);
+}
+
+inline void copy_index_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    copy_index_block<true>(target, x, y, source, src);
+}
+
+// The first-stage entry of the copy and the draw for index and paletted
+// targets: only an index source is copied.
+inline void copy_into_index_target(BOp& op) {
+    if (op.source->kind() != kind_index8)
+        return;
+    if (op.source->has_key())
+        copy_index_rect_keyed(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    else
+        copy_index_rect(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+}
+
+// Runs the keyed or the plain copy of a paletted source into T.
+template <class T>
+void copy_paletted_entry(BOp& op) {
+    if (op.source->has_key())
+        copy_paletted_rect_keyed<T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    else
+        copy_paletted_rect<T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+}
+
+// Runs the keyed or the plain copy of the pair (S, T).
+template <class S, class T>
+void copy_pair_entry(BOp& op) {
+    if (op.source->has_key())
+        copy_rect_keyed<S, T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    else
+        copy_rect<S, T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+}
+
+}  // namespace orvex::g::detail

@@ -1,0 +1,103 @@
+#include "copy_routines.h"
+
+namespace orvex::g {
+
+namespace {
+
+// Source alpha as an 8-bit value.
+template <class S>
+inline std::uint32_t alpha8(std::uint32_t v) {
+    return change_width<S::a_bits, 8>((v >> S::a_shift) & ((1u << S::a_bits) - 1));
+}
+
+template <class S, class T, int C>
+inline std::uint32_t mix_channel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+    constexpr int s_bits = C == 0 ? S::r_bits : C == 1 ? S::g_bits : S::b_bits;
+    constexpr int s_shift = C == 0 ? S::r_shift : C == 1 ? S::g_shift : S::b_shift;
+    constexpr int t_bits = C == 0 ? T::r_bits : C == 1 ? T::g_bits : T::b_bits;
+    constexpr int t_shift = C == 0 ? T::r_shift : C == 1 ? T::g_shift : T::b_shift;
+    const std::uint32_t sc = change_width<s_bits, t_bits>((s >> s_shift) & ((1u << s_bits) - 1));
+    const std::uint32_t dc = (d >> t_shift) & ((1u << t_bits) - 1);
+    return (((dc * (256 - a)) >> 8) + ((sc * a) >> 8)) << t_shift;
+}
+
+// Mixes one source pixel with alpha into a target pixel in place.
+template <class S, class T>
+inline void draw_pixel(std::uint8_t* tp, const std::uint8_t* sp) {
+    const std::uint32_t s = load_pel<S>(sp);
+    const std::uint32_t a = alpha8<S>(s);
+    if (a == 0)
+        return;
+    if (a == 255) {
+        detail::copy_pixel<S, T>(tp, sp);
+        return;
+    }
+    const std::uint32_t d = load_pel<T>(tp);
+    constexpr std::uint32_t colour_mask = (((1u << T::r_bits) - 1) << T::r_shift) |
+                                          (((1u << T::g_bits) - 1) << T::g_shift) |
+                                          (((1u << T::b_bits) - 1) << T::b_shift);
+    const std::uint32_t out = (d & ~colour_mask) | mix_channel<S, T, 0>(s, d, a) |
+                              mix_channel<S, T, 1>(s, d, a) | mix_channel<S, T, 2>(s, d, a);
+    store_pel<T>(tp, out);
+}
+
+template <class S, class T>
+void draw_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    detail::pair_block<S, T, false>(target, x, y, source, src, draw_pixel<S, T>);
+}
+
+template <class S, class T>
+void draw_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    detail::pair_block<S, T, true>(target, x, y, source, src, draw_pixel<S, T>);
+}
+
+// The draw into one target format T, entered by the source's kind.
+template <class T>
+class OpDrawStdImplementation : public OpDrawStd {
+public:
+    explicit OpDrawStdImplementation(const OpDrawStd& op) : OpDrawStd(op) {}
+
+    void on_paletted() override { detail::copy_paletted_entry<T>(*this); }
+    void on_kind12(const void*) override { not_implemented(); }
+    void on_index8(const void*) override { not_implemented(); }
+    void on_kind10(const void*) override { not_implemented(); }
+    void on_kind11(const void*) override { not_implemented(); }
+    void on_rgbx4444(const Rgbx4444*) override { detail::copy_pair_entry<Rgbx4444, T>(*this); }
+    void on_rgba4444(const Rgba4444*) override { draw<Rgba4444>(); }
+    void on_rgbx5551(const Rgbx5551*) override { detail::copy_pair_entry<Rgbx5551, T>(*this); }
+    void on_rgba5551(const Rgba5551*) override { draw<Rgba5551>(); }
+    void on_rgb565(const Rgb565*) override { detail::copy_pair_entry<Rgb565, T>(*this); }
+    void on_rgb888(const Rgb888*) override { detail::copy_pair_entry<Rgb888, T>(*this); }
+    void on_rgba8888(const Rgba8888*) override { draw<Rgba8888>(); }
+    void on_rgbx8888(const Rgbx8888*) override { detail::copy_pair_entry<Rgbx8888, T>(*this); }
+
+private:
+    template <class S>
+    void draw() {
+        if (source->has_key())
+            draw_rect_keyed<S, T>(*target, rect->left, rect->top, *source, *source_rect);
+        else
+            draw_rect<S, T>(*target, rect->left, rect->top, *source, *source_rect);
+    }
+};
+
+template <class T>
+void draw_stage2(OpDrawStd& op) {
+    OpDrawStdImplementation<T> impl(op);
+    op.source->apply(impl);
+}
+
+}  // namespace
+
+void OpDrawStd::on_paletted() { detail::copy_into_index_target(*this); }
+void OpDrawStd::on_index8(const void*) { detail::copy_into_index_target(*this); }
+void OpDrawStd::on_rgbx4444(const Rgbx4444*) { draw_stage2<Rgbx4444>(*this); }
+void OpDrawStd::on_rgba4444(const Rgba4444*) { draw_stage2<Rgba4444>(*this); }
+void OpDrawStd::on_rgbx5551(const Rgbx5551*) { draw_stage2<Rgbx5551>(*this); }
+void OpDrawStd::on_rgba5551(const Rgba5551*) { draw_stage2<Rgba5551>(*this); }
+void OpDrawStd::on_rgb565(const Rgb565*) { draw_stage2<Rgb565>(*this); }
+void OpDrawStd::on_rgb888(const Rgb888*) { draw_stage2<Rgb888>(*this); }
+void OpDrawStd::on_rgba8888(const Rgba8888*) { draw_stage2<Rgba8888>(*this); }
+void OpDrawStd::on_rgbx8888(const Rgbx8888*) { draw_stage2<Rgbx8888>(*this); }
+
+}  // namespace orvex::g
