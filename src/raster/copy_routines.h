@@ -15,10 +15,10 @@ template <class S, class T>
 inline constexpr bool whole_pixel =
     std::is_same_v<S, T> || (std::is_same_v<S, Rgba8888> && std::is_same_v<T, Rgbx8888>);
 
-// Runs step(target pixel, source pixel) over a block, leaving out source
-// pixels equal to the source's key in the keyed form.
-template <class S, class T, bool Keyed, class Step>
-void pair_block(Image& target, int x, int y, Image& source, math::Rect2 src, Step step) {
+// Runs step(target pixel, source pixel) over a block of source pixels of
+// SSize bytes and target pixels of TSize bytes, once both are locked.
+template <int SSize, int TSize, class Step>
+void locked_block(Image& target, int x, int y, Image& source, math::Rect2 src, Step step) {
     if (!detail::fit_block(target, x, y, source, src))
         return;
     const int w = src.right - src.left, h = src.bottom - src.top;
@@ -31,18 +31,26 @@ void pair_block(Image& target, int x, int y, Image& source, math::Rect2 src, Ste
     source.lock(sl, &src, lock_read_only);
     if (!sl.bits)
         return;
-    const std::uint32_t key = source.key() & S::key_mask;
     for (int row = 0; row < h; ++row) {
         const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
         std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
-        for (int col = 0; col < w; ++col, sp += S::size, tp += T::size) {
-            if constexpr (Keyed) {
-                if ((load_pel<S>(sp) & S::key_mask) == key)
-                    continue;
-            }
+        for (int col = 0; col < w; ++col, sp += SSize, tp += TSize)
             step(tp, sp);
-        }
     }
+}
+
+// The same over a pair of formats, leaving out source pixels equal to the
+// source's key in the keyed form.
+template <class S, class T, bool Keyed, class Step>
+void pair_block(Image& target, int x, int y, Image& source, const math::Rect2& src, Step step) {
+    const std::uint32_t key = source.key() & S::key_mask;
+    locked_block<S::size, T::size>(target, x, y, source, src, [&](std::uint8_t* tp, const std::uint8_t* sp) {
+        if constexpr (Keyed) {
+            if ((load_pel<S>(sp) & S::key_mask) == key)
+                return;
+        }
+        step(tp, sp);
+    });
 }
 
 // One pixel as the copy writes it: whole, or converted in place.
@@ -77,38 +85,21 @@ inline std::uint32_t load_index(const std::uint8_t* p) {
 }
 
 template <class T, int IndexSize, bool Keyed>
-void copy_paletted_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
+void copy_paletted_block(Image& target, int x, int y, Image& source, const math::Rect2& src) {
     Palette& palette = *source.format().palette();
     const std::uint8_t* entries = palette.entries_as(T::kind);
     const std::uint32_t count = palette.count();
-    if (!detail::fit_block(target, x, y, source, src))
-        return;
-    const int w = src.right - src.left, h = src.bottom - src.top;
-    const math::Rect2 dst{x, y, x + w, y + h};
-    Image::Lock tl(target, lock_read_write);
-    target.lock(tl, &dst, lock_read_write);
-    if (!tl.bits)
-        return;
-    Image::Lock sl(source, lock_read_only);
-    source.lock(sl, &src, lock_read_only);
-    if (!sl.bits)
-        return;
     const std::uint32_t key = source.key();
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
-        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
-        for (int col = 0; col < w; ++col, sp += IndexSize, tp += T::size) {
-            const std::uint32_t index = load_index<IndexSize>(sp);
-            if constexpr (Keyed) {
-                if (index == key)
-                    continue;
-            }
-            // An index past the palette's end leaves the target pixel alone.
-            if (index >= count)
-                continue;
-            std::memcpy(tp, entries + std::size_t(index) * T::size, T::size);
+    locked_block<IndexSize, T::size>(target, x, y, source, src, [&](std::uint8_t* tp, const std::uint8_t* sp) {
+        const std::uint32_t index = load_index<IndexSize>(sp);
+        if constexpr (Keyed) {
+            if (index == key)
+                return;
         }
-    }
+        // An index past the palette's end leaves the target pixel alone.
+        if (index < count)
+            std::memcpy(tp, entries + std::size_t(index) * T::size, T::size);
+    });
 }
 
 template <class T, bool Keyed>
@@ -133,31 +124,12 @@ void copy_paletted_rect_keyed(Image& target, int x, int y, Image& source, const 
 }
 
 template <bool Keyed>
-void copy_index_block(Image& target, int x, int y, Image& source, math::Rect2 src) {
-    if (!detail::fit_block(target, x, y, source, src))
-        return;
-    const int w = src.right - src.left, h = src.bottom - src.top;
-    const math::Rect2 dst{x, y, x + w, y + h};
-    Image::Lock tl(target, lock_read_write);
-    target.lock(tl, &dst, lock_read_write);
-    if (!tl.bits)
-        return;
-    Image::Lock sl(source, lock_read_only);
-    source.lock(sl, &src, lock_read_only);
-    if (!sl.bits)
-        return;
+void copy_index_block(Image& target, int x, int y, Image& source, const math::Rect2& src) {
     const std::uint8_t key = std::uint8_t(source.key());
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
-        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
-        for (int col = 0; col < w; ++col) {
-            if constexpr (Keyed) {
-                if (sp[col] == key)
-                    continue;
-            }
-            tp[col] = sp[col];
-        }
-    }
+    locked_block<1, 1>(target, x, y, source, src, [&](std::uint8_t* tp, const std::uint8_t* sp) {
+        if (!Keyed || *sp != key)
+            *tp = *sp;
+    });
 }
 
 inline void copy_index_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
