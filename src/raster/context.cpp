@@ -16,6 +16,8 @@ OpAssignStd* ImageContext::new_assign() { return new OpAssignStd(); }
 
 OpDrawStd* ImageContext::new_draw() { return new OpDrawStd(); }
 
+BOpAlphaK* ImageContext::new_alpha_k(std::uint32_t alpha) { return new BOpAlphaK(alpha); }
+
 void ImageContext::release_op(Op* op) { delete op; }
 
 }  // namespace orvex::g

@@ -62,6 +62,32 @@ inline void copy_pixel(std::uint8_t* tp, const std::uint8_t* sp) {
         convert_into<S, T>(sp, tp);
 }
 
+// A colour channel of T after mixing source S at opacity a over target d:
+// ((D * (256 - a)) >> 8) + ((S * a) >> 8), S brought to T's width first.
+template <class S, class T, int C>
+inline std::uint32_t mix_channel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+    constexpr int s_bits = C == 0 ? S::r_bits : C == 1 ? S::g_bits : S::b_bits;
+    constexpr int s_shift = C == 0 ? S::r_shift : C == 1 ? S::g_shift : S::b_shift;
+    constexpr int t_bits = C == 0 ? T::r_bits : C == 1 ? T::g_bits : T::b_bits;
+    constexpr int t_shift = C == 0 ? T::r_shift : C == 1 ? T::g_shift : T::b_shift;
+    const std::uint32_t sc = change_width<s_bits, t_bits>((s >> s_shift) & ((1u << s_bits) - 1));
+    const std::uint32_t dc = (d >> t_shift) & ((1u << t_bits) - 1);
+    return (((dc * (256 - a)) >> 8) + ((sc * a) >> 8)) << t_shift;
+}
+
+// Mixes the colour of source value s into the target pixel at opacity a;
+// the target's alpha or X bits keep their value.
+template <class S, class T>
+inline void mix_colour(std::uint8_t* tp, std::uint32_t s, std::uint32_t a) {
+    const std::uint32_t d = load_pel<T>(tp);
+    constexpr std::uint32_t colour_mask = (((1u << T::r_bits) - 1) << T::r_shift) |
+                                          (((1u << T::g_bits) - 1) << T::g_shift) |
+                                          (((1u << T::b_bits) - 1) << T::b_shift);
+    const std::uint32_t out = (d & ~colour_mask) | mix_channel<S, T, 0>(s, d, a) |
+                              mix_channel<S, T, 1>(s, d, a) | mix_channel<S, T, 2>(s, d, a);
+    store_pel<T>(tp, out);
+}
+
 template <class S, class T, bool Keyed>
 void copy_block(Image& target, int x, int y, Image& source, const math::Rect2& src) {
     pair_block<S, T, Keyed>(target, x, y, source, src, copy_pixel<S, T>);
@@ -102,15 +128,24 @@ void copy_paletted_block(Image& target, int x, int y, Image& source, const math:
     });
 }
 
-template <class T, bool Keyed>
-void copy_paletted(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    switch (pel_size(source.kind())) {
-    case 1: copy_paletted_block<T, 1, Keyed>(target, x, y, source, src); break;
-    case 2: copy_paletted_block<T, 2, Keyed>(target, x, y, source, src); break;
-    case 3: copy_paletted_block<T, 3, Keyed>(target, x, y, source, src); break;
-    case 4: copy_paletted_block<T, 4, Keyed>(target, x, y, source, src); break;
+// Calls fn(std::integral_constant<int, size>{}) with the index size of a
+// paletted image's kind.
+template <class Fn>
+void with_index_size(int kind, Fn&& fn) {
+    switch (pel_size(kind)) {
+    case 1: fn(std::integral_constant<int, 1>{}); break;
+    case 2: fn(std::integral_constant<int, 2>{}); break;
+    case 3: fn(std::integral_constant<int, 3>{}); break;
+    case 4: fn(std::integral_constant<int, 4>{}); break;
     default: break;
     }
+}
+
+template <class T, bool Keyed>
+void copy_paletted(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    with_index_size(source.kind(), [&](auto size) {
+        copy_paletted_block<T, decltype(size)::value, Keyed>(target, x, y, source, src);
+    });
 }
 
 template <class T>

@@ -10,17 +10,6 @@ inline std::uint32_t alpha8(std::uint32_t v) {
     return change_width<S::a_bits, 8>((v >> S::a_shift) & ((1u << S::a_bits) - 1));
 }
 
-template <class S, class T, int C>
-inline std::uint32_t mix_channel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
-    constexpr int s_bits = C == 0 ? S::r_bits : C == 1 ? S::g_bits : S::b_bits;
-    constexpr int s_shift = C == 0 ? S::r_shift : C == 1 ? S::g_shift : S::b_shift;
-    constexpr int t_bits = C == 0 ? T::r_bits : C == 1 ? T::g_bits : T::b_bits;
-    constexpr int t_shift = C == 0 ? T::r_shift : C == 1 ? T::g_shift : T::b_shift;
-    const std::uint32_t sc = change_width<s_bits, t_bits>((s >> s_shift) & ((1u << s_bits) - 1));
-    const std::uint32_t dc = (d >> t_shift) & ((1u << t_bits) - 1);
-    return (((dc * (256 - a)) >> 8) + ((sc * a) >> 8)) << t_shift;
-}
-
 // Mixes one source pixel with alpha into a target pixel in place.
 template <class S, class T>
 inline void draw_pixel(std::uint8_t* tp, const std::uint8_t* sp) {
@@ -32,13 +21,7 @@ inline void draw_pixel(std::uint8_t* tp, const std::uint8_t* sp) {
         detail::copy_pixel<S, T>(tp, sp);
         return;
     }
-    const std::uint32_t d = load_pel<T>(tp);
-    constexpr std::uint32_t colour_mask = (((1u << T::r_bits) - 1) << T::r_shift) |
-                                          (((1u << T::g_bits) - 1) << T::g_shift) |
-                                          (((1u << T::b_bits) - 1) << T::b_shift);
-    const std::uint32_t out = (d & ~colour_mask) | mix_channel<S, T, 0>(s, d, a) |
-                              mix_channel<S, T, 1>(s, d, a) | mix_channel<S, T, 2>(s, d, a);
-    store_pel<T>(tp, out);
+    detail::mix_colour<S, T>(tp, s, a);
 }
 
 template <class S, class T>

@@ -13,18 +13,9 @@ using raster_test::raw;
 
 namespace {
 
-// Draws the whole source onto the target at (x, y) through the context.
+// Draws the whole source onto the target at (x, y).
 void draw(Image& target, Image& source, int x = 0, int y = 0) {
-    ImageContext& ctx = target.context();
-    OpDrawStd* op = ctx.new_draw();
-    const Rect2 t{x, y, x + source.width(), y + source.height()};
-    try {
-        target.blit(t, source, nullptr, *op);
-    } catch (...) {
-        ctx.release_op(op);
-        throw;
-    }
-    ctx.release_op(op);
+    raster_test::blit_whole(target, source, [](ImageContext& ctx) { return ctx.new_draw(); }, x, y);
 }
 
 struct DrawCase {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "m/g/raster/image.h"
+#include "m/g/raster/op.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -41,6 +42,22 @@ inline std::unique_ptr<ImageRow> make(int w, int h, const PelFmt& fmt, std::uint
 
 inline std::unique_ptr<ImageRow> make(int w, int h, int kind, std::uint32_t value = 0) {
     return make(w, h, PelFmt(kind), value);
+}
+
+// Runs a binary operation made by the context over the whole source onto the
+// target at (x, y), and hands the operation back also when it throws.
+template <class MakeOp>
+void blit_whole(orvex::g::Image& target, orvex::g::Image& source, MakeOp make_op, int x = 0, int y = 0) {
+    orvex::g::ImageContext& ctx = target.context();
+    orvex::g::BOp* op = make_op(ctx);
+    const orvex::math::Rect2 t{x, y, x + source.width(), y + source.height()};
+    try {
+        target.blit(t, source, nullptr, *op);
+    } catch (...) {
+        ctx.release_op(op);
+        throw;
+    }
+    ctx.release_op(op);
 }
 
 }  // namespace raster_test

@@ -81,6 +81,29 @@ public:
     void on_rgbx8888(const Rgbx8888*) override;
 };
 
+// Blend of a source into the target at one opacity (0 keeps the target,
+// 255 gives the source), leaving out source pixels equal to its key.
+class BOpAlphaK : public BOp {
+public:
+    explicit BOpAlphaK(std::uint32_t alpha) : alpha(alpha) {}
+
+    void on_paletted() override;
+    void on_kind12(const void*) override;
+    void on_index8(const void*) override;
+    void on_kind10(const void*) override;
+    void on_kind11(const void*) override;
+    void on_rgbx4444(const Rgbx4444*) override;
+    void on_rgba4444(const Rgba4444*) override;
+    void on_rgbx5551(const Rgbx5551*) override;
+    void on_rgba5551(const Rgba5551*) override;
+    void on_rgb565(const Rgb565*) override;
+    void on_rgb888(const Rgb888*) override;
+    void on_rgba8888(const Rgba8888*) override;
+    void on_rgbx8888(const Rgbx8888*) override;
+
+    std::uint32_t alpha;
+};
+
 // Fill with a native pixel value of the target's kind.
 class UOpFillStd : public UOp {
 public:
@@ -112,6 +135,7 @@ public:
     virtual UOpFillStd* new_fill(std::uint32_t colour);
     virtual OpAssignStd* new_assign();
     virtual OpDrawStd* new_draw();
+    virtual BOpAlphaK* new_alpha_k(std::uint32_t alpha);
 
     // Destroys an operation; null is allowed.
     void release_op(Op* op);
