@@ -104,6 +104,74 @@ public:
     std::uint32_t alpha;
 };
 
+namespace detail {
+// First-stage entries shared by the line operations: colour kinds run the
+// line for the target format, every other kind is refused.
+template <class Self>
+class LineOp : public UOp {
+public:
+    void on_paletted() override { not_implemented(); }
+    void on_kind12(const void*) override { not_implemented(); }
+    void on_index8(const void*) override { not_implemented(); }
+    void on_kind10(const void*) override { not_implemented(); }
+    void on_kind11(const void*) override { not_implemented(); }
+    void on_rgbx4444(const Rgbx4444*) override { stage2<Rgbx4444>(); }
+    void on_rgba4444(const Rgba4444*) override { stage2<Rgba4444>(); }
+    void on_rgbx5551(const Rgbx5551*) override { stage2<Rgbx5551>(); }
+    void on_rgba5551(const Rgba5551*) override { stage2<Rgba5551>(); }
+    void on_rgb565(const Rgb565*) override { stage2<Rgb565>(); }
+    void on_rgb888(const Rgb888*) override { stage2<Rgb888>(); }
+    void on_rgba8888(const Rgba8888*) override { stage2<Rgba8888>(); }
+    void on_rgbx8888(const Rgbx8888*) override { stage2<Rgbx8888>(); }
+
+private:
+    template <class F>
+    void stage2();
+};
+}  // namespace detail
+
+// A horizontal span of length + 1 pixels from the start point (a negative
+// length runs left), drawn where bit ((column - start x) mod 32) of the
+// pattern is set.
+class UOpHLineStd : public detail::LineOp<UOpHLineStd> {
+public:
+    UOpHLineStd(std::uint32_t colour, math::Point2<int> start, int length, std::uint32_t pattern)
+        : colour(colour), start(start), length(length), pattern(pattern) {}
+
+    std::uint32_t colour;
+    math::Point2<int> start;
+    int length;
+    std::uint32_t pattern;
+};
+
+// The vertical form of the span: rows instead of columns.
+class UOpVLineStd : public detail::LineOp<UOpVLineStd> {
+public:
+    UOpVLineStd(std::uint32_t colour, math::Point2<int> start, int length, std::uint32_t pattern)
+        : colour(colour), start(start), length(length), pattern(pattern) {}
+
+    std::uint32_t colour;
+    math::Point2<int> start;
+    int length;
+    std::uint32_t pattern;
+};
+
+// A solid line between two points in floating-point pixel coordinates.
+class UOpLineStd : public detail::LineOp<UOpLineStd> {
+public:
+    UOpLineStd(std::uint32_t colour, float x0, float y0, float x1, float y1, std::uint32_t extra)
+        : colour(colour), x0(x0), y0(y0), x1(x1), y1(y1), extra(extra) {}
+
+    std::uint32_t colour;
+    float x0, y0, x1, y1;
+    // Stored with the line; no drawing reads it.
+    std::uint32_t extra;
+};
+
+extern template class detail::LineOp<UOpHLineStd>;
+extern template class detail::LineOp<UOpVLineStd>;
+extern template class detail::LineOp<UOpLineStd>;
+
 // Fill with a native pixel value of the target's kind.
 class UOpFillStd : public UOp {
 public:
@@ -136,6 +204,12 @@ public:
     virtual OpAssignStd* new_assign();
     virtual OpDrawStd* new_draw();
     virtual BOpAlphaK* new_alpha_k(std::uint32_t alpha);
+    // A null start point or end-point array counts as zeros.
+    virtual UOpHLineStd* new_hline(std::uint32_t colour, const math::Point2<int>* start, int length,
+                                   std::uint32_t pattern);
+    virtual UOpVLineStd* new_vline(std::uint32_t colour, const math::Point2<int>* start, int length,
+                                   std::uint32_t pattern);
+    virtual UOpLineStd* new_line(std::uint32_t colour, const float* end_points, std::uint32_t extra);
 
     // Destroys an operation; null is allowed.
     void release_op(Op* op);
