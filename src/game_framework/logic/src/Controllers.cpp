@@ -66,18 +66,13 @@ void WaiterController::on_update(float seconds) {
     }
 }
 
-AlphaImageRenderableController::AlphaImageRenderableController(boost::weak_ptr<ImageRenderable> target, float from,
-                                                               float to, float duration)
-    : target_(std::move(target)), from_(std::clamp(from, 0.0f, 1.0f)), to_(std::clamp(to, 0.0f, 1.0f)),
-      duration_(duration), time_left_(duration) {}
-
-void AlphaImageRenderableController::end() {
+void ImageRenderableTween::end() {
     finish();
     if (on_finish_)
         on_finish_();
 }
 
-void AlphaImageRenderableController::on_update(float seconds) {
+void ImageRenderableTween::on_update(float seconds) {
     const boost::shared_ptr<ImageRenderable> target = target_.lock();
     if (!target || target->is_removed()) {
         end();
@@ -85,42 +80,37 @@ void AlphaImageRenderableController::on_update(float seconds) {
     }
     time_left_ -= seconds;
     if (time_left_ <= 0) {
-        target->set_alpha(to_);
+        apply_end(*target);
         end();
         return;
     }
-    target->set_alpha(from_ + (to_ - from_) * (1.0f - time_left_ / duration_));
+    apply(*target, 1.0f - time_left_ / duration_);
 }
+
+AlphaImageRenderableController::AlphaImageRenderableController(boost::weak_ptr<ImageRenderable> target, float from,
+                                                               float to, float duration)
+    : ImageRenderableTween(std::move(target), duration), from_(std::clamp(from, 0.0f, 1.0f)),
+      to_(std::clamp(to, 0.0f, 1.0f)) {}
+
+void AlphaImageRenderableController::apply(ImageRenderable& target, float fraction) {
+    target.set_alpha(from_ + (to_ - from_) * fraction);
+}
+
+void AlphaImageRenderableController::apply_end(ImageRenderable& target) { target.set_alpha(to_); }
 
 CoordinatesImageRenderableController::CoordinatesImageRenderableController(boost::weak_ptr<ImageRenderable> target,
                                                                            const Quad& from, const Quad& to,
                                                                            float duration)
-    : target_(std::move(target)), from_(from), to_(to), duration_(duration), time_left_(duration) {}
+    : ImageRenderableTween(std::move(target), duration), from_(from), to_(to) {}
 
-void CoordinatesImageRenderableController::end() {
-    finish();
-    if (on_finish_)
-        on_finish_();
-}
-
-void CoordinatesImageRenderableController::on_update(float seconds) {
-    const boost::shared_ptr<ImageRenderable> target = target_.lock();
-    if (!target || target->is_removed()) {
-        end();
-        return;
-    }
-    time_left_ -= seconds;
-    if (time_left_ <= 0) {
-        target->set_quad(to_);
-        end();
-        return;
-    }
-    const float f = 1.0f - time_left_ / duration_;
+void CoordinatesImageRenderableController::apply(ImageRenderable& target, float fraction) {
     Quad q;
     for (std::size_t i = 0; i < 4; ++i)
-        q[i] = {from_[i].x + (to_[i].x - from_[i].x) * f, from_[i].y + (to_[i].y - from_[i].y) * f};
-    target->set_quad(q);
+        q[i] = {from_[i].x + (to_[i].x - from_[i].x) * fraction, from_[i].y + (to_[i].y - from_[i].y) * fraction};
+    target.set_quad(q);
 }
+
+void CoordinatesImageRenderableController::apply_end(ImageRenderable& target) { target.set_quad(to_); }
 
 } // namespace orvex::popcap_game
 

@@ -88,40 +88,54 @@ private:
     Callback callback_;
 };
 
-// Fades an ImageRenderable's alpha.
-class AlphaImageRenderableController : public BaseController {
+// Runs a change of an ImageRenderable over a duration; ends at once when the
+// target is gone or removed, and calls its finish callback when it ends.
+class ImageRenderableTween : public BaseController {
 public:
-    AlphaImageRenderableController(boost::weak_ptr<ImageRenderable> target, float from, float to,
-                                   float duration);
-    void on_update(float seconds) override;
+    void on_update(float seconds) final;
     void set_on_finish(Callback callback) { on_finish_ = std::move(callback); }
+
+protected:
+    ImageRenderableTween(boost::weak_ptr<ImageRenderable> target, float duration)
+        : target_(std::move(target)), duration_(duration), time_left_(duration) {}
+    // Shows the change at the fraction (0 to 1) of the duration passed.
+    virtual void apply(ImageRenderable& target, float fraction) = 0;
+    // Shows the change's end.
+    virtual void apply_end(ImageRenderable& target) = 0;
 
 private:
     void end();
 
     boost::weak_ptr<ImageRenderable> target_;
-    float from_, to_;
     float duration_;
     float time_left_;
     Callback on_finish_;
 };
 
+// Fades an ImageRenderable's alpha.
+class AlphaImageRenderableController : public ImageRenderableTween {
+public:
+    AlphaImageRenderableController(boost::weak_ptr<ImageRenderable> target, float from, float to,
+                                   float duration);
+
+private:
+    void apply(ImageRenderable& target, float fraction) override;
+    void apply_end(ImageRenderable& target) override;
+
+    float from_, to_;
+};
+
 // Moves the four corners of an ImageRenderable's quad.
-class CoordinatesImageRenderableController : public BaseController {
+class CoordinatesImageRenderableController : public ImageRenderableTween {
 public:
     CoordinatesImageRenderableController(boost::weak_ptr<ImageRenderable> target, const Quad& from,
                                          const Quad& to, float duration);
-    void on_update(float seconds) override;
-    void set_on_finish(Callback callback) { on_finish_ = std::move(callback); }
 
 private:
-    void end();
+    void apply(ImageRenderable& target, float fraction) override;
+    void apply_end(ImageRenderable& target) override;
 
-    boost::weak_ptr<ImageRenderable> target_;
     Quad from_, to_;
-    float duration_;
-    float time_left_;
-    Callback on_finish_;
 };
 
 } // namespace orvex::popcap_game
