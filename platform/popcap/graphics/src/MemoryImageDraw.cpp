@@ -35,45 +35,54 @@ MemoryImage* target(MemoryImage* img, soft::Surface& s) {
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
 
+// Runs op(surface, blender) on img's pixels, then tells the root they changed.
+template <class Op> void paint(MemoryImage* img, int drawMode, Op&& op) {
+    soft::Surface s;
+    MemoryImage* root = target(img, s);
+    if (!root)
+        return;
+    op(s, soft::make_blender(img, drawMode, img->mGraphics));
+    root->BitsChanged();
+}
+
+// The same with src's pixels: op(surface, source, blender).
+template <class Op> void paint_from(MemoryImage* img, Image* src, int drawMode, bool markDrawn, Op&& op) {
+    soft::Surface s;
+    soft::Source in;
+    MemoryImage* root = target(img, s);
+    if (!root || !soft::get_source(src, in, markDrawn))
+        return;
+    op(s, in, soft::make_blender(img, drawMode, img->mGraphics));
+    root->BitsChanged();
+}
+
 } // namespace
 
 bool MemoryImage::PolyFill3D(const Point* vertices, int count, const Rect* clipRect, const Color& color,
                              int drawMode, int tx, int ty) {
-    soft::Surface s;
-    MemoryImage* root = target(this, s);
-    if (!root)
-        return true;
-    Rect clip = clipRect ? *clipRect : Rect(0, 0, s.w, s.h);
-    soft::polygon_fill(s, vertices, count, tx, ty, clip, color, soft::make_blender(this, drawMode, mGraphics));
-    root->BitsChanged();
+    paint(this, drawMode, [&](soft::Surface& s, const soft::Blender& bl) {
+        Rect clip = clipRect ? *clipRect : Rect(0, 0, s.w, s.h);
+        soft::polygon_fill(s, vertices, count, tx, ty, clip, color, bl);
+    });
     return true;
 }
 
 void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
-    soft::Surface s;
-    MemoryImage* root = target(this, s);
-    if (!root)
-        return;
-    soft::fill_rect(s, rect, color, soft::make_blender(this, drawMode, mGraphics));
-    root->BitsChanged();
+    paint(this, drawMode, [&](soft::Surface& s, const soft::Blender& bl) { soft::fill_rect(s, rect, color, bl); });
 }
 
 void MemoryImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
                            int drawMode) {
-    soft::Surface s;
-    if (MemoryImage* root = target(this, s)) {
-        soft::line(s, startX, startY, endX, endY, color, soft::make_blender(this, drawMode, mGraphics));
-        root->BitsChanged();
-    }
+    paint(this, drawMode, [&](soft::Surface& s, const soft::Blender& bl) {
+        soft::line(s, startX, startY, endX, endY, color, bl);
+    });
 }
 
 void MemoryImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                              int drawMode) {
-    soft::Surface s;
-    if (MemoryImage* root = target(this, s)) {
-        soft::line_aa(s, startX, startY, endX, endY, color, soft::make_blender(this, drawMode, mGraphics));
-        root->BitsChanged();
-    }
+    paint(this, drawMode, [&](soft::Surface& s, const soft::Blender& bl) {
+        soft::line_aa(s, startX, startY, endX, endY, color, bl);
+    });
 }
 
 void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
@@ -110,14 +119,9 @@ namespace {
 // A mirrored copy leaves the source's drawn mark alone.
 void blit_into(MemoryImage* img, Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode,
                bool mirror) {
-    soft::Surface s;
-    soft::Source in;
-    MemoryImage* root = target(img, s);
-    if (!root || !soft::get_source(src, in, !mirror))
-        return;
-    soft::blit(s, in, x, y, srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight, color,
-               soft::make_blender(img, drawMode, img->mGraphics), mirror);
-    root->BitsChanged();
+    paint_from(img, src, drawMode, !mirror, [&](soft::Surface& s, const soft::Source& in, const soft::Blender& bl) {
+        soft::blit(s, in, x, y, srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight, color, bl, mirror);
+    });
 }
 
 } // namespace
@@ -142,46 +146,33 @@ void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const 
         Blt(src, d.mX, d.mY, sr, color, drawMode);
         return;
     }
-    soft::Surface s;
-    soft::Source in;
-    MemoryImage* root = target(this, s);
-    if (!root || !soft::get_source(src, in))
-        return;
-    SexyTransform2D m;
-    m.Translate(x, y);
-    soft::transformed(s, in, srcRect, m, clipRect, color, soft::make_blender(this, drawMode, mGraphics), true);
-    root->BitsChanged();
+    paint_from(this, src, drawMode, true, [&](soft::Surface& s, const soft::Source& in, const soft::Blender& bl) {
+        SexyTransform2D m;
+        m.Translate(x, y);
+        soft::transformed(s, in, srcRect, m, clipRect, color, bl, true);
+    });
 }
 
 void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
                              const Color& color, int drawMode, double angle, float centerX, float centerY) {
-    soft::Surface s;
-    soft::Source in;
-    MemoryImage* root = target(this, s);
-    if (!root || !soft::get_source(src, in))
-        return;
-    SexyTransform2D m;
-    m.Translate(-centerX, -centerY);
-    m.RotateRad(float(angle));
-    m.Translate(centerX + x, centerY + y);
-    soft::transformed(s, in, srcRect, m, clipRect, color, soft::make_blender(this, drawMode, mGraphics), true);
-    root->BitsChanged();
+    paint_from(this, src, drawMode, true, [&](soft::Surface& s, const soft::Source& in, const soft::Blender& bl) {
+        SexyTransform2D m;
+        m.Translate(-centerX, -centerY);
+        m.RotateRad(float(angle));
+        m.Translate(centerX + x, centerY + y);
+        soft::transformed(s, in, srcRect, m, clipRect, color, bl, true);
+    });
 }
 
 namespace {
 
 void stretch_into(MemoryImage* img, Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                   const Color& color, int drawMode, bool fastStretch, bool mirror) {
-    soft::Surface s;
-    soft::Source in;
-    MemoryImage* root = target(img, s);
-    if (!root || !soft::get_source(src, in))
-        return;
     // Fast stretching picks the nearest pixel; mode 3 always resamples smoothly.
     bool smooth = !fastStretch || drawMode == DRAWMODE_REPLACE;
-    soft::stretch(s, in, destRect, srcRect, clipRect, color, soft::make_blender(img, drawMode, img->mGraphics),
-                  smooth, mirror);
-    root->BitsChanged();
+    paint_from(img, src, drawMode, true, [&](soft::Surface& s, const soft::Source& in, const soft::Blender& bl) {
+        soft::stretch(s, in, destRect, srcRect, clipRect, color, bl, smooth, mirror);
+    });
 }
 
 } // namespace
@@ -198,11 +189,6 @@ void MemoryImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect&
 
 void MemoryImage::BltMatrix(Image* src, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
                             const Color& color, int drawMode, const Rect& srcRect, bool blend) {
-    soft::Surface s;
-    soft::Source in;
-    MemoryImage* root = target(this, s);
-    if (!root || !soft::get_source(src, in))
-        return;
     // Source-local (0..w, 0..h) -> centred on the origin -> matrix -> (x, y).
     SexyTransform2D centre;
     centre.Translate(-srcRect.mWidth * 0.5f, -srcRect.mHeight * 0.5f);
@@ -210,9 +196,9 @@ void MemoryImage::BltMatrix(Image* src, float x, float y, const SexyMatrix3& mat
     place.Translate(x, y);
     SexyMatrix3 forward = place * matrix * centre;
     bool smooth = blend || drawMode == DRAWMODE_REPLACE;
-    soft::transformed(s, in, srcRect, forward, clipRect, color, soft::make_blender(this, drawMode, mGraphics),
-                      smooth);
-    root->BitsChanged();
+    paint_from(this, src, drawMode, true, [&](soft::Surface& s, const soft::Source& in, const soft::Blender& bl) {
+        soft::transformed(s, in, srcRect, forward, clipRect, color, bl, smooth);
+    });
 }
 
 namespace {
