@@ -337,42 +337,38 @@ bool IStream::check_available(std::uint64_t bytes) {
     return false;
 }
 
-bool IStream::read_string(std::string& s) {
-    s.clear();
+namespace {
+
+// A stored unit count and that many units, read in bounded chunks.
+template <class Units> bool read_counted(IStream& is, Units& out) {
+    out.clear();
     std::uint32_t count = 0;
-    if (!read_value(*this, count))
+    if (!read_value(is, count))
         return false;
     if (count == empty_string_count || count == 0)
         return true;
-    if (!check_available(count))
+    constexpr std::size_t unit = sizeof(typename Units::value_type);
+    if (!is.check_available(std::uint64_t(unit) * count))
         return false;
     for (std::size_t done = 0; done < count;) {
-        const std::size_t chunk = std::min<std::size_t>(count - done, read_chunk);
-        s.resize(done + chunk);
-        if (!read_bytes(s.data() + done, chunk))
+        const std::size_t chunk = std::min<std::size_t>(count - done, read_chunk / unit);
+        out.resize(done + chunk);
+        if (!is.read_bytes(out.data() + done, unit * chunk))
             return false;
         done += chunk;
     }
     return true;
 }
 
+} // namespace
+
+bool IStream::read_string(std::string& s) { return read_counted(*this, s); }
+
 bool IStream::read_wstring(std::wstring& s) {
     s.clear();
-    std::uint32_t count = 0;
-    if (!read_value(*this, count))
-        return false;
-    if (count == empty_string_count || count == 0)
-        return true;
-    if (!check_available(2ull * count))
-        return false;
     std::u16string units;
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t chunk = std::min<std::size_t>(count - done, read_chunk / 2);
-        units.resize(done + chunk);
-        if (!read_bytes(units.data() + done, 2 * chunk))
-            return false;
-        done += chunk;
-    }
+    if (!read_counted(*this, units))
+        return false;
     s = from_utf16(units);
     return true;
 }
