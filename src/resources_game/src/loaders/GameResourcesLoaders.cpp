@@ -30,12 +30,3 @@ popcap::Animation3dLoaderPtr make_game_resources_a3d_loader(const std::shared_pt
 }
 
 } // namespace orvex::popcap_game::gui
-
-namespace orvex::popcap_game {
-
-std::shared_ptr<Sexy::Font> TextMarkupGameResourcesFontLoader::load(const std::string& name) {
-    const std::shared_ptr<GameResources> resources = resources_.lock();
-    return resources ? resources->get_font(name) : nullptr;
-}
-
-} // namespace orvex::popcap_game

@@ -7,6 +7,8 @@
 // text and lines do not wrap at the maximum width.
 #pragma once
 
+#include <orvex/popcap/ResourceLoaders.h>
+
 #include <m/geometry.h>
 #include <sexy/Color.h>
 
@@ -24,20 +26,11 @@ namespace orvex::popcap {
 
 class TextMarkup {
 public:
-    // Turns the name of a font tag into a font; empty for an unknown name.
-    class FontLoader {
-    public:
-        virtual ~FontLoader() = default;
-        virtual std::shared_ptr<Sexy::Font> load(const std::string& name) = 0;
-    };
-    // Turns the name of an image tag into a picture; empty for an unknown name.
-    class ImageLoader {
-    public:
-        virtual ~ImageLoader() = default;
-        virtual std::shared_ptr<Sexy::Image> load(const std::string& name) = 0;
-    };
-    using FontLoaderPtr = std::shared_ptr<FontLoader>;
-    using ImageLoaderPtr = std::shared_ptr<ImageLoader>;
+    // The loaders turn the names of font and image tags into fonts and pictures.
+    using FontLoader = popcap::FontLoader;
+    using ImageLoader = popcap::ImageLoader;
+    using FontLoaderPtr = popcap::FontLoaderPtr;
+    using ImageLoaderPtr = popcap::ImageLoaderPtr;
 
     TextMarkup();
     TextMarkup(const TextMarkup&) = delete;
