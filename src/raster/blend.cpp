@@ -1,3 +1,4 @@
+#include "colour_entries.h"
 #include "copy_routines.h"
 
 namespace orvex::g {
@@ -109,26 +110,14 @@ private:
     }
 };
 
-template <class T>
-void blend_stage2(BOpAlphaK& op) {
-    BOpAlphaKImplementation<T> impl(op);
-    op.source->apply(impl);
-}
-
 }  // namespace
 
-void BOpAlphaK::on_paletted() { not_implemented(); }
-void BOpAlphaK::on_kind12(const void*) { not_implemented(); }
-void BOpAlphaK::on_index8(const void*) { not_implemented(); }
-void BOpAlphaK::on_kind10(const void*) { not_implemented(); }
-void BOpAlphaK::on_kind11(const void*) { not_implemented(); }
-void BOpAlphaK::on_rgbx4444(const Rgbx4444*) { blend_stage2<Rgbx4444>(*this); }
-void BOpAlphaK::on_rgba4444(const Rgba4444*) { blend_stage2<Rgba4444>(*this); }
-void BOpAlphaK::on_rgbx5551(const Rgbx5551*) { blend_stage2<Rgbx5551>(*this); }
-void BOpAlphaK::on_rgba5551(const Rgba5551*) { blend_stage2<Rgba5551>(*this); }
-void BOpAlphaK::on_rgb565(const Rgb565*) { blend_stage2<Rgb565>(*this); }
-void BOpAlphaK::on_rgb888(const Rgb888*) { blend_stage2<Rgb888>(*this); }
-void BOpAlphaK::on_rgba8888(const Rgba8888*) { blend_stage2<Rgba8888>(*this); }
-void BOpAlphaK::on_rgbx8888(const Rgbx8888*) { blend_stage2<Rgbx8888>(*this); }
+template <class T>
+void BOpAlphaK::enter() {
+    BOpAlphaKImplementation<T> impl(*this);
+    source->apply(impl);
+}
+
+template class detail::ColourEntries<BOpAlphaK, BOp>;
 
 }  // namespace orvex::g

@@ -1,4 +1,5 @@
 #include "block.h"
+#include "colour_entries.h"
 #include "m/g/raster/image.h"
 #include "m/g/raster/op.h"
 
@@ -57,26 +58,14 @@ private:
     }
 };
 
-template <class F>
-void fill_stage2(UOpFillStd& op) {
-    UOpFillStdImplementation<F> impl(op);
-    op.target->apply(impl);
-}
-
 }  // namespace
 
-void UOpFillStd::on_paletted() { not_implemented(); }
-void UOpFillStd::on_kind12(const void*) { not_implemented(); }
-void UOpFillStd::on_index8(const void*) { not_implemented(); }
-void UOpFillStd::on_kind10(const void*) { not_implemented(); }
-void UOpFillStd::on_kind11(const void*) { not_implemented(); }
-void UOpFillStd::on_rgbx4444(const Rgbx4444*) { fill_stage2<Rgbx4444>(*this); }
-void UOpFillStd::on_rgba4444(const Rgba4444*) { fill_stage2<Rgba4444>(*this); }
-void UOpFillStd::on_rgbx5551(const Rgbx5551*) { fill_stage2<Rgbx5551>(*this); }
-void UOpFillStd::on_rgba5551(const Rgba5551*) { fill_stage2<Rgba5551>(*this); }
-void UOpFillStd::on_rgb565(const Rgb565*) { fill_stage2<Rgb565>(*this); }
-void UOpFillStd::on_rgb888(const Rgb888*) { fill_stage2<Rgb888>(*this); }
-void UOpFillStd::on_rgba8888(const Rgba8888*) { fill_stage2<Rgba8888>(*this); }
-void UOpFillStd::on_rgbx8888(const Rgbx8888*) { fill_stage2<Rgbx8888>(*this); }
+template <class F>
+void UOpFillStd::enter() {
+    UOpFillStdImplementation<F> impl(*this);
+    target->apply(impl);
+}
+
+template class detail::ColourEntries<UOpFillStd, UOp>;
 
 }  // namespace orvex::g

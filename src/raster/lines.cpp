@@ -1,4 +1,5 @@
 #include "block.h"
+#include "colour_entries.h"
 #include "m/g/raster/image.h"
 #include "m/g/raster/op.h"
 
@@ -213,14 +214,14 @@ using UOpLineStdImplementation = LineImplementation<UOpLineStd, F>;
 
 template <class Self>
 template <class F>
-void detail::LineOp<Self>::stage2() {
+void detail::LineOp<Self>::enter() {
     Self& self = static_cast<Self&>(*this);
     LineImplementation<Self, F> impl(self);
     self.target->apply(impl);
 }
 
-template class detail::LineOp<UOpHLineStd>;
-template class detail::LineOp<UOpVLineStd>;
-template class detail::LineOp<UOpLineStd>;
+template class detail::ColourEntries<detail::LineOp<UOpHLineStd>, UOp>;
+template class detail::ColourEntries<detail::LineOp<UOpVLineStd>, UOp>;
+template class detail::ColourEntries<detail::LineOp<UOpLineStd>, UOp>;
 
 }  // namespace orvex::g

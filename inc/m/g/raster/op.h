@@ -81,12 +81,13 @@ public:
     void on_rgbx8888(const Rgbx8888*) override;
 };
 
-// Blend of a source into the target at one opacity (0 keeps the target,
-// 255 gives the source), leaving out source pixels equal to its key.
-class BOpAlphaK : public BOp {
+namespace detail {
+// First-stage entries of the operations that run only on colour targets:
+// a colour kind calls Self's enter<F>() for that target format F, every
+// other kind is refused. Defined in src/raster/colour_entries.h.
+template <class Self, class Base>
+class ColourEntries : public Base {
 public:
-    explicit BOpAlphaK(std::uint32_t alpha) : alpha(alpha) {}
-
     void on_paletted() override;
     void on_kind12(const void*) override;
     void on_index8(const void*) override;
@@ -100,35 +101,30 @@ public:
     void on_rgb888(const Rgb888*) override;
     void on_rgba8888(const Rgba8888*) override;
     void on_rgbx8888(const Rgbx8888*) override;
-
-    std::uint32_t alpha;
 };
 
-namespace detail {
-// First-stage entries shared by the line operations: colour kinds run the
-// line for the target format, every other kind is refused.
+// The line operations share one second stage.
 template <class Self>
-class LineOp : public UOp {
-public:
-    void on_paletted() override { not_implemented(); }
-    void on_kind12(const void*) override { not_implemented(); }
-    void on_index8(const void*) override { not_implemented(); }
-    void on_kind10(const void*) override { not_implemented(); }
-    void on_kind11(const void*) override { not_implemented(); }
-    void on_rgbx4444(const Rgbx4444*) override { stage2<Rgbx4444>(); }
-    void on_rgba4444(const Rgba4444*) override { stage2<Rgba4444>(); }
-    void on_rgbx5551(const Rgbx5551*) override { stage2<Rgbx5551>(); }
-    void on_rgba5551(const Rgba5551*) override { stage2<Rgba5551>(); }
-    void on_rgb565(const Rgb565*) override { stage2<Rgb565>(); }
-    void on_rgb888(const Rgb888*) override { stage2<Rgb888>(); }
-    void on_rgba8888(const Rgba8888*) override { stage2<Rgba8888>(); }
-    void on_rgbx8888(const Rgbx8888*) override { stage2<Rgbx8888>(); }
-
-private:
+class LineOp : public ColourEntries<LineOp<Self>, UOp> {
+    friend class ColourEntries<LineOp<Self>, UOp>;
     template <class F>
-    void stage2();
+    void enter();
 };
 }  // namespace detail
+
+// Blend of a source into the target at one opacity (0 keeps the target,
+// 255 gives the source), leaving out source pixels equal to its key.
+class BOpAlphaK : public detail::ColourEntries<BOpAlphaK, BOp> {
+public:
+    explicit BOpAlphaK(std::uint32_t alpha) : alpha(alpha) {}
+
+    std::uint32_t alpha;
+
+private:
+    friend class detail::ColourEntries<BOpAlphaK, BOp>;
+    template <class F>
+    void enter();
+};
 
 // A horizontal span of length + 1 pixels from the start point (a negative
 // length runs left), drawn where bit ((column - start x) mod 32) of the
@@ -168,31 +164,25 @@ public:
     std::uint32_t extra;
 };
 
-extern template class detail::LineOp<UOpHLineStd>;
-extern template class detail::LineOp<UOpVLineStd>;
-extern template class detail::LineOp<UOpLineStd>;
+extern template class detail::ColourEntries<detail::LineOp<UOpHLineStd>, UOp>;
+extern template class detail::ColourEntries<detail::LineOp<UOpVLineStd>, UOp>;
+extern template class detail::ColourEntries<detail::LineOp<UOpLineStd>, UOp>;
 
 // Fill with a native pixel value of the target's kind.
-class UOpFillStd : public UOp {
+class UOpFillStd : public detail::ColourEntries<UOpFillStd, UOp> {
 public:
     explicit UOpFillStd(std::uint32_t colour) : colour(colour) {}
 
-    void on_paletted() override;
-    void on_kind12(const void*) override;
-    void on_index8(const void*) override;
-    void on_kind10(const void*) override;
-    void on_kind11(const void*) override;
-    void on_rgbx4444(const Rgbx4444*) override;
-    void on_rgba4444(const Rgba4444*) override;
-    void on_rgbx5551(const Rgbx5551*) override;
-    void on_rgba5551(const Rgba5551*) override;
-    void on_rgb565(const Rgb565*) override;
-    void on_rgb888(const Rgb888*) override;
-    void on_rgba8888(const Rgba8888*) override;
-    void on_rgbx8888(const Rgbx8888*) override;
-
     std::uint32_t colour;
+
+private:
+    friend class detail::ColourEntries<UOpFillStd, UOp>;
+    template <class F>
+    void enter();
 };
+
+extern template class detail::ColourEntries<BOpAlphaK, BOp>;
+extern template class detail::ColourEntries<UOpFillStd, UOp>;
 
 // Creates and destroys operations; one instance for the whole process.
 class ImageContext {
