@@ -33,8 +33,6 @@
 #include <m/log.h>
 #include <paklib/PakInterface.h>
 
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <numeric>
 #include <pthread.h>
@@ -85,17 +83,16 @@ bool save_config(const Config& store, const std::string& path) {
 // A configuration file that exists but is not well-formed XML: the store
 // keeps what was read before the damage and defaults fill the rest; the file
 // is kept beside itself before the completed store is written over it.
-void check_config_file(const std::string& path) {
+bool load_config(Config& store, const std::string& path) {
+    std::string damage;
+    if (!store.load(path, &damage)) return false;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return;
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
-    if (result) return;
+    if (damage.empty() || !std::filesystem::is_regular_file(path, error)) return true;
     const std::string copy = path + ".damaged";
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
-    ORVEX_LOG(general_error_channel()) << "Damaged configuration file " << path << " (" << result.description()
-                                       << " at byte " << result.offset << "), kept as " << copy
-                                       << "; defaults replace what cannot be read" << std::endl;
+    ORVEX_LOG(general_error_channel()) << "Damaged configuration file " << path << " (" << damage << "), kept as "
+                                       << copy << "; defaults replace what cannot be read" << std::endl;
+    return true;
 }
 
 std::string read_registry_default(const std::string& key) {
@@ -312,16 +309,13 @@ void App::load_configs() {
     if (m->configs_loaded) return;
     m->configs_loaded = true;
     Config& app_store = app_config();
-    check_config_file(app_config_path());
-    if (!app_store.load(app_config_path()))
+    if (!load_config(app_store, app_config_path()))
         ORVEX_LOG(general_error_channel()) << "Cannot load application configuration file" << std::endl;
     const bool added = add_app_defaults();
     if (app_store.load_values() || added) save_config(app_store, app_config_path());
     Config& user_store = user_config();
-    check_config_file(user_config_path());
-    if (!user_store.load(user_config_path())) {
-        check_config_file(local_user_config_path());
-        if (!user_store.load(local_user_config_path()))
+    if (!load_config(user_store, user_config_path())) {
+        if (!load_config(user_store, local_user_config_path()))
             ORVEX_LOG(general_error_channel()) << "Cannot load user configuration file" << std::endl;
     }
     user_store.load_values();

@@ -99,13 +99,17 @@ void collect(const pugi::xml_node& element, const std::string& parent,
 
 } // namespace
 
-bool Config::load(const std::string& path) {
+bool Config::load(const std::string& path, std::string* damage) {
     sections_.clear();
+    if (damage) damage->clear();
     std::string bytes;
     if (!xml::read_pak_file(path, bytes)) return false;
     const pugi::xml_encoding encoding = xml::decode_xml_bytes(bytes);
     pugi::xml_document doc;
-    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
+    if (!result && damage)
+        *damage = std::string(result.description()) + " at byte " + std::to_string(result.offset);
     // A broken file keeps what was read before the error.
     for (const pugi::xml_node& child : doc.children())
         if (child.type() == pugi::node_element) collect(child, std::string(), sections_);

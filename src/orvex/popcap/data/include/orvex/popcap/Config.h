@@ -75,8 +75,9 @@ public:
     void set_text(const std::string& path, const std::string& text);
 
     // Replaces every section with the attributes of the file; false when the
-    // file cannot be read (the store is then empty).
-    bool load(const std::string& path);
+    // file cannot be read (the store is then empty). A file that is not
+    // well-formed XML still loads; damage then receives what is wrong.
+    bool load(const std::string& path, std::string* damage = nullptr);
     // Writes the store as UTF-8 XML; false when the file could not be written.
     bool save(const std::string& path) const;
 
