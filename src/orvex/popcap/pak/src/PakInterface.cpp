@@ -9,12 +9,12 @@
 #include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <m/log.h>
+#include <m/text.h>
 
 #ifndef BV_PAK_SCRAMBLE_KEY
 #error "BV_PAK_SCRAMBLE_KEY must be defined by the build"
@@ -59,10 +59,6 @@ std::int32_t clamp_pos(std::int64_t pos, std::int32_t size) {
     if (pos < 0) return 0;
     if (pos > size) return size;
     return static_cast<std::int32_t>(pos);
-}
-
-std::uint64_t stat_time(const struct stat& st) {
-    return filetime_from_unix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
 } // namespace
@@ -169,32 +165,21 @@ public:
             folder = p.substr(0, slash + 1);
             mask = p.substr(slash + 1);
         }
-        if (mask == "*.*") mask = "*";
         std::string dir_path = folder.empty() ? std::string(".") : disk_path(folder);
-        if (dir_path.empty()) dir_path = "/";
-        if (DIR* dir = ::opendir(dir_path.c_str())) {
-            while (dirent* e = ::readdir(dir)) {
-                std::string name = e->d_name;
-                if (name == "." || name == "..") continue;
-                if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
-                struct stat st{};
-                std::string full = dir_path;
-                if (full.back() != '/') full += '/';
-                full += name;
-                if (::stat(full.c_str(), &st) != 0) continue;
-                FindData d;
-                d.attributes = S_ISDIR(st.st_mode) ? file_attribute_directory : 0;
-                d.creation_time = d.last_access_time = d.last_write_time = stat_time(st);
-                const auto size = static_cast<std::uint64_t>(S_ISDIR(st.st_mode) ? 0 : st.st_size);
-                d.size_low = static_cast<std::uint32_t>(size);
-                d.size_high = static_cast<std::uint32_t>(size >> 32);
-                d.file_name = name;
-                matches_.push_back(std::move(d));
-            }
-            ::closedir(dir);
+        if (dir_path.empty() || dir_path.back() != '/') dir_path += '/';
+        for (const orvex::FoundFile& f : orvex::FileFinder(dir_path + mask, orvex::FileFinder::folders |
+                                                                             orvex::FileFinder::files)) {
+            // The finder leaves the time 0 for a name it could not stat.
+            if (f.name == "." || f.name == ".." || f.write_time == 0) continue;
+            FindData d;
+            d.attributes = f.is_folder ? file_attribute_directory : 0;
+            d.creation_time = d.last_access_time = d.last_write_time =
+                f.write_time < 0 ? 0 : static_cast<std::uint64_t>(f.write_time);
+            d.size_low = static_cast<std::uint32_t>(f.size);
+            d.size_high = static_cast<std::uint32_t>(f.size >> 32);
+            d.file_name = f.name;
+            matches_.push_back(std::move(d));
         }
-        std::sort(matches_.begin(), matches_.end(),
-                  [](const FindData& a, const FindData& b) { return a.file_name < b.file_name; });
     }
 
     bool next(FindData* data) {
