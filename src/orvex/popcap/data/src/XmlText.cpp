@@ -14,8 +14,7 @@ namespace orvex::popcap::xml {
 
 bool read_pak_file(const std::string& path, std::string& bytes) {
     bytes.clear();
-    if (path.empty() || !pak_file_exists(path.c_str())) return false;
-    paklib::PackageFile* file = pak_open(path.c_str(), "rb");
+    paklib::PackageFile* file = path.empty() ? nullptr : pak_open(path.c_str(), "rb");
     if (!file) return false;
     char chunk[1024];
     std::size_t n;
