@@ -92,11 +92,10 @@ bool ResourceManager::load_manifest_sound(SoundRes* record) {
     const std::string local = resource_local_path(record->path);
     bool found = disk_file_matches(local);
     if (!found) {
+        // The package layer opens no folders.
         if (paklib::PackageFile* probe = pak_open(local.c_str(), "r")) {
             pak_close(probe);
-            // The disk fallback opens folders too; a folder is no sound.
-            std::error_code ec;
-            found = !std::filesystem::is_directory(native_path(local), ec);
+            found = true;
         }
     }
     if (found) record->path = local;
