@@ -126,8 +126,10 @@ int game_main(int argc, char** argv) {
     if (selecter) {
         if (cv::debug_load_all_property_levels.value()) popcap::register_level_files(*selecter, "xml/levels");
         if (!popcap::debug_design_mode()) selecter->make_read_only();
-        popcap::register_property_file(*selecter, common_scene_name(),
-                                       "xml/levels/" + common_scene_name() + ".xml");
+        // Already read when every level was.
+        if (!selecter->find(common_scene_name()))
+            popcap::register_property_file(*selecter, common_scene_name(),
+                                           "xml/levels/" + common_scene_name() + ".xml");
     }
 
 #if BRISVALE_WITH_GAME_RESOURCES
