@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <win/crt.h>
+#include <win/kernel.h>
 #include <win/registry.h>
 #include <win/user.h>
 
@@ -622,18 +623,7 @@ bool SexyAppBase::ReadBufferFromFile(const std::string& name, std::vector<uint8_
 
 void SexyAppBase::CopyToClipboard(const std::string& text) {
     if (mPlayingDemoBuffer) return;
-    std::wstring wide;
-    // The text is UTF-8; widen code point by code point.
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = text[i];
-        uint32_t cp = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) cp = c & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) cp = (cp << 6) | (text[i] & 0x3F);
-        wide += static_cast<wchar_t>(cp);
-    }
-    win::set_clipboard_text(wide);
+    win::set_clipboard_text(win::utf8_to_wide(text));
 }
 
 } // namespace Sexy
