@@ -3,6 +3,8 @@
 #include <sexy/FileHooks.h>
 #include <win/kernel.h>
 
+#include <m/text.h>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -42,24 +44,13 @@ std::string declared_encoding(const std::string& bytes) {
 }
 
 std::string utf16_to_utf8(const std::string& bytes, bool big_endian) {
-    std::wstring text;
-    auto unit = [&](std::size_t i) {
-        unsigned a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return big_endian ? (a << 8 | b) : (b << 8 | a);
-    };
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        unsigned u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            unsigned v = unit(i + 2);
-            if (v >= 0xDC00 && v < 0xE000) {
-                text += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        text += static_cast<wchar_t>(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+        unsigned a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
     }
-    return win::wide_to_utf8(text);
+    return orvex::utf16_to_utf8(units);
 }
 
 void replace_all(std::string& s, const std::string& from, const std::string& to) {
