@@ -205,13 +205,6 @@ public:
 
 }  // namespace
 
-template <class F>
-using UOpHLineStdImplementation = LineImplementation<UOpHLineStd, F>;
-template <class F>
-using UOpVLineStdImplementation = LineImplementation<UOpVLineStd, F>;
-template <class F>
-using UOpLineStdImplementation = LineImplementation<UOpLineStd, F>;
-
 template <class Self>
 template <class F>
 void detail::LineOp<Self>::enter() {
