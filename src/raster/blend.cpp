@@ -42,16 +42,6 @@ void blend_block(Image& target, int x, int y, Image& source, const math::Rect2& 
                                     [w](std::uint8_t* tp, const std::uint8_t* sp) { blend_pixel<S, T>(tp, sp, w); });
 }
 
-template <class S, class T>
-void blend_rect(Image& target, int x, int y, Image& source, const math::Rect2& src, std::uint32_t w) {
-    blend_block<S, T, false>(target, x, y, source, src, w);
-}
-
-template <class S, class T>
-void blend_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src, std::uint32_t w) {
-    blend_block<S, T, true>(target, x, y, source, src, w);
-}
-
 template <class T, int IndexSize, bool Keyed>
 void blend_paletted_block(Image& target, int x, int y, Image& source, const math::Rect2& src, std::uint32_t w) {
     Palette& palette = *source.format().palette();
@@ -86,10 +76,9 @@ public:
     explicit BOpAlphaKImplementation(const BOpAlphaK& op) : BOpAlphaK(op) {}
 
     void on_paletted() override {
-        if (source->has_key())
-            blend_paletted<T, true>(*target, rect->left, rect->top, *source, *source_rect, alpha);
-        else
-            blend_paletted<T, false>(*target, rect->left, rect->top, *source, *source_rect, alpha);
+        detail::by_key(*this, [&](auto keyed) {
+            blend_paletted<T, decltype(keyed)::value>(*target, rect->left, rect->top, *source, *source_rect, alpha);
+        });
     }
     void on_rgbx4444(const Rgbx4444*) override { run<Rgbx4444>(); }
     void on_rgba4444(const Rgba4444*) override { run<Rgba4444>(); }
@@ -103,10 +92,9 @@ public:
 private:
     template <class S>
     void run() {
-        if (source->has_key())
-            blend_rect_keyed<S, T>(*target, rect->left, rect->top, *source, *source_rect, alpha);
-        else
-            blend_rect<S, T>(*target, rect->left, rect->top, *source, *source_rect, alpha);
+        detail::by_key(*this, [&](auto keyed) {
+            blend_block<S, T, decltype(keyed)::value>(*target, rect->left, rect->top, *source, *source_rect, alpha);
+        });
     }
 };
 

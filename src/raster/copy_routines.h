@@ -93,16 +93,6 @@ void copy_block(Image& target, int x, int y, Image& source, const math::Rect2& s
     pair_block<S, T, Keyed>(target, x, y, source, src, copy_pixel<S, T>);
 }
 
-template <class S, class T>
-void copy_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_block<S, T, false>(target, x, y, source, src);
-}
-
-template <class S, class T>
-void copy_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_block<S, T, true>(target, x, y, source, src);
-}
-
 template <int IndexSize>
 inline std::uint32_t load_index(const std::uint8_t* p) {
     std::uint32_t v = 0;
@@ -148,16 +138,6 @@ void copy_paletted(Image& target, int x, int y, Image& source, const math::Rect2
     });
 }
 
-template <class T>
-void copy_paletted_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_paletted<T, false>(target, x, y, source, src);
-}
-
-template <class T>
-void copy_paletted_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_paletted<T, true>(target, x, y, source, src);
-}
-
 template <bool Keyed>
 void copy_index_block(Image& target, int x, int y, Image& source, const math::Rect2& src) {
     const std::uint8_t key = std::uint8_t(source.key());
@@ -167,12 +147,14 @@ void copy_index_block(Image& target, int x, int y, Image& source, const math::Re
     });
 }
 
-inline void copy_index_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_index_block<false>(target, x, y, source, src);
-}
-
-inline void copy_index_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    copy_index_block<true>(target, x, y, source, src);
+// Calls run(keyed) with std::true_type when the operation's source has a
+// colour key, std::false_type otherwise.
+template <class Run>
+void by_key(const BOp& op, Run&& run) {
+    if (op.source->has_key())
+        run(std::true_type{});
+    else
+        run(std::false_type{});
 }
 
 // The first-stage entry of the copy and the draw for index and paletted
@@ -180,28 +162,25 @@ inline void copy_index_rect_keyed(Image& target, int x, int y, Image& source, co
 inline void copy_into_index_target(BOp& op) {
     if (op.source->kind() != kind_index8)
         return;
-    if (op.source->has_key())
-        copy_index_rect_keyed(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
-    else
-        copy_index_rect(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    by_key(op, [&](auto keyed) {
+        copy_index_block<decltype(keyed)::value>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    });
 }
 
 // Runs the keyed or the plain copy of a paletted source into T.
 template <class T>
 void copy_paletted_entry(BOp& op) {
-    if (op.source->has_key())
-        copy_paletted_rect_keyed<T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
-    else
-        copy_paletted_rect<T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    by_key(op, [&](auto keyed) {
+        copy_paletted<T, decltype(keyed)::value>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    });
 }
 
 // Runs the keyed or the plain copy of the pair (S, T).
 template <class S, class T>
 void copy_pair_entry(BOp& op) {
-    if (op.source->has_key())
-        copy_rect_keyed<S, T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
-    else
-        copy_rect<S, T>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    by_key(op, [&](auto keyed) {
+        copy_block<S, T, decltype(keyed)::value>(*op.target, op.rect->left, op.rect->top, *op.source, *op.source_rect);
+    });
 }
 
 }  // namespace orvex::g::detail

@@ -24,16 +24,6 @@ inline void draw_pixel(std::uint8_t* tp, const std::uint8_t* sp) {
     detail::mix_colour<S, T>(tp, s, a);
 }
 
-template <class S, class T>
-void draw_rect(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    detail::pair_block<S, T, false>(target, x, y, source, src, draw_pixel<S, T>);
-}
-
-template <class S, class T>
-void draw_rect_keyed(Image& target, int x, int y, Image& source, const math::Rect2& src) {
-    detail::pair_block<S, T, true>(target, x, y, source, src, draw_pixel<S, T>);
-}
-
 // The draw into one target format T, entered by the source's kind.
 template <class T>
 class OpDrawStdImplementation : public OpDrawStd {
@@ -57,10 +47,10 @@ public:
 private:
     template <class S>
     void draw() {
-        if (source->has_key())
-            draw_rect_keyed<S, T>(*target, rect->left, rect->top, *source, *source_rect);
-        else
-            draw_rect<S, T>(*target, rect->left, rect->top, *source, *source_rect);
+        detail::by_key(*this, [&](auto keyed) {
+            detail::pair_block<S, T, decltype(keyed)::value>(*target, rect->left, rect->top, *source, *source_rect,
+                                                             draw_pixel<S, T>);
+        });
     }
 };
 
