@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ios>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,8 +58,12 @@ bool create_directories(const char* path);
 bool create_directories(const std::string& path);
 bool delete_directory_tree(const std::string& folder);
 bool delete_file(const std::string& path);
-// Creates the destination's folders, then moves.
+// Creates the destination's folders, then moves; an existing destination is
+// never replaced (false, errno EEXIST), also across file systems.
 bool move_file(const std::string& source, const std::string& destination);
+// Renames without ever replacing an existing target; false with errno set
+// (EEXIST when the target exists, EXDEV across file systems).
+bool rename_no_replace(const std::string& source, const std::string& target);
 bool file_exists(const std::string& path);
 // Last-write time in 100-nanosecond units since 1601; 0 on failure.
 std::int64_t file_write_time(const std::string& path);
@@ -102,5 +107,48 @@ using FileOpener = bool (*)(AbstractFile& file, PathBuffer& folder, std::string_
 // the per-user folder/<name>, the temporary folder and the current folder.
 bool open_with_fallbacks(AbstractFile& file, const std::string& path,
                          std::ios_base::openmode mode, FileOpener opener = &rotate_prev_backup);
+
+// ---- crash-safe replacing ----
+
+// The system calls a safe replace makes. The system's own are used unless
+// another set is installed (tests install one that fails the Nth call).
+struct FileCalls {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int fd, const void* data, std::size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+};
+const FileCalls& system_file_calls();
+// Installs the calls (null: the system's) and returns the ones before.
+const FileCalls* set_file_calls(const FileCalls* calls);
+
+struct ReplaceOptions {
+    // The temporary file; empty: the target's path followed by ".tmp".
+    std::string temporary;
+    // Runs once the temporary file is complete on disk, just before it is
+    // renamed over the target (backups are kept here); false fails the replace.
+    std::function<bool()> before_rename;
+};
+
+// Replaces the file at path with bytes so that a crash or a failure at any
+// moment leaves either the old or the new file whole: writes the temporary
+// file in the target's folder (which must exist), flushes and fsyncs it,
+// renames it over the target, then fsyncs the folder. An existing target's
+// permission bits are kept. On failure the reason is logged and false is
+// returned with errno set; the old file is as it was (the temporary file is
+// removed), unless only the last fsync of the folder failed.
+bool replace_file(const std::string& path, std::string_view bytes,
+                  const ReplaceOptions& options = {});
+
+// Keeps the file's present content under the backup name, replacing an
+// older backup, while the file itself stays in place (a hard link, or a copy
+// through replace_file where links are refused). False when the file is
+// missing or the backup cannot be made.
+bool keep_backup(const std::string& path, const std::string& backup);
+
+// The whole file into bytes; false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& bytes);
 
 } // namespace orvex

@@ -4,10 +4,12 @@
 // throws orvex::io::Failure.
 #pragma once
 
+#include <functional>
 #include <ios>
 #include <string>
 
 #include "m/file.h"
+#include "m/file_system.h"
 #include "m/stream.h"
 
 namespace orvex::io {
@@ -53,5 +55,12 @@ public:
     // Flushes and closes the file.
     void close();
 };
+
+// Writes an object-stream file crash-safely: body writes into a stream held
+// in memory (header written, the file streams' exception mask), and the
+// bytes then replace the file through replace_file. A throwing body or a
+// failed replace is logged and gives false; the old file stays whole.
+bool write_stream_file(const std::string& path, const std::function<void(OStream&)>& body,
+                       const ReplaceOptions& options = {});
 
 } // namespace orvex::io

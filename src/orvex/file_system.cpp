@@ -4,7 +4,10 @@
 #include <m/log.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -173,16 +176,31 @@ bool delete_directory_tree(const std::string& folder) {
 
 bool delete_file(const std::string& path) { return ::unlink(native_path(path).c_str()) == 0; }
 
+bool rename_no_replace(const std::string& source, const std::string& target) {
+    const std::string from = native_path(source), to = native_path(target);
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without the flag: a hard link never replaces (folders fail).
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 bool move_file(const std::string& source, const std::string& destination) {
     std::string from = native_path(source), to = native_path(destination);
     if (!create_directories(to)) return false;
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (rename_no_replace(from, to)) return true;
     if (errno != EXDEV) return false;
-    // Another file system: copy, then delete the source.
+    // Another file system: copy into a file that must not exist yet, then
+    // delete the source.
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "wb");
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !out) ::close(fd);
     bool ok = out != nullptr;
+    const int open_error = errno;
     char buf[65536];
     while (ok) {
         std::size_t n = std::fread(buf, 1, sizeof buf, in);
@@ -193,7 +211,8 @@ bool move_file(const std::string& source, const std::string& destination) {
     std::fclose(in);
     if (out && std::fclose(out) != 0) ok = false;
     if (!ok) {
-        ::unlink(to.c_str());
+        if (out) ::unlink(to.c_str());
+        else errno = open_error;
         return false;
     }
     return ::unlink(from.c_str()) == 0;

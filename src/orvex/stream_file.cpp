@@ -1,5 +1,10 @@
 #include "m/stream_file.h"
 
+#include "m/log.h"
+
+#include <exception>
+#include <sstream>
+
 namespace orvex::io {
 
 namespace {
@@ -73,6 +78,22 @@ void OFStream::close() {
         const TextualErrorInfo info("Failed to write the end of the file.");
         setstate(failbit, &info);
     }
+}
+
+bool write_stream_file(const std::string& path, const std::function<void(OStream&)>& body,
+                       const ReplaceOptions& options) {
+    std::stringbuf bytes(std::ios_base::out | std::ios_base::binary);
+    try {
+        OStream os(&bytes);
+        os.exceptions(file_stream_exceptions);
+        os.open();
+        body(os);
+        os.close();
+    } catch (const std::exception& e) {
+        ORVEX_LOG(general_error_channel()) << "cannot write \"" << path << "\": " << e.what() << std::endl;
+        return false;
+    }
+    return replace_file(path, bytes.view(), options);
 }
 
 } // namespace orvex::io

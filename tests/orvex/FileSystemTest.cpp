@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "file_fault_support.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace orvex;
+using test::FileCall;
+using test::FileFaults;
 using test::read_file;
 using test::write_file;
 using std::ios_base;
@@ -24,12 +30,20 @@ namespace {
 
 const fs::path work_dir = test::enter_fresh_work_dir("fs");
 
-// A folder of the test's own under the work folder.
-fs::path fresh(const std::string& name) {
-    fs::path p = work_dir / name;
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
+fs::path fresh(const std::string& name) { return test::fresh_folder(work_dir, name); }
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st{};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Every entry of the folder, by name.
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -282,4 +296,147 @@ TEST(FileSystem, FallbacksOpenTheFirstFolderThatWorks) {
     EXPECT_EQ(read_file(base / "out.log"), "x");
     EXPECT_FALSE(open_with_fallbacks(f, std::string(PathBuffer::capacity + 10, 'a'),
                                      ios_base::out));
+}
+
+TEST(ReplaceFile, ReplacesWholeKeepsTheModeAndLeavesNoTemporary) {
+    const fs::path dir = fresh("whole");
+    write_file(dir / "a.dat", "old content that is longer");
+    ::chmod((dir / "a.dat").c_str(), 0640);
+    EXPECT_TRUE(replace_file((dir / "a.dat").string(), "new"));
+    EXPECT_EQ(read_file(dir / "a.dat"), "new");
+    EXPECT_EQ(mode_of(dir / "a.dat"), 0640u);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"a.dat"});
+
+    EXPECT_TRUE(replace_file((dir / "b.dat").string(), std::string("\0x\0", 3)));
+    EXPECT_EQ(read_file(dir / "b.dat"), std::string("\0x\0", 3));
+    EXPECT_TRUE(replace_file((dir / "b.dat").string(), ""));
+    EXPECT_EQ(fs::file_size(dir / "b.dat"), 0u);
+}
+
+TEST(ReplaceFile, MissingFolderFailsAndCreatesNothing) {
+    const fs::path dir = fresh("missing");
+    errno = 0;
+    EXPECT_FALSE(replace_file((dir / "no/such/a.dat").string(), "x"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(entries(dir).empty());
+}
+
+TEST(ReplaceFile, TheHookSeesTheCompleteTemporaryAndCanStopTheReplace) {
+    const fs::path dir = fresh("hook");
+    write_file(dir / "s.sav", "old");
+    ReplaceOptions options;
+    options.temporary = (dir / "s.sav.tmp").string();
+    std::string seen;
+    options.before_rename = [&] {
+        seen = read_file(dir / "s.sav.tmp");
+        return false;
+    };
+    EXPECT_FALSE(replace_file((dir / "s.sav").string(), "new", options));
+    EXPECT_EQ(seen, "new");
+    EXPECT_EQ(read_file(dir / "s.sav"), "old");
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"s.sav"});
+
+    options.before_rename = [&] { return move_file((dir / "s.sav").string(), (dir / "s1.sav").string()); };
+    EXPECT_TRUE(replace_file((dir / "s.sav").string(), "new", options));
+    EXPECT_EQ(read_file(dir / "s.sav"), "new");
+    EXPECT_EQ(read_file(dir / "s1.sav"), "old");
+}
+
+// Every call of every kind a replace makes fails once in turn: the caller
+// sees the failure, and the old file stays whole unless the rename had
+// already put the new one in place.
+TEST(ReplaceFile, EveryFailingCallIsReportedAndKeepsTheOldFile) {
+    const fs::path dir = fresh("faults");
+    const std::string target = (dir / "f.dat").string();
+    const std::string old_bytes(1000, 'o'), new_bytes(3000, 'n');
+    FileFaults faults;
+    write_file(target, old_bytes);
+    ASSERT_TRUE(replace_file(target, new_bytes));
+    ASSERT_GT(faults.count(FileCall::write), 10);
+    const int renames = faults.count(FileCall::rename);
+    int failures = 0;
+    for (FileCall kind : {FileCall::open, FileCall::write, FileCall::fsync, FileCall::close, FileCall::rename}) {
+        faults.reset();
+        write_file(target, old_bytes);
+        ASSERT_TRUE(replace_file(target, new_bytes));
+        const int calls = faults.count(kind);
+        for (int n = 1; n <= calls; ++n) {
+            write_file(target, old_bytes);
+            faults.fail_at(kind, n);
+            errno = 0;
+            EXPECT_FALSE(replace_file(target, new_bytes)) << file_call_name(kind) << " " << n;
+            EXPECT_TRUE(faults.failed());
+            EXPECT_EQ(errno, EIO);
+            const bool after_rename = faults.count(FileCall::rename) == renames && kind != FileCall::rename;
+            EXPECT_EQ(read_file(target), after_rename ? new_bytes : old_bytes) << file_call_name(kind) << " " << n;
+            EXPECT_EQ(entries(dir), std::vector<std::string>{"f.dat"}) << file_call_name(kind) << " " << n;
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 15);
+}
+
+TEST(ReplaceFile, SyncsTheFileBeforeTheRenameAndTheFolderAfter) {
+    const fs::path dir = fresh("order");
+    const std::string target = (dir / "o.dat").string();
+    FileFaults faults;
+    ASSERT_TRUE(replace_file(target, "x"));
+    EXPECT_EQ(faults.count(FileCall::fsync), 2);
+    // The first fsync failing leaves no new file: it came before the rename.
+    write_file(target, "old");
+    faults.fail_at(FileCall::fsync, 1);
+    EXPECT_FALSE(replace_file(target, "new"));
+    EXPECT_EQ(faults.count(FileCall::rename), 0);
+    // The second one is the folder's, after the rename.
+    faults.fail_at(FileCall::fsync, 2);
+    EXPECT_FALSE(replace_file(target, "new"));
+    EXPECT_EQ(faults.count(FileCall::rename), 1);
+    EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(KeepBackup, LinksThePresentFileAndReplacesAnOlderBackup) {
+    const fs::path dir = fresh("backup");
+    write_file(dir / "p.xml", "v2");
+    write_file(dir / "p.xml.bak", "v1");
+    EXPECT_TRUE(keep_backup((dir / "p.xml").string(), (dir / "p.xml.bak").string()));
+    EXPECT_EQ(read_file(dir / "p.xml.bak"), "v2");
+    EXPECT_EQ(read_file(dir / "p.xml"), "v2");
+    // The file is replaced afterwards; the backup keeps the old content.
+    EXPECT_TRUE(replace_file((dir / "p.xml").string(), "v3"));
+    EXPECT_EQ(read_file(dir / "p.xml.bak"), "v2");
+    EXPECT_FALSE(keep_backup((dir / "none.xml").string(), (dir / "none.xml.bak").string()));
+}
+
+TEST(MoveFile, NeverReplacesAnExistingTarget) {
+    const fs::path dir = fresh("noreplace");
+    write_file(dir / "a", "a");
+    write_file(dir / "b", "b");
+    errno = 0;
+    EXPECT_FALSE(move_file((dir / "a").string(), (dir / "b").string()));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(read_file(dir / "a"), "a");
+    EXPECT_EQ(read_file(dir / "b"), "b");
+    EXPECT_FALSE(rename_no_replace((dir / "a").string(), (dir / "b").string()));
+    EXPECT_TRUE(rename_no_replace((dir / "a").string(), (dir / "c").string()));
+    EXPECT_EQ(read_file(dir / "c"), "a");
+}
+
+TEST(MoveFile, AcrossFileSystemsAnExistingTargetIsKept) {
+    const fs::path other = "/dev/shm";
+    struct stat here{}, there{};
+    if (::stat(work_dir.c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev || ::access(other.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "no second file system to move to";
+    const fs::path dir = fresh("xdev");
+    const fs::path away = other / ("orvex_replace_" + std::to_string(::getpid()));
+    fs::create_directories(away);
+    write_file(dir / "a", "a");
+    write_file(away / "b", "b");
+    EXPECT_FALSE(move_file((dir / "a").string(), (away / "b").string()));
+    EXPECT_EQ(read_file(away / "b"), "b");
+    EXPECT_EQ(read_file(dir / "a"), "a");
+    EXPECT_TRUE(move_file((dir / "a").string(), (away / "c").string()));
+    EXPECT_EQ(read_file(away / "c"), "a");
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    fs::remove_all(away);
 }

@@ -23,6 +23,14 @@ inline std::filesystem::path enter_fresh_work_dir(const std::string& tag) {
     return std::filesystem::path(dir);
 }
 
+// The sub-folder of base by that name, emptied or made.
+inline std::filesystem::path fresh_folder(const std::filesystem::path& base, const std::string& name) {
+    std::filesystem::path p = base / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p;
+}
+
 // A fresh folder of this process under the temporary folder, removed at the end.
 class ScratchFolder {
 public:

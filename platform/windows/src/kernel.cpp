@@ -22,7 +22,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -320,18 +319,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         }
         return TRUE;
     }
-    if (::syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return TRUE;
-    if (errno != EINVAL && errno != ENOSYS) {
+    if (!orvex::rename_no_replace(source, target)) {
         set_errno_error();
         return FALSE;
     }
-    // File systems without the flag: a hard link never replaces; folders fail.
-    if (::link(source.c_str(), target.c_str()) != 0) {
-        set_errno_error();
-        return FALSE;
-    }
-    ::unlink(source.c_str());
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <win/shell.h>
 
+#include <m/file_system.h>
 #include <m/log.h>
 
 #include <cstdio>
@@ -169,32 +170,22 @@ LONG save_locked(Registry& r) {
     std::string folder = r.file.substr(0, r.file.rfind('/'));
     for (std::size_t p = 1; p <= folder.size(); ++p)
         if (p == folder.size() || folder[p] == '/') ::mkdir(folder.substr(0, p).c_str(), 0700);
-    std::string temp = r.file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << "orvex-registry 1\n";
-        for (const auto& [lkey, key] : r.keys) {
-            if (key.values.empty()) out << escape(key.path) << "\t\t0\t\n";
-            for (const auto& [lname, v] : key.values) {
-                out << escape(key.path) << '\t' << escape(v.name) << '\t' << v.type << '\t';
-                char hex[3];
-                for (BYTE b : v.data) {
-                    std::snprintf(hex, sizeof hex, "%02x", b);
-                    out << hex;
-                }
-                out << '\n';
+    std::ostringstream out;
+    out << "orvex-registry 1\n";
+    for (const auto& [lkey, key] : r.keys) {
+        if (key.values.empty()) out << escape(key.path) << "\t\t0\t\n";
+        for (const auto& [lname, v] : key.values) {
+            out << escape(key.path) << '\t' << escape(v.name) << '\t' << v.type << '\t';
+            char hex[3];
+            for (BYTE b : v.data) {
+                std::snprintf(hex, sizeof hex, "%02x", b);
+                out << hex;
             }
-        }
-        out.flush();
-        if (!out) {
-            ::unlink(temp.c_str());
-            ORVEX_LOG(registry_errors()) << "cannot write registry file \"" << temp << "\"" << std::endl;
-            return ERROR_CANTWRITE;
+            out << '\n';
         }
     }
-    if (std::rename(temp.c_str(), r.file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        ORVEX_LOG(registry_errors()) << "cannot replace registry file \"" << r.file << "\"" << std::endl;
+    if (!orvex::replace_file(r.file, out.view())) {
+        ORVEX_LOG(registry_errors()) << "cannot write registry file \"" << r.file << "\"" << std::endl;
         return ERROR_CANTWRITE;
     }
     return ERROR_SUCCESS;

@@ -130,16 +130,12 @@ void PopCapPropertyManager::save_file(const std::string& file_name) {
             element.append_attribute(p->name().c_str()).set_value(p->value().c_str());
         }
     }
-    bool ok = doc.save(temporary);
-    if (ok) {
-        std::remove(backup.c_str());
-        const bool had_file = ::stat(native.c_str(), &st) == 0;
-        if (had_file) ok = std::rename(native.c_str(), backup.c_str()) == 0;
-        if (ok) ok = std::rename(temporary.c_str(), native.c_str()) == 0;
-        if (!ok && had_file && ::stat(native.c_str(), &st) != 0) std::rename(backup.c_str(), native.c_str());
-    }
+    ReplaceOptions replace;
+    replace.temporary = temporary;
+    // The previous file is kept as the backup while it stays in place.
+    replace.before_rename = [&] { return !file_exists(native) || keep_backup(native, backup); };
+    const bool ok = doc.save(native, replace);
     if (!ok) {
-        std::remove(temporary.c_str());
         ORVEX_LOG(save_warnings()) << "Properties was not saved: " << file_name << std::endl;
         show_message_box("Error", "Properties was not saved: " + file_name, box_buttons_ok);
     }

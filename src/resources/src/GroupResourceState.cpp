@@ -48,44 +48,32 @@ void read_times(io::IStream& is, std::map<std::string, std::uint64_t>& times) {
 bool GroupResourceManager::save_state() {
     if (state_path_.empty()) return false;
     if (GroupPtr unrecorded = find_group(unrecorded_group_name)) unrecorded->clear();
-    const std::string temp_path = state_path_ + ".tmp";
-    try {
-        create_directories(state_path_);
-        {
-            io::OFStream os(temp_path, std::ios_base::out | std::ios_base::trunc,
-                            io::file_stream_exceptions);
-            io::write_version(os, version_block);
-            io::write_value(os, static_cast<std::int32_t>(data_version_));
-            std::lock_guard times(times_lock_);
-            std::unique_lock high(high_lock_);
-            for (const auto& [key, ms] : measured_times_) saved_times_[key] = ms;
-            write_times(os, saved_times_);
-            io::write_value(os, static_cast<std::uint32_t>(groups_.size()));
-            for (const auto& [table_name, group] : groups_) {
-                os.write_string(table_name);
-                io::write_version(os, group_block);
-                os.write_string(group->name());
-                const std::vector<ResourceDesc> descs = group->resources();
-                io::write_value(os, static_cast<std::uint32_t>(descs.size()));
-                for (const ResourceDesc& desc : descs) {
-                    io::write_version(os, desc_block);
-                    os.write_string(desc.type);
-                    os.write_string(desc.path);
-                    os.write_string(desc.data);
-                }
-                write_times(os, group->delays());
+    create_directories(state_path_);
+    const bool saved = io::write_stream_file(state_path_, [this](io::OStream& os) {
+        io::write_version(os, version_block);
+        io::write_value(os, static_cast<std::int32_t>(data_version_));
+        std::lock_guard times(times_lock_);
+        std::unique_lock high(high_lock_);
+        for (const auto& [key, ms] : measured_times_) saved_times_[key] = ms;
+        write_times(os, saved_times_);
+        io::write_value(os, static_cast<std::uint32_t>(groups_.size()));
+        for (const auto& [table_name, group] : groups_) {
+            os.write_string(table_name);
+            io::write_version(os, group_block);
+            os.write_string(group->name());
+            const std::vector<ResourceDesc> descs = group->resources();
+            io::write_value(os, static_cast<std::uint32_t>(descs.size()));
+            for (const ResourceDesc& desc : descs) {
+                io::write_version(os, desc_block);
+                os.write_string(desc.type);
+                os.write_string(desc.path);
+                os.write_string(desc.data);
             }
-            os.close();
-            if (os.fail()) throw io::Failure("grm state not written whole");
+            write_times(os, group->delays());
         }
-        if (!move_file(temp_path, state_path_)) throw io::Failure("grm state not renamed");
-        return true;
-    } catch (const std::exception& e) {
-        general_error_channel().line("grm")
-            << "can't save " << state_path_ << ": " << e.what() << std::endl;
-    }
-    delete_file(temp_path);
-    return false;
+    });
+    if (!saved) general_error_channel().line("grm") << "can't save " << state_path_ << std::endl;
+    return saved;
 }
 
 bool GroupResourceManager::read_state(const std::string& path) {

@@ -1,6 +1,7 @@
 // Demo recording and playback: the bit buffer's records, the demo file and
 // the recorded files and values.
 
+#include <m/file_system.h>
 #include <m/log.h>
 
 #include <cerrno>
@@ -299,19 +300,8 @@ void SexyAppBase::demo_value(const std::string& key, std::string& text) {
     }
 }
 
-void SexyAppBase::write_demo_file() {
-    if (!mRecordingDemoBuffer) return;
-    namespace fs = std::filesystem;
-    fs::path name(mDemoFileName);
-    std::error_code ec;
-    if (fs::exists(name, ec)) {
-        fs::path prev = PrevName(name);
-        fs::remove(prev, ec);
-        fs::rename(name, prev, ec);
-        if (ec) ORVEX_LOG(DemoLog()) << "cannot keep the previous demo as " << prev.string() << ": " << ec.message() << std::endl;
-    }
-    if (name.has_parent_path()) fs::create_directories(name.parent_path(), ec);
-
+bool SexyAppBase::write_demo_file() {
+    if (!mRecordingDemoBuffer) return false;
     ByteWriter w;
     w.bytes(kStreamMagic, 17);
     w.u32(kStreamFlags);
@@ -338,10 +328,21 @@ void SexyAppBase::write_demo_file() {
     w.u32(uint32_t(mDemoBuffer.ByteCount()));
     w.bytes(mDemoBuffer.Bytes().data(), mDemoBuffer.ByteCount());
 
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(w.mOut.data()), std::streamsize(w.mOut.size()));
-    if (out) out.close();
-    if (!out) ORVEX_LOG(DemoLog()) << "cannot write the demo file " << name.string() << ": " << std::strerror(errno) << std::endl;
+    // The previous recording is kept under the ".prev" name; a failure to
+    // keep it does not stop the new one from being written.
+    const std::string name = mDemoFileName;
+    orvex::ReplaceOptions options;
+    options.before_rename = [&name] {
+        const std::string prev = PrevName(name).string();
+        if (orvex::file_exists(name) && !orvex::keep_backup(name, prev))
+            ORVEX_LOG(DemoLog()) << "cannot keep the previous demo as " << prev << ": " << std::strerror(errno) << std::endl;
+        return true;
+    };
+    orvex::create_directories(name);
+    const std::string_view bytes(reinterpret_cast<const char*>(w.mOut.data()), w.mOut.size());
+    if (orvex::replace_file(name, bytes, options)) return true;
+    ORVEX_LOG(DemoLog()) << "cannot write the demo file " << name << ": " << std::strerror(errno) << std::endl;
+    return false;
 }
 
 bool SexyAppBase::read_demo_file(std::string& error) {

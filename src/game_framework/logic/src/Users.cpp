@@ -18,33 +18,9 @@ LogChannel& users_log() {
     return channel;
 }
 
-// Writes an object-stream file through "<path>.tmp", replacing the file only
-// once the new one is complete; a failure leaves the old file as it was.
-template <class WriteBody>
-bool write_file_safely(const std::string& path, WriteBody write_body) {
-    const std::string tmp = path + ".tmp";
-    try {
-        if (!create_directories(path))
-            return false;
-        {
-            io::OFStream os;
-            os.open(tmp, std::ios_base::out | std::ios_base::trunc, 0);
-            if (!os.is_open())
-                return false;
-            os.exceptions(io::file_stream_exceptions);
-            write_body(os);
-            os.close();
-        }
-        if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-            delete_file(tmp);
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        ORVEX_LOG(users_log()) << "cannot write \"" << path << "\": " << e.what() << std::endl;
-    }
-    delete_file(tmp);
-    return false;
+// A profile file, written crash-safely into its folder (made when missing).
+bool write_profile_file(const std::string& path, const std::function<void(io::OStream&)>& body) {
+    return create_directories(path) && io::write_stream_file(path, body);
 }
 
 } // namespace
@@ -195,10 +171,10 @@ void Users::read_user_names() {
     }
 }
 
-void Users::save_user_names() {
+bool Users::save_user_names() {
     if (is_playing_demo())
-        return;
-    write_file_safely(impl_->names_path, [this](io::OStream& os) {
+        return false;
+    return write_profile_file(impl_->names_path, [this](io::OStream& os) {
         io::write_version(os, 0);
         io::write_value(os, static_cast<std::uint32_t>(impl_->records.size()));
         for (const auto& [name, folder] : impl_->records) {
@@ -267,12 +243,12 @@ boost::shared_ptr<User> Users::load_user(const std::wstring& name, LoadUserResul
     return {};
 }
 
-void Users::save_user(const User& user) {
+bool Users::save_user(const User& user) {
     if (is_playing_demo())
-        return;
+        return false;
     if (!is_plain_folder_name(user.folder()))
-        return;
-    write_file_safely(user_file_path(user.folder()), [&user](io::OStream& os) { user.write(os); });
+        return false;
+    return write_profile_file(user_file_path(user.folder()), [&user](io::OStream& os) { user.write(os); });
 }
 
 void Users::remove_user(const std::wstring& name) {
@@ -313,7 +289,7 @@ void Users::set_last_logged_user(const std::wstring& name) {
     impl_->last_logged_user = name;
     if (is_playing_demo())
         return;
-    write_file_safely(impl_->last_user_path, [&name](io::OStream& os) { os.write_wstring(name); });
+    write_profile_file(impl_->last_user_path, [&name](io::OStream& os) { os.write_wstring(name); });
 }
 
 } // namespace orvex::popcap_game::logic

@@ -142,7 +142,9 @@ public:
     bool ReadBackWindow(std::vector<uint32_t>& pixels, int& width, int& height);
 
     // ---- Demo -----------------------------------------------------------------------
-    void write_demo_file();
+    // Writes the recording crash-safely; false when nothing is recorded or
+    // the file was not written (the previous file then stays as it was).
+    bool write_demo_file();
     bool read_demo_file(std::string& error);
     std::vector<uint8_t>* next_recorded_file(const std::string& prefix);
     // Record or replace a recorded configuration value at its first read.

@@ -175,7 +175,7 @@ bool Config::save(const std::string& path) const {
     std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
     for (const auto& [name, element] : top.children) write_element(out, name, element, 1);
     out += "</root>\n";
-    return xml::write_disk_file(path, out);
+    return replace_file(path, out);
 }
 
 Config& app_config() {

@@ -135,7 +135,7 @@ bool Document::save(const std::string& path) const {
     if (encoding == encoding_utf8_bom) out = "\xEF\xBB\xBF";
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n";
     for (const NodePtr& root : roots) write_node(out, *root, 0);
-    return write_disk_file(native, out);
+    return replace_file(native, out);
 }
 
 NodePtr Document::find_node(const std::string& path) const {

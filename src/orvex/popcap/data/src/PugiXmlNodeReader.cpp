@@ -68,7 +68,7 @@ bool PugiXmlNodeReader::load(const std::string& path) {
     return true;
 }
 
-bool PugiXmlNodeReader::save(const std::string& path) const {
+bool PugiXmlNodeReader::save(const std::string& path, const ReplaceOptions& options) const {
     pugi::xml_encoding encoding = encoding_;
     switch (encoding) {
     case pugi::encoding_utf16_le: case pugi::encoding_utf16_be: case pugi::encoding_utf16:
@@ -83,7 +83,7 @@ bool PugiXmlNodeReader::save(const std::string& path) const {
     } else {
         doc_.save(out, "  ", pugi::format_indent | pugi::format_write_bom, encoding);
     }
-    return write_disk_file(path, out.text);
+    return replace_file(path, out.text, options);
 }
 
 void PugiXmlNodeReader::clear() {

@@ -23,13 +23,6 @@ bool read_pak_file(const std::string& path, std::string& bytes) {
     return true;
 }
 
-bool write_disk_file(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(native_path(path).c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
-}
-
 bool is_valid_utf8(const std::string& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();

@@ -92,15 +92,12 @@ std::string PatchesDownloader::read_or_create_guid(const std::string& product_fo
     if (CoCreateGuid(&id) == S_OK) guid = win::guid_text(id);
     // A folder that cannot be written keeps the game running: the GUID then
     // lasts for this run only.
-    try {
-        create_directories(folder);
-        io::OFStream out(file);
-        io::write_value(out, std::uint32_t{0});
-        out.write_string(guid);
-        out.close();
-    } catch (const std::exception& e) {
-        ORVEX_LOG(patches_log) << "\"" << file << "\" not written: " << e.what() << std::endl;
-    }
+    create_directories(folder);
+    if (!io::write_stream_file(file, [&guid](io::OStream& out) {
+            io::write_value(out, std::uint32_t{0});
+            out.write_string(guid);
+        }))
+        ORVEX_LOG(patches_log) << "\"" << file << "\" not written" << std::endl;
     return guid;
 }
 

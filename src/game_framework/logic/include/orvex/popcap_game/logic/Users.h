@@ -118,8 +118,9 @@ public:
     // be read: that profile is then logged as unreadable and left as it is,
     // folder and saves included. A profile without a file is a fresh user.
     boost::shared_ptr<User> load_user(const std::wstring& name, LoadUserResult* result = nullptr);
-    // Errors are swallowed; the previous file stays the fallback.
-    void save_user(const User& user);
+    // Writes "user.dat" crash-safely; false when it was not written (not
+    // during a played demo): the previous file then stays as it was.
+    bool save_user(const User& user);
     // Deletes the profile's folder (only when its name is a plain folder
     // name), moves the last record into its place and saves the list.
     void remove_user(const std::wstring& name);
@@ -134,7 +135,7 @@ public:
 private:
     struct Impl;
     void read_user_names();
-    void save_user_names();
+    bool save_user_names();
 
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,8 @@
 // slash-separated element paths. Values cross the boundary as wide text.
 #pragma once
 
+#include <m/file_system.h>
+
 #include <pugixml.hpp>
 
 #include <memory>
@@ -18,8 +20,9 @@ public:
     // that does not parse raises std::runtime_error "Error loading ...".
     bool load(const std::string& path);
     // Two-space indentation, a byte-order mark, UTF-8 (declared so) unless the
-    // file was read as UTF-16 or UTF-32. False when the file cannot be written.
-    bool save(const std::string& path) const;
+    // file was read as UTF-16 or UTF-32; crash-safe through replace_file.
+    // False when the file cannot be written.
+    bool save(const std::string& path, const ReplaceOptions& options = {}) const;
     void clear();
 
     pugi::xml_node root() const { return doc_.root(); }

@@ -12,9 +12,6 @@ namespace orvex::popcap::xml {
 // exist or cannot be opened.
 bool read_pak_file(const std::string& path, std::string& bytes);
 
-// Writes the bytes to a disk file; false when it could not be written whole.
-bool write_disk_file(const std::string& path, const std::string& bytes);
-
 // What decode_xml_bytes found.
 struct XmlBytesInfo {
     bool utf8_bom = false;             // the bytes began with EF BB BF
