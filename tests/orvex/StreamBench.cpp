@@ -1,8 +1,21 @@
 // Writing and reading an object stream of 100,000 small objects, in memory
-// and through an object-stream file.
+// and through an object-stream file; in memory beside Boost.Serialization's
+// binary archive storing the same objects through polymorphic shared
+// pointers. Counter x_peer: Boost's time over ours (above 1: we are faster).
 #include <benchmark/benchmark.h>
 
+#include "BestTime.h"
+
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/shared_ptr.hpp>
+
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -33,9 +46,29 @@ struct Small : io::Object {
     }
 };
 
+// The peer's objects: the same fields behind a polymorphic base.
+struct PeerBase {
+    virtual ~PeerBase() = default;
+    template <class Archive> void serialize(Archive&, unsigned) {}
+};
+
+struct PeerSmall : PeerBase {
+    std::int32_t id = 0;
+    float weight = 0.5f;
+    std::string label = "item";
+
+    template <class Archive> void serialize(Archive& ar, unsigned) {
+        ar& boost::serialization::base_object<PeerBase>(*this);
+        ar& id;
+        ar& weight;
+        ar& label;
+    }
+};
+
 } // namespace orvex::bench
 
 ORVEX_REGISTER_CLASS(orvex::bench::Small);
+BOOST_CLASS_EXPORT(orvex::bench::PeerSmall)
 
 namespace {
 
@@ -85,6 +118,45 @@ std::string memory_stream(const std::vector<Ptr<Small>>& objects) {
     return buf.str();
 }
 
+bool read_memory(const std::string& data, std::vector<Ptr<Small>>& objects) {
+    std::stringbuf buf(data, std::ios_base::in | std::ios_base::binary);
+    IStream is(&buf);
+    is.open();
+    read_all(is, objects);
+    return is.good();
+}
+
+using PeerObjects = std::vector<boost::shared_ptr<orvex::bench::PeerBase>>;
+
+PeerObjects make_peer_objects() {
+    PeerObjects objects;
+    objects.reserve(object_count);
+    for (int i = 0; i < object_count; ++i) {
+        auto p = boost::shared_ptr<orvex::bench::PeerSmall>(new orvex::bench::PeerSmall);
+        p->id = i;
+        objects.push_back(p);
+    }
+    return objects;
+}
+
+std::string peer_stream(const PeerObjects& objects) {
+    std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    {
+        boost::archive::binary_oarchive ar(buf);
+        ar << objects;
+    }
+    return buf.str();
+}
+
+void peer_read(const std::string& data, PeerObjects& objects) {
+    std::stringbuf buf(data, std::ios_base::in | std::ios_base::binary);
+    boost::archive::binary_iarchive ar(buf);
+    objects.clear();
+    ar >> objects;
+}
+
+double best_seconds(const std::function<void()>& f) { return benchkit::best_seconds(f, 3, 600); }
+
 void BM_WriteMemory(benchmark::State& state) {
     const auto objects = make_objects();
     std::size_t bytes = 0;
@@ -95,6 +167,10 @@ void BM_WriteMemory(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * object_count);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    const auto peer_objects = make_peer_objects();
+    const double mine = best_seconds([&] { benchmark::DoNotOptimize(memory_stream(objects).size()); });
+    const double peer = best_seconds([&] { benchmark::DoNotOptimize(peer_stream(peer_objects).size()); });
+    state.counters["x_peer"] = peer / mine;
 }
 BENCHMARK(BM_WriteMemory)->Unit(benchmark::kMillisecond);
 
@@ -102,17 +178,36 @@ void BM_ReadMemory(benchmark::State& state) {
     const std::string data = memory_stream(make_objects());
     std::vector<Ptr<Small>> objects;
     for (auto _ : state) {
-        std::stringbuf buf(data, std::ios_base::in | std::ios_base::binary);
-        IStream is(&buf);
-        is.open();
-        read_all(is, objects);
-        if (!is.good())
+        if (!read_memory(data, objects))
             state.SkipWithError("read failed");
     }
     state.SetItemsProcessed(state.iterations() * object_count);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+    const std::string peer_data = peer_stream(make_peer_objects());
+    PeerObjects peer_objects;
+    const double mine = best_seconds([&] { read_memory(data, objects); });
+    const double peer = best_seconds([&] { peer_read(peer_data, peer_objects); });
+    state.counters["x_peer"] = peer / mine;
 }
 BENCHMARK(BM_ReadMemory)->Unit(benchmark::kMillisecond);
+
+// The peer alone, for its absolute times.
+void BM_PeerWriteMemory(benchmark::State& state) {
+    const auto objects = make_peer_objects();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(peer_stream(objects).size());
+    state.SetItemsProcessed(state.iterations() * object_count);
+}
+BENCHMARK(BM_PeerWriteMemory)->Unit(benchmark::kMillisecond);
+
+void BM_PeerReadMemory(benchmark::State& state) {
+    const std::string data = peer_stream(make_peer_objects());
+    PeerObjects objects;
+    for (auto _ : state)
+        peer_read(data, objects);
+    state.SetItemsProcessed(state.iterations() * object_count);
+}
+BENCHMARK(BM_PeerReadMemory)->Unit(benchmark::kMillisecond);
 
 const char* const bench_file = "stream_bench.sav";
 

@@ -1,9 +1,16 @@
-// Loading a property file of about 5 MB.
+// Loading a property file of about 5 MB, beside pugixml alone parsing the
+// same file. Counter over_pugixml: our time over pugixml's (best of several
+// runs of each, in the same benchmark).
 #include "orvex/popcap/PopCapPropertyManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include "BestTime.h"
+#include <pugixml.hpp>
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,18 +46,40 @@ const std::string& property_file() {
     return path;
 }
 
+double best_seconds(const std::function<void()>& f) { return benchkit::best_seconds(f, 3, 800); }
+
+void load_once(const std::string& path) {
+    orvex::popcap::PopCapPropertyManager manager;
+    manager.set_read_only();
+    manager.load(path);
+    benchmark::DoNotOptimize(manager.find_properties("root/scene_0"));
+}
+
+void parse_with_pugixml(const std::string& path) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str()))
+        std::abort();
+    benchmark::DoNotOptimize(doc.first_child());
+}
+
 void BM_LoadPropertyFile5MB(benchmark::State& state) {
     const std::string& path = property_file();
     const auto bytes = std::filesystem::file_size(path);
-    for (auto _ : state) {
-        orvex::popcap::PopCapPropertyManager manager;
-        manager.set_read_only();
-        manager.load(path);
-        benchmark::DoNotOptimize(manager.find_properties("root/scene_0"));
-    }
+    for (auto _ : state)
+        load_once(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["over_pugixml"] =
+        best_seconds([&] { load_once(path); }) / best_seconds([&] { parse_with_pugixml(path); });
 }
 BENCHMARK(BM_LoadPropertyFile5MB)->Unit(benchmark::kMillisecond);
+
+// The peer alone: pugixml parsing the same file into a document.
+void BM_PugixmlParse5MB(benchmark::State& state) {
+    const std::string& path = property_file();
+    for (auto _ : state)
+        parse_with_pugixml(path);
+}
+BENCHMARK(BM_PugixmlParse5MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
