@@ -197,14 +197,20 @@ TEST(ObjectRecord, AnonymousObjectsAreStoredInFull) {
     const std::string bytes = write_stream([&](OStream& os) {
         os.write_object(&leaf, true);
         os.write_object(&leaf, true);
+        // Never remembered: written with identity afterwards, it is new.
+        os.write_object(&leaf);
     });
     orvex::test::OpenedInput in(bytes);
     IStream& is = in.is;
     std::unique_ptr<Object> a(is.read_object_or_skip());
     std::unique_ptr<Object> b(is.read_object_or_skip());
+    std::unique_ptr<Object> c(is.read_object_or_skip());
     EXPECT_NE(a, nullptr);
     EXPECT_NE(b, nullptr);
     EXPECT_NE(a, b);
+    EXPECT_NE(dynamic_cast<Leaf*>(c.get()), nullptr);
+    EXPECT_NE(c, a);
+    EXPECT_TRUE(is.good());
 }
 
 TEST(ObjectRecord, KeysAreNumberedPerStream) {
@@ -480,4 +486,21 @@ TEST(ObjectRecord, SkipObjectHeader) {
     EXPECT_FALSE(in.is.registry()->skip_object_header(in.is));
     EXPECT_TRUE(in.is.good());
     EXPECT_EQ(in.is.remaining(), 0);
+}
+
+TEST(ObjectRecord, LaterReferencesToASkippedObjectReadAsNull) {
+    Gone gone;
+    const std::string bytes = write_stream([&](OStream& os) {
+        os.write_object(&gone, "class orvex::test::Gone");
+        os.write_object(&gone, "class orvex::test::Gone");
+        write_value(os, std::uint32_t{0xBEEF});
+    });
+    orvex::test::OpenedInput in(bytes);
+    IStream& is = in.is;
+    EXPECT_EQ(is.read_object_or_skip(), nullptr);
+    EXPECT_EQ(is.read_object_or_skip(), nullptr);
+    std::uint32_t trailer = 0;
+    EXPECT_TRUE(read_value(is, trailer));
+    EXPECT_EQ(trailer, 0xBEEFu);
+    EXPECT_EQ(is.rdstate(), Stream::lossbit);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "stream_test_support.h"
 
@@ -282,4 +283,19 @@ TEST(Stream, TruncatedStringFails) {
     std::string s;
     EXPECT_THROW(is.read_string(s), Failure);
     EXPECT_EQ(is.rdstate(), Stream::eofbit | Stream::failbit);
+}
+
+TEST(Stream, ABufferThatThrowsFailsTheStreamAndPropagates) {
+    struct ThrowingBuf : std::streambuf {
+        std::streamsize xsgetn(char*, std::streamsize) override { throw std::runtime_error("disk gone"); }
+        std::streamsize xsputn(const char*, std::streamsize) override { throw std::runtime_error("disk gone"); }
+    } buf;
+    IStream is(&buf);
+    std::uint32_t v = 0;
+    EXPECT_THROW(read_value(is, v), std::runtime_error);
+    EXPECT_EQ(is.rdstate(), Stream::badbit | Stream::failbit);
+
+    OStream os(&buf);
+    EXPECT_THROW(write_value(os, v), std::runtime_error);
+    EXPECT_EQ(os.rdstate(), Stream::badbit | Stream::failbit);
 }
