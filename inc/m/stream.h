@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -160,6 +161,9 @@ public:
     // scope ends, so objects that readers drop stay valid for later
     // references in the same stream.
     void keep_block(PtrRefs* refs);
+    // The first kept block whose pointee is the object at this complete
+    // address: the block that owns the object while the stream reads.
+    PtrRefs* kept_block_of(const void* pointee) const;
 
     // What failure texts name the stream by: the source's description, the
     // buffer's type name, or the stream's name.
@@ -185,6 +189,7 @@ protected:
     std::unique_ptr<stream::BoostRegistry> boost_registry_;
     std::unique_ptr<std::set<boost::shared_ptr<Object>>> kept_pointers_;
     std::vector<PtrRefs*> kept_blocks_;
+    std::unordered_map<const void*, PtrRefs*> block_owners_;
 };
 
 // The reading direction. While bound, the buffer is read and positioned only

@@ -96,15 +96,19 @@ void fail_pointee_type(IStream& is) {
 Ptr<Object> read_ptr_records(IStream& is) {
     Object* pointee = is.read_object_or_skip(nullptr);
     const bool fresh = is.last_object_was_new();
+    // An object that already has its count block in this stream (every
+    // sound stream stores one block per object) must not get a second owner:
+    // a new block read for it then carries no pointee and fails the match.
+    const bool owned = pointee && is.kept_block_of(complete_object_address(pointee));
     // An object made by this read and not yet owned by a pointer goes with
     // the stream's scope when the pointer cannot be completed.
     auto hand_to_stream = [&] {
-        if (fresh) {
+        if (fresh && !is.kept_block_of(complete_object_address(pointee))) {
             Ptr<Object> owner(pointee);
             is.keep_block(owner.refs());
         }
     };
-    RefsIoFactory factory(pointee);
+    RefsIoFactory factory(owned ? nullptr : pointee);
     void* use_count = nullptr;
     try {
         use_count = is.read_raw_object(&factory);

@@ -105,6 +105,7 @@ void Stream::delete_side_tables() {
     boost_registry_.reset();
     std::vector<PtrRefs*> blocks;
     blocks.swap(kept_blocks_);
+    block_owners_.clear();
     for (PtrRefs* refs : blocks)
         refs->release();
     kept_pointers_.reset();
@@ -113,6 +114,13 @@ void Stream::delete_side_tables() {
 void Stream::keep_block(PtrRefs* refs) {
     refs->add_ref();
     kept_blocks_.push_back(refs);
+    if (const void* pointee = refs->pointee())
+        block_owners_.try_emplace(pointee, refs);
+}
+
+PtrRefs* Stream::kept_block_of(const void* pointee) const {
+    const auto it = block_owners_.find(pointee);
+    return it == block_owners_.end() ? nullptr : it->second;
 }
 
 void Stream::setstate(std::uint32_t bits, const ErrorInfo* info) {
@@ -480,11 +488,18 @@ Object* IStream::read_object_or_skip(AbstractFactory* factory) {
     }
     // Registered before its data, so references to it inside resolve to it.
     registry_->register_object(object, key, RecordKind::object);
+    // On a throw the object is dropped, unless a pointer read inside its own
+    // data (a back-reference) already owns it: that owner frees it with the
+    // stream's scope.
+    auto abandon = [&] {
+        registry_->unregister_object(key);
+        if (!kept_block_of(dynamic_cast<const void*>(object)))
+            header.factory->destroy_obj(created);
+    };
     try {
         object->read(*this);
     } catch (...) {
-        registry_->unregister_object(key);
-        header.factory->destroy_obj(created);
+        abandon();
         throw;
     }
 
@@ -499,8 +514,7 @@ Object* IStream::read_object_or_skip(AbstractFactory* factory) {
             try {
                 setstate(badbit | failbit);
             } catch (...) {
-                registry_->unregister_object(key);
-                header.factory->destroy_obj(created);
+                abandon();
                 throw;
             }
         }

@@ -44,10 +44,40 @@ struct Holder : io::Object {
     }
 };
 
+struct Child;
+
+// A parent whose child points back to it through a weak pointer.
+struct Parent : io::Object {
+    static inline int alive = 0;
+    boost::shared_ptr<Child> child;
+    std::int32_t tail = 0;
+    Parent() { ++alive; }
+    ~Parent() override { --alive; }
+    void write(io::OStream& os) const override;
+    void read(io::IStream& is) override;
+};
+
+struct Child : io::Object {
+    boost::weak_ptr<Parent> parent;
+    void write(io::OStream& os) const override { io::write_weak(os, parent); }
+    void read(io::IStream& is) override { io::read_weak(is, parent); }
+};
+
+void Parent::write(io::OStream& os) const {
+    io::write_shared(os, child);
+    io::write_value(os, tail);
+}
+void Parent::read(io::IStream& is) {
+    io::read_shared(is, child);
+    io::read_value(is, tail);
+}
+
 } // namespace orvex::test
 
 ORVEX_REGISTER_CLASS(orvex::test::Counted);
 ORVEX_REGISTER_CLASS(orvex::test::Holder);
+ORVEX_REGISTER_CLASS(orvex::test::Parent);
+ORVEX_REGISTER_CLASS(orvex::test::Child);
 
 using test::Counted;
 using test::Holder;
@@ -218,4 +248,47 @@ TEST(Ptr, WrongPointeeTypeFailsTheStream) {
     EXPECT_FALSE(read_ptr(is, wrong));
     EXPECT_TRUE(is.fail());
     EXPECT_FALSE(wrong);
+}
+
+TEST(Ptr, ObjectOwnedByABackReferenceIsFreedOnceWhenItsReadThrows) {
+    auto parent = boost::make_shared<test::Parent>();
+    parent->child = boost::make_shared<test::Child>();
+    parent->child->parent = parent;
+    std::string bytes = write_stream([&](OStream& os) { write_shared(os, parent); });
+    parent->child.reset();
+    parent.reset();
+    ASSERT_EQ(test::Parent::alive, 0);
+
+    // Cut inside the parent's tail: the child, read first, already made a
+    // shared owner of the parent when the parent's read fails.
+    bytes.resize(bytes.size() - 12 - 2);
+    {
+        orvex::test::OpenedInput in(bytes);
+        in.is.exceptions(Stream::badbit | Stream::failbit | Stream::lossbit);
+        boost::shared_ptr<test::Parent> back;
+        EXPECT_THROW(read_shared(in.is, back), Failure);
+    }
+    EXPECT_EQ(test::Parent::alive, 0);
+}
+
+TEST(Ptr, SecondCountBlockForAnOwnedObjectFailsTheStream) {
+    // One object stored twice as a shared pointer, the second time with a
+    // count block of its own: the object must not get a second owner.
+    Bytes data;
+    data.header()
+        .record(2).new_factory("class orvex::test::Counted").u32(4).u32(1)
+        .record(3).new_factory("long").u32(4).u32(0)
+        .record(2)
+        .record(4).u32(2).u32(4).u32(0);
+    {
+        orvex::test::OpenedInput in(data.s);
+        IStream& is = in.is;
+        boost::shared_ptr<Counted> first, second;
+        EXPECT_TRUE(read_shared(is, first));
+        EXPECT_FALSE(read_shared(is, second));
+        EXPECT_TRUE(is.fail());
+        EXPECT_FALSE(second);
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0);
 }
