@@ -106,16 +106,16 @@ int game_main(int argc, char** argv) {
 
     // The skins.
     popcap::set_skin_lookup_switch(cv::debug_resource_delay_load.value());
-    popcap::set_skin_overlay_properties_file(overlay);
+    popcap::set_skin_document_path(overlay);
     popcap::set_language(language);
-    popcap::set_skin_texts_file("xml_" + language + "/" + language + ".xml");
-    popcap::set_skin_resources_file("xml/resources.xml");
-    popcap::set_skin_screen_size(1024, 768);
-    popcap::create_global_skin(app.mResourceManager);
+    popcap::set_language_text_path("xml_" + language + "/" + language + ".xml");
+    popcap::set_resource_manifest_path("xml/resources.xml");
+    popcap::set_content_dimensions(1024, 768);
+    popcap::create_skin(app.mResourceManager);
     popcap::skin()->load_resources("Common");
-    popcap::set_skin_properties_file(properties);
-    popcap::create_second_skin(app.mResourceManager);
-    popcap::skin()->set_read_only(!popcap::debug_design_mode());
+    popcap::set_common_skin_document_path(properties);
+    popcap::create_common_skin(app.mResourceManager);
+    if (!popcap::debug_design_mode()) popcap::skin()->lock_texts();
 
     // The window's title from the texts.
     app.SetTitle(popcap::skin()->text("root/app/@title"));

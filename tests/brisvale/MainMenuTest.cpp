@@ -52,10 +52,14 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     std::unique_ptr<orvex::popcap::ScreenSystem> screens(app.make_screen_system());
     ASSERT_NE(dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens.get()), nullptr);
     auto menu = std::make_shared<MainMenuScreen>(screens.get(), &app);
+    // Without a skin, the background the skin would give.
+    auto background = std::make_shared<Sexy::MemoryImage>(app.mWidth, app.mHeight);
+    background->Fill(0xFF1C2C48u);
+    menu->control()->set_background_image(background);
     screens->push(menu);
-    EXPECT_TRUE(screens->empty()); // the push waits for the next calculate
+    EXPECT_TRUE(screens->is_empty()); // the push waits for the next calculate
     screens->calculate();
-    ASSERT_EQ(screens->top(), menu.get());
+    ASSERT_EQ(screens->top(), menu);
     ASSERT_NE(menu->widget(), nullptr);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(menu->widget()));
 
@@ -71,11 +75,11 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
 
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_RETURN);
     screens->calculate();
-    EXPECT_FALSE(screens->empty());
+    EXPECT_FALSE(screens->is_empty());
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
     screens->calculate();
-    EXPECT_TRUE(screens->empty());
-    EXPECT_EQ(menu->widget(), nullptr);
+    EXPECT_TRUE(screens->is_empty());
+    EXPECT_FALSE(app.mWidgetManager->HasWidget(menu->widget()));
 }
 
 TEST(MainMenu, FrameStepRunsInTheWidgetUpdateAndAsksForShutdownWithoutScreens) {

@@ -53,6 +53,11 @@ void Property::release_followers() {
     for (Property* follower : std::set<Property*>(followers_)) follower->detach_from_base(true);
 }
 
+void Property::set_flags(int flags) {
+    flags_ = flags;
+    if (owner_ && owner_->manager()) owner_->manager()->set_modified();
+}
+
 void Property::set_value(const std::string& text) {
     const std::string old = value();
     if (text == old) return;

@@ -4,6 +4,9 @@ namespace orvex::brisvale {
 
 BrisvaleApp::~BrisvaleApp() = default;
 
+BrisvaleScreenSystem::BrisvaleScreenSystem(BrisvaleApp* app)
+    : GameScreenSystem(app ? app->mWidgetManager : nullptr, app ? app->mResourceManager : nullptr), app_(app) {}
+
 popcap_game::gui::GameScreenSystem* BrisvaleApp::create_game_screen_system() {
     return new BrisvaleScreenSystem(this);
 }

@@ -1,74 +1,52 @@
 #include "orvex/brisvale/MainMenuScreen.h"
 
+#include "orvex/popcap/Skin.h"
+
 #include "sexy/Color.h"
 #include "sexy/Graphics.h"
-#include "sexy/KeyCodes.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/SysFont.h"
 #include "sexy/Widget.h"
-#include "sexy/WidgetManager.h"
 
 namespace orvex::brisvale {
 
-class MainMenuWidget : public Sexy::Widget {
-public:
-    explicit MainMenuWidget(MainMenuScreen* screen) : screen_(screen) {
-        mWantsFocus = true;
-        title_font_ = std::make_unique<Sexy::SysFont>("DejaVu Sans", 40, true);
-        hint_font_ = std::make_unique<Sexy::SysFont>("DejaVu Sans", 16);
-    }
+MainMenuScreen::MainMenuScreen(screens::ScreenSystem*, Sexy::SexyAppBase* app)
+    : popcap::BasicScreen(skin_path_name), app_(app) {
+    int size = 40;
+    if (popcap::Skin* look = popcap::skin()) size = look->int_variator(skin_path_name, "title_font_size", 40);
+    title_font_ = std::make_unique<Sexy::SysFont>("DejaVu Sans", size, true);
+    hint_font_ = std::make_unique<Sexy::SysFont>("DejaVu Sans", 16);
+    if (app_ && control()->dimensions() == math::Dimensions2<int>(0, 0))
+        control()->resize({app_->mWidth, app_->mHeight});
+}
 
-    void Draw(Sexy::Graphics* g) override {
-        g->SetColor(Sexy::Color(28, 44, 72));
-        g->FillRect(0, 0, mWidth, mHeight);
-        g->SetColor(Sexy::Color(214, 176, 92));
-        g->FillRect(0, mHeight / 2 + 40, mWidth, 3);
-        const std::wstring title = screen_->title();
-        g->SetFont(title_font_.get());
-        g->SetColor(Sexy::Color(240, 232, 210));
-        g->DrawString(title, (mWidth - title_font_->StringWidth(title)) / 2, mHeight / 2);
-        const std::wstring hint = L"Esc: quit";
-        g->SetFont(hint_font_.get());
-        g->SetColor(Sexy::Color(170, 180, 200));
-        g->DrawString(hint, (mWidth - hint_font_->StringWidth(hint)) / 2, mHeight / 2 + 80);
-    }
-
-    void KeyDown(Sexy::KeyCode key) override {
-        if (key == Sexy::KEYCODE_ESCAPE) screen_->leave();
-    }
-
-private:
-    MainMenuScreen* screen_;
-    std::unique_ptr<Sexy::SysFont> title_font_;
-    std::unique_ptr<Sexy::SysFont> hint_font_;
-};
-
-MainMenuScreen::MainMenuScreen(popcap::screens::ScreenSystem* system, Sexy::SexyAppBase* app)
-    : system_(system), app_(app) {}
-
-MainMenuScreen::~MainMenuScreen() { on_popped(); }
+MainMenuScreen::~MainMenuScreen() = default;
 
 std::wstring MainMenuScreen::title() const { return app_ ? app_->mTitle : std::wstring(); }
 
-Sexy::Widget* MainMenuScreen::widget() const { return widget_.get(); }
+Sexy::Widget* MainMenuScreen::widget() const { return control()->widget(); }
 
-void MainMenuScreen::on_pushed() {
-    if (!app_ || !app_->mWidgetManager || widget_) return;
-    widget_ = std::make_unique<MainMenuWidget>(this);
-    widget_->Resize(0, 0, app_->mWidth, app_->mHeight);
-    app_->mWidgetManager->AddWidget(widget_.get());
-    app_->mWidgetManager->SetFocus(widget_.get());
-    widget_->MarkDirty();
-}
+void MainMenuScreen::on_escape() { leave(); }
 
-void MainMenuScreen::on_popped() {
-    if (!widget_) return;
-    if (app_ && app_->mWidgetManager) app_->mWidgetManager->RemoveWidget(widget_.get());
-    widget_.reset();
-}
+void MainMenuScreen::leave() { close(); }
 
-void MainMenuScreen::leave() {
-    if (system_) system_->pop(this);
+void MainMenuScreen::on_draw(Sexy::Graphics* g) {
+    const math::Dimensions2<int> size = control()->dimensions();
+    Sexy::Color colour(240, 232, 210);
+    math::Point2<int> at{size.width / 2, size.height / 2};
+    if (popcap::Skin* look = popcap::skin()) {
+        const std::string node = std::string(skin_path_name) + "/title";
+        if (look->attribute_exists(node, "color")) colour = look->color(node);
+        if (look->attribute_exists(node, "position")) at = look->position(node);
+    }
+    const std::wstring text = title();
+    g->SetFont(title_font_.get());
+    g->SetColor(colour);
+    g->DrawString(text, at.x - title_font_->StringWidth(text) / 2, at.y);
+    const std::wstring hint = L"Esc: quit";
+    g->SetFont(hint_font_.get());
+    g->SetColor(Sexy::Color(170, 180, 200));
+    g->DrawString(hint, at.x - hint_font_->StringWidth(hint) / 2, at.y + 80);
 }
 
 } // namespace orvex::brisvale

@@ -26,7 +26,7 @@ void App::LostFocus() {
 
 bool App::has_no_screens() {
     popcap::ScreenSystem* screens = screen_system();
-    return !screens || screens->empty();
+    return !screens || screens->is_empty();
 }
 
 popcap::ScreenSystem* App::make_screen_system() {

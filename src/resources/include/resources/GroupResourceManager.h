@@ -74,6 +74,8 @@ public:
     void clear();
     // The clock restarts at 0 and runs.
     void restart_clock();
+    // The group counts as just used.
+    void touch() { restart_clock(); }
     // The recorded delay of a key, no_delay when it has none.
     std::uint64_t delay(const std::string& key) const;
 

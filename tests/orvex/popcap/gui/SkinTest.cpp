@@ -1,10 +1,14 @@
+#include "orvex/popcap/AnimationData.h"
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
+
+#include <m/exception.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 
 #include <unistd.h>
 
@@ -12,6 +16,11 @@ namespace {
 
 using namespace orvex::popcap;
 namespace fs = std::filesystem;
+
+// A numpunct facet with a comma as the decimal point.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
 
 class SkinTest : public ::testing::Test {
 protected:
@@ -23,63 +32,162 @@ protected:
         fs::current_path(folder_);
     }
     void TearDown() override {
-        destroy_skins();
+        destroy_skin();
+        destroy_common_skin();
         destroy_language_texts();
+        set_skin_document_path("");
+        set_language_text_path("");
+        set_resource_manifest_path("properties/resources.xml");
+        set_skin_lookup_switch(false);
         std::error_code error;
         fs::current_path(previous_, error);
         fs::remove_all(folder_, error);
     }
     static void write(const fs::path& file, const std::string& text) {
-        fs::create_directories(file.parent_path());
+        if (file.has_parent_path()) fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
+    }
+    Skin& document(const std::string& body) {
+        write("skin.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>" + body + "</root>\n");
+        set_skin_document_path("skin.xml");
+        create_skin(nullptr);
+        return *skin();
     }
     fs::path folder_, previous_;
 };
 
 TEST_F(SkinTest, TextsComeFromTheLanguageFileAndMissingKeysShowThemselves) {
     write("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><app title=\"Brisvale\"/></root>\n");
-    set_skin_texts_file("xml_en/en.xml");
-    create_global_skin(nullptr);
+    set_language_text_path("xml_en/en.xml");
+    create_skin(nullptr);
     ASSERT_NE(skin(), nullptr);
     EXPECT_EQ(skin()->text("root/app/@title"), L"Brisvale");
     EXPECT_EQ(skin()->text("root/app/@missing"), L"root/app/@missing");
+    EXPECT_TRUE(skin()->text_exists("root/app", "title"));
 }
 
 TEST_F(SkinTest, UnreadableTextsGiveTheKeys) {
     write("xml_en/en.xml", "<root><app title=");
-    set_skin_texts_file("xml_en/en.xml");
-    create_global_skin(nullptr);
-    EXPECT_EQ(skin()->text("root/app/@title"), L"root/app/@title");
-    set_skin_texts_file("xml_en/none.xml");
-    create_global_skin(nullptr);
+    set_language_text_path("xml_en/en.xml");
+    create_skin(nullptr);
     EXPECT_EQ(skin()->text("root/app/@title"), L"root/app/@title");
 }
 
-TEST_F(SkinTest, LoadsTheCommonGroupOfTheResourcesFileOnce) {
+TEST_F(SkinTest, PositionsSizesAndColoursFollowTheIntegerListRule) {
+    Skin& s = document(
+        "<a position=\"12; 34\" dimensions=\"10 20\" color=\"255;0;0\"/>"
+        "<b position=\"12;34;56\" dimensions=\"7,8\" color=\"255;0;0;128\"/>"
+        "<c position=\"12\" color=\"1;2\"/><d position=\"\"/>");
+    EXPECT_EQ(s.position("root/a"), orvex::math::Point2<int>(12, 34));
+    EXPECT_EQ(s.position("root/b"), orvex::math::Point2<int>(0, 0));
+    EXPECT_EQ(s.position("root/c"), orvex::math::Point2<int>(0, 0));
+    EXPECT_EQ(s.position("root/d"), orvex::math::Point2<int>(0, 0));
+    EXPECT_EQ(s.position("root/missing"), orvex::math::Point2<int>(0, 0));
+    // The first digit of the second number is taken as the separator.
+    EXPECT_EQ(s.dimensions("root/a"), orvex::math::Dimensions2<int>(10, 0));
+    EXPECT_EQ(s.dimensions("root/b"), orvex::math::Dimensions2<int>(7, 8));
+    EXPECT_EQ(s.color("root/a"), Sexy::Color(255, 0, 0, 255));
+    EXPECT_EQ(s.color("root/b"), Sexy::Color(255, 0, 0, 128));
+    EXPECT_EQ(s.color("root/c"), Sexy::Color(0, 0, 0, 255));
+}
+
+TEST_F(SkinTest, BooleansStringsPathsAndFloats) {
+    Skin& s = document("<n flag=\"TRUE\" other=\"yes\" name=\"Box\" f=\"1.5\" bad=\"1.5x\" i=\"-2.7\"/>"
+                       "<img path=\"ui/%a%.png\"/>");
+    EXPECT_TRUE(s.boolean("root/n", "flag", false));
+    EXPECT_FALSE(s.boolean("root/n", "other", true));
+    EXPECT_TRUE(s.boolean("root/n", "missing", true));
+    EXPECT_EQ(s.string("root/n", "name", "x"), "Box");
+    EXPECT_EQ(s.string("root/n", "none", "x"), "x");
+    EXPECT_EQ(s.path("root/n"), "data/");
+    EXPECT_EQ(s.path("root/img", {{"%a%", "%b%"}, {"%b%", "fire"}}), "data/ui/fire.png");
+    EXPECT_FLOAT_EQ(s.float_variator("root/n", "f"), 1.5f);
+    EXPECT_EQ(s.int_variator("root/n", "i"), -2);
+    // From the document: the default when one is given, an error otherwise.
+    EXPECT_FLOAT_EQ(s.float_variator("root/n", "bad", 3.0f), 3.0f);
+    EXPECT_THROW(s.float_variator("root/n2", "bad"), std::exception);
+    try {
+        s.float_variator("root/n", "bad");
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Attempt to read incorrect value of parameter 'bad' on a path 'root/n'");
+    }
+}
+
+TEST_F(SkinTest, FloatsParseInTheCLocaleWhateverTheGlobalLocale) {
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    Skin& s = document("<n f=\"2.25\" g=\"2,25\" position=\"12; 34\"/>");
+    EXPECT_FLOAT_EQ(s.float_variator("root/n", "f"), 2.25f);
+    EXPECT_FLOAT_EQ(s.float_variator("root/n", "g", -1.0f), -1.0f);
+    EXPECT_EQ(s.position("root/n"), orvex::math::Point2<int>(12, 34));
+    std::locale::global(previous);
+}
+
+TEST_F(SkinTest, ValueExistNeedsAnAttributePath) {
+    Skin& s = document("<n align=\"center\"/>");
+    EXPECT_TRUE(s.value_exist("root/n/@align"));
+    EXPECT_FALSE(s.value_exist("root/n/@position"));
+    EXPECT_THROW(s.value_exist("root/n"), std::exception);
+    std::string out = "untouched";
+    EXPECT_FALSE(s.try_string("root/n", "missing", out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(s.try_string("root/n", "align", out));
+    EXPECT_EQ(out, "center");
+}
+
+TEST_F(SkinTest, LanguageVariantOfTheManifestAndPathHelpers) {
+    EXPECT_EQ(language_variant_path("xml/resources.xml", "en"), "xml/resources_en.xml");
+    EXPECT_EQ(language_variant_path("resources", "en"), "");
+    EXPECT_EQ(node_of_path("root/gui/tooltip/@color"), "root/gui/tooltip");
+    EXPECT_EQ(attribute_of_path("root/gui/tooltip/@color"), "color");
+    std::string p = "Data\\UI\\Fire.PNG";
+    normalize_resource_path(p);
+    EXPECT_EQ(p, "data/ui/fire.png");
+    set_skin_data_folder("gfx\\");
+    EXPECT_EQ(skin_data_folder(), "gfx/");
+    set_skin_data_folder("gfx");
+    EXPECT_EQ(skin_data_folder(), "gfx/");
+    set_skin_data_folder("data/");
+}
+
+TEST_F(SkinTest, ParsesTheManifestAndItsLanguageVariantAndLoadsGroups) {
     write("xml/resources.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest><Resources id=\"Common\">"
                                "<SetDefaults path=\"data/gui\" idprefix=\"IMAGE_\"/></Resources></ResourceManifest>\n");
-    set_skin_resources_file("xml/resources.xml");
+    write("xml/resources_en.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest><Resources id=\"Lang\">"
+                                  "</Resources></ResourceManifest>\n");
+    set_resource_manifest_path("xml/resources.xml");
+    set_language("en");
     Sexy::ResourceManager manager;
-    create_global_skin(&manager);
-    EXPECT_TRUE(skin()->load_resources("Common"));
-    EXPECT_TRUE(skin()->resources_loaded("Common"));
+    create_skin(&manager);
+    EXPECT_NO_THROW(skin()->load_resources("Common"));
     EXPECT_TRUE(manager.is_group_loaded("Common"));
-    EXPECT_TRUE(skin()->load_resources("Common"));
-    EXPECT_FALSE(Skin(nullptr, "", "en").load_resources("Common"));
+    EXPECT_NO_THROW(skin()->load_resources("Lang"));
+    EXPECT_THROW(skin()->image("IMAGE_NONE"), std::exception);
+    try {
+        skin()->image("IMAGE_NONE");
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Image resource not found: IMAGE_NONE");
+    }
+    EXPECT_EQ(skin()->find_image("IMAGE_NONE"), nullptr);
 }
 
-TEST_F(SkinTest, SettingsAreKeptForTheSkinsCreatedLater) {
-    set_skin_overlay_properties_file("xml_en/properties_en.xml");
-    set_skin_properties_file("xml/properties.xml");
-    set_skin_screen_size(1024, 768);
-    set_skin_lookup_switch(true);
-    create_global_skin(nullptr);
-    create_second_skin(nullptr);
-    EXPECT_EQ(skin()->properties_file(), "xml_en/properties_en.xml");
-    EXPECT_EQ(second_skin()->properties_file(), "xml/properties.xml");
-    EXPECT_EQ(skin_screen_width(), 1024);
-    EXPECT_EQ(skin_screen_height(), 768);
-    EXPECT_TRUE(skin_lookup_switch());
+TEST_F(SkinTest, AMissingImageIsLookedForOnce) {
+    Skin& s = document("");
+    EXPECT_EQ(s.get_image("data/none.png"), nullptr);
+    EXPECT_EQ(s.get_image("data/none.png"), nullptr);
+}
+
+TEST_F(SkinTest, LockedTextsAreNotWrittenBack) {
+    const std::string original = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><app title=\"Old\"/></root>\n";
+    write("xml_en/en.xml", original);
+    set_language_text_path("xml_en/en.xml");
+    create_skin(nullptr);
+    skin()->set_text("root/app/@title", L"New");
+    skin()->lock_texts();
+    skin()->flush_texts();
+    std::ifstream in("xml_en/en.xml", std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, original);
 }
 
 } // namespace

@@ -222,6 +222,10 @@ public:
     unsigned long mPrimaryThreadId = 0;
     // Hover time in ms overriding the tracked one when >= 0.
     int mMouseHoverTime = -1;
+    // The offset of the game content inside the window.
+    Point mContentOffset;
+    // Outlines of the screens' rectangles (the debug key F5 toggles it).
+    bool mDebugOutline = false;
 
     double mUpdateMultiplier = 1.0;
     int mFrameTime = 10;   // milliseconds per fixed update

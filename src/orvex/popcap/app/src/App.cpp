@@ -8,6 +8,7 @@
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/ScreenSystem.h"
 #include "orvex/popcap/Skin.h"
+#include "orvex/popcap/utils.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "orvex/popcap/paths/Language.h"
 #include "orvex/popcap/xml/Document.h"
@@ -250,7 +251,9 @@ App::~App() {
             if (mTypedResourceManager == m->resources.get()) mTypedResourceManager = nullptr;
             m->resources.reset();
         }
-        destroy_skins();
+        destroy_skin();
+        destroy_common_skin();
+        sys_font_cache().clear();
         if (mResourceManager == m->framework_resources.get()) mResourceManager = nullptr;
         m->framework_resources.reset();
         bind_sound_system(SoundSystem{});
@@ -422,7 +425,7 @@ bool App::UpdateApp() {
 void App::MakeWindow() {
     Sexy::SexyAppBase::MakeWindow();
     if (mShutdown || !mHWnd) return;
-    if (m->screen_system) m->screen_system->on_window_created();
+    if (m->screen_system) m->screen_system->place_screens();
     auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtr(mHWnd, GWLP_WNDPROC));
     if (current != &App::window_procedure) {
         m->previous_procedure = current;
@@ -450,7 +453,7 @@ LRESULT CALLBACK App::window_procedure(HWND window, UINT message, WPARAM wParam,
     if (message == WM_CLOSE && wParam == 0 && !self->can_close()) return 0;
     const LRESULT result = CallWindowProc(self->m->previous_procedure, window, message, wParam, lParam);
     if (message == WM_KEYDOWN) self->developer_key(static_cast<int>(wParam), (GetKeyState(Sexy::KEYCODE_CONTROL) & 0x8000) != 0);
-    if (self->m && self->m->screen_system) self->m->screen_system->on_window_message(message, wParam, lParam);
+    if (self->m && self->m->screen_system) self->m->screen_system->handle_window_message(message, wParam, lParam);
     return result;
 }
 
@@ -458,6 +461,9 @@ bool App::developer_key(int key, bool control) {
     if (!config_values::debug_design_mode.value() && !config_values::debug_cheat_enabled.value()) return false;
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     switch (key) {
+    case Sexy::KEYCODE_F5:
+        mDebugOutline = !mDebugOutline;
+        return true;
     case Sexy::KEYCODE_F9: {
         PropertyWnd& wnd = PropertyWnd::instance();
         if (wnd.shown()) {

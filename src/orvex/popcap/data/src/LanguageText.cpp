@@ -61,7 +61,7 @@ void LanguageText::load(const std::string& path) {
     modified_ = false;
     reader->load(path);
     reader_ = reader;
-    hold_file();
+    if (!read_only_) hold_file();
 }
 
 bool LanguageText::has(const std::string& key) const {
@@ -141,8 +141,16 @@ void LanguageText::remove(const std::string& key) {
     }
 }
 
+void LanguageText::set_read_only(bool read_only) {
+    read_only_ = read_only;
+    if (read_only)
+        release_file();
+    else if (fd_ < 0 && !path_.empty())
+        hold_file();
+}
+
 void LanguageText::save() {
-    if (!modified_ || fd_ < 0) return;
+    if (!modified_ || read_only_ || fd_ < 0) return;
     release_file();
     reader_->save(path_);
     hold_file();

@@ -38,6 +38,8 @@ class PopCapVisualHoldersManager {
 public:
     static void set_instance(PopCapVisualHoldersManager* editor);
     static PopCapVisualHoldersManager* instance();
+    // True when the editor exists and its overlay is shown.
+    static bool is_shown() { return instance() && instance()->shown(); }
     bool shown() const { return shown_; }
     void show() { shown_ = true; }
     void hide() { shown_ = false; }

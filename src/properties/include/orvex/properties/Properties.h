@@ -37,6 +37,9 @@ public:
     // Has a base, and neither the base nor the base's set is unsaved.
     bool follows_base() const;
     bool is_inherit_link() const { return inherit_link_; }
+    // The flag word kept for the design tools; setting it marks the manager modified.
+    int flags() const { return flags_; }
+    void set_flags(int flags);
     void set_inherit_link(bool link) { inherit_link_ = link; }
 
     Properties* owner() const { return owner_; }
@@ -57,6 +60,7 @@ private:
 
     std::string name_;
     std::string value_;
+    int flags_ = 0;
     Properties* owner_ = nullptr;
     Property* base_ = nullptr;
     PropertyHolder* base_holder_ = nullptr;

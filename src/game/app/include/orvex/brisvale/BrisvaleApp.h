@@ -9,7 +9,7 @@ class BrisvaleApp;
 
 class BrisvaleScreenSystem : public popcap_game::gui::GameScreenSystem {
 public:
-    explicit BrisvaleScreenSystem(BrisvaleApp* app) : app_(app) {}
+    explicit BrisvaleScreenSystem(BrisvaleApp* app);
     BrisvaleApp* app() const { return app_; }
 
 private:

@@ -1,28 +1,30 @@
-// The main menu: the first screen of the game. It shows the game's title on
-// the menu's background; Escape leaves it, which ends the program.
+// The main menu: the first screen of the game, a basic screen over the skin
+// path "root/main_menu" (its background and resource group come from the
+// skin). It shows the game's title; Escape leaves it, which ends the program.
 #pragma once
 
-#include "orvex/popcap/ScreenSystem.h"
+#include "orvex/popcap/BasicScreen.h"
 
 #include <memory>
 #include <string>
 
 namespace Sexy {
 class SexyAppBase;
+class SysFont;
 class Widget;
-}
+} // namespace Sexy
 
 namespace orvex::brisvale {
 
-class MainMenuWidget;
-
-class MainMenuScreen : public popcap::screens::Screen {
+class MainMenuScreen : public popcap::BasicScreen {
 public:
-    MainMenuScreen(popcap::screens::ScreenSystem* system, Sexy::SexyAppBase* app);
+    static constexpr const char* skin_path_name = "root/main_menu";
+
+    MainMenuScreen(screens::ScreenSystem* system, Sexy::SexyAppBase* app);
     ~MainMenuScreen() override;
 
-    void on_pushed() override;
-    void on_popped() override;
+    void on_escape() override;
+    void on_draw(Sexy::Graphics* g) override;
     // The intro animation played before the menu.
     void set_intro(const std::string& path) { intro_ = path; }
     const std::string& intro() const { return intro_; }
@@ -30,13 +32,13 @@ public:
     std::wstring title() const;
     // Leaves the menu (queued).
     void leave();
-    // The menu's widget while the menu is on the stack.
+    // The menu's root widget.
     Sexy::Widget* widget() const;
 
 private:
-    popcap::screens::ScreenSystem* system_;
     Sexy::SexyAppBase* app_;
-    std::unique_ptr<MainMenuWidget> widget_;
+    std::unique_ptr<Sexy::SysFont> title_font_;
+    std::unique_ptr<Sexy::SysFont> hint_font_;
     std::string intro_;
 };
 

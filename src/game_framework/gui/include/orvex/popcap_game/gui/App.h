@@ -18,7 +18,9 @@ public:
     popcap::ScreenSystem* make_screen_system() override;
 
     // Creates the game's screen system.
-    virtual GameScreenSystem* create_game_screen_system() { return new GameScreenSystem(); }
+    virtual GameScreenSystem* create_game_screen_system() {
+        return new GameScreenSystem(mWidgetManager, mResourceManager);
+    }
     GameScreenSystem* game_screen_system() const;
     // The language the framework's step ran with.
     const std::string& framework_language() const { return language_; }

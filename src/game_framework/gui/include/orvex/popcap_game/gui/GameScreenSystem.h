@@ -8,6 +8,7 @@ namespace orvex::popcap_game::gui {
 
 class GameScreenSystem : public popcap::ScreenSystem {
 public:
+    using popcap::ScreenSystem::ScreenSystem;
     // Called once by the application after construction.
     virtual void init() {}
     logic::BaseGameSession& session() { return session_; }

@@ -26,6 +26,10 @@ public:
     void remove(const std::string& key);
     // Writes the document back when it changed and its file is on the disk.
     void save();
+    // Read-only closes the held file (nothing is written back any more);
+    // otherwise the file is held open for reading again.
+    void set_read_only(bool read_only);
+    bool read_only() const { return read_only_; }
 
     bool modified() const { return modified_; }
     const std::string& path() const { return path_; }
@@ -44,6 +48,7 @@ private:
     bool modified_ = false;
     std::shared_ptr<xml::PugiXmlNodeReader> reader_ = std::make_shared<xml::PugiXmlNodeReader>();
     int fd_ = -1;
+    bool read_only_ = false;
 };
 
 using LanguageTextPtr = std::shared_ptr<LanguageText>;

@@ -147,6 +147,8 @@ public:
     const ImageRes* image_record(const std::string& id) const;
     const SoundRes* sound_record(const std::string& id) const;
     const FontRes* font_record(const std::string& id) const;
+    // Every font record of the parsed manifests, by id.
+    const ResMap& font_records() const { return fonts_; }
     // The records of a group in manifest order (names ignore case).
     std::list<const BaseRes*> group_records(const std::string& group) const;
 

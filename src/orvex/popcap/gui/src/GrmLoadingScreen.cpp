@@ -1,6 +1,7 @@
 #include "orvex/popcap/GrmLoadingScreen.h"
 
-#include <orvex/popcap/App.h>
+#include "orvex/popcap/utils.h"
+
 #include <resources/GroupResourceManager.h>
 #include <sexy/Graphics.h>
 #include <sexy/SexyAppBase.h>
@@ -18,18 +19,23 @@ void app_size(int& width, int& height) {
 
 } // namespace
 
-GrmLoadingScreen::GrmLoadingScreen() = default;
+GrmLoadingScreen::GrmLoadingScreen() {
+    int width = 0, height = 0;
+    app_size(width, height);
+    control()->resize({width, height});
+}
+
 GrmLoadingScreen::~GrmLoadingScreen() = default;
 
 float GrmLoadingScreen::frame_seconds() const {
-    if (App* application = app()) return static_cast<float>(application->step_time_ms()) / 1000.0f;
-    if (Sexy::gSexyAppBase) return static_cast<float>(Sexy::gSexyAppBase->mFrameTime) / 1000.0f;
+    if (Sexy::gSexyAppBase) return static_cast<float>(Sexy::gSexyAppBase->mLastUpdateStepMs) / 1000.0f;
     return 0.01f;
 }
 
 resources::GroupResourceManager* GrmLoadingScreen::manager() const { return resources::resource_manager(); }
 
 void GrmLoadingScreen::on_start() {
+    BasicScreen::on_start();
     started_ = true;
     resources::GroupResourceManager* grm = manager();
     if (!grm) {
@@ -49,15 +55,16 @@ void GrmLoadingScreen::on_start() {
 
 void GrmLoadingScreen::on_pushed() {
     if (Sexy::gSexyAppBase) Sexy::gSexyAppBase->SetLoadingMode(true);
-    screens::Screen::on_pushed();
+    BasicScreen::on_pushed();
 }
 
 void GrmLoadingScreen::on_popped() {
     if (Sexy::gSexyAppBase) Sexy::gSexyAppBase->SetLoadingMode(false);
-    screens::Screen::on_popped();
+    BasicScreen::on_popped();
 }
 
 void GrmLoadingScreen::calculate() {
+    BasicScreen::calculate();
     if (closed_) return;
     if (!started_) {
         on_start();
@@ -67,7 +74,6 @@ void GrmLoadingScreen::calculate() {
 }
 
 void GrmLoadingScreen::update() {
-    screens::Screen::calculate();
     resources::GroupResourceManager* grm = manager();
     if (!grm || closed_) return;
     const float seconds = frame_seconds();
@@ -82,10 +88,14 @@ void GrmLoadingScreen::update() {
     if (shown_ > 0.9999f && grm->is_loaded()) close_screen();
 }
 
+void GrmLoadingScreen::on_draw(Sexy::Graphics* g) {
+    if (g) draw(*g);
+}
+
 void GrmLoadingScreen::draw(Sexy::Graphics& g) {
     int width = 0, height = 0;
     app_size(width, height);
-    const int x = 0;
+    const int x = content_offset().x;
     resources::GroupResourceManager* grm = manager();
     const float real = grm ? grm->progress() : 1.0f;
     g.SetColor(Sexy::Color(0, 0, 0, 255));
@@ -99,7 +109,7 @@ void GrmLoadingScreen::draw(Sexy::Graphics& g) {
 void GrmLoadingScreen::close_screen() {
     if (closed_) return;
     closed_ = true;
-    if (screens::ScreenSystem* owner = system()) owner->pop(this);
+    close_with_effect(true);
     if (done_callback_) {
         const DoneCallback callback = done_callback_;
         callback();

@@ -62,7 +62,7 @@ protected:
     }
 
     resources::GroupResourceManager grm;
-    orvex::popcap::screens::ScreenSystem system;
+    orvex::screens::ScreenSystem system;
     std::shared_ptr<TestScreen> screen;
     int done = 0;
 };
@@ -78,7 +78,7 @@ TEST_F(GrmLoadingScreenTest, EverythingCachedClosesAtOnce) {
     EXPECT_TRUE(screen->shown.empty()); // no later start step ran
     EXPECT_EQ(screen->waited_count, -1);
     system.calculate();
-    EXPECT_TRUE(system.empty());
+    EXPECT_TRUE(system.is_empty());
     EXPECT_EQ(done, 1);
 }
 
@@ -106,7 +106,7 @@ TEST_F(GrmLoadingScreenTest, BarChasesTheRealProgressAndClosesWhenLoaded) {
     ASSERT_TRUE(screen->closed());
     EXPECT_EQ(done, 1);
     system.calculate();
-    EXPECT_TRUE(system.empty());
+    EXPECT_TRUE(system.is_empty());
 }
 
 TEST_F(GrmLoadingScreenTest, StepsOfTheBarWithAKnownFillTime) {

@@ -1,13 +1,10 @@
 // The screen shown while the resource groups of the next screen load: a bar
 // that chases the group resource manager's progress, closing itself and
-// calling back once everything is loaded.
-//
-// It sits on the screen stack's plain screen until the GUI toolkit's screen
-// base exists; that base then takes over starting (on_start before the
-// first update), drawing and closing with the hide effect (close_screen).
+// calling back once everything is loaded. BasicScreen::create_loading_screen
+// makes one.
 #pragma once
 
-#include <orvex/popcap/ScreenSystem.h>
+#include "orvex/popcap/BasicScreen.h"
 
 #include <functional>
 #include <set>
@@ -23,7 +20,7 @@ class GroupResourceManager;
 
 namespace orvex::popcap {
 
-class GrmLoadingScreen : public screens::Screen {
+class GrmLoadingScreen : public BasicScreen {
 public:
     using DoneCallback = std::function<void()>;
 
@@ -37,16 +34,16 @@ public:
     void set_done_callback(DoneCallback callback) { done_callback_ = std::move(callback); }
 
     // Waits for the groups; closes at once when nothing is left to load.
-    virtual void on_start();
+    void on_start() override;
     // Loading mode of the framework application on, then off.
     void on_pushed() override;
     void on_popped() override;
-    virtual void on_show() {}
     // Starts the screen on its first call, then moves the bar.
     void calculate() override;
     // One frame step of the bar.
     virtual void update();
     virtual void draw(Sexy::Graphics& g);
+    void on_draw(Sexy::Graphics* g) override;
 
     float fill_time() const { return fill_time_; }
     float shown_progress() const { return shown_; }
@@ -62,7 +59,8 @@ protected:
     virtual float frame_seconds() const;
     // The application's manager; null without one.
     virtual resources::GroupResourceManager* manager() const;
-    // Pops the screen (once) and calls the done callback.
+    // Closes (once, with the hide effect when there is one) and calls the
+    // done callback.
     virtual void close_screen();
 
 private:
