@@ -2,6 +2,8 @@
 
 #include "orvex/popcap/xml/XmlText.h"
 
+#include <m/file_system.h>
+
 #include <sexy/Image.h>
 
 #include <cstdint>
@@ -120,7 +122,7 @@ bool AnimationOptimizedData::save(const std::string& path) const {
     }
     put_u32(out, static_cast<std::uint32_t>(frame_size_.width));
     put_u32(out, static_cast<std::uint32_t>(frame_size_.height));
-    return xml::write_disk_file(path, out);
+    return replace_file(path, out);
 }
 
 } // namespace orvex::popcap
