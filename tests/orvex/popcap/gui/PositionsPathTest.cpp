@@ -1,0 +1,135 @@
+#include "orvex/popcap/PositionsPath.h"
+
+#include <m/stream.h>
+#include <sexy/MemoryImage.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using orvex::math::Point2;
+using orvex::popcap::PositionsPath;
+using orvex::popcap::PositionsPathWalker;
+
+TEST(PositionsPath, PicturesGiveTheirPointsInValueOrderOrScanOrder) {
+    Sexy::MemoryImage picture(4, 2);
+    picture.Clear();
+    picture.GetBits()[0 * 4 + 1] = 0xFF000003u;
+    picture.GetBits()[0 * 4 + 3] = 0xFF000001u;
+    picture.GetBits()[1 * 4 + 0] = 0xFF000002u;
+    picture.BitsChanged();
+    PositionsPath path(&picture);
+    ASSERT_EQ(path.size(), 3);
+    EXPECT_EQ(path.position(0), Point2<int>(3, 0));
+    EXPECT_EQ(path.position(1), Point2<int>(0, 1));
+    EXPECT_EQ(path.position(2), Point2<int>(1, 0));
+    picture.Fill(0);
+    for (int x : {2, 0, 3}) picture.GetBits()[4 + x] = 0xFFFF0000u;
+    picture.BitsChanged();
+    path.rebuild(&picture);
+    ASSERT_EQ(path.size(), 3);
+    EXPECT_EQ(path.position(0), Point2<int>(0, 1));
+    EXPECT_EQ(path.position(2), Point2<int>(3, 1));
+    path.rebuild(static_cast<Sexy::Image*>(nullptr));
+    EXPECT_EQ(path.size(), 3);
+    EXPECT_EQ(path.width(), 4);
+    path.mirror_horizontally();
+    EXPECT_EQ(path.position(0), Point2<int>(3, 1));
+}
+
+TEST(PositionsPath, TransformsAndBounds) {
+    PositionsPath path;
+    path.add({10, 0});
+    path.rotate(static_cast<float>(M_PI / 2), {0, 0});
+    EXPECT_EQ(path.position(0), Point2<int>(0, 10));
+    path.scale(2.0f, 0.5f, {0, 0});
+    EXPECT_EQ(path.position(0), Point2<int>(0, 5));
+    path.translate(3, 4);
+    EXPECT_EQ(path.position(0), Point2<int>(3, 9));
+    EXPECT_TRUE(path.inside({0, 0}, {3, 9}));
+    EXPECT_FALSE(path.inside({0, 0}, {2, 9}));
+    EXPECT_THROW(path.position(1), std::exception);
+    PositionsPath empty;
+    EXPECT_TRUE(empty.inside({0, 0}, {0, 0}));
+}
+
+TEST(PositionsPath, TheRecordRoundTripsAndRefusesACountBomb) {
+    PositionsPath path;
+    path.add({1, 2});
+    path.add({-3, 4});
+    std::stringbuf buffer;
+    {
+        orvex::io::OStream out(&buffer);
+        path.write(out);
+    }
+    PositionsPath back;
+    orvex::io::IStream in(&buffer);
+    ASSERT_TRUE(back.read(in));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back.position(1), Point2<int>(-3, 4));
+
+    std::stringbuf bomb;
+    {
+        orvex::io::OStream out(&bomb);
+        for (std::uint32_t v : {0u, 0u, 0u, 0xFFFFFFFEu, 0x40000000u, 1u, 2u})
+            orvex::io::write_value(out, v);
+    }
+    orvex::io::IStream bad(&bomb);
+    EXPECT_FALSE(back.read(bad));
+    EXPECT_EQ(back.size(), 2);
+}
+
+TEST(PositionsPathWalker, WalksAtItsSpeedBothWays) {
+    PositionsPath path;
+    path.add({0, 0});
+    path.add({100, 0});
+    PositionsPathWalker walker(&path);
+    EXPECT_TRUE(walker.is_finished());
+    walker.set_speed(500);
+    walker.start(false);
+    walker.update(0.1f);
+    EXPECT_NEAR(walker.position().x, 50.0f, 1e-3);
+    EXPECT_FALSE(walker.is_finished());
+    walker.update(0.2f);
+    EXPECT_FLOAT_EQ(walker.position().x, 100.0f);
+    EXPECT_TRUE(walker.is_finished());
+    EXPECT_FLOAT_EQ(walker.progress(), 1.0f);
+    walker.start(true);
+    EXPECT_FLOAT_EQ(walker.position().x, 100.0f);
+    walker.update(0.3f);
+    EXPECT_FLOAT_EQ(walker.position().x, 0.0f);
+    EXPECT_TRUE(walker.is_finished());
+}
+
+TEST(PositionsPathWalker, EmptyAndSinglePointPathsFinishAtOnce) {
+    PositionsPath empty;
+    PositionsPathWalker walker(&empty);
+    EXPECT_NO_THROW(walker.start(false));
+    EXPECT_TRUE(walker.is_finished());
+    EXPECT_FLOAT_EQ(walker.progress(), 1.0f);
+    PositionsPath one;
+    one.add({5, 5});
+    PositionsPathWalker single(&one);
+    single.start(false);
+    single.update(0.1f);
+    EXPECT_TRUE(single.is_finished());
+    EXPECT_FLOAT_EQ(single.progress(), 1.0f);
+}
+
+TEST(PositionsPathWalker, ALoopNeverFinishes) {
+    PositionsPath path;
+    path.add({0, 0});
+    path.add({10, 0});
+    PositionsPathWalker walker(&path);
+    walker.set_speed(100);
+    walker.set_loop(true);
+    walker.start(false);
+    for (int i = 0; i < 5; ++i) walker.update(0.1f);
+    EXPECT_FALSE(walker.is_finished());
+    EXPECT_GT(walker.progress(), 1.0f);
+}
+
+} // namespace
