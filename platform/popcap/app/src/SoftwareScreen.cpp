@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <gl/program.h>
+
 #include <m/log.h>
 
 namespace Sexy {
@@ -24,22 +26,6 @@ uniform sampler2D screen;
 void main() { color = vec4(texture(screen, uv).rgb, 1.0); }
 )";
 
-unsigned Compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        ORVEX_LOG(orvex::general_error_channel()) << "software screen shader: " << log << std::endl;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 SoftwareScreen::~SoftwareScreen() {
@@ -53,21 +39,8 @@ bool SoftwareScreen::Init(int width, int height) {
     if (epoxy_gl_version() < 33) return false;
     mWidth = width;
     mHeight = height;
-    unsigned vs = Compile(GL_VERTEX_SHADER, kVertex);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) return false;
-    mProgram = glCreateProgram();
-    glAttachShader(mProgram, vs);
-    glAttachShader(mProgram, fs);
-    glLinkProgram(mProgram);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(mProgram, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(mProgram);
-        return false;
-    }
+    mProgram = gl::build_program(kVertex, kFragment, "software screen");
+    if (!mProgram) return false;
     glGenVertexArrays(1, &mVao);
     glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);

@@ -1,0 +1,1192 @@
+// The device: state, loss, batching of converted vertices and GL drawing.
+
+#include "Device.h"
+#include "Program.h"
+
+#include <sexy/Window.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gl/program.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3d9_standin::detail {
+
+namespace {
+
+D3DMATRIX identity() {
+    D3DMATRIX m;
+    std::memset(&m, 0, sizeof m);
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = s;
+        }
+    return r;
+}
+
+float as_float(DWORD v) {
+    float f;
+    std::memcpy(&f, &v, sizeof f);
+    return f;
+}
+
+GLenum blend_factor(DWORD b, bool source_side_of_both) {
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BOTHSRCALPHA: return source_side_of_both ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_BOTHINVSRCALPHA: return source_side_of_both ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum blend_equation(DWORD op) {
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLint address_mode(DWORD mode) {
+    switch (mode) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
+    default: return GL_REPEAT;
+    }
+}
+
+bool supported_op(DWORD op) {
+    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE ||
+           op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X || op == D3DTOP_ADD;
+}
+
+// Byte layout of a flexible vertex format; false for formats without position.
+struct Layout {
+    std::size_t size = 0, diffuse = 0, tex = 0;
+    int tex_count = 0;
+    bool has_diffuse = false, pretransformed = false;
+};
+
+bool layout_of(DWORD fvf, Layout& l) {
+    const DWORD position = fvf & D3DFVF_POSITION_MASK;
+    switch (position) {
+    case D3DFVF_XYZ: l.size = 12; break;
+    case D3DFVF_XYZRHW: l.size = 16; l.pretransformed = true; break;
+    case D3DFVF_XYZW: l.size = 16; break;
+    case D3DFVF_XYZB1: case D3DFVF_XYZB2: case D3DFVF_XYZB3: case D3DFVF_XYZB4: case D3DFVF_XYZB5:
+        l.size = 12 + 4 * ((position - D3DFVF_XYZ) / 2);
+        break;
+    default: return false;
+    }
+    if (fvf & D3DFVF_NORMAL) l.size += 12;
+    if (fvf & D3DFVF_PSIZE) l.size += 4;
+    if (fvf & D3DFVF_DIFFUSE) {
+        l.has_diffuse = true;
+        l.diffuse = l.size;
+        l.size += 4;
+    }
+    if (fvf & D3DFVF_SPECULAR) l.size += 4;
+    l.tex = l.size;
+    l.tex_count = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+    l.size += 8 * std::size_t(l.tex_count);
+    return true;
+}
+
+UINT vertices_of(D3DPRIMITIVETYPE type, UINT primitives) {
+    switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return primitives * 2;
+    case D3DPT_LINESTRIP: return primitives + 1;
+    case D3DPT_TRIANGLELIST: return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitives + 2;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+// ---- Creation ----
+
+HRESULT DeviceImpl::check_parameters(const AdapterDescription& a, const D3DPRESENT_PARAMETERS& pp) {
+    const D3DFORMAT bb = pp.BackBufferFormat;
+    if (bb != D3DFMT_UNKNOWN && bb != D3DFMT_A8R8G8B8 &&
+        std::find(a.back_buffer_formats.begin(), a.back_buffer_formats.end(), bb) == a.back_buffer_formats.end())
+        return invalid(Method::CreateDevice, "back-buffer format not offered");
+    if (bb == D3DFMT_UNKNOWN && !pp.Windowed) return invalid(Method::CreateDevice, "full screen needs a format");
+    if (std::find(a.multisample.begin(), a.multisample.end(), int(pp.MultiSampleType)) == a.multisample.end())
+        return invalid(Method::CreateDevice, "multisample type not offered");
+    if (pp.EnableAutoDepthStencil && std::find(a.depth_formats.begin(), a.depth_formats.end(),
+                                               pp.AutoDepthStencilFormat) == a.depth_formats.end())
+        return invalid(Method::CreateDevice, "depth format not offered");
+    return D3D_OK;
+}
+
+DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT ordinal, D3DDEVTYPE type,
+                       HWND window, DWORD flags, const D3DPRESENT_PARAMETERS& pp)
+    : d3d_(d3d), adapter_(adapter), ordinal_(ordinal), type_(type), window_(window), flags_(flags), pp_(pp),
+      owner_(std::this_thread::get_id()), shared_(std::make_shared<DeviceShared>()) {
+    software_vp_ = (flags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
+    if (!window_ || !window_->sdl || !window_->gl) return;
+    context_ = window_->gl;
+    if (SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_)) != 0) return;
+    if (epoxy_gl_version() < 33) return;
+    SDL_GL_SetSwapInterval(0);
+    if (!build_program()) return;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenSamplers(2, samplers_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(GLVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GLVertex),
+                          reinterpret_cast<void*>(offsetof(GLVertex, diffuse)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GLVertex),
+                          reinterpret_cast<void*>(offsetof(GLVertex, u0)));
+    if (pp_.BackBufferFormat == D3DFMT_UNKNOWN) pp_.BackBufferFormat = adapter_.current.format;
+    if (pp_.BackBufferWidth == 0 || pp_.BackBufferHeight == 0) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_->sdl, &w, &h);
+        if (pp_.BackBufferWidth == 0) pp_.BackBufferWidth = UINT(std::max(w, 1));
+        if (pp_.BackBufferHeight == 0) pp_.BackBufferHeight = UINT(std::max(h, 1));
+    }
+    create_back_buffer();
+    if (!back_buffer_ || !back_buffer_->framebuffer(0)) return;
+    reset_state();
+    ready_ = glGetError() == GL_NO_ERROR;
+}
+
+bool DeviceImpl::build_program() {
+    program_ = gl::build_program(vertex_source, fragment_source, "Direct3D stand-in");
+    if (!program_) return false;
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_tex0"), 0);
+    glUniform1i(glGetUniformLocation(program_, "u_tex1"), 1);
+    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+    u_.pretransformed = at("u_pretransformed");
+    u_.viewport = at("u_viewport");
+    u_.wvp = at("u_wvp");
+    u_.wv = at("u_wv");
+    u_.alpha_test = at("u_alpha_test");
+    u_.alpha_func = at("u_alpha_func");
+    u_.alpha_ref = at("u_alpha_ref");
+    u_.fog = at("u_fog");
+    u_.fog_density = at("u_fog_density");
+    u_.fog_color = at("u_fog_color");
+    for (int s = 0; s < 2; ++s) {
+        const std::string n = std::to_string(s);
+        u_.tex_matrix[s] = at(("u_tex_matrix" + n).c_str());
+        u_.tex_transform[s] = at(("u_tex_transform" + n).c_str());
+        u_.coord_index[s] = at(("u_coord_index" + n).c_str());
+        u_.has_tex[s] = at(("u_has_tex" + n).c_str());
+        u_.colour[s] = at(("u_color" + n).c_str());
+        u_.alpha[s] = at(("u_alpha" + n).c_str());
+    }
+    return true;
+}
+
+void DeviceImpl::create_back_buffer() {
+    if (back_buffer_) {
+        back_buffer_->release();
+        back_buffer_ = nullptr;
+    }
+    back_buffer_ = new TextureImpl(this, shared_, pp_.BackBufferWidth, pp_.BackBufferHeight, 1,
+                                   D3DUSAGE_RENDERTARGET, pp_.BackBufferFormat, D3DPOOL_DEFAULT, true);
+}
+
+DeviceImpl::~DeviceImpl() {
+    const bool gl = make_current();
+    batch_.clear();
+    for (auto& t : textures_)
+        if (t) t->release(), t = nullptr;
+    for (auto& s : streams_)
+        if (s.buffer) s.buffer->release(), s.buffer = nullptr;
+    if (render_target_) render_target_->release();
+    render_target_ = nullptr;
+    if (back_buffer_) back_buffer_->release();
+    back_buffer_ = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->device_alive = false;
+        // Live resources outlive the device: their GL objects go now.
+        for (auto [object, kind] : shared_->live) {
+            if (kind == 0) static_cast<TextureImpl*>(const_cast<void*>(object))->orphan(*shared_);
+            else if (kind == 1) static_cast<VertexBufferImpl*>(const_cast<void*>(object))->orphan();
+        }
+    }
+    if (gl) {
+        collect_dead();
+        glDeleteSamplers(2, samplers_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteProgram(program_);
+    }
+    release_direct3d(d3d_);
+}
+
+bool DeviceImpl::make_current() {
+    if (!context_ || !window_ || window_->gl != context_ || !window_->sdl) return false;
+    if (SDL_GL_GetCurrentContext() != context_ &&
+        SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_)) != 0)
+        return false;
+    return true;
+}
+
+void DeviceImpl::collect_dead() {
+    std::vector<unsigned> textures, framebuffers;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        textures.swap(shared_->dead_textures);
+        framebuffers.swap(shared_->dead_framebuffers);
+    }
+    if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+    if (!framebuffers.empty()) glDeleteFramebuffers(GLsizei(framebuffers.size()), framebuffers.data());
+}
+
+bool DeviceImpl::on_owner_thread(Method method) {
+    if (same_thread(owner_)) return true;
+    invalid(method, "called off the main thread");
+    return false;
+}
+
+bool DeviceImpl::is_live(const void* object) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->live.count(object) != 0;
+}
+
+TextureImpl* DeviceImpl::live_texture(Method method, IDirect3DBaseTexture9* texture) {
+    if (!texture) return nullptr;
+    if (!is_live(texture)) {
+        invalid(method, "texture released or of another device");
+        return nullptr;
+    }
+    return static_cast<TextureImpl*>(texture);
+}
+
+SurfaceImpl* DeviceImpl::live_surface(Method method, IDirect3DSurface9* surface) {
+    if (!surface) return nullptr;
+    if (!is_live(surface)) {
+        invalid(method, "surface released or of another device");
+        return nullptr;
+    }
+    return static_cast<SurfaceImpl*>(surface);
+}
+
+int DeviceImpl::default_pool_objects() {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->default_pool_objects;
+}
+
+void DeviceImpl::reset_state() {
+    batch_.clear();
+    for (DWORD s = 0; s < 256; ++s) render_[s] = default_render_state(s);
+    for (DWORD st = 0; st < 8; ++st) {
+        for (DWORD t = 0; t < 33; ++t) stage_[st][t] = default_stage_state(st, t);
+        for (DWORD t = 0; t < 14; ++t) sampler_[st][t] = default_sampler_state(t);
+    }
+    if (pp_.EnableAutoDepthStencil) render_[D3DRS_ZENABLE] = D3DZB_TRUE;
+    for (auto& t : textures_)
+        if (t) t->release(), t = nullptr;
+    for (auto& s : streams_) {
+        if (s.buffer) s.buffer->release();
+        s = Stream{};
+    }
+    transforms_.clear();
+    fvf_ = 0;
+    palettes_.clear();
+    current_palette_ = 0xFFFF;
+    SurfaceImpl* back = back_buffer_->acquire_surface(0);
+    set_render_target_object(back);
+    back->release();
+    in_scene_ = false;
+}
+
+void DeviceImpl::set_render_target_object(SurfaceImpl* surface) {
+    surface->add_ref();
+    if (render_target_) render_target_->release();
+    render_target_ = surface;
+    const Level& l = surface->texture()->level(surface->level());
+    viewport_ = {0, 0, l.width, l.height, 0.0f, 1.0f};
+    scissor_ = {0, 0, LONG(l.width), LONG(l.height)};
+}
+
+void DeviceImpl::target_size(int& width, int& height) {
+    const Level& l = render_target_->texture()->level(render_target_->level());
+    width = int(l.width);
+    height = int(l.height);
+}
+
+// ---- Loss and presentation ----
+
+HRESULT DeviceImpl::TestCooperativeLevel() {
+    count(Method::TestCooperativeLevel);
+    if (!on_owner_thread(Method::TestCooperativeLevel)) return D3DERR_INVALIDCALL;
+    if (!lost_) return D3D_OK;
+    return faults().lost_frames > 0 ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET;
+}
+
+HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters) {
+    count(Method::Reset);
+    if (!on_owner_thread(Method::Reset)) return D3DERR_INVALIDCALL;
+    if (!parameters) return invalid(Method::Reset, "no present parameters");
+    if (faults().reset_failures > 0) {
+        --faults().reset_failures;
+        log_fault("Reset: failing as scripted");
+        lost_ = true;
+        return D3DERR_DEVICELOST;
+    }
+    if (int n = default_pool_objects(); n > 0)
+        return invalid(Method::Reset, (std::to_string(n) + " default-pool objects still alive").c_str());
+    if (FAILED(check_parameters(adapter_, *parameters))) return D3DERR_INVALIDCALL;
+    const bool gl = make_current();
+    batch_.clear();
+    D3DPRESENT_PARAMETERS pp = *parameters;
+    if (pp.BackBufferFormat == D3DFMT_UNKNOWN) pp.BackBufferFormat = adapter_.current.format;
+    if ((pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0) && window_ && window_->sdl) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_->sdl, &w, &h);
+        if (pp.BackBufferWidth == 0) pp.BackBufferWidth = UINT(std::max(w, 1));
+        if (pp.BackBufferHeight == 0) pp.BackBufferHeight = UINT(std::max(h, 1));
+    }
+    const bool same_buffer = pp.BackBufferWidth == pp_.BackBufferWidth &&
+                             pp.BackBufferHeight == pp_.BackBufferHeight &&
+                             pp.BackBufferFormat == pp_.BackBufferFormat;
+    pp_ = pp;
+    if (!same_buffer && gl) {
+        if (render_target_) render_target_->release();
+        render_target_ = nullptr;
+        create_back_buffer();
+    }
+    reset_state();
+    lost_ = false;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::Present(const RECT* source, const RECT* dest, HWND dest_window, const RGNDATA*) {
+    count(Method::Present);
+    if (!on_owner_thread(Method::Present)) return D3DERR_INVALIDCALL;
+    Faults& f = faults();
+    if (lost_ || f.lost_frames > 0) {
+        if (!lost_) batch_.clear();
+        lost_ = true;
+        if (f.lost_frames > 0) --f.lost_frames;
+        last_frame_ = frame_;
+        frame_ = {};
+        return D3DERR_DEVICELOST;
+    }
+    if (make_current()) {
+        flush();
+        present_to_window(source, dest, dest_window);
+    }
+    last_frame_ = frame_;
+    frame_ = {};
+    return D3D_OK;
+}
+
+void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window) {
+    SDL_Window* target = window && window->sdl ? window->sdl : window_->sdl;
+    if (target != window_->sdl && SDL_GL_MakeCurrent(target, static_cast<SDL_GLContext>(context_)) != 0) return;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(target, &dw, &dh);
+    RECT s = source ? *source : RECT{0, 0, LONG(pp_.BackBufferWidth), LONG(pp_.BackBufferHeight)};
+    RECT d = dest ? *dest : RECT{0, 0, dw, dh};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, back_buffer_->framebuffer(0));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const bool same = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+    // The window's rows run bottom-up: the blit flips.
+    glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(target);
+    if (target != window_->sdl) SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_));
+}
+
+bool DeviceImpl::read_back_buffer(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+    if (!ready_ || !make_current()) return false;
+    flush();
+    width = int(pp_.BackBufferWidth);
+    height = int(pp_.BackBufferHeight);
+    std::vector<std::uint8_t> bytes(std::size_t(width) * height * 4);
+    RECT all{0, 0, width, height};
+    pixels.assign(std::size_t(width) * height, 0);
+    if (back_buffer_->bytes() == 4) {
+        back_buffer_->read_level(0, all, reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4);
+        if (back_buffer_->format() == D3DFMT_X8R8G8B8)
+            for (auto& p : pixels) p |= 0xFF000000u;
+        return true;
+    }
+    std::vector<std::uint16_t> rows(std::size_t(width) * height);
+    back_buffer_->read_level(0, all, reinterpret_cast<std::uint8_t*>(rows.data()), width * 2);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::uint32_t v = rows[i];
+        const std::uint32_t r = ((v >> 11) & 31) * 255 / 31, g = ((v >> 5) & 63) * 255 / 63, b = (v & 31) * 255 / 31;
+        pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    return true;
+}
+
+// ---- Simple state ----
+
+HRESULT DeviceImpl::GetDeviceCaps(D3DCAPS9* caps) {
+    count(Method::GetDeviceCaps);
+    if (!on_owner_thread(Method::GetDeviceCaps)) return D3DERR_INVALIDCALL;
+    if (!caps) return invalid(Method::GetDeviceCaps, "null caps");
+    make_current();
+    fill_caps(adapter_, ordinal_, type_, *caps);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::BeginScene() {
+    count(Method::BeginScene);
+    if (!on_owner_thread(Method::BeginScene)) return D3DERR_INVALIDCALL;
+    if (in_scene_) return invalid(Method::BeginScene, "scene already begun");
+    in_scene_ = true;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::EndScene() {
+    count(Method::EndScene);
+    if (!on_owner_thread(Method::EndScene)) return D3DERR_INVALIDCALL;
+    if (!in_scene_) return invalid(Method::EndScene, "no scene begun");
+    in_scene_ = false;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetViewport(const D3DVIEWPORT9* viewport) {
+    count(Method::SetViewport);
+    if (!on_owner_thread(Method::SetViewport)) return D3DERR_INVALIDCALL;
+    if (!viewport) return invalid(Method::SetViewport, "null viewport");
+    int w = 0, h = 0;
+    target_size(w, h);
+    if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > DWORD(w) ||
+        viewport->Y + viewport->Height > DWORD(h))
+        return invalid(Method::SetViewport, "viewport outside the render target");
+    changed();
+    viewport_ = *viewport;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetViewport(D3DVIEWPORT9* viewport) {
+    count(Method::GetViewport);
+    if (!on_owner_thread(Method::GetViewport)) return D3DERR_INVALIDCALL;
+    if (!viewport) return invalid(Method::GetViewport, "null viewport");
+    *viewport = viewport_;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    count(Method::SetTransform);
+    if (!on_owner_thread(Method::SetTransform)) return D3DERR_INVALIDCALL;
+    if (!matrix) return invalid(Method::SetTransform, "null matrix");
+    ++frame_.state_changes;
+    changed();
+    transforms_[state] = *matrix;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+    count(Method::GetTransform);
+    if (!on_owner_thread(Method::GetTransform)) return D3DERR_INVALIDCALL;
+    if (!matrix) return invalid(Method::GetTransform, "null matrix");
+    auto it = transforms_.find(state);
+    *matrix = it == transforms_.end() ? identity() : it->second;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    count(Method::SetRenderState);
+    if (!on_owner_thread(Method::SetRenderState)) return D3DERR_INVALIDCALL;
+    if (state >= render_.size()) return invalid(Method::SetRenderState, "no such render state");
+    ++frame_.state_changes;
+    if (render_[state] == value) return D3D_OK;
+    // Depth states are recorded only: there is no depth buffer.
+    if (state != D3DRS_ZENABLE && state != D3DRS_ZWRITEENABLE && state != D3DRS_ZFUNC) changed();
+    render_[state] = value;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+    count(Method::GetRenderState);
+    if (!on_owner_thread(Method::GetRenderState)) return D3DERR_INVALIDCALL;
+    if (state >= render_.size() || !value) return invalid(Method::GetRenderState, "no such render state");
+    *value = render_[state];
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    count(Method::SetTextureStageState);
+    if (!on_owner_thread(Method::SetTextureStageState)) return D3DERR_INVALIDCALL;
+    if (stage >= 8 || type >= 33 || type == 0) return invalid(Method::SetTextureStageState, "no such stage state");
+    ++frame_.state_changes;
+    if (stage_[stage][type] == value) return D3D_OK;
+    if ((type == D3DTSS_COLOROP || type == D3DTSS_ALPHAOP) && !supported_op(value))
+        log_fault("texture operation " + std::to_string(value) + " runs as MODULATE");
+    changed();
+    stage_[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+    count(Method::GetTextureStageState);
+    if (!on_owner_thread(Method::GetTextureStageState)) return D3DERR_INVALIDCALL;
+    if (stage >= 8 || type >= 33 || !value) return invalid(Method::GetTextureStageState, "no such stage state");
+    *value = stage_[stage][type];
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    count(Method::SetSamplerState);
+    if (!on_owner_thread(Method::SetSamplerState)) return D3DERR_INVALIDCALL;
+    if (sampler >= 8 || type >= 14 || type == 0) return invalid(Method::SetSamplerState, "no such sampler state");
+    ++frame_.state_changes;
+    if (sampler_[sampler][type] == value) return D3D_OK;
+    changed();
+    sampler_[sampler][type] = value;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+    count(Method::GetSamplerState);
+    if (!on_owner_thread(Method::GetSamplerState)) return D3DERR_INVALIDCALL;
+    if (sampler >= 8 || type >= 14 || !value) return invalid(Method::GetSamplerState, "no such sampler state");
+    *value = sampler_[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+    count(Method::SetTexture);
+    if (!on_owner_thread(Method::SetTexture)) return D3DERR_INVALIDCALL;
+    if (stage >= 8) return invalid(Method::SetTexture, "no such stage");
+    TextureImpl* t = live_texture(Method::SetTexture, texture);
+    if (texture && !t) return D3DERR_INVALIDCALL;
+    if (t && t->device() != this) return invalid(Method::SetTexture, "texture of another device");
+    if (t && t->pool() == D3DPOOL_SYSTEMMEM) return invalid(Method::SetTexture, "system-memory texture");
+    ++frame_.state_changes;
+    if (textures_[stage] == t) return D3D_OK;
+    changed();
+    if (t) t->add_ref();
+    if (textures_[stage]) textures_[stage]->release();
+    textures_[stage] = t;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
+    count(Method::GetTexture);
+    if (!on_owner_thread(Method::GetTexture)) return D3DERR_INVALIDCALL;
+    if (stage >= 8 || !texture) return invalid(Method::GetTexture, "no such stage");
+    *texture = textures_[stage];
+    if (textures_[stage]) textures_[stage]->add_ref();
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetFVF(DWORD fvf) {
+    count(Method::SetFVF);
+    if (!on_owner_thread(Method::SetFVF)) return D3DERR_INVALIDCALL;
+    ++frame_.state_changes;
+    fvf_ = fvf;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetFVF(DWORD* fvf) {
+    count(Method::GetFVF);
+    if (!on_owner_thread(Method::GetFVF)) return D3DERR_INVALIDCALL;
+    if (!fvf) return invalid(Method::GetFVF, "null result");
+    *fvf = fvf_;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetVertexShader(IDirect3DVertexShader9* shader) {
+    count(Method::SetVertexShader);
+    if (!on_owner_thread(Method::SetVertexShader)) return D3DERR_INVALIDCALL;
+    if (shader) return invalid(Method::SetVertexShader, "only the fixed function is offered");
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetPixelShader(IDirect3DPixelShader9* shader) {
+    count(Method::SetPixelShader);
+    if (!on_owner_thread(Method::SetPixelShader)) return D3DERR_INVALIDCALL;
+    if (shader) return invalid(Method::SetPixelShader, "only the fixed function is offered");
+    return D3D_OK;
+}
+
+BOOL DeviceImpl::GetSoftwareVertexProcessing() {
+    count(Method::GetSoftwareVertexProcessing);
+    if (!on_owner_thread(Method::GetSoftwareVertexProcessing)) return FALSE;
+    return software_vp_ ? TRUE : FALSE;
+}
+
+HRESULT DeviceImpl::SetSoftwareVertexProcessing(BOOL software) {
+    count(Method::SetSoftwareVertexProcessing);
+    if (!on_owner_thread(Method::SetSoftwareVertexProcessing)) return D3DERR_INVALIDCALL;
+    if (!(flags_ & D3DCREATE_MIXED_VERTEXPROCESSING))
+        return invalid(Method::SetSoftwareVertexProcessing, "not a mixed vertex-processing device");
+    software_vp_ = software != FALSE;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+    count(Method::SetStreamSource);
+    if (!on_owner_thread(Method::SetStreamSource)) return D3DERR_INVALIDCALL;
+    if (stream >= 16) return invalid(Method::SetStreamSource, "no such stream");
+    if (buffer && !is_live(buffer)) return invalid(Method::SetStreamSource, "buffer released or of another device");
+    auto* b = static_cast<VertexBufferImpl*>(buffer);
+    if (b && b->device() != this) return invalid(Method::SetStreamSource, "buffer of another device");
+    if (b && offset > b->data().size()) return invalid(Method::SetStreamSource, "offset past the buffer");
+    ++frame_.state_changes;
+    if (b) b->add_ref();
+    if (streams_[stream].buffer) streams_[stream].buffer->release();
+    streams_[stream] = {b, offset, stride};
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
+    count(Method::GetStreamSource);
+    if (!on_owner_thread(Method::GetStreamSource)) return D3DERR_INVALIDCALL;
+    if (stream >= 16 || !buffer || !offset || !stride) return invalid(Method::GetStreamSource, "no such stream");
+    *buffer = streams_[stream].buffer;
+    if (*buffer) streams_[stream].buffer->add_ref();
+    *offset = streams_[stream].offset;
+    *stride = streams_[stream].stride;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetScissorRect(const RECT* rect) {
+    count(Method::SetScissorRect);
+    if (!on_owner_thread(Method::SetScissorRect)) return D3DERR_INVALIDCALL;
+    if (!rect) return invalid(Method::SetScissorRect, "null rectangle");
+    if (rect->left == scissor_.left && rect->top == scissor_.top && rect->right == scissor_.right &&
+        rect->bottom == scissor_.bottom)
+        return D3D_OK;
+    if (render_[D3DRS_SCISSORTESTENABLE]) changed();
+    scissor_ = *rect;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetScissorRect(RECT* rect) {
+    count(Method::GetScissorRect);
+    if (!on_owner_thread(Method::GetScissorRect)) return D3DERR_INVALIDCALL;
+    if (!rect) return invalid(Method::GetScissorRect, "null rectangle");
+    *rect = scissor_;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetPaletteEntries(UINT palette, const PALETTEENTRY* entries) {
+    count(Method::SetPaletteEntries);
+    if (!on_owner_thread(Method::SetPaletteEntries)) return D3DERR_INVALIDCALL;
+    if (palette > 0xFFFF || !entries) return invalid(Method::SetPaletteEntries, "bad palette");
+    std::array<PALETTEENTRY, 256> table;
+    std::memcpy(table.data(), entries, sizeof(PALETTEENTRY) * 256);
+    palettes_[palette] = table;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetPaletteEntries(UINT palette, PALETTEENTRY* entries) {
+    count(Method::GetPaletteEntries);
+    if (!on_owner_thread(Method::GetPaletteEntries)) return D3DERR_INVALIDCALL;
+    auto it = palettes_.find(palette);
+    if (it == palettes_.end() || !entries) return invalid(Method::GetPaletteEntries, "palette never set");
+    std::memcpy(entries, it->second.data(), sizeof(PALETTEENTRY) * 256);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetCurrentTexturePalette(UINT palette) {
+    count(Method::SetCurrentTexturePalette);
+    if (!on_owner_thread(Method::SetCurrentTexturePalette)) return D3DERR_INVALIDCALL;
+    if (!palettes_.count(palette)) return invalid(Method::SetCurrentTexturePalette, "palette never set");
+    current_palette_ = palette;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetCurrentTexturePalette(UINT* palette) {
+    count(Method::GetCurrentTexturePalette);
+    if (!on_owner_thread(Method::GetCurrentTexturePalette)) return D3DERR_INVALIDCALL;
+    if (!palette) return invalid(Method::GetCurrentTexturePalette, "null result");
+    *palette = current_palette_;
+    return D3D_OK;
+}
+
+// ---- Render targets ----
+
+HRESULT DeviceImpl::SetRenderTarget(DWORD index, IDirect3DSurface9* target) {
+    count(Method::SetRenderTarget);
+    if (!on_owner_thread(Method::SetRenderTarget)) return D3DERR_INVALIDCALL;
+    if (index != 0) return invalid(Method::SetRenderTarget, "one render target only");
+    SurfaceImpl* s = live_surface(Method::SetRenderTarget, target);
+    if (!s) return target ? D3DERR_INVALIDCALL : invalid(Method::SetRenderTarget, "null target");
+    if (s->texture()->device() != this || !s->texture()->is_render_target())
+        return invalid(Method::SetRenderTarget, "not a render target of this device");
+    changed();
+    set_render_target_object(s);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetRenderTarget(DWORD index, IDirect3DSurface9** target) {
+    count(Method::GetRenderTarget);
+    if (!on_owner_thread(Method::GetRenderTarget)) return D3DERR_INVALIDCALL;
+    if (index != 0 || !target) return invalid(Method::GetRenderTarget, "one render target only");
+    render_target_->add_ref();
+    *target = render_target_;
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+    count(Method::SetDepthStencilSurface);
+    if (!on_owner_thread(Method::SetDepthStencilSurface)) return D3DERR_INVALIDCALL;
+    if (surface) return invalid(Method::SetDepthStencilSurface, "no depth surfaces exist");
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetDepthStencilSurface(IDirect3DSurface9** surface) {
+    count(Method::GetDepthStencilSurface);
+    if (!on_owner_thread(Method::GetDepthStencilSurface)) return D3DERR_INVALIDCALL;
+    if (surface) *surface = nullptr;
+    return D3DERR_NOTFOUND;
+}
+
+HRESULT DeviceImpl::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+    count(Method::GetBackBuffer);
+    if (!on_owner_thread(Method::GetBackBuffer)) return D3DERR_INVALIDCALL;
+    if (swap_chain != 0 || index != 0 || !surface) return invalid(Method::GetBackBuffer, "one back buffer only");
+    *surface = back_buffer_->acquire_surface(0);
+    return D3D_OK;
+}
+
+// ---- Resources ----
+
+HRESULT DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DTexture9** texture, HANDLE* shared) {
+    count(Method::CreateTexture);
+    if (!on_owner_thread(Method::CreateTexture)) return D3DERR_INVALIDCALL;
+    if (!texture || shared) return invalid(Method::CreateTexture, "bad arguments");
+    *texture = nullptr;
+    Faults& f = faults();
+    if (f.textures_before_failure == 0) {
+        f.textures_before_failure = -1;
+        log_fault("CreateTexture: out of video memory as scripted");
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    make_current();
+    D3DCAPS9 caps;
+    fill_caps(adapter_, ordinal_, type_, caps);
+    if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
+        return invalid(Method::CreateTexture, "size out of range");
+    if (stored_format_bytes(format) == 0) return invalid(Method::CreateTexture, "format not stored");
+    if (usage & D3DUSAGE_DEPTHSTENCIL) return invalid(Method::CreateTexture, "no depth formats");
+    if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
+        return invalid(Method::CreateTexture, "render targets live in the default pool");
+    if ((usage & D3DUSAGE_RENDERTARGET) && format == D3DFMT_A4R4G4B4)
+        return invalid(Method::CreateTexture, "format cannot be a render target");
+    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)
+        return invalid(Method::CreateTexture, "dynamic textures are not managed");
+    if (pool > D3DPOOL_SYSTEMMEM) return invalid(Method::CreateTexture, "bad pool");
+    UINT full = 1;
+    for (UINT w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) ++full;
+    if (levels == 0 || levels > full) levels = full;
+    if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
+    if (f.textures_before_failure > 0) --f.textures_before_failure;
+    *texture = new TextureImpl(this, shared_, width, height, levels, usage, format, pool, false);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                       IDirect3DVertexBuffer9** buffer, HANDLE* shared) {
+    count(Method::CreateVertexBuffer);
+    if (!on_owner_thread(Method::CreateVertexBuffer)) return D3DERR_INVALIDCALL;
+    if (!buffer || shared || length == 0) return invalid(Method::CreateVertexBuffer, "bad arguments");
+    Layout l;
+    if (fvf && (!layout_of(fvf, l) || length < l.size))
+        return invalid(Method::CreateVertexBuffer, "length below one vertex");
+    if (pool > D3DPOOL_SYSTEMMEM) return invalid(Method::CreateVertexBuffer, "bad pool");
+    *buffer = new VertexBufferImpl(this, shared_, length, usage, fvf, pool);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) {
+    count(Method::UpdateTexture);
+    if (!on_owner_thread(Method::UpdateTexture)) return D3DERR_INVALIDCALL;
+    TextureImpl* s = live_texture(Method::UpdateTexture, source);
+    TextureImpl* d = live_texture(Method::UpdateTexture, dest);
+    if (!s || !d) return D3DERR_INVALIDCALL;
+    if (s->pool() != D3DPOOL_SYSTEMMEM || d->pool() != D3DPOOL_DEFAULT)
+        return invalid(Method::UpdateTexture, "needs a system-memory source and a default-pool target");
+    if (s->format() != d->format()) return invalid(Method::UpdateTexture, "formats differ");
+    UINT first = 0;
+    while (first < s->levels() &&
+           (s->level(first).width != d->level(0).width || s->level(first).height != d->level(0).height))
+        ++first;
+    if (first == s->levels() || s->levels() - first < d->levels())
+        return invalid(Method::UpdateTexture, "no matching levels");
+    changed();
+    for (UINT i = 0; i < d->levels(); ++i) {
+        Level& l = s->level(first + i);
+        RECT all{0, 0, LONG(l.width), LONG(l.height)};
+        d->write_level(i, all, l.cpu.data(), int(l.width) * s->bytes());
+    }
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                                  const POINT* dest_point) {
+    count(Method::UpdateSurface);
+    if (!on_owner_thread(Method::UpdateSurface)) return D3DERR_INVALIDCALL;
+    SurfaceImpl* s = live_surface(Method::UpdateSurface, source);
+    SurfaceImpl* d = live_surface(Method::UpdateSurface, dest);
+    if (!s || !d) return D3DERR_INVALIDCALL;
+    TextureImpl* st = s->texture();
+    TextureImpl* dt = d->texture();
+    if (st->pool() != D3DPOOL_SYSTEMMEM || dt->pool() != D3DPOOL_DEFAULT || st->format() != dt->format())
+        return invalid(Method::UpdateSurface, "needs a system-memory source and a default-pool target");
+    const Level& sl = st->level(s->level());
+    const Level& dl = dt->level(d->level());
+    RECT r = source_rect ? *source_rect : RECT{0, 0, LONG(sl.width), LONG(sl.height)};
+    POINT p = dest_point ? *dest_point : POINT{0, 0};
+    const LONG w = r.right - r.left, h = r.bottom - r.top;
+    if (r.left < 0 || r.top < 0 || w <= 0 || h <= 0 || r.right > LONG(sl.width) || r.bottom > LONG(sl.height) ||
+        p.x < 0 || p.y < 0 || p.x + w > LONG(dl.width) || p.y + h > LONG(dl.height))
+        return invalid(Method::UpdateSurface, "rectangle outside a surface");
+    changed();
+    const int pitch = int(sl.width) * st->bytes();
+    dt->write_level(d->level(), RECT{p.x, p.y, p.x + w, p.y + h},
+                    sl.cpu.data() + std::size_t(r.top) * pitch + std::size_t(r.left) * st->bytes(), pitch);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) {
+    count(Method::GetRenderTargetData);
+    if (!on_owner_thread(Method::GetRenderTargetData)) return D3DERR_INVALIDCALL;
+    SurfaceImpl* s = live_surface(Method::GetRenderTargetData, render_target);
+    SurfaceImpl* d = live_surface(Method::GetRenderTargetData, dest);
+    if (!s || !d) return D3DERR_INVALIDCALL;
+    TextureImpl* st = s->texture();
+    TextureImpl* dt = d->texture();
+    const Level& sl = st->level(s->level());
+    Level& dl = dt->level(d->level());
+    if (!st->is_render_target() || dt->pool() != D3DPOOL_SYSTEMMEM || st->format() != dt->format() ||
+        sl.width != dl.width || sl.height != dl.height)
+        return invalid(Method::GetRenderTargetData, "needs a render target and a like system-memory surface");
+    if (!make_current()) return D3DERR_INVALIDCALL;
+    flush();
+    st->read_level(s->level(), RECT{0, 0, LONG(sl.width), LONG(sl.height)}, dl.cpu.data(),
+                   int(dl.width) * dt->bytes());
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                                const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) {
+    count(Method::StretchRect);
+    if (!on_owner_thread(Method::StretchRect)) return D3DERR_INVALIDCALL;
+    SurfaceImpl* s = live_surface(Method::StretchRect, source);
+    SurfaceImpl* d = live_surface(Method::StretchRect, dest);
+    if (!s || !d) return D3DERR_INVALIDCALL;
+    TextureImpl* st = s->texture();
+    TextureImpl* dt = d->texture();
+    if (st->pool() != D3DPOOL_DEFAULT || !dt->is_render_target())
+        return invalid(Method::StretchRect, "needs a default-pool source and a render-target target");
+    const Level& sl = st->level(s->level());
+    const Level& dl = dt->level(d->level());
+    RECT sr = source_rect ? *source_rect : RECT{0, 0, LONG(sl.width), LONG(sl.height)};
+    RECT dr = dest_rect ? *dest_rect : RECT{0, 0, LONG(dl.width), LONG(dl.height)};
+    auto inside = [](const RECT& r, const Level& l) {
+        return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(l.width) &&
+               r.bottom <= LONG(l.height);
+    };
+    if (!inside(sr, sl) || !inside(dr, dl)) return invalid(Method::StretchRect, "rectangle outside a surface");
+    if (lost_) return D3D_OK;
+    if (!make_current()) return D3DERR_INVALIDCALL;
+    flush();
+    st->gl_texture();
+    GLuint read = st->framebuffer(s->level()), draw = dt->framebuffer(d->level());
+    if (!read || !draw) return invalid(Method::StretchRect, "surface without GL storage");
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
+                      GL_COLOR_BUFFER_BIT, filter == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    return D3D_OK;
+}
+
+// ---- Drawing ----
+
+HRESULT DeviceImpl::Clear(DWORD count_, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float, DWORD) {
+    count(Method::Clear);
+    if (!on_owner_thread(Method::Clear)) return D3DERR_INVALIDCALL;
+    if (count_ && !rects) return invalid(Method::Clear, "rectangle count without rectangles");
+    if (!(flags & D3DCLEAR_TARGET) || lost_) return D3D_OK;
+    if (!make_current()) return D3DERR_INVALIDCALL;
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, render_target_->texture()->framebuffer(render_target_->level()));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                 float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+    glEnable(GL_SCISSOR_TEST);
+    const LONG vx0 = LONG(viewport_.X), vy0 = LONG(viewport_.Y);
+    const LONG vx1 = vx0 + LONG(viewport_.Width), vy1 = vy0 + LONG(viewport_.Height);
+    auto clear = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+        x0 = std::max(x0, vx0), y0 = std::max(y0, vy0), x1 = std::min(x1, vx1), y1 = std::min(y1, vy1);
+        if (x0 >= x1 || y0 >= y1) return;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    if (count_ == 0) clear(vx0, vy0, vx1, vy1);
+    for (DWORD i = 0; i < count_; ++i) clear(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    return D3D_OK;
+}
+
+HRESULT DeviceImpl::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT primitives) {
+    count(Method::DrawPrimitive);
+    if (!on_owner_thread(Method::DrawPrimitive)) return D3DERR_INVALIDCALL;
+    const Stream& s = streams_[0];
+    if (!s.buffer) return invalid(Method::DrawPrimitive, "no vertex buffer on stream 0");
+    const std::size_t begin = std::size_t(s.offset) + std::size_t(start) * s.stride;
+    const auto& data = s.buffer->data();
+    if (begin > data.size()) return invalid(Method::DrawPrimitive, "draw past the bound data");
+    return append(Method::DrawPrimitive, type, primitives, data.data() + begin, data.size() - begin, s.stride);
+}
+
+HRESULT DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, const void* vertices, UINT stride) {
+    count(Method::DrawPrimitiveUP);
+    if (!on_owner_thread(Method::DrawPrimitiveUP)) return D3DERR_INVALIDCALL;
+    if (!vertices) return invalid(Method::DrawPrimitiveUP, "null vertices");
+    const std::size_t n = vertices_of(type, primitives);
+    HRESULT hr = append(Method::DrawPrimitiveUP, type, primitives, static_cast<const std::uint8_t*>(vertices),
+                        n * stride, stride);
+    // Direct3D unbinds stream 0 after a draw from user memory.
+    if (streams_[0].buffer) streams_[0].buffer->release();
+    streams_[0] = Stream{};
+    return hr;
+}
+
+HRESULT DeviceImpl::append(Method method, D3DPRIMITIVETYPE type, UINT primitives, const std::uint8_t* data,
+                           std::size_t available, UINT stride) {
+    Layout l;
+    if (!layout_of(fvf_, l)) return invalid(method, "no vertex format with a position set");
+    if (stride < l.size) return invalid(method, "stride below the vertex size");
+    const UINT n = vertices_of(type, primitives);
+    if (n == 0 && primitives != 0) return invalid(method, "bad primitive type");
+    if (std::size_t(n) * stride > available || (n && std::size_t(n - 1) * stride + l.size > available))
+        return invalid(method, "draw past the bound data");
+    ++frame_.draw_calls;
+    if (type >= D3DPT_TRIANGLELIST) frame_.triangles += int(primitives);
+    if (lost_ || primitives == 0) return D3D_OK;
+    const unsigned mode = type == D3DPT_POINTLIST ? GL_POINTS : type <= D3DPT_LINESTRIP ? GL_LINES : GL_TRIANGLES;
+    if (!batch_.empty() && (mode != batch_mode_ || l.pretransformed != batch_pretransformed_)) flush();
+    batch_mode_ = mode;
+    batch_pretransformed_ = l.pretransformed;
+    auto vertex = [&](UINT i) {
+        const std::uint8_t* p = data + std::size_t(i) * stride;
+        GLVertex v{};
+        std::memcpy(&v.x, p, 12);
+        v.w = 1.0f;
+        if (l.pretransformed) {
+            float rhw;
+            std::memcpy(&rhw, p + 12, 4);
+            v.w = rhw > 0.0f && std::isfinite(rhw) ? 1.0f / rhw : 1.0f;
+        }
+        v.diffuse = 0xFFFFFFFFu;
+        if (l.has_diffuse) std::memcpy(&v.diffuse, p + l.diffuse, 4);
+        if (l.tex_count >= 1) std::memcpy(&v.u0, p + l.tex, 8);
+        if (l.tex_count >= 2) std::memcpy(&v.u1, p + l.tex + 8, 8);
+        batch_.push_back(v);
+    };
+    switch (type) {
+    case D3DPT_TRIANGLESTRIP:
+        for (UINT i = 0; i < primitives; ++i) {
+            if (i % 2 == 0) vertex(i), vertex(i + 1);
+            else vertex(i + 1), vertex(i);
+            vertex(i + 2);
+        }
+        break;
+    case D3DPT_TRIANGLEFAN:
+        for (UINT i = 0; i < primitives; ++i) vertex(0), vertex(i + 1), vertex(i + 2);
+        break;
+    case D3DPT_LINESTRIP:
+        for (UINT i = 0; i < primitives; ++i) vertex(i), vertex(i + 1);
+        break;
+    default:
+        for (UINT i = 0; i < n; ++i) vertex(i);
+    }
+    return D3D_OK;
+}
+
+void DeviceImpl::apply_state() {
+    glBindFramebuffer(GL_FRAMEBUFFER, render_target_->texture()->framebuffer(render_target_->level()));
+    glViewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
+    if (render_[D3DRS_SCISSORTESTENABLE]) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_.left, scissor_.top, std::max<LONG>(0, scissor_.right - scissor_.left),
+                  std::max<LONG>(0, scissor_.bottom - scissor_.top));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (render_[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        const DWORD src = render_[D3DRS_SRCBLEND], dst = render_[D3DRS_DESTBLEND];
+        GLenum s = blend_factor(src, true), d = blend_factor(dst, false);
+        if (src == D3DBLEND_BOTHSRCALPHA || src == D3DBLEND_BOTHINVSRCALPHA) d = blend_factor(src, false);
+        if (render_[D3DRS_SEPARATEALPHABLENDENABLE]) {
+            glBlendFuncSeparate(s, d, blend_factor(render_[D3DRS_SRCBLENDALPHA], true),
+                                blend_factor(render_[D3DRS_DESTBLENDALPHA], false));
+            glBlendEquationSeparate(blend_equation(render_[D3DRS_BLENDOP]),
+                                    blend_equation(render_[D3DRS_BLENDOPALPHA]));
+        } else {
+            glBlendFunc(s, d);
+            glBlendEquation(blend_equation(render_[D3DRS_BLENDOP]));
+        }
+        const DWORD f = render_[D3DRS_BLENDFACTOR];
+        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
+                     float(f >> 24) / 255.0f);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // Clockwise on the y-down screen is counter-clockwise in GL's frame.
+    glFrontFace(GL_CCW);
+    switch (render_[D3DRS_CULLMODE]) {
+    case D3DCULL_CCW: glEnable(GL_CULL_FACE); glCullFace(GL_BACK); break;
+    case D3DCULL_CW: glEnable(GL_CULL_FACE); glCullFace(GL_FRONT); break;
+    default: glDisable(GL_CULL_FACE);
+    }
+    const DWORD fill = render_[D3DRS_FILLMODE];
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_WIREFRAME ? GL_LINE : fill == D3DFILL_POINT ? GL_POINT : GL_FILL);
+    const DWORD mask = render_[D3DRS_COLORWRITEENABLE];
+    glColorMask(mask & 1, mask & 2, mask & 4, mask & 8);
+    glDisable(GL_DEPTH_TEST);
+    if (batch_pretransformed_) glEnable(GL_DEPTH_CLAMP);
+    else glDisable(GL_DEPTH_CLAMP);
+
+    const Uniforms& u = u_;
+    glUseProgram(program_);
+    glUniform1i(u.pretransformed, batch_pretransformed_);
+    glUniform4f(u.viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
+    auto matrix = [&](DWORD state) {
+        auto it = transforms_.find(state);
+        return it == transforms_.end() ? identity() : it->second;
+    };
+    if (!batch_pretransformed_) {
+        const D3DMATRIX wv = multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW));
+        const D3DMATRIX wvp = multiply(wv, matrix(D3DTS_PROJECTION));
+        glUniformMatrix4fv(u.wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        glUniformMatrix4fv(u.wv, 1, GL_FALSE, &wv.m[0][0]);
+    }
+    for (int s = 0; s < 2; ++s) {
+        const auto& st = stage_[s];
+        auto op = [](DWORD o) { return GLint(supported_op(o) ? o : D3DTOP_MODULATE); };
+        glUniform3i(u.colour[s], op(st[D3DTSS_COLOROP]), GLint(st[D3DTSS_COLORARG1]), GLint(st[D3DTSS_COLORARG2]));
+        glUniform3i(u.alpha[s], op(st[D3DTSS_ALPHAOP]), GLint(st[D3DTSS_ALPHAARG1]), GLint(st[D3DTSS_ALPHAARG2]));
+        glUniform1i(u.coord_index[s], GLint(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF));
+        const bool xf = (st[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
+        glUniform1i(u.tex_transform[s], xf);
+        if (xf) {
+            const D3DMATRIX m = matrix(D3DTS_TEXTURE0 + DWORD(s));
+            glUniformMatrix4fv(u.tex_matrix[s], 1, GL_FALSE, &m.m[0][0]);
+        }
+        GLuint name = textures_[s] ? textures_[s]->gl_texture() : 0;
+        glUniform1i(u.has_tex[s], name != 0);
+        glActiveTexture(GL_TEXTURE0 + GLenum(s));
+        glBindTexture(GL_TEXTURE_2D, name);
+        glBindSampler(GLuint(s), samplers_[s]);
+        const auto& sm = sampler_[s];
+        glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_S, address_mode(sm[D3DSAMP_ADDRESSU]));
+        glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_T, address_mode(sm[D3DSAMP_ADDRESSV]));
+        const bool mag_linear = sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+        const bool min_linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        glSamplerParameteri(samplers_[s], GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+        GLint min = min_linear ? GL_LINEAR : GL_NEAREST;
+        if (sm[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
+            min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        else if (sm[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
+            min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        glSamplerParameteri(samplers_[s], GL_TEXTURE_MIN_FILTER, min);
+        const DWORD b = sm[D3DSAMP_BORDERCOLOR];
+        const float border[4] = {float((b >> 16) & 0xFF) / 255.0f, float((b >> 8) & 0xFF) / 255.0f,
+                                 float(b & 0xFF) / 255.0f, float(b >> 24) / 255.0f};
+        glSamplerParameterfv(samplers_[s], GL_TEXTURE_BORDER_COLOR, border);
+    }
+    glUniform1i(u.alpha_test, render_[D3DRS_ALPHATESTENABLE] != 0);
+    glUniform1i(u.alpha_func, GLint(render_[D3DRS_ALPHAFUNC]));
+    glUniform1i(u.alpha_ref, GLint(render_[D3DRS_ALPHAREF] & 0xFF));
+    const bool fog = render_[D3DRS_FOGENABLE] &&
+                     (render_[D3DRS_FOGTABLEMODE] == D3DFOG_EXP ||
+                      (render_[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && render_[D3DRS_FOGVERTEXMODE] == D3DFOG_EXP));
+    glUniform1i(u.fog, fog);
+    glUniform1f(u.fog_density, as_float(render_[D3DRS_FOGDENSITY]));
+    const DWORD fc = render_[D3DRS_FOGCOLOR];
+    glUniform3f(u.fog_color, float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
+                float(fc & 0xFF) / 255.0f);
+}
+
+void DeviceImpl::flush() {
+    if (batch_.empty()) return;
+    if (!make_current()) {
+        batch_.clear();
+        return;
+    }
+    apply_state();
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t bytes = batch_.size() * sizeof(GLVertex);
+    if (bytes > vbo_capacity_) {
+        vbo_capacity_ = std::max(bytes, vbo_capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbo_capacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbo_capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), batch_.data());
+    glDrawArrays(batch_mode_, 0, GLsizei(batch_.size()));
+    batch_.clear();
+}
+
+} // namespace d3d9_standin::detail
+
+namespace d3d9_standin {
+
+FrameStats current_frame_stats(IDirect3DDevice9* device) {
+    return device ? static_cast<detail::DeviceImpl*>(device)->current_stats() : FrameStats{};
+}
+
+FrameStats last_frame_stats(IDirect3DDevice9* device) {
+    return device ? static_cast<detail::DeviceImpl*>(device)->last_stats() : FrameStats{};
+}
+
+bool debug_read_back_buffer(IDirect3DDevice9* device, std::vector<std::uint32_t>& pixels, int& width, int& height) {
+    return device && static_cast<detail::DeviceImpl*>(device)->read_back_buffer(pixels, width, height);
+}
+
+int live_default_pool_objects(IDirect3DDevice9* device) {
+    return device ? static_cast<detail::DeviceImpl*>(device)->default_pool_objects() : 0;
+}
+
+} // namespace d3d9_standin

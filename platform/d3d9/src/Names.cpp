@@ -1,0 +1,242 @@
+// Direct3D 9's documented state defaults, format and result names.
+
+#include <d3d9/standin.h>
+#include <dxerr.h>
+
+#include <array>
+#include <cstring>
+
+namespace d3d9_standin {
+
+namespace {
+
+constexpr DWORD f_one = 0x3F800000u; // 1.0f
+constexpr DWORD f_64 = 0x42800000u;  // 64.0f
+
+struct StateDefault {
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+};
+
+constexpr StateDefault render_defaults[103] = {
+    {D3DRS_ZENABLE, D3DZB_FALSE}, {D3DRS_FILLMODE, D3DFILL_SOLID}, {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+    {D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_LASTPIXEL, TRUE},
+    {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
+    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_ALPHAREF, 0}, {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+    {D3DRS_DITHERENABLE, FALSE}, {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_FOGENABLE, FALSE},
+    {D3DRS_SPECULARENABLE, FALSE}, {D3DRS_FOGCOLOR, 0}, {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
+    {D3DRS_FOGSTART, 0}, {D3DRS_FOGEND, f_one}, {D3DRS_FOGDENSITY, f_one}, {D3DRS_RANGEFOGENABLE, FALSE},
+    {D3DRS_STENCILENABLE, FALSE}, {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP}, {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILREF, 0}, {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+    {D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu}, {D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu}, {D3DRS_WRAP0, 0},
+    {D3DRS_WRAP1, 0}, {D3DRS_WRAP2, 0}, {D3DRS_WRAP3, 0}, {D3DRS_WRAP4, 0}, {D3DRS_WRAP5, 0},
+    {D3DRS_WRAP6, 0}, {D3DRS_WRAP7, 0}, {D3DRS_CLIPPING, TRUE}, {D3DRS_LIGHTING, TRUE},
+    {D3DRS_AMBIENT, 0}, {D3DRS_FOGVERTEXMODE, D3DFOG_NONE}, {D3DRS_COLORVERTEX, TRUE},
+    {D3DRS_LOCALVIEWER, TRUE}, {D3DRS_NORMALIZENORMALS, FALSE}, {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+    {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2}, {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL},
+    {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL}, {D3DRS_VERTEXBLEND, 0}, {D3DRS_CLIPPLANEENABLE, 0},
+    {D3DRS_POINTSIZE, f_one}, {D3DRS_POINTSIZE_MIN, f_one}, {D3DRS_POINTSPRITEENABLE, FALSE},
+    {D3DRS_POINTSCALEENABLE, FALSE}, {D3DRS_POINTSCALE_A, f_one}, {D3DRS_POINTSCALE_B, 0},
+    {D3DRS_POINTSCALE_C, 0}, {D3DRS_MULTISAMPLEANTIALIAS, TRUE}, {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFFu},
+    {D3DRS_PATCHEDGESTYLE, 0}, {D3DRS_DEBUGMONITORTOKEN, 0}, {D3DRS_POINTSIZE_MAX, f_64},
+    {D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE}, {D3DRS_COLORWRITEENABLE, 0x0F}, {D3DRS_TWEENFACTOR, 0},
+    {D3DRS_BLENDOP, D3DBLENDOP_ADD}, {D3DRS_POSITIONDEGREE, D3DDEGREE_CUBIC},
+    {D3DRS_NORMALDEGREE, D3DDEGREE_LINEAR}, {D3DRS_SCISSORTESTENABLE, FALSE}, {D3DRS_SLOPESCALEDEPTHBIAS, 0},
+    {D3DRS_ANTIALIASEDLINEENABLE, FALSE}, {D3DRS_MINTESSELLATIONLEVEL, f_one},
+    {D3DRS_MAXTESSELLATIONLEVEL, f_one}, {D3DRS_ADAPTIVETESS_X, 0}, {D3DRS_ADAPTIVETESS_Y, 0},
+    {D3DRS_ADAPTIVETESS_Z, f_one}, {D3DRS_ADAPTIVETESS_W, 0}, {D3DRS_ENABLEADAPTIVETESSELLATION, FALSE},
+    {D3DRS_TWOSIDEDSTENCILMODE, FALSE}, {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP}, {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP},
+    {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS}, {D3DRS_COLORWRITEENABLE1, 0x0F}, {D3DRS_COLORWRITEENABLE2, 0x0F},
+    {D3DRS_COLORWRITEENABLE3, 0x0F}, {D3DRS_BLENDFACTOR, 0xFFFFFFFFu}, {D3DRS_SRGBWRITEENABLE, 0},
+    {D3DRS_DEPTHBIAS, 0}, {D3DRS_WRAP8, 0}, {D3DRS_WRAP9, 0}, {D3DRS_WRAP10, 0}, {D3DRS_WRAP11, 0},
+    {D3DRS_WRAP12, 0}, {D3DRS_WRAP13, 0}, {D3DRS_WRAP14, 0}, {D3DRS_WRAP15, 0},
+    {D3DRS_SEPARATEALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE},
+    {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO}, {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
+};
+
+constexpr auto render_default_table = [] {
+    std::array<DWORD, 210> t{};
+    for (const StateDefault& d : render_defaults) t[d.state] = d.value;
+    return t;
+}();
+
+struct FormatName {
+    D3DFORMAT format;
+    const char* name;
+};
+
+constexpr FormatName format_names[] = {
+    {D3DFMT_UNKNOWN, "UNKNOWN"}, {D3DFMT_R8G8B8, "R8G8B8"}, {D3DFMT_A8R8G8B8, "A8R8G8B8"},
+    {D3DFMT_X8R8G8B8, "X8R8G8B8"}, {D3DFMT_R5G6B5, "R5G6B5"}, {D3DFMT_X1R5G5B5, "X1R5G5B5"},
+    {D3DFMT_A1R5G5B5, "A1R5G5B5"}, {D3DFMT_A4R4G4B4, "A4R4G4B4"}, {D3DFMT_R3G3B2, "R3G3B2"},
+    {D3DFMT_A8, "A8"}, {D3DFMT_A8R3G3B2, "A8R3G3B2"}, {D3DFMT_X4R4G4B4, "X4R4G4B4"},
+    {D3DFMT_A2B10G10R10, "A2B10G10R10"}, {D3DFMT_A8B8G8R8, "A8B8G8R8"}, {D3DFMT_X8B8G8R8, "X8B8G8R8"},
+    {D3DFMT_G16R16, "G16R16"}, {D3DFMT_A2R10G10B10, "A2R10G10B10"}, {D3DFMT_A16B16G16R16, "A16B16G16R16"},
+    {D3DFMT_A8P8, "A8P8"}, {D3DFMT_P8, "P8"}, {D3DFMT_L8, "L8"}, {D3DFMT_A8L8, "A8L8"},
+    {D3DFMT_A4L4, "A4L4"}, {D3DFMT_V8U8, "V8U8"}, {D3DFMT_L6V5U5, "L6V5U5"}, {D3DFMT_X8L8V8U8, "X8L8V8U8"},
+    {D3DFMT_Q8W8V8U8, "Q8W8V8U8"}, {D3DFMT_V16U16, "V16U16"}, {D3DFMT_A2W10V10U10, "A2W10V10U10"},
+    {D3DFMT_D16_LOCKABLE, "D16_LOCKABLE"}, {D3DFMT_D32, "D32"}, {D3DFMT_D15S1, "D15S1"},
+    {D3DFMT_D24S8, "D24S8"}, {D3DFMT_D24X8, "D24X8"}, {D3DFMT_D24X4S4, "D24X4S4"}, {D3DFMT_D16, "D16"},
+    {D3DFMT_L16, "L16"}, {D3DFMT_D32F_LOCKABLE, "D32F_LOCKABLE"}, {D3DFMT_D24FS8, "D24FS8"},
+    {D3DFMT_VERTEXDATA, "VERTEXDATA"}, {D3DFMT_INDEX16, "INDEX16"}, {D3DFMT_INDEX32, "INDEX32"},
+    {D3DFMT_Q16W16V16U16, "Q16W16V16U16"}, {D3DFMT_R16F, "R16F"}, {D3DFMT_G16R16F, "G16R16F"},
+    {D3DFMT_A16B16G16R16F, "A16B16G16R16F"}, {D3DFMT_R32F, "R32F"}, {D3DFMT_G32R32F, "G32R32F"},
+    {D3DFMT_A32B32G32R32F, "A32B32G32R32F"}, {D3DFMT_CxV8U8, "CxV8U8"},
+    {D3DFMT_MULTI2_ARGB8, "MULTI2_ARGB8"}, {D3DFMT_DXT1, "DXT1"}, {D3DFMT_DXT2, "DXT2"},
+    {D3DFMT_YUY2, "YUY2"}, {D3DFMT_DXT3, "DXT3"}, {D3DFMT_DXT4, "DXT4"}, {D3DFMT_G8R8_G8B8, "G8R8_G8B8"},
+    {D3DFMT_DXT5, "DXT5"}, {D3DFMT_R8G8_B8G8, "R8G8_B8G8"}, {D3DFMT_UYVY, "UYVY"},
+};
+
+struct ResultName {
+    HRESULT result;
+    const char* name;
+};
+
+constexpr ResultName result_names[] = {
+    {S_OK, "S_OK"},
+    {S_FALSE, "S_FALSE"},
+    {E_FAIL, "E_FAIL"},
+    {E_INVALIDARG, "E_INVALIDARG"},
+    {E_NOTIMPL, "E_NOTIMPL"},
+    {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+    {D3DERR_WRONGTEXTUREFORMAT, "D3DERR_WRONGTEXTUREFORMAT"},
+    {D3DERR_UNSUPPORTEDCOLOROPERATION, "D3DERR_UNSUPPORTEDCOLOROPERATION"},
+    {D3DERR_UNSUPPORTEDCOLORARG, "D3DERR_UNSUPPORTEDCOLORARG"},
+    {D3DERR_UNSUPPORTEDALPHAOPERATION, "D3DERR_UNSUPPORTEDALPHAOPERATION"},
+    {D3DERR_UNSUPPORTEDALPHAARG, "D3DERR_UNSUPPORTEDALPHAARG"},
+    {D3DERR_TOOMANYOPERATIONS, "D3DERR_TOOMANYOPERATIONS"},
+    {D3DERR_CONFLICTINGTEXTUREFILTER, "D3DERR_CONFLICTINGTEXTUREFILTER"},
+    {D3DERR_UNSUPPORTEDFACTORVALUE, "D3DERR_UNSUPPORTEDFACTORVALUE"},
+    {D3DERR_CONFLICTINGRENDERSTATE, "D3DERR_CONFLICTINGRENDERSTATE"},
+    {D3DERR_UNSUPPORTEDTEXTUREFILTER, "D3DERR_UNSUPPORTEDTEXTUREFILTER"},
+    {D3DERR_CONFLICTINGTEXTUREPALETTE, "D3DERR_CONFLICTINGTEXTUREPALETTE"},
+    {D3DERR_DRIVERINTERNALERROR, "D3DERR_DRIVERINTERNALERROR"},
+    {D3DERR_NOTFOUND, "D3DERR_NOTFOUND"},
+    {D3DERR_MOREDATA, "D3DERR_MOREDATA"},
+    {D3DERR_DEVICELOST, "D3DERR_DEVICELOST"},
+    {D3DERR_DEVICENOTRESET, "D3DERR_DEVICENOTRESET"},
+    {D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE"},
+    {D3DERR_OUTOFVIDEOMEMORY, "D3DERR_OUTOFVIDEOMEMORY"},
+    {D3DERR_INVALIDDEVICE, "D3DERR_INVALIDDEVICE"},
+    {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL"},
+    {D3DERR_DRIVERINVALIDCALL, "D3DERR_DRIVERINVALIDCALL"},
+    {D3DERR_WASSTILLDRAWING, "D3DERR_WASSTILLDRAWING"},
+};
+
+constexpr const char* method_names[] = {
+    "AddRef", "Release",
+    "GetAdapterCount", "GetAdapterIdentifier", "GetAdapterModeCount", "EnumAdapterModes",
+    "GetAdapterDisplayMode", "CheckDeviceType", "CheckDeviceFormat", "CheckDeviceMultiSampleType",
+    "CheckDepthStencilMatch", "GetAdapterCaps", "CreateDevice",
+    "TestCooperativeLevel", "Reset", "Present", "GetDeviceCaps", "BeginScene", "EndScene", "Clear",
+    "SetViewport", "GetViewport", "SetTransform", "GetTransform", "SetRenderState", "GetRenderState",
+    "SetTextureStageState", "GetTextureStageState", "SetSamplerState", "GetSamplerState", "SetTexture",
+    "GetTexture", "SetFVF", "GetFVF", "SetVertexShader", "SetPixelShader", "GetSoftwareVertexProcessing",
+    "SetSoftwareVertexProcessing", "SetStreamSource", "GetStreamSource", "DrawPrimitive", "DrawPrimitiveUP",
+    "SetScissorRect", "GetScissorRect", "SetPaletteEntries", "GetPaletteEntries",
+    "SetCurrentTexturePalette", "GetCurrentTexturePalette", "SetRenderTarget", "GetRenderTarget",
+    "SetDepthStencilSurface", "GetDepthStencilSurface", "GetBackBuffer", "CreateTexture",
+    "CreateVertexBuffer", "UpdateTexture", "UpdateSurface", "GetRenderTargetData", "StretchRect",
+    "GetLevelCount", "GetLevelDesc", "GetSurfaceLevel", "Texture::LockRect", "Texture::UnlockRect",
+    "AddDirtyRect", "GetDesc", "Surface::LockRect", "Surface::UnlockRect", "Lock", "Unlock", "GetDevice",
+    "GetType",
+};
+static_assert(std::size(method_names) == static_cast<std::size_t>(Method::Count));
+
+} // namespace
+
+const D3DRENDERSTATETYPE render_states[103] = {
+#define RS(i) render_defaults[i].state
+    RS(0),  RS(1),  RS(2),  RS(3),  RS(4),  RS(5),  RS(6),  RS(7),  RS(8),  RS(9),  RS(10), RS(11),
+    RS(12), RS(13), RS(14), RS(15), RS(16), RS(17), RS(18), RS(19), RS(20), RS(21), RS(22), RS(23),
+    RS(24), RS(25), RS(26), RS(27), RS(28), RS(29), RS(30), RS(31), RS(32), RS(33), RS(34), RS(35),
+    RS(36), RS(37), RS(38), RS(39), RS(40), RS(41), RS(42), RS(43), RS(44), RS(45), RS(46), RS(47),
+    RS(48), RS(49), RS(50), RS(51), RS(52), RS(53), RS(54), RS(55), RS(56), RS(57), RS(58), RS(59),
+    RS(60), RS(61), RS(62), RS(63), RS(64), RS(65), RS(66), RS(67), RS(68), RS(69), RS(70), RS(71),
+    RS(72), RS(73), RS(74), RS(75), RS(76), RS(77), RS(78), RS(79), RS(80), RS(81), RS(82), RS(83),
+    RS(84), RS(85), RS(86), RS(87), RS(88), RS(89), RS(90), RS(91), RS(92), RS(93), RS(94), RS(95),
+    RS(96), RS(97), RS(98), RS(99), RS(100), RS(101), RS(102),
+#undef RS
+};
+
+const D3DTEXTURESTAGESTATETYPE stage_states[18] = {
+    D3DTSS_COLOROP,      D3DTSS_COLORARG1,     D3DTSS_COLORARG2,      D3DTSS_ALPHAOP,
+    D3DTSS_ALPHAARG1,    D3DTSS_ALPHAARG2,     D3DTSS_BUMPENVMAT00,   D3DTSS_BUMPENVMAT01,
+    D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11,  D3DTSS_TEXCOORDINDEX,  D3DTSS_BUMPENVLSCALE,
+    D3DTSS_BUMPENVLOFFSET, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTSS_COLORARG0, D3DTSS_ALPHAARG0,
+    D3DTSS_RESULTARG,    D3DTSS_CONSTANT,
+};
+
+const D3DSAMPLERSTATETYPE sampler_states[13] = {
+    D3DSAMP_ADDRESSU,     D3DSAMP_ADDRESSV,      D3DSAMP_ADDRESSW,    D3DSAMP_BORDERCOLOR, D3DSAMP_MAGFILTER,
+    D3DSAMP_MINFILTER,    D3DSAMP_MIPFILTER,     D3DSAMP_MIPMAPLODBIAS, D3DSAMP_MAXMIPLEVEL,
+    D3DSAMP_MAXANISOTROPY, D3DSAMP_SRGBTEXTURE,  D3DSAMP_ELEMENTINDEX, D3DSAMP_DMAPOFFSET,
+};
+
+DWORD default_render_state(DWORD state) { return state < render_default_table.size() ? render_default_table[state] : 0; }
+
+DWORD default_stage_state(DWORD stage, DWORD type) {
+    switch (type) {
+    case D3DTSS_COLOROP: return stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    case D3DTSS_ALPHAOP: return stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    case D3DTSS_COLORARG1:
+    case D3DTSS_ALPHAARG1: return D3DTA_TEXTURE;
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAARG2:
+    case D3DTSS_COLORARG0:
+    case D3DTSS_ALPHAARG0:
+    case D3DTSS_RESULTARG: return D3DTA_CURRENT;
+    case D3DTSS_TEXCOORDINDEX: return stage;
+    default: return 0;
+    }
+}
+
+DWORD default_sampler_state(DWORD type) {
+    switch (type) {
+    case D3DSAMP_ADDRESSU:
+    case D3DSAMP_ADDRESSV:
+    case D3DSAMP_ADDRESSW: return D3DTADDRESS_WRAP;
+    case D3DSAMP_MAGFILTER:
+    case D3DSAMP_MINFILTER: return D3DTEXF_POINT;
+    case D3DSAMP_MAXANISOTROPY: return 1;
+    default: return 0;
+    }
+}
+
+const char* format_short_name(D3DFORMAT format) {
+    for (const FormatName& f : format_names)
+        if (f.format == format) return f.name;
+    return nullptr;
+}
+
+D3DFORMAT format_from_short_name(std::string_view name) {
+    if (name.substr(0, 7) == "D3DFMT_") name.remove_prefix(7);
+    for (const FormatName& f : format_names)
+        if (name == f.name) return f.format;
+    return D3DFMT_UNKNOWN;
+}
+
+int stored_format_bytes(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8: return 4;
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_R5G6B5: return 2;
+    default: return 0;
+    }
+}
+
+const char* method_name(Method method) {
+    const auto i = static_cast<std::size_t>(method);
+    return i < std::size(method_names) ? method_names[i] : "?";
+}
+
+} // namespace d3d9_standin
+
+const char* DXGetErrorString(HRESULT result) {
+    for (const auto& r : d3d9_standin::result_names)
+        if (r.result == result) return r.name;
+    return "Unknown";
+}

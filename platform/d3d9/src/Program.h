@@ -1,0 +1,124 @@
+#pragma once
+// The one fixed-function program: both vertex paths end in Direct3D screen
+// coordinates, offset by half a pixel for GL; two texture stages over
+// TEXTURE, DIFFUSE and CURRENT; alpha test by discard; exponential fog.
+
+namespace d3d9_standin::detail {
+
+inline const char* vertex_source = R"(#version 330 core
+layout(location = 0) in vec4 a_pos;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec4 a_uv;
+uniform bool u_pretransformed;
+uniform vec4 u_viewport;
+uniform mat4 u_wvp;
+uniform mat4 u_wv;
+uniform mat4 u_tex_matrix0;
+uniform mat4 u_tex_matrix1;
+uniform bool u_tex_transform0;
+uniform bool u_tex_transform1;
+uniform int u_coord_index0;
+uniform int u_coord_index1;
+out vec4 v_color;
+out vec2 v_uv0;
+out vec2 v_uv1;
+out float v_fog;
+void main() {
+    if (u_pretransformed) {
+        float w = a_pos.w;
+        vec2 ndc = ((a_pos.xy + 0.5) - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;
+        gl_Position = vec4(ndc * w, (a_pos.z * 2.0 - 1.0) * w, w);
+        v_fog = w;
+    } else {
+        vec4 p = vec4(a_pos.xyz, 1.0);
+        vec4 c = u_wvp * p;
+        gl_Position = vec4(c.x + c.w / u_viewport.z, -c.y + c.w / u_viewport.w, 2.0 * c.z - c.w, c.w);
+        v_fog = (u_wv * p).z;
+    }
+    v_color = a_color;
+    vec2 t0 = u_coord_index0 == 1 ? a_uv.zw : a_uv.xy;
+    vec2 t1 = u_coord_index1 == 1 ? a_uv.zw : a_uv.xy;
+    if (u_tex_transform0) t0 = (u_tex_matrix0 * vec4(t0, 1.0, 1.0)).xy;
+    if (u_tex_transform1) t1 = (u_tex_matrix1 * vec4(t1, 1.0, 1.0)).xy;
+    v_uv0 = t0;
+    v_uv1 = t1;
+}
+)";
+
+inline const char* fragment_source = R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv0;
+in vec2 v_uv1;
+in float v_fog;
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform bool u_has_tex0;
+uniform bool u_has_tex1;
+uniform ivec3 u_color0;
+uniform ivec3 u_alpha0;
+uniform ivec3 u_color1;
+uniform ivec3 u_alpha1;
+uniform bool u_alpha_test;
+uniform int u_alpha_func;
+uniform int u_alpha_ref;
+uniform bool u_fog;
+uniform float u_fog_density;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+
+vec4 pick(int a, vec4 tex, vec4 cur, vec4 diff) {
+    int sel = a & 15;
+    vec4 r = sel == 2 ? tex : (sel == 0 ? diff : cur);
+    if ((a & 16) != 0) r = vec4(1.0) - r;
+    if ((a & 32) != 0) r = vec4(r.a);
+    return r;
+}
+
+vec4 combine(int op, vec4 a1, vec4 a2) {
+    if (op == 2) return a1;
+    if (op == 3) return a2;
+    if (op == 5) return min(a1 * a2 * 2.0, vec4(1.0));
+    if (op == 6) return min(a1 * a2 * 4.0, vec4(1.0));
+    if (op == 7) return min(a1 + a2, vec4(1.0));
+    return a1 * a2;
+}
+
+vec4 stage(ivec3 color, ivec3 alpha, vec4 tex, vec4 cur, vec4 diff) {
+    vec3 rgb = combine(color.x, pick(color.y, tex, cur, diff), pick(color.z, tex, cur, diff)).rgb;
+    float a = alpha.x == 1 ? cur.a : combine(alpha.x, pick(alpha.y, tex, cur, diff), pick(alpha.z, tex, cur, diff)).a;
+    return vec4(rgb, a);
+}
+
+bool passes(int f, int a, int ref) {
+    if (f == 1) return false;
+    if (f == 2) return a < ref;
+    if (f == 3) return a == ref;
+    if (f == 4) return a <= ref;
+    if (f == 5) return a > ref;
+    if (f == 6) return a != ref;
+    if (f == 7) return a >= ref;
+    return true;
+}
+
+void main() {
+    vec4 diff = v_color;
+    vec4 cur = diff;
+    if (u_color0.x != 1) {
+        vec4 t0 = u_has_tex0 ? texture(u_tex0, v_uv0) : vec4(1.0);
+        cur = stage(u_color0, u_alpha0, t0, cur, diff);
+        if (u_color1.x != 1) {
+            vec4 t1 = u_has_tex1 ? texture(u_tex1, v_uv1) : vec4(1.0);
+            cur = stage(u_color1, u_alpha1, t1, cur, diff);
+        }
+    }
+    cur = clamp(cur, 0.0, 1.0);
+    if (u_alpha_test && !passes(u_alpha_func, int(floor(cur.a * 255.0 + 0.5)), u_alpha_ref)) discard;
+    if (u_fog) {
+        float f = clamp(exp(-u_fog_density * abs(v_fog)), 0.0, 1.0);
+        cur.rgb = mix(u_fog_color, cur.rgb, f);
+    }
+    o_color = cur;
+}
+)";
+
+} // namespace d3d9_standin::detail
