@@ -226,7 +226,8 @@ void apply_log_config(const std::string& text);
 void reset_log_config_read();
 
 // The Direct3D layer's log streams: "d3d.log", "d3d_texture.log",
-// "d3d_texture_errs.log".
+// "d3d_texture_errs.log" in the executable's folder (the bare names when its
+// path cannot be read).
 LogStream* d3d_log_stream();
 LogStream* d3d_texture_log_stream();
 LogStream* d3d_texture_errs_log_stream();

@@ -23,6 +23,10 @@ struct Matrix4 {
 // aspect the viewport's width divided by its height.
 Matrix4 perspective_fov_matrix(float near_plane, float far_plane, float fov, float aspect);
 Matrix4 orthographic_matrix(float near_plane, float far_plane, float width, float height);
+// A unit vector at right angles to v: the normalised cross product of v and
+// (0, 0, 1) when x or y is not 0, of v and (1, 0, 0) when only z is not 0;
+// the zero vector for the zero vector.
+Vector3 perpendicular(const Vector3& v);
 // View matrix from an eye point looking along a direction.
 Matrix4 look_to_matrix(const Vector3& eye, const Vector3& direction, const Vector3& up);
 // View matrix from an eye point looking at a target point.

@@ -228,6 +228,16 @@ LogStream* make_file_stream(const char* file_name) {
     return new LogStream(*buf, file_name, std::ios_base::out | std::ios_base::trunc);
 }
 
+// The executable's folder followed by the name; the bare name when the
+// executable's path cannot be read.
+std::string beside_executable(const char* file_name) {
+    PathBuffer path;
+    if (!module_file_name(path)) return file_name;
+    PathParts parts = split_path(path.view());
+    if (parts.folder.empty()) return file_name;
+    return std::string(parts.folder) + "/" + file_name;
+}
+
 } // namespace
 
 LogStream* default_log_stream() {
@@ -238,19 +248,19 @@ LogStream* default_log_stream() {
 
 LogStream* d3d_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());
-    static LogStream* stream = make_file_stream("d3d.log");
+    static LogStream* stream = make_file_stream(beside_executable("d3d.log").c_str());
     return stream;
 }
 
 LogStream* d3d_texture_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());
-    static LogStream* stream = make_file_stream("d3d_texture.log");
+    static LogStream* stream = make_file_stream(beside_executable("d3d_texture.log").c_str());
     return stream;
 }
 
 LogStream* d3d_texture_errs_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());
-    static LogStream* stream = make_file_stream("d3d_texture_errs.log");
+    static LogStream* stream = make_file_stream(beside_executable("d3d_texture_errs.log").c_str());
     return stream;
 }
 

@@ -24,6 +24,12 @@ Vector3 normalized(const Vector3& v) {
 
 } // namespace
 
+Vector3 perpendicular(const Vector3& v) {
+    if (v.x != 0.0f || v.y != 0.0f) return normalized(cross(v, {0.0f, 0.0f, 1.0f}));
+    if (v.z != 0.0f) return normalized(cross(v, {1.0f, 0.0f, 0.0f}));
+    return {};
+}
+
 Matrix4 perspective_fov_matrix(float near_plane, float far_plane, float fov, float aspect) {
     const float s = 1.0f / std::tan(fov * 0.5f);
     const float q = far_plane / (far_plane - near_plane);
@@ -52,12 +58,7 @@ Matrix4 look_to_matrix(const Vector3& eye, const Vector3& direction, const Vecto
     Vector3 up = up_in;
     if (std::fabs(std::fabs(dot(up, z)) - 1.0f) < float_epsilon) {
         // The up vector is parallel to the direction: use one perpendicular to it.
-        if (up.x != 0.0f || up.y != 0.0f)
-            up = normalized({up.y, -up.x, 0.0f});
-        else if (up.z != 0.0f)
-            up = normalized({0.0f, up.z, 0.0f});
-        else
-            up = {};
+        up = perpendicular(up);
     }
     const Vector3 x = normalized(cross(up, z));
     const Vector3 y = normalized(cross(z, x));

@@ -1,4 +1,5 @@
 #include <m/log.h>
+#include <m/file_system.h>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,18 @@ TEST_F(LogTest, ThreadsWriteWholeLines) {
 }
 
 TEST_F(LogTest, D3dStreamsWriteTheirOwnFiles) {
+    // They open beside the executable; the test moves them to its folder
+    // before anything is written, as other programs run from that folder too.
+    PathBuffer exe;
+    ASSERT_TRUE(module_file_name(exe));
+    const std::string folder(split_path(exe.view()).folder);
+    const std::pair<LogStream*, const char*> streams[] = {{d3d_log_stream(), "d3d.log"},
+                                                          {d3d_texture_log_stream(), "d3d_texture.log"},
+                                                          {d3d_texture_errs_log_stream(), "d3d_texture_errs.log"}};
+    for (auto [stream, name] : streams) {
+        EXPECT_EQ(stream->file_buf().file_name(), folder + "/" + name);
+        stream->file_buf().set_file((work_dir / name).string(), std::ios_base::out | std::ios_base::trunc);
+    }
     LogChannel d3d(&d3d_log_stream, "", log_info, 0);
     LogChannel tex(&d3d_texture_log_stream, "d3d_texture", log_info, 0);
     LogChannel err(&d3d_texture_errs_log_stream, "d3d_texture_err", log_info, 0);

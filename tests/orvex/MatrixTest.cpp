@@ -68,3 +68,21 @@ TEST(Matrix, LookAtUsesTargetMinusEye) {
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(a(r, c), b(r, c));
 }
+
+TEST(Matrix, PerpendicularIsAUnitVectorAtRightAngles) {
+    struct Case {
+        Vector3 v, want;
+    };
+    const Case cases[] = {
+        {{3, 4, 0}, {0.8f, -0.6f, 0}},  // v x (0, 0, 1)
+        {{0, 2, 5}, {1, 0, 0}},         // x or y set: still against z
+        {{0, 0, -2}, {0, -1, 0}},       // only z: v x (1, 0, 0)
+        {{0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vector3 p = perpendicular(c.v);
+        EXPECT_NEAR(p.x, c.want.x, 1e-6f);
+        EXPECT_NEAR(p.y, c.want.y, 1e-6f);
+        EXPECT_NEAR(p.z, c.want.z, 1e-6f);
+    }
+}

@@ -87,9 +87,6 @@ std::vector<AdapterDescription> default_adapters() {
     if (std::find(sizes.begin(), sizes.end(), std::pair{w, h}) == sizes.end()) sizes.emplace_back(w, h);
     for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
         for (auto [sw, sh] : sizes) a.modes.push_back({sw, sh, rate, f});
-    a.texture_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_R5G6B5};
-    a.render_target_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
-    a.back_buffer_formats = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     return {a};
 }
 
@@ -134,11 +131,7 @@ bool parse_adapter_script(std::string_view text, std::vector<AdapterDescription>
             while (a >> w) args.push_back(w);
         }
         if (key == "adapter") {
-            AdapterDescription a;
-            a.modes.clear();
-            a.texture_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_R5G6B5};
-            a.render_target_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
-            out.push_back(a);
+            out.emplace_back();
             continue;
         }
         if (out.empty()) return fail("\"" + key + "\" before the first \"adapter\"");
@@ -217,7 +210,6 @@ bool parse_adapter_script(std::string_view text, std::vector<AdapterDescription>
         } else return fail("unknown directive \"" + key + "\"");
         if (!ok) return fail("bad value for \"" + key + "\"");
     }
-    if (out.empty()) return fail("no adapter");
     return true;
 }
 
@@ -491,6 +483,10 @@ void release_direct3d(IDirect3D9* d3d) {
 } // namespace d3d9_standin
 
 IDirect3D9* Direct3DCreate9(UINT sdk_version) {
+    if (d3d9_standin::faults().direct3d_unavailable) {
+        d3d9_standin::detail::log_fault("Direct3DCreate9: unavailable as scripted");
+        return nullptr;
+    }
     if (sdk_version != D3D_SDK_VERSION) {
         d3d9_standin::detail::log_fault("Direct3DCreate9: SDK version " + std::to_string(sdk_version) +
                                         " is not 31");

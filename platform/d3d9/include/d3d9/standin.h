@@ -21,7 +21,8 @@
 //   back_buffer_formats F... CheckDeviceType answers
 //   depth_formats F...       multisample N...
 // Numbers are decimal or 0x hexadecimal; formats are Direct3D names without
-// "D3DFMT_" (X8R8G8B8). A damaged script is logged and the default used.
+// "D3DFMT_" (X8R8G8B8). A script without "adapter" describes a machine
+// without adapters. A damaged script is logged and the default used.
 
 #include <d3d9.h>
 
@@ -73,9 +74,9 @@ struct AdapterDescription {
     DWORD max_texture_width = 0, max_texture_height = 0;
     DWORD aspect = 0;
     DWORD stages = 8, streams = 16;
-    std::vector<D3DFORMAT> texture_formats;
-    std::vector<D3DFORMAT> render_target_formats;
-    std::vector<D3DFORMAT> back_buffer_formats;
+    std::vector<D3DFORMAT> texture_formats{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_R5G6B5};
+    std::vector<D3DFORMAT> render_target_formats{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
+    std::vector<D3DFORMAT> back_buffer_formats{D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     std::vector<D3DFORMAT> depth_formats;
     std::vector<int> multisample{0};
 };
@@ -93,6 +94,8 @@ std::vector<AdapterDescription> current_adapters();
 // ---- Faults (process-wide, main thread) ----
 
 struct Faults {
+    // Direct3DCreate9 answers null.
+    bool direct3d_unavailable = false;
     // Present answers DEVICELOST for this many frames, then the device waits
     // for a Reset (TestCooperativeLevel: DEVICELOST, then DEVICENOTRESET).
     int lost_frames = 0;
@@ -100,8 +103,8 @@ struct Faults {
     int reset_failures = 0;
     // The next CreateDevice fails (once).
     bool create_device_fails = false;
-    // CreateTexture fails with OUTOFVIDEOMEMORY once this many more calls
-    // have succeeded; negative: never.
+    // CreateTexture fails with OUTOFVIDEOMEMORY (once) when this many more
+    // calls have succeeded; negative: never.
     int textures_before_failure = -1;
     // GetAdapterDisplayMode reports D3DFMT_UNKNOWN.
     bool display_mode_unknown = false;
