@@ -5,6 +5,8 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/Skin.h"
+#include "orvex/popcap/resources/ResourceManifest.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "resources/GroupResourceManager.h"
 
@@ -80,6 +82,42 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     screens->calculate();
     EXPECT_TRUE(screens->is_empty());
     EXPECT_FALSE(app.mWidgetManager->HasWidget(menu->widget()));
+}
+
+// The demo's skin: its document, manifest, group and background picture.
+TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
+    namespace popcap = orvex::popcap;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    {
+        BrisvaleApp app;
+        std::filesystem::current_path(BRISVALE_DEMO_DIR);
+        app.mTitle = L"Brisvale";
+        app.create_resource_managers();
+        app.register_resource_loaders();
+        popcap::set_skin_document_path("xml_en/properties_en.xml");
+        popcap::set_language("en");
+        popcap::set_resource_manifest_path("xml/resources.xml");
+        popcap::set_content_dimensions(1024, 768);
+        popcap::create_skin(app.mResourceManager);
+        std::unique_ptr<orvex::popcap::ScreenSystem> screens(app.make_screen_system());
+        auto menu = std::make_shared<MainMenuScreen>(screens.get(), &app);
+        EXPECT_TRUE(app.mResourceManager->is_group_loaded(MainMenuScreen::skin_path_name));
+        screens->push(menu);
+        screens->calculate();
+        const auto& background = menu->control()->loaded_background_image();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(menu->control()->dimensions(), orvex::math::Dimensions2<int>(1024, 768));
+        Sexy::MemoryImage image(app.mWidth, app.mHeight);
+        Sexy::Graphics g(&image);
+        app.mWidgetManager->DrawWidgetsTo(&g);
+        EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
+        EXPECT_EQ(pixel(image, 5, app.mHeight / 2 + 41) & 0xFFFFFF, 0xD6B05Cu);
+        screens->clear();
+        menu.reset();
+        popcap::destroy_skin();
+        popcap::set_skin_document_path("");
+    }
+    std::filesystem::current_path(previous);
 }
 
 TEST(MainMenu, FrameStepRunsInTheWidgetUpdateAndAsksForShutdownWithoutScreens) {

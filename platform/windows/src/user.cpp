@@ -281,6 +281,13 @@ SDL_Window* sdl_window_of(HWND window) {
 
 } // namespace win
 
+int GetSystemMetrics(int index) {
+    if ((index != SM_CXSCREEN && index != SM_CYSCREEN) || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+    return index == SM_CXSCREEN ? mode.w : mode.h;
+}
+
 BOOL SystemParametersInfoA(UINT action, UINT, void* param, UINT) {
     if (action != SPI_GETWORKAREA || !param || !SDL_WasInit(SDL_INIT_VIDEO)) return FALSE;
     SDL_Rect r;

@@ -17,6 +17,11 @@ std::unique_ptr<PropertyWnd>& property_wnd() {
 PopCapVisualHoldersManager* g_visual_holders = nullptr;
 } // namespace
 
+PropertyWndInfoHolder* property_wnd_info() {
+    static PropertyWndInfoHolder holder;
+    return debug_design_mode() ? &holder : nullptr;
+}
+
 PropertyWnd& PropertyWnd::instance() {
     auto& wnd = property_wnd();
     if (!wnd) wnd = std::make_unique<PropertyWnd>();

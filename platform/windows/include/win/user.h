@@ -117,6 +117,12 @@ void set_window_resolver(WindowResolver resolver);
 SDL_Window* sdl_window_of(HWND window);
 } // namespace win
 
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+// SM_CXSCREEN / SM_CYSCREEN: the primary display's size (SDL's desktop mode);
+// 0 for anything else or without video.
+int GetSystemMetrics(int index);
+
 #define SPI_GETWORKAREA 0x0030
 // SPI_GETWORKAREA only: the usable bounds of the first display (RECT*).
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pvParam, UINT winIni);

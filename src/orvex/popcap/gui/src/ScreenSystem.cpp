@@ -11,6 +11,7 @@
 #include <sexy/Widget.h>
 #include <sexy/WidgetManager.h>
 #include <sexy/Window.h>
+#include <win/user.h>
 
 #include <algorithm>
 #include <utility>
@@ -191,10 +192,16 @@ const std::shared_ptr<ChangeScreenEffect>& ScreenSystem::change_effect() const {
 
 void ScreenSystem::handle_window_message(UINT message, WPARAM wParam, LPARAM lParam) {
     if (no_commands_pending() && message == WM_NCMOUSEMOVE && impl_->widget_manager) {
+        // Screen coordinates, through the client area into the game's.
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+        if (app && app->mHWnd && ScreenToClient(app->mHWnd, &p)) {
+            const Sexy::Point game = app->ClientToGame(p.x, p.y);
+            p = {game.mX, game.mY};
+        }
         const Sexy::WidgetManager* wm = impl_->widget_manager;
-        const int x = std::clamp(GET_X_LPARAM(lParam), 0, std::max(wm->mWidth - 1, 0));
-        const int y = std::clamp(GET_Y_LPARAM(lParam), 0, std::max(wm->mHeight - 1, 0));
-        hide_tooltip_if_left(x, y);
+        hide_tooltip_if_left(std::clamp(static_cast<int>(p.x), 0, std::max(wm->mWidth - 1, 0)),
+                             std::clamp(static_cast<int>(p.y), 0, std::max(wm->mHeight - 1, 0)));
     }
     on_window_message(message, wParam, lParam);
 }

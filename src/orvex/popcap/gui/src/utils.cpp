@@ -13,7 +13,7 @@
 #include <sexy/Widget.h>
 #include <sexy/WidgetManager.h>
 
-#include <SDL.h>
+#include <win/user.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,10 +46,8 @@ Sexy::Color white_with_alpha(float alpha) {
 }
 
 bool closer_to_screen_aspect(float a, float b) {
-    SDL_DisplayMode mode{};
-    float screen = 4.0f / 3.0f;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0)
-        screen = static_cast<float>(mode.w) / static_cast<float>(mode.h);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const float screen = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 4.0f / 3.0f;
     return std::fabs(a - screen) < std::fabs(b - screen);
 }
 

@@ -2,8 +2,15 @@
 // design-mode switches, the property window bridge and the visual holder editor.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
+
+namespace Sexy {
+class Graphics;
+}
 
 namespace orvex::properties {
 class PropertyManager;
@@ -51,5 +58,39 @@ private:
     bool shown_ = false;
     std::set<PopCapPropertyHolder*> holders_;
 };
+
+// Information the property window shows for a property (a preview).
+class PropertyWndInfoContext {
+public:
+    virtual int point() { return 0; }
+    virtual int size() { return 0; }
+    virtual void draw(Sexy::Graphics* /*g*/) {}
+    virtual ~PropertyWndInfoContext() = default;
+};
+
+// The registry of property-window information by (holder, property, manager).
+class PropertyWndInfoHolder {
+public:
+    struct Entry {
+        std::shared_ptr<PropertyWndInfoContext> context;
+        int kind = 0;
+    };
+    using Key = std::tuple<std::string, std::string, std::string>;
+
+    void add_info(const std::string& holder, const std::string& property, const std::string& manager_id,
+                  std::shared_ptr<PropertyWndInfoContext> context, int kind) {
+        entries_[Key(holder, property, manager_id)] = Entry{std::move(context), kind};
+    }
+    void remove_info(const std::string& holder, const std::string& property, const std::string& manager_id) {
+        entries_.erase(Key(holder, property, manager_id));
+    }
+    const std::map<Key, Entry>& entries() const { return entries_; }
+
+private:
+    std::map<Key, Entry> entries_;
+};
+
+// The process-wide registry in design mode, null otherwise.
+PropertyWndInfoHolder* property_wnd_info();
 
 } // namespace orvex::popcap
