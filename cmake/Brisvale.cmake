@@ -2,6 +2,18 @@
 
 set(BV_SANITIZE "" CACHE STRING "Sanitizer to build with: address, thread, undefined or empty")
 option(BV_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
+# The fuzz harnesses of tests/fuzz as libFuzzer programs: clang only, every
+# library built with coverage, AddressSanitizer and UBSan (scripts/fuzz).
+option(BV_FUZZ "Build the fuzz harnesses as libFuzzer programs (clang)" OFF)
+
+if(BV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BV_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 if(BV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)

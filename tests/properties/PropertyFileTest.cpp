@@ -162,3 +162,18 @@ TEST(PropertyFile, BrokenFileRaisesOnLoad) {
     popcap::PopCapPropertyManager m;
     EXPECT_THROW(m.load("bad.xml"), std::runtime_error);
 }
+
+// A manager without sets saves a file with no element; it loads again as empty.
+TEST(PropertyFile, SaveWithoutSetsLoadsAgain) {
+    datatest::Scratch scratch;
+    write_file("empty.xml", "<root><objects/><sounds/></root>");
+    {
+        popcap::PopCapPropertyManager m;
+        m.load_file("empty.xml");
+        EXPECT_TRUE(m.sets().empty());
+        m.save_file("empty.xml");
+    }
+    popcap::PopCapPropertyManager back;
+    EXPECT_NO_THROW(back.load_file("empty.xml"));
+    EXPECT_TRUE(back.sets().empty());
+}

@@ -56,6 +56,13 @@ bool PugiXmlNodeReader::load(const std::string& path) {
     const pugi::xml_encoding parse_encoding = decode_xml_bytes(bytes);
     const pugi::xml_parse_result result =
         doc_.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, parse_encoding);
+    // A file without an element (what saving an empty document writes) holds
+    // nothing, as a missing file does.
+    if (result.status == pugi::status_no_document_element) {
+        doc_.reset();
+        encoding_ = result.encoding;
+        return true;
+    }
     if (!result) {
         const std::string message = "Error loading " + path +
                                     " error offset: " + std::to_string(result.offset) +

@@ -252,7 +252,9 @@ std::string PakInterface::normalize_path(const std::string& name) {
             after_separator = true;
             continue;
         }
-        if (c == '.' && after_separator && i + 1 < in.size() && in[i + 1] == '.') {
+        // A ".." component (not a name that starts with "..").
+        if (c == '.' && after_separator && i + 1 < in.size() && in[i + 1] == '.' &&
+            (i + 2 == in.size() || is_separator(in[i + 2]))) {
             ++i;
             // Back up over the component before the separator just written.
             std::size_t end = out.size() - 1; // the separator
@@ -361,7 +363,9 @@ bool PakInterface::add_pak_file(const std::string& path) {
         r.entry.name.assign(name, length);
         r.entry.file_time = (static_cast<std::uint64_t>(time[1]) << 32) | time[0];
         r.entry.size = entry_size;
-        r.key = upper_text(r.entry.name);
+        // Filed under the key a lookup of the stored name computes, so every
+        // listed entry ("a/b", "x\\..\\y" too) opens by its own name.
+        r.key = normalize_path(r.entry.name);
         if (offset > INT32_MAX) return fail("the directory is damaged");
         r.entry.start = static_cast<std::int32_t>(offset);
         offset += entry_size;

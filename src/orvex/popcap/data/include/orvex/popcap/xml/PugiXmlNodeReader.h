@@ -16,8 +16,9 @@ public:
     // Loads the path when it is not empty (a parse error propagates).
     explicit PugiXmlNodeReader(const std::string& path = {});
 
-    // A missing file leaves the document as it is and returns true; a file
-    // that does not parse raises std::runtime_error "Error loading ...".
+    // A missing file leaves the document as it is and returns true, a file
+    // without any element leaves it empty; a file that does not parse raises
+    // std::runtime_error "Error loading ...".
     bool load(const std::string& path);
     // Two-space indentation, a byte-order mark, UTF-8 (declared so) unless the
     // file was read as UTF-16 or UTF-32; crash-safe through replace_file.
