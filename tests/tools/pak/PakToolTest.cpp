@@ -108,3 +108,32 @@ TEST_F(PakTool, RefusesBadInput) {
     EXPECT_NE(run_tool("list \"" + (scratch_ / "junk.pak").string() + "\""), 0);
     EXPECT_EQ(run_tool("bogus"), 2);
 }
+
+// Directory names the writer never makes ('/' separators, ".." parts): every
+// listed entry opens, and extracting skips the unsafe ones with an error.
+TEST_F(PakTool, OddEntryNamesListAndExtractWithoutCrashing) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"xml/a.xml", "<a/>"}, {"data\\..\\b.txt", "bb"}, {"..x\\c", "c"}};
+    std::string bytes = std::string("\xC0\x4A\xC0\xBA", 4) + std::string(4, '\0');
+    for (const auto& [name, data] : entries) {
+        const std::int32_t size = static_cast<std::int32_t>(data.size());
+        bytes += '\0';
+        bytes += static_cast<char>(name.size());
+        bytes += name;
+        bytes.append(reinterpret_cast<const char*>(&size), 4);
+        bytes.append(8, '\0');
+    }
+    bytes += '\x80';
+    for (const auto& entry : entries) bytes += entry.second;
+    paklib::scramble(bytes.data(), bytes.size(), paklib::scramble_key());
+    const std::string package = (scratch_ / "odd.pak").string();
+    write_file(package, bytes);
+
+    std::string listing;
+    ASSERT_EQ(run_tool("list \"" + package + "\"", &listing), 0);
+    for (const auto& [name, data] : entries)
+        EXPECT_NE(listing.find(name + "\t" + std::to_string(data.size())), std::string::npos) << name;
+    EXPECT_EQ(run_tool("extract \"" + package + "\" \"" + (scratch_ / "out").string() + "\""), 1);
+    EXPECT_EQ(read_file(scratch_ / "out/xml/a.xml"), "<a/>");
+    EXPECT_EQ(read_file(scratch_ / "out/..x/c"), "c");
+}
