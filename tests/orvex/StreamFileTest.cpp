@@ -82,6 +82,8 @@ TEST_F(StreamFile, HeaderlessStreamsHaveNoHeader) {
     IFStream is;
     is.setf(Stream::headerless);
     is.open(name);
+    // Not probed for a header: a legacy reading would have dropped the lengths.
+    EXPECT_EQ(is.flags(), Stream::with_lengths | Stream::headerless);
     std::uint32_t v = 0;
     read_value(is, v);
     EXPECT_EQ(v, 9u);
