@@ -174,6 +174,29 @@ TEST_F(LogTest, RecordLinesCarryPrefixesAndIndents) {
                               blanks + "    two\n" + blanks + "three\n");
 }
 
+TEST_F(LogTest, UnendedTextIsWrittenUnderItsOwnPrefix) {
+    TestLog log("unended.log");
+    LogChannel a(&test_stream_factory, "a", log_warning, 0);
+    LogChannel b(&test_stream_factory, "b", log_info, 0);
+    a.record() << "left open";
+    b.record() << "next" << std::endl;
+    EXPECT_EQ(log.text(), "[a] warning: left open[b] next\n");
+}
+
+TEST_F(LogTest, ALogFileThatCannotBeOpenedIsNotTriedAgain) {
+    const fs::path folder = work_dir / "later";
+    LogFileBuf buf;
+    LogStream stream(buf, (folder / "x.log").string(), std::ios_base::trunc);
+    test_stream = &stream;
+    LogChannel ch(&test_stream_factory, "x", log_info, 0);
+    ch.record() << "lost" << std::endl;
+    fs::create_directories(folder);
+    stream.clear();
+    ch.record() << "also lost" << std::endl;
+    EXPECT_FALSE(fs::exists(folder / "x.log"));
+    test_stream = nullptr;
+}
+
 TEST_F(LogTest, FilteredRecordHasNoStreamAndCreatesNoFile) {
     fs::path path = work_dir / "never.log";
     LogFileBuf buf;
