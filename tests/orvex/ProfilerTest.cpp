@@ -167,6 +167,34 @@ TEST_F(ProfilerTest, RunningScopesAreCheckpointedAndResetKeepsThem) {
                            "  Main::loop: 100.00%. time: 0.00. n: 1. average: 4.00\n");
 }
 
+// Every clock read costs a millisecond: the profiler's own reads are
+// reported as lost and taken off the times.
+std::uint64_t ticking_clock() {
+    const std::uint64_t t = fake_now;
+    advance_ms(1);
+    return t;
+}
+
+TEST_F(ProfilerTest, TheProfilersOwnCostIsTakenOffTheTimes) {
+    set_profile_clock(&ticking_clock);
+    marker = "Job::run";
+    // Start reads twice, the work takes 10 ms, stop reads twice: 11 ms
+    // measured, 2 ms of it the profiler's.
+    std::string block = report_of(
+        [] {
+            ProfileScope job("Job::run");
+            advance_ms(10);
+        },
+        1);
+    set_profile_clock(&fake_clock);
+    // A later report would take the lost time off again: start the next one clean.
+    reset_profile();
+    EXPECT_EQ(block,
+              "Time lost on profile: 0.002\n"
+              "all: 100.00%[100.00]. time: 0.01\n"
+              "  Job::run: 100.00%. time: 0.01. n: 1. average: 9.00\n");
+}
+
 TEST_F(ProfilerTest, ReportGoesToProfileLog) {
     marker = "Report::file";
     std::thread([] {
