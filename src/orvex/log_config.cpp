@@ -41,9 +41,9 @@ public:
                 ++pos_;
                 skip_blanks();
                 if (!at_end() && s_[pos_] == '=') {
-                    // "+=" and "-=" are reserved: the line is skipped.
-                    skip_line();
-                    continue;
+                    // "+=" and "-=" are reserved: the reading stops there,
+                    // keeping what was set before.
+                    return;
                 }
                 value(read_value(c));
             } else if (c == '*') {

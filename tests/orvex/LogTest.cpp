@@ -134,9 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"[!] +*\n[ch] -*\n[*] +*\n", "ch", 0, 0, true},
         // The gate closes everything.
         FilterCase{"[*] +*\n[!] -*\n[ch] +*\n", "ch", 0, 0, false},
-        // Reserved "+=" and "-=" lines are skipped, the rest still applies.
-        FilterCase{"[!] +*\n[ch] += 3\n[ch] -*\n", "ch", 0, 0, false},
-        FilterCase{"[!] -= 1\n[!] +*\n[*] +*\n", "ch", 1, 1, true},
+        // A reserved "+=" or "-=" ends the reading; what came before stays.
+        FilterCase{"[!] +*\n[ch] += 3\n[ch] -*\n", "ch", 0, 0, true},
+        FilterCase{"[!] +*\n[ch] -*\n[ch] -= 3\n[ch] +*\n", "ch", 0, 0, false},
+        FilterCase{"[!] -= 1\n[!] +*\n[*] +*\n", "ch", 1, 1, false},
         // Quoted section names with escapes.
         FilterCase{"[!] +*\n[*] +*\n['my ch'] -*\n", "my ch", 0, 0, false},
         FilterCase{"[!] +*\n[*] +*\n[\"a\\]b\"] -*\n", "a]b", 0, 0, false},
