@@ -148,27 +148,74 @@ TEST(Properties, CyclesAreRefused) {
     EXPECT_EQ(a->property("x")->value(), "2");
 }
 
-TEST(Properties, InheritLinkSwitchesAndAnnouncesTheNewSet) {
+namespace {
+
+// A button set whose "style" property links it to style_a (red, size 1);
+// style_b is blue, size 9.
+struct StyledButton {
     PropertyManager m;
     Properties* a = m.create_properties("style_a");
-    a->add_property(std::make_shared<Property>("color", "red"));
     Properties* b = m.create_properties("style_b");
-    b->add_property(std::make_shared<Property>("color", "blue"));
-    b->add_property(std::make_shared<Property>("size", "9"));
-    PropertyHolder h(&m, "button");
-    Property* link = h.find_or_create_property("style", "style_a");
-    link->set_inherit_link(true);
-    ASSERT_EQ(h.properties()->add_inherited("style_a"), a);
-    Journal j;
-    h.properties()->add_own_listener("color", &h, j.updater("color"));
-    h.properties()->add_own_listener("size", &h, j.updater("size"));
+    PropertyHolder h{&m, "button"};
+    Property* link = nullptr;
+    StyledButton() {
+        a->add_property(std::make_shared<Property>("color", "red"));
+        a->add_property(std::make_shared<Property>("size", "1"));
+        b->add_property(std::make_shared<Property>("color", "blue"));
+        b->add_property(std::make_shared<Property>("size", "9"));
+        link = h.find_or_create_property("style", "style_a");
+        link->set_inherit_link(true);
+        EXPECT_EQ(h.properties()->add_inherited("style_a"), a);
+    }
+};
 
-    link->set_value("style_b");
-    EXPECT_EQ(h.properties()->inherited(), (std::set<Properties*>{b}));
+} // namespace
+
+TEST(Properties, InheritLinkSwitchesAndAnnouncesTheNewSet) {
+    StyledButton s;
+    Journal j;
+    s.h.properties()->add_own_listener("color", &s.h, j.updater("color"));
+    s.h.properties()->add_own_listener("size", &s.h, j.updater("size"));
+
+    s.link->set_value("style_b");
+    EXPECT_EQ(s.h.properties()->inherited(), (std::set<Properties*>{s.b}));
     EXPECT_EQ(j.lines, (std::vector<std::string>{"color=blue", "size=9"}));
 }
 
-TEST(Properties, RemovedBaseLeavesItsFollowersTheirValue) {
+TEST(Properties, AnOwnValueKeepsItsListenersFromInheritedChanges) {
+    StyledButton s;
+    Journal j;
+    // The button has a colour of its own; its size comes from the style.
+    s.h.properties()->add_property(std::make_shared<Property>("color", "green"));
+    EXPECT_EQ(s.h.property("color", "white", j.updater("color")), "green");
+    EXPECT_EQ(s.h.property("size", "0", j.updater("size")), "1");
+    // A child of the button, without properties of its own.
+    PropertyHolder child(&s.m, "button/child");
+    ASSERT_NE(child.properties()->add_inherited("button"), nullptr);
+    child.properties()->add_own_listener("color", &child, j.updater("child color"));
+    j.lines.clear();
+
+    s.a->own_property("color")->set_value("black");
+    s.a->own_property("size")->set_value("3");
+    s.link->set_value("style_b");
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"size=3", "size=9"}));
+    EXPECT_EQ(s.h.property("color", "white"), "green");
+}
+
+TEST(Properties, RemovingAPropertyDropsItsListeners) {
+    PropertyManager m;
+    PropertyHolder h(&m, "set");
+    Journal j;
+    h.property("x", "1", j.updater("x"));
+    h.properties()->remove_property("x");
+    EXPECT_EQ(h.properties()->own_listener_count("x"), 0u);
+    h.properties()->add_property(std::make_shared<Property>("x", "1"));
+    j.lines.clear();
+    h.properties()->own_property("x")->set_value("2");
+    EXPECT_TRUE(j.lines.empty());
+}
+
+TEST(Properties, FollowersOfUnsavedAndRemovedBases) {
     PropertyManager m;
     auto base = std::make_shared<PropertyHolder>(&m, "base");
     base->property("alpha", "0.5");
@@ -177,6 +224,13 @@ TEST(Properties, RemovedBaseLeavesItsFollowersTheirValue) {
     derived.property("alpha", "1");
     Property* p = derived.properties()->own_property("alpha");
     ASSERT_TRUE(p->follows_base());
+    // An unsaved base property or base set is not in the file: its follower
+    // no longer counts as following, so the file writes it.
+    Property* alpha = m.find_properties("base")->own_property("alpha");
+    alpha->set_unsaved(true);
+    EXPECT_FALSE(p->follows_base());
+    alpha->set_unsaved(false);
+    EXPECT_TRUE(p->follows_base());
     m.find_properties("base")->remove_property("alpha");
     EXPECT_EQ(p->base(), nullptr);
     EXPECT_EQ(p->value(), "0.5");
@@ -187,6 +241,8 @@ TEST(Properties, RemovedBaseLeavesItsFollowersTheirValue) {
     derived.property("beta", "x");
     Property* q = derived.properties()->own_property("beta");
     ASSERT_TRUE(q->follows_base());
+    m.find_properties("base2")->set_unsaved();
+    EXPECT_FALSE(q->follows_base());
     base2.reset();
     derived.set_base_holder(nullptr); // the base holder goes: its followers go with it
     EXPECT_EQ(derived.properties()->own_property("beta"), nullptr);

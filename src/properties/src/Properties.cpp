@@ -197,7 +197,11 @@ void Properties::on_property_value_change(Property* property, const std::string&
             for (const PropertyPtr& q : std::vector<PropertyPtr>(now->list_))
                 now->on_property_value_change(q.get(), q->value());
     }
-    for (Properties* heir : std::set<Properties*>(inheritors_)) heir->on_property_value_change(property, old_text);
+    // An inheritor hears the change only where it shows this property: its
+    // own property of the name, or one another inherited set gives first,
+    // keeps the value its listeners hold.
+    for (Properties* heir : std::set<Properties*>(inheritors_))
+        if (heir->property(name) == property) heir->on_property_value_change(property, old_text);
     if (manager_) manager_->notify_property_value_changed(property);
 }
 
