@@ -36,6 +36,13 @@ public:
     std::shared_ptr<Sexy::InputProcessorBase> installed;
     std::vector<std::pair<VitalityToken, Control*>> candidates;
     const events::Event* event = nullptr;
+    // The dispatches running on the system, innermost first: a handler that
+    // destroys the system marks them all, and they stop touching it.
+    struct Dispatch {
+        bool destroyed = false;
+        Dispatch* outer = nullptr;
+    };
+    Dispatch* dispatch = nullptr;
     std::weak_ptr<Control> tooltip;
     std::shared_ptr<ChangeScreenEffect> change_effect;
 };
@@ -91,6 +98,7 @@ ScreenSystem::ScreenSystem(Sexy::WidgetManager* widget_manager, Sexy::ResourceMa
 }
 
 ScreenSystem::~ScreenSystem() {
+    for (auto* d = impl_->dispatch; d; d = d->outer) d->destroyed = true;
     impl_->input->forget_system();
     if (impl_->widget_manager && impl_->widget_manager->GetInputProcessor() == impl_->installed)
         impl_->widget_manager->SetInputProcessor(nullptr);
@@ -156,20 +164,25 @@ void ScreenSystem::place_screens() {
 
 void ScreenSystem::dispatch_event(const events::Event& event) {
     if (!no_commands_pending() || !impl_->widget_manager) return;
+    ScreenSystem_Impl_::Dispatch running{false, impl_->dispatch};
+    impl_->dispatch = &running;
     struct Reset {
         ScreenSystem_Impl_* impl;
+        ScreenSystem_Impl_::Dispatch& running;
         ~Reset() {
+            if (running.destroyed) return;
+            impl->dispatch = running.outer;
             impl->candidates.clear();
             impl->event = nullptr;
         }
-    } reset{impl_.get()};
+    } reset{impl_.get(), running};
     impl_->candidates.clear();
     impl_->event = &event;
     for (Sexy::Widget* w : top_level(impl_->widget_manager))
         if (Control* c = control_of_widget(w)) impl_->collect(c);
     event.set_processing_control(nullptr);
     std::size_t next = 0;
-    while (next < impl_->candidates.size()) {
+    while (!running.destroyed && next < impl_->candidates.size()) {
         std::pair<VitalityToken, Control*> entry = std::move(impl_->candidates[next++]);
         if (!entry.first.alive()) continue;
         if (entry.second->process_event_or_handler(event) && !event.processing_control())
