@@ -5,6 +5,7 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 #include "orvex/popcap/paths/AppPaths.h"
@@ -90,10 +91,20 @@ TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
     const std::filesystem::path previous = std::filesystem::current_path();
     {
         BrisvaleApp app;
-        std::filesystem::current_path(BRISVALE_DEMO_DIR);
+        // A scratch copy of the demo: the property managers write their files back.
+        char pattern[] = "/tmp/brisvale_demo_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        const std::filesystem::path scratch = pattern;
+        std::filesystem::copy(BRISVALE_DEMO_DIR, scratch, std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(scratch);
         app.mTitle = L"Brisvale";
         app.create_resource_managers();
         app.register_resource_loaders();
+        // The property managers over the demo's documents, as the start-up makes them.
+        auto selecter = std::make_shared<popcap::PropertyManagerSelecter>();
+        popcap::PropertyManagerSelecter::set_instance(selecter);
+        selecter->register_property_manager(popcap::common_property_manager_id, "xml/properties.xml");
+        selecter->register_property_manager(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
         popcap::set_skin_document_path("xml_en/properties_en.xml");
         popcap::set_language("en");
         popcap::set_resource_manifest_path("xml/resources.xml");
@@ -116,8 +127,12 @@ TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
         menu.reset();
         popcap::destroy_skin();
         popcap::set_skin_document_path("");
+        popcap::PropertyManagerSelecter::set_instance(nullptr);
+        selecter.reset();
+        std::filesystem::current_path(previous);
+        std::error_code error;
+        std::filesystem::remove_all(scratch, error);
     }
-    std::filesystem::current_path(previous);
 }
 
 TEST(MainMenu, FrameStepRunsInTheWidgetUpdateAndAsksForShutdownWithoutScreens) {

@@ -153,41 +153,50 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
             std::copy(sp, sp + w, dp);
             continue;
         }
-        if (!mirror && white && over) {
-            // A row without any transparency is a plain copy.
-            uint32_t all = 0xFFFFFFFFu;
-            for (int i = 0; i < w; ++i)
-                all &= sp[i];
-            if ((all >> 24) == 0xFF) {
-                std::copy(sp, sp + w, dp);
-                continue;
-            }
-        }
-        for (int i = 0; i < w; ++i) {
-            uint32_t s = mirror ? sp[w - 1 - i] : sp[i];
-            if (!white)
-                s = mul_color(s, c);
-            if (over) {
-                uint32_t a = s >> 24;
-                if (a == 255) {
-                    dp[i] = s;
-                } else if (a != 0) {
-                    uint32_t d = dp[i];
-                    if ((d >> 24) == 255) {
-                        // Onto opaque pixels "over" is the plain mix.
-                        uint32_t ia = 255 - a;
-                        uint32_t rb = blend_detail::div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * ia);
-                        uint32_t g = blend_detail::div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia);
-                        uint32_t b = blend_detail::div255((s & 0xFF) * a + (d & 0xFF) * ia);
-                        dp[i] = 0xFF000000u | (rb << 16) | (g << 8) | b;
-                    } else {
-                        bl.apply(dp[i], s);
+        auto pixels = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                uint32_t s = mirror ? sp[w - 1 - i] : sp[i];
+                if (!white)
+                    s = mul_color(s, c);
+                if (over) {
+                    uint32_t a = s >> 24;
+                    if (a == 255) {
+                        dp[i] = s;
+                    } else if (a != 0) {
+                        uint32_t d = dp[i];
+                        if ((d >> 24) == 255) {
+                            // Onto opaque pixels "over" is the plain mix.
+                            uint32_t ia = 255 - a;
+                            uint32_t rb = blend_detail::div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * ia);
+                            uint32_t g = blend_detail::div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia);
+                            uint32_t b = blend_detail::div255((s & 0xFF) * a + (d & 0xFF) * ia);
+                            dp[i] = 0xFF000000u | (rb << 16) | (g << 8) | b;
+                        } else {
+                            bl.apply(dp[i], s);
+                        }
                     }
+                } else {
+                    bl.apply(dp[i], s);
                 }
-            } else {
-                bl.apply(dp[i], s);
             }
+        };
+        if (!mirror && white && over) {
+            // Runs without any transparency are plain copies; each run is
+            // checked while it is still in the cache.
+            constexpr int run = 256;
+            for (int i = 0; i < w; i += run) {
+                const int end = std::min(w, i + run);
+                uint32_t all = 0xFFFFFFFFu;
+                for (int k = i; k < end; ++k)
+                    all &= sp[k];
+                if ((all >> 24) == 0xFF)
+                    std::copy(sp + i, sp + end, dp + i);
+                else
+                    pixels(i, end);
+            }
+            continue;
         }
+        pixels(0, w);
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <m/exception.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/Graphics.h>
 #include <sexy/WidgetManager.h>
+#include <sexy/WidgetsFaderEffect.h>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,42 @@ TEST_F(BasicScreenTest, ARootIsRequired) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "There is no control installed.");
     }
+}
+
+class RecordingFader : public Sexy::WidgetsFaderEffect {
+public:
+    bool is_active() override { return true; }
+    void finish(Sexy::Graphics*) override {}
+    void draw_widget(Sexy::Widget*) override {}
+    void start() override {}
+    void update(float) override {}
+};
+
+TEST_F(BasicScreenTest, APopUpOnTopDarkensTheScreensBelowIt) {
+    auto base = std::make_shared<TestScreen>(""), popup = std::make_shared<TestScreen>("");
+    popup->control()->resize({100, 100});
+    int made = 0;
+    popup->control()->set_fader_factory([&] {
+        ++made;
+        return std::make_shared<RecordingFader>();
+    });
+    system.push(base);
+    system.push_popup(popup);
+    system.calculate();
+    Sexy::MemoryImage target(1024, 768);
+    Sexy::Graphics g(&target);
+    manager.DrawWidgetsTo(&g);
+    EXPECT_EQ(manager.GetFaderTarget(), popup->control()->widget());
+    ASSERT_NE(manager.GetFaderEffect(), nullptr);
+    manager.DrawWidgetsTo(&g);
+    EXPECT_EQ(made, 1); // installed once
+    // A screen without the fader clears another screen's target once the top is no pop-up.
+    popup->close();
+    system.calculate();
+    base->control()->disable_background_fader();
+    base->control()->resize({10, 10});
+    manager.DrawWidgetsTo(&g);
+    EXPECT_EQ(manager.GetFaderTarget(), nullptr);
 }
 
 TEST(Grey, PureColoursBecomeTheirGreys) {

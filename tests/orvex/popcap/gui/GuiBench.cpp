@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,25 +130,29 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
+// The background's draw_image beside memcpy of the same bytes (goal: at
+// least half memcpy's speed); "vs_memcpy" is memcpy's time over draw_image's.
 void BM_BackgroundDrawImage(benchmark::State& state) {
     Sexy::MemoryImage background(1024, 768);
     background.Fill(0xFF336699u);
     Sexy::MemoryImage target(1024, 768);
+    target.Clear();
+    std::vector<std::uint32_t> copy(1024 * 768);
     Sexy::Graphics g(&target);
-    for (auto _ : state) draw_image(&background, &g, 0, 0);
+    double draw_seconds = 0, copy_seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        draw_image(&background, &g, 0, 0);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), background.GetBits(), copy.size() * 4);
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        draw_seconds += std::chrono::duration<double>(t1 - t0).count();
+        copy_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["vs_memcpy"] = draw_seconds > 0 ? copy_seconds / draw_seconds : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1024 * 768 * 4);
 }
 BENCHMARK(BM_BackgroundDrawImage)->Unit(benchmark::kMillisecond);
-
-// The peer: memcpy of the same bytes (goal: draw_image at least half as fast).
-void BM_BackgroundMemcpy(benchmark::State& state) {
-    std::vector<std::uint32_t> source(1024 * 768, 0xFF336699u), target(1024 * 768);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1024 * 768 * 4);
-}
-BENCHMARK(BM_BackgroundMemcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace
