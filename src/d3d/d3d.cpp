@@ -111,10 +111,10 @@ std::vector<std::unique_ptr<AdapterCaps>> adapter_list;
 
 constexpr D3DFORMAT display_formats[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A2R10G10B10,
                                          D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5};
-constexpr D3DFORMAT back_buffer_formats[] = {D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
+constexpr D3DFORMAT back_buffer_trial_formats[] = {D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
                                              D3DFMT_X4R4G4B4, D3DFMT_R3G3B2,   D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4,
                                              D3DFMT_A8R3G3B2, D3DFMT_A2B10G10R10, D3DFMT_A1R5G5B5};
-constexpr D3DFORMAT depth_formats[] = {D3DFMT_D32, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D16,
+constexpr D3DFORMAT depth_trial_formats[] = {D3DFMT_D32, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D16,
                                        D3DFMT_D15S1};
 
 struct EquRow {
@@ -300,7 +300,7 @@ void DeviceCaps::fill(IDirect3D9* d3d, int adapter, int id) {
     trace("%s", (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) ? " +cube_map\n" : " -cube_map\n");
     trace("%s", (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP) ? " +volume_map\n" : " -volume_map\n");
     trace("enumerating back buffers...\n");
-    for (D3DFORMAT format : back_buffer_formats) {
+    for (D3DFORMAT format : back_buffer_trial_formats) {
         if (d3d->CheckDeviceType(UINT(adapter), d3d::device_type(id), format, format, FALSE) != S_OK) continue;
         trace("\nfound valid backbuffer format %s\n", format_name(format).c_str());
         trace("--- examining backbuffer capabilities...\n");
@@ -316,7 +316,7 @@ void BackBufferCaps::fill(IDirect3D9* d3d, int adapter_, int id, D3DFORMAT forma
     device_type = id;
     const D3DDEVTYPE type = d3d::device_type(id);
     trace("enumerating depth buffers...\n");
-    for (D3DFORMAT depth : depth_formats) {
+    for (D3DFORMAT depth : depth_trial_formats) {
         if (d3d->CheckDeviceFormat(UINT(adapter), type, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, depth) ==
                 S_OK &&
             d3d->CheckDepthStencilMatch(UINT(adapter), type, format, format, depth) == S_OK) {

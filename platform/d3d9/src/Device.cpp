@@ -1101,6 +1101,9 @@ void DeviceImpl::apply_state() {
         glUniformMatrix4fv(u.wvp, 1, GL_FALSE, &wvp.m[0][0]);
         glUniformMatrix4fv(u.wv, 1, GL_FALSE, &wv.m[0][0]);
     }
+    // Uploads bind textures on the active unit: make every name first.
+    GLuint names[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) names[s] = textures_[s] ? textures_[s]->gl_texture() : 0;
     for (int s = 0; s < 2; ++s) {
         const auto& st = stage_[s];
         auto op = [](DWORD o) { return GLint(supported_op(o) ? o : D3DTOP_MODULATE); };
@@ -1113,7 +1116,7 @@ void DeviceImpl::apply_state() {
             const D3DMATRIX m = matrix(D3DTS_TEXTURE0 + DWORD(s));
             glUniformMatrix4fv(u.tex_matrix[s], 1, GL_FALSE, &m.m[0][0]);
         }
-        GLuint name = textures_[s] ? textures_[s]->gl_texture() : 0;
+        const GLuint name = names[s];
         glUniform1i(u.has_tex[s], name != 0);
         glActiveTexture(GL_TEXTURE0 + GLenum(s));
         glBindTexture(GL_TEXTURE_2D, name);

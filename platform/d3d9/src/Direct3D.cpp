@@ -446,13 +446,13 @@ public:
         HRESULT hr = DeviceImpl::check_parameters(*a, *pp);
         if (FAILED(hr)) return hr;
         HWND window = pp->hDeviceWindow ? pp->hDeviceWindow : focus;
+        add_ref(); // the device holds the Direct3D object
         auto* impl = new DeviceImpl(this, *a, adapter, type, window, flags, *pp);
         if (!impl->ready()) {
             impl->release();
             log_fault("CreateDevice: the window has no OpenGL 3.3 context");
             return D3DERR_NOTAVAILABLE;
         }
-        add_ref();
         *device = impl;
         return D3D_OK;
     }

@@ -2,6 +2,9 @@
 
 #include <d3d9kit/D3d9Kit.h>
 
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,6 +179,326 @@ TEST_F(D3d9Draw, HalfPixelQuadCopiesEveryStoredFormat) {
             if (out[i] != c.expected(texels[i])) ++wrong;
         EXPECT_EQ(wrong, 0);
     }
+}
+
+
+std::uint32_t argb(int a, int r, int g, int b) { return std::uint32_t(a) << 24 | r << 16 | g << 8 | b; }
+
+// A solid texture of one colour.
+std::vector<std::uint32_t> solid(UINT n, std::uint32_t colour) { return std::vector<std::uint32_t>(n, colour); }
+
+TEST_F(D3d9Draw, BlendPairsMatchTheirFormulas) {
+    struct Case {
+        DWORD src, dst, op;
+        double (*mix)(double s, double d, double sa, double da);
+    };
+    const Case cases[] = {
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, [](double s, double d, double sa, double) { return s * sa + d * (1 - sa); }},
+        {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD, [](double s, double d, double, double) { return std::min(1.0, s + d); }},
+        {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD, [](double s, double d, double, double) { return d * s; }},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, D3DBLENDOP_ADD, [](double s, double d, double, double) { return s * d; }},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DBLENDOP_ADD, [](double s, double d, double sa, double) { return std::min(1.0, s * sa + d); }},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_DESTALPHA, D3DBLENDOP_ADD, [](double s, double d, double, double da) { return s * (1 - da) + d * da; }},
+        {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_REVSUBTRACT, [](double s, double d, double, double) { return std::max(0.0, d - s); }},
+        {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MAX, [](double s, double d, double, double) { return std::max(s, d); }},
+        {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, D3DBLENDOP_ADD, [](double s, double d, double sa, double) { return s * sa + d * (1 - sa); }},
+    };
+    const std::uint32_t dest = argb(100, 200, 50, 120), source = argb(160, 30, 220, 90);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.src << "/" << c.dst << " op " << c.op);
+        clear(dest);
+        device_->SetRenderState(D3DRS_SRCBLEND, c.src);
+        device_->SetRenderState(D3DRS_DESTBLEND, c.dst);
+        device_->SetRenderState(D3DRS_BLENDOP, c.op);
+        quad(-0.5f, -0.5f, 7.5f, 7.5f, source);
+        const std::uint32_t got = pixel(3, 3);
+        const double sa = channel(source, 24) / 255.0, da = channel(dest, 24) / 255.0;
+        for (int shift : {0, 8, 16, 24}) {
+            const double want = c.mix(channel(source, shift) / 255.0, channel(dest, shift) / 255.0, sa, da) * 255.0;
+            EXPECT_NEAR(channel(got, shift), want, 1.0) << "channel " << shift;
+        }
+        EXPECT_EQ(pixel(20, 20), dest) << "outside the quad";
+    }
+}
+
+TEST_F(D3d9Draw, SeparateAlphaMaxKeepsTheLargerAlpha) {
+    clear(0);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+    device_->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
+    device_->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, argb(128, 255, 255, 255));
+    const std::uint32_t p = pixel(2, 2);
+    EXPECT_EQ(channel(p, 24), 128);
+    EXPECT_NEAR(channel(p, 16), 128, 1);
+    // Without the separate alpha the alpha blends like the colour.
+    device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, argb(128, 255, 255, 255));
+    EXPECT_NEAR(channel(pixel(2, 2), 24), 64, 1);
+}
+
+TEST_F(D3d9Draw, AlphaTestScissorAndCulling) {
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    // Alpha test GREATER 128: 128 is dropped, 129 drawn.
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAREF, 128);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    clear(0);
+    quad(-0.5f, -0.5f, 3.5f, 3.5f, argb(128, 255, 0, 0));
+    quad(3.5f, -0.5f, 7.5f, 3.5f, argb(129, 0, 255, 0));
+    EXPECT_EQ(pixel(1, 1), 0u);
+    EXPECT_EQ(pixel(5, 1), argb(129, 0, 255, 0));
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+
+    // Scissor maps directly: pixels 10..13 x 20..21.
+    clear(0);
+    const RECT scissor{10, 20, 14, 22};
+    device_->SetScissorRect(&scissor);
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    quad(-0.5f, -0.5f, size - 0.5f, size - 0.5f, 0xFFFFFFFF);
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    const auto px = pixels();
+    int inside = 0;
+    for (int y = 0; y < int(size); ++y)
+        for (int x = 0; x < int(size); ++x) {
+            const bool in = x >= 10 && x < 14 && y >= 20 && y < 22;
+            EXPECT_EQ(px[std::size_t(y) * size + x], in ? 0xFFFFFFFFu : 0u) << x << "," << y;
+            inside += in;
+        }
+    EXPECT_EQ(inside, 8);
+
+    // CCW culls triangles counter-clockwise on the y-down screen.
+    const TLVertex clockwise[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                   {10, 0, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                   {0, 10, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0}};
+    const TLVertex counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
+    for (auto [cull, cw_drawn, ccw_drawn] : {std::tuple{D3DCULL_NONE, true, true}, {D3DCULL_CCW, true, false},
+                                             {D3DCULL_CW, false, true}}) {
+        device_->SetRenderState(D3DRS_CULLMODE, cull);
+        clear(0);
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(TLVertex));
+        EXPECT_EQ(pixel(2, 2) != 0, cw_drawn) << "cull " << cull;
+        clear(0);
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(TLVertex));
+        EXPECT_EQ(pixel(2, 2) != 0, ccw_drawn) << "cull " << cull;
+    }
+}
+
+TEST_F(D3d9Draw, AddressingAndFiltering) {
+    // A 2 x 2 checker: black and white.
+    const std::uint32_t b = 0xFF000000u, w = 0xFFFFFFFFu;
+    device_->SetTexture(0, texture(2, 2, D3DFMT_A8R8G8B8, {b, w, w, b}));
+    // u, v from 0 to 2 over 8 pixels: wrap repeats, clamp holds the edge.
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF, 0, 0, 2, 2);
+    EXPECT_EQ(pixel(0, 0), b);
+    EXPECT_EQ(pixel(2, 0), w);
+    EXPECT_EQ(pixel(4, 0), b) << "wrapped";
+    EXPECT_EQ(pixel(6, 0), w);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF, 0, 0, 2, 2);
+    EXPECT_EQ(pixel(4, 0), w) << "clamped to the right column";
+    EXPECT_EQ(pixel(7, 0), w);
+    EXPECT_EQ(pixel(7, 7), b);
+
+    // Point sampling keeps the texels; linear blends neighbours.
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF, 0, 0, 1, 1);
+    EXPECT_EQ(pixel(3, 0), b);
+    EXPECT_EQ(pixel(4, 0), w);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF, 0, 0, 1, 1);
+    const int mid = channel(pixel(3, 3), 16);
+    EXPECT_GT(mid, 20);
+    EXPECT_LT(mid, 235);
+}
+
+TEST_F(D3d9Draw, MaskStageMultipliesAlpha) {
+    device_->SetTexture(0, texture(1, 1, D3DFMT_A8R8G8B8, {argb(200, 10, 20, 30)}));
+    device_->SetTexture(1, texture(2, 1, D3DFMT_A8R8G8B8, {argb(255, 0, 0, 0), argb(64, 0, 0, 0)}));
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+    device_->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
+    device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    clear(0);
+    // The mask's coordinates (second set) cover it once across 8 pixels.
+    TLVertex v[4] = {
+        {-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0.5f, 0.5f, 0, 0},
+        {7.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0.5f, 0.5f, 1, 0},
+        {7.5f, 7.5f, 0, 1, 0xFFFFFFFF, 0, 0.5f, 0.5f, 1, 1},
+        {-0.5f, 7.5f, 0, 1, 0xFFFFFFFF, 0, 0.5f, 0.5f, 0, 1},
+    };
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex));
+    EXPECT_EQ(pixel(1, 1), argb(200, 10, 20, 30));
+    EXPECT_NEAR(channel(pixel(6, 1), 24), 200 * 64 / 255.0, 1);
+    EXPECT_EQ(pixel(6, 1) & 0xFFFFFF, 0x0A141Eu);
+    // Stage 1 disabled: the mask is ignored.
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    clear(0);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex));
+    EXPECT_EQ(pixel(6, 1), argb(200, 10, 20, 30));
+}
+
+TEST_F(D3d9Draw, ExponentialFogOverDistance) {
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP);
+    device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    const float density = 0.5f;
+    DWORD bits;
+    std::memcpy(&bits, &density, 4);
+    device_->SetRenderState(D3DRS_FOGDENSITY, bits);
+    clear(0);
+    // rhw 0.5: distance 2, f = exp(-1).
+    TLVertex v[4] = {
+        {-0.5f, -0.5f, 0, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0},
+        {7.5f, -0.5f, 0, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0},
+        {7.5f, 7.5f, 0, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0},
+        {-0.5f, 7.5f, 0, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0},
+    };
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex));
+    const double f = std::exp(-1.0);
+    const std::uint32_t p = pixel(3, 3);
+    EXPECT_NEAR(channel(p, 16), 255 * f, 1);
+    EXPECT_NEAR(channel(p, 0), 255 * (1 - f), 1);
+}
+
+TEST_F(D3d9Draw, UntransformedTriangleEqualsItsPretransformedTwin) {
+    std::vector<std::uint32_t> texels(16 * 16);
+    for (UINT i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    device_->SetTexture(0, texture(16, 16, D3DFMT_A8R8G8B8, texels));
+    const TLVertex pre[3] = {{2.25f, 1.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                             {29.0f, 6.75f, 0.5f, 1, 0xFFFFFFFF, 0, 1, 0.2f, 0, 0},
+                             {8.5f, 27.25f, 0.5f, 1, 0xFFFFFFFF, 0, 0.3f, 1, 0, 0}};
+    clear(0);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, pre, sizeof(TLVertex));
+    const auto twin = pixels();
+    // An orthographic projection onto the 32 x 32 viewport: x in -16..16, y up.
+    D3DMATRIX proj;
+    std::memset(&proj, 0, sizeof proj);
+    proj._11 = 2.0f / size;
+    proj._22 = 2.0f / size;
+    proj._33 = 1.0f;
+    proj._44 = 1.0f;
+    device_->SetTransform(D3DTS_PROJECTION, &proj);
+    Vertex un[3];
+    for (int i = 0; i < 3; ++i)
+        un[i] = {pre[i].x - size / 2.0f, size / 2.0f - pre[i].y, 0.5f, 0xFFFFFFFF, 0, pre[i].u, pre[i].v, 0, 0};
+    device_->SetFVF(fvf);
+    clear(0);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, un, sizeof(Vertex));
+    const auto out = pixels();
+    int drawn = 0, differ = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        drawn += twin[i] != 0;
+        differ += !near(out[i], twin[i], 1);
+    }
+    EXPECT_GT(drawn, 200);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(D3d9Draw, StretchRectFillsA1080pTarget) {
+    IDirect3DTexture9* big = nullptr;
+    ASSERT_EQ(device_->CreateTexture(1920, 1080, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &big,
+                                     nullptr),
+              D3D_OK);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    clear(0xFF000000);
+    quad(-0.5f, -0.5f, size / 2 - 0.5f, size - 0.5f, 0xFFFF0000); // left half red
+    IDirect3DSurface9* src = nullptr;
+    IDirect3DSurface9* dst = nullptr;
+    target_->GetSurfaceLevel(0, &src);
+    big->GetSurfaceLevel(0, &dst);
+    ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_LINEAR), D3D_OK);
+    const RECT outside{0, 0, 2000, 10};
+    EXPECT_EQ(device_->StretchRect(src, nullptr, dst, &outside, D3DTEXF_LINEAR), D3DERR_INVALIDCALL);
+    IDirect3DTexture9* sys = nullptr;
+    ASSERT_EQ(device_->CreateTexture(1920, 1080, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr), D3D_OK);
+    IDirect3DSurface9* sys_surface = nullptr;
+    sys->GetSurfaceLevel(0, &sys_surface);
+    ASSERT_EQ(device_->GetRenderTargetData(dst, sys_surface), D3D_OK);
+    const auto px = d3d9kit::read_texture(sys);
+    EXPECT_EQ(px[540u * 1920 + 100], 0xFFFF0000u);
+    EXPECT_EQ(px[540u * 1920 + 1800], 0xFF000000u);
+    EXPECT_EQ(px[0], 0xFFFF0000u);
+    EXPECT_EQ(px[1079u * 1920 + 1919], 0xFF000000u);
+    sys_surface->Release();
+    sys->Release();
+    src->Release();
+    dst->Release();
+    big->Release();
+}
+
+// The images layer's software triangles and the stand-in agree.
+TEST_F(D3d9Draw, SoftwareTrianglesAgree) {
+    constexpr int n = 16;
+    Sexy::MemoryImage tex(n, n);
+    std::vector<std::uint32_t> texels(n * n);
+    for (int i = 0; i < n * n; ++i) texels[i] = (std::uint32_t(40 + (i * 7) % 200) << 24) | (i * 2654435761u >> 8);
+    std::copy(texels.begin(), texels.end(), tex.GetBits());
+    tex.BitsChanged();
+    Sexy::MemoryImage dest(size, size);
+    std::fill_n(dest.GetBits(), size * size, argb(255, 30, 60, 90));
+    dest.BitsChanged();
+    // Two triangles that do not overlap: each pixel is blended once.
+    Sexy::TriVertex tris[2][3] = {
+        {{2.25f, 1.5f, 0, 1, 0, 0, 0, 0, 0xFFFFFFFF}, {29.0f, 6.75f, 0, 1, 1, 0.2f, 0, 0, 0xFFFFFFFF},
+         {8.5f, 27.25f, 0, 1, 0.3f, 1, 0, 0, 0xFFFFFFFF}},
+        {{31.f, 31.f, 0, 1, 1, 1, 0, 0, 0xC0FF8040}, {19.5f, 31.f, 0, 1, 0, 1, 0, 0, 0xC0FF8040},
+         {31.f, 14.25f, 0, 1, 1, 0.3f, 0, 0, 0xC0FF8040}},
+    };
+    Sexy::Graphics g(&dest);
+    g.DrawTrianglesTex(&tex, tris, 2);
+    const std::uint32_t* soft = dest.GetBits();
+
+    device_->SetTexture(0, texture(n, n, D3DFMT_A8R8G8B8, texels));
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    clear(argb(255, 30, 60, 90));
+    TLVertex v[6];
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const auto& s = tris[t][k];
+            v[t * 3 + k] = {s.x, s.y, s.z, s.rhw, s.color, 0, s.u, s.v, s.u2, s.v2};
+        }
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TLVertex));
+    const auto hard = pixels();
+    int differ = 0, covered = 0;
+    for (std::size_t i = 0; i < hard.size(); ++i) {
+        covered += hard[i] != argb(255, 30, 60, 90);
+        if (!near(hard[i] | 0xFF000000u, soft[i] | 0xFF000000u, 1)) {
+            ++differ;
+            ADD_FAILURE() << "pixel " << i % size << "," << i / size << std::hex << " stand-in " << hard[i] << " software "
+                          << soft[i];
+        }
+    }
+    EXPECT_GT(covered, 300);
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace
