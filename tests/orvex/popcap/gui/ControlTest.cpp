@@ -195,6 +195,36 @@ TEST_F(ControlTest, HitTestWithMaskAndEveryAncestor) {
     manager.RemoveWidget(parent.widget());
 }
 
+// A square animation of 10 x 10 pixels textured with one colour.
+std::shared_ptr<a3d::AnimationRender> square(std::uint32_t texel) {
+    auto texture = std::make_shared<Sexy::MemoryImage>(1, 1);
+    texture->GetBits()[0] = texel;
+    texture->BitsChanged();
+    auto object = std::make_shared<a3d::Object>();
+    object->kind = a3d::Object::static_mesh;
+    object->material.texture = texture;
+    object->material.diffuse = Sexy::Color(255, 255, 255, 255);
+    object->mesh.vertices = {{0, 0, 0, 0, 0, 0}, {10, 0, 0, 1, 0, 0}, {10, 10, 0, 1, 1, 0}, {0, 10, 0, 0, 1, 0}};
+    object->mesh.indices = {0, 1, 2, 0, 2, 3};
+    auto animation = std::make_shared<a3d::Animation>();
+    animation->add_object(object);
+    auto render = std::make_shared<a3d::AnimationRender>();
+    render->set_animation(animation);
+    return render;
+}
+
+TEST_F(ControlTest, AnAnimationMaskHitsWhereItsPixelsAreOpaque) {
+    Control c;
+    c.resize({40, 40});
+    manager.AddWidget(c.widget());
+    c.set_input_mask_animation(square(0xFFFFFFFFu));
+    EXPECT_TRUE(c.inside({5, 5}));
+    EXPECT_FALSE(c.inside({15, 5})); // beyond the animation's box
+    c.set_input_mask_animation(square(0x00FFFFFFu));
+    EXPECT_FALSE(c.inside({5, 5}));
+    manager.RemoveWidget(c.widget());
+}
+
 TEST_F(ControlTest, DeletingAParentLeavesItsChildrenAlive) {
     LogControl a("a"), b("b");
     orvex::VitalityToken token;

@@ -1,4 +1,5 @@
 #include "orvex/popcap/AnimationData.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 
@@ -34,7 +35,6 @@ protected:
     void TearDown() override {
         destroy_skin();
         destroy_common_skin();
-        destroy_language_texts();
         set_skin_document_path("");
         set_language_text_path("");
         set_resource_manifest_path("properties/resources.xml");
@@ -169,6 +169,38 @@ TEST_F(SkinTest, ParsesTheManifestAndItsLanguageVariantAndLoadsGroups) {
         EXPECT_STREQ(e.what(), "Image resource not found: IMAGE_NONE");
     }
     EXPECT_EQ(skin()->find_image("IMAGE_NONE"), nullptr);
+}
+
+TEST_F(SkinTest, DelayedLoadingLoadsNoGroup) {
+    write("xml/resources.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest><Resources id=\"Common\">"
+                               "</Resources></ResourceManifest>\n");
+    set_resource_manifest_path("xml/resources.xml");
+    set_skin_lookup_switch(true);
+    Sexy::ResourceManager manager;
+    create_skin(&manager);
+    skin()->load_resources("Common");
+    EXPECT_FALSE(manager.is_group_loaded("Common"));
+}
+
+// Values already in the skin's property manager win and are parsed strictly;
+// values read from the document are registered there.
+TEST_F(SkinTest, ValuesGoThroughTheLanguagePropertyManager) {
+    write("lang.xml", "<root><n f=\"1.5x\" position=\"7; 8\"/></root>");
+    write("common.xml", "<root/>");
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    selecter->register_property_manager(common_property_manager_id, "common.xml");
+    selecter->register_property_manager(lang_property_manager_id, "lang.xml");
+    Skin& s = document("<n f=\"2.5\" position=\"1; 2\" g=\"0.25\"/>");
+    EXPECT_THROW(s.float_variator("root/n", "f", 3.0f), std::exception);
+    EXPECT_EQ(s.position("root/n"), orvex::math::Point2<int>(7, 8));
+    EXPECT_FLOAT_EQ(s.float_variator("root/n", "g"), 0.25f);
+    orvex::properties::Properties* set = lang_property_manager()->find_properties("root/n");
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->property("g"), nullptr);
+    EXPECT_EQ(set->property("g")->value(), "0.25");
+    destroy_skin();
+    PropertyManagerSelecter::set_instance(nullptr);
 }
 
 TEST_F(SkinTest, AMissingImageIsLookedForOnce) {

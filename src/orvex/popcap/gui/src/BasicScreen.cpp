@@ -155,7 +155,10 @@ void BasicScreen::on_start() {
     if (!impl_->resource_groups.empty() && screen_system()) {
         if (std::shared_ptr<GrmLoadingScreen> loading = create_loading_screen()) {
             loading->set_groups(impl_->resource_groups);
-            loading->set_done_callback([this] { activate_control(); });
+            // The root's token: a screen destroyed while loading is not touched.
+            loading->set_done_callback([this, alive = control()->token()] {
+                if (alive.alive()) activate_control();
+            });
             screen_system()->push(loading);
             return;
         }
