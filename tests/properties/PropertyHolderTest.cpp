@@ -86,6 +86,33 @@ TEST_F(PropertyHolders, BaseHolderValuesAndTheirEnd) {
     EXPECT_EQ(derived.properties()->own_property("gamma"), nullptr);
 }
 
+TEST_F(PropertyHolders, EveryReaderOfAFollowerHearsItsBaseUntilItGoes) {
+    auto base = std::make_shared<PopCapPropertyHolder>("root/style", true);
+    base->property("alpha", "0.5");
+    std::vector<std::string> heard;
+    auto updater = [&heard](std::string tag) {
+        return make_property_value_updater<std::string>(
+            [&heard, tag](std::string v) { heard.push_back(tag + "=" + v); });
+    };
+    PopCapPropertyHolder first("root/button", true);
+    first.set_base_holder(base);
+    first.property("alpha", "1", updater("first"));
+    Property* alpha = base->properties()->own_property("alpha");
+    {
+        // A second reader of the property the first one made.
+        PopCapPropertyHolder second("root/button", true);
+        second.property("alpha", "1", updater("second"));
+        heard.clear();
+        alpha->set_value("0.25");
+        EXPECT_EQ(heard, (std::vector<std::string>{"first=0.25", "second=0.25"}));
+    }
+    // The second holder is gone: nothing may reach its updater any more.
+    heard.clear();
+    alpha->set_value("0.75");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first=0.75"}));
+    EXPECT_TRUE(first.properties()->own_property("alpha")->follows_base());
+}
+
 TEST_F(PropertyHolders, TwoUpdatersBothHearEveryChange) {
     PopCapPropertyHolder h("root/x", true);
     int a = 0, b = 0;

@@ -58,6 +58,11 @@ void Property::set_flags(int flags) {
     if (owner_ && owner_->manager()) owner_->manager()->set_modified();
 }
 
+void Property::add_base_updater(PropertyValueUpdaterPtr updater) {
+    if (base_ && base_registry_ && updater)
+        base_registry_->add_base_listener(name_, base_holder_, this, std::move(updater));
+}
+
 void Property::set_value(const std::string& text) {
     const std::string old = value();
     if (text == old) return;
@@ -217,6 +222,11 @@ void Properties::add_own_listener(const std::string& name, PropertyHolder* holde
 
 void Properties::remove_own_listeners(PropertyHolder* holder) {
     for (auto it = own_listeners_.begin(); it != own_listeners_.end();) {
+        if (auto mine = it->second.find(holder); mine != it->second.end()) {
+            Property* p = property(it->first);
+            if (p && p->base_ && p->base_registry_)
+                p->base_registry_->remove_base_updaters(it->first, p->base_holder_, p, mine->second);
+        }
         it->second.erase(holder);
         it = it->second.empty() ? own_listeners_.erase(it) : std::next(it);
     }
@@ -237,6 +247,20 @@ void Properties::remove_base_listener(const std::string& name, PropertyHolder* b
     by_holder->second.erase(derived);
     if (by_holder->second.empty()) by_name->second.erase(by_holder);
     if (by_name->second.empty()) base_listeners_.erase(by_name);
+}
+
+void Properties::remove_base_updaters(const std::string& name, PropertyHolder* base_holder,
+                                      Property* derived, const UpdaterList& updaters) {
+    auto by_name = base_listeners_.find(name);
+    if (by_name == base_listeners_.end()) return;
+    auto by_holder = by_name->second.find(base_holder);
+    if (by_holder == by_name->second.end()) return;
+    auto by_derived = by_holder->second.find(derived);
+    if (by_derived == by_holder->second.end()) return;
+    // The entry stays, empty or not: it marks the derived property as a follower.
+    std::erase_if(by_derived->second, [&](const PropertyValueUpdaterPtr& u) {
+        return std::find(updaters.begin(), updaters.end(), u) != updaters.end();
+    });
 }
 
 std::vector<Property*> Properties::take_base_listeners(PropertyHolder* base_holder) {

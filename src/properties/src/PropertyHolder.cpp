@@ -51,6 +51,8 @@ Property* PropertyHolder::find_or_create_property(const std::string& name, const
         }
         p = created.get();
         set_->add_property(std::move(created));
+    } else if (updater) {
+        p->add_base_updater(updater);
     }
     if (owner_ && owner_->properties() && !owner_->properties()->property(name))
         owner_->properties()->add_property(std::make_shared<Property>(name, default_text));

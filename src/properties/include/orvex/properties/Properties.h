@@ -53,6 +53,9 @@ public:
     void detach_from_base(bool keep_value);
     // Every property following this one keeps its value and stops following.
     void release_followers();
+    // While the property follows a base, the updater also hears the base's
+    // changes (the reader that made the property registered its own so).
+    void add_base_updater(PropertyValueUpdaterPtr updater);
     ~Property();
 
 private:
@@ -108,6 +111,8 @@ public:
 
     // Listener registries, filled and emptied by property holders.
     void add_own_listener(const std::string& name, PropertyHolder* holder, PropertyValueUpdaterPtr updater);
+    // Drops the holder's registrations, also where a followed base delivers
+    // to the same updaters.
     void remove_own_listeners(PropertyHolder* holder);
     void add_base_listener(const std::string& name, PropertyHolder* base_holder, Property* derived,
                            PropertyValueUpdaterPtr updater);
@@ -117,6 +122,9 @@ public:
     std::size_t own_listener_count(const std::string& name) const;
 
 private:
+    void remove_base_updaters(const std::string& name, PropertyHolder* base_holder, Property* derived,
+                              const UpdaterList& updaters);
+
     std::string name_;
     PropertyManager* manager_ = nullptr;
     bool unsaved_ = false;
