@@ -218,6 +218,9 @@ public:
     std::int64_t seekg(std::int64_t position);
     // Relative move of the input side; false when the buffer refuses it.
     bool skip_bytes(std::int64_t offset);
+    // Moves back over bytes just read (a word that was not a version);
+    // nothing happens without a buffer or once failed.
+    void step_back(std::size_t bytes);
 
     // Bytes left before the end of the data, or -1 when the buffer cannot
     // tell. Measures the end once per binding.

@@ -313,6 +313,13 @@ bool IStream::skip_bytes(std::int64_t offset) {
     return result != std::streampos(-1);
 }
 
+void IStream::step_back(std::size_t bytes) {
+    if (buffer_ && !fail() && !skip_bytes(-static_cast<std::int64_t>(bytes))) {
+        const TextualErrorInfo info("Failed to step back in the stream.");
+        setstate(failbit, &info);
+    }
+}
+
 std::int64_t IStream::remaining() {
     if (!buffer_ || fail())
         return -1;

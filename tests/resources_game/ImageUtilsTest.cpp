@@ -140,32 +140,38 @@ TEST_F(ImageSaveTest, SavesAPngThatReadsBack) {
 
 namespace {
 
-// An animation covering a disc of radius 10 around (50, 50).
-struct FakeAnimationRender {
-    bool loaded = true;
-    mutable int asked = 0;
-    bool has_animation() const { return loaded; }
-    Sexy::Rect out_box() const { return Sexy::Rect(40, 40, 20, 20); }
-    bool hit_test(float x, float y) const {
-        ++asked;
-        return (x - 50) * (x - 50) + (y - 50) * (y - 50) <= 100;
-    }
-};
+// A 20 x 20 animation at (40, 40) on screen whose texture is opaque in its
+// left half only.
+std::shared_ptr<orvex::popcap::a3d::Animation> half_opaque_square() {
+    namespace a3d = orvex::popcap::a3d;
+    auto texture = filled(2, 1, 0xFF000000u);
+    texture->GetBits()[1] = 0x00000000u;
+    auto object = std::make_shared<a3d::Object>();
+    object->kind = a3d::Object::static_mesh;
+    object->material.diffuse_map.texture = texture;
+    object->mesh.vertices = {{40, -40, 0, 0, 0, 0xFFFFFFFF},
+                             {60, -40, 0, 1, 0, 0xFFFFFFFF},
+                             {40, -60, 0, 0, 1, 0xFFFFFFFF},
+                             {60, -60, 0, 1, 1, 0xFFFFFFFF}};
+    object->mesh.indices = {0, 1, 2, 3, 2, 1};
+    auto animation = std::make_shared<a3d::Animation>();
+    animation->objects.push_back(object);
+    return animation;
+}
 
 TEST(ImageUtils, ImageHitsAnimationCases) {
     auto picture = filled(16, 16, 0xFF000000u);
     auto clear = filled(16, 16, 0x20000000u);
-    FakeAnimationRender render;
+    orvex::popcap::a3d::AnimationRender render;
+    EXPECT_FALSE(image_hits_animation(*picture, {44, 44}, render, 128)); // no animation
+    render.set_animation(half_opaque_square());
     EXPECT_TRUE(image_hits_animation(*picture, {44, 44}, render, 128));
     EXPECT_FALSE(image_hits_animation(*picture, {0, 0}, render, 128)); // outside the box
-    render.asked = 0;
     EXPECT_FALSE(image_hits_animation(*clear, {44, 44}, render, 128));
-    EXPECT_EQ(render.asked, 0); // transparent points are never asked
-    // In the box's corner, outside the disc.
-    auto corner = filled(4, 4, 0xFF000000u);
-    EXPECT_FALSE(image_hits_animation(*corner, {40, 40}, render, 128));
-    render.loaded = false;
-    EXPECT_FALSE(image_hits_animation(*picture, {44, 44}, render, 128));
+    // Inside the box, over the transparent half of the animation.
+    auto small = filled(4, 4, 0xFF000000u);
+    EXPECT_FALSE(image_hits_animation(*small, {52, 44}, render, 128));
+    EXPECT_TRUE(image_hits_animation(*small, {44, 44}, render, 128));
 }
 
 TEST(ImageUtils, RenderablesSortByDepth) {

@@ -241,8 +241,10 @@ bool image_covers(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint pb,
     return true;
 }
 
-Sexy::Rect image_rect_at(const Sexy::Image& image, ImagePoint position) { return rect_of(image, position); }
+namespace {
 
+// Calls visit(x, y) for the screen points of the area that the picture
+// covers with alpha >= threshold, every 8 pixels, until one returns true.
 bool any_opaque_point(Sexy::Image& image, ImagePoint position, const Sexy::Rect& area,
                       std::uint8_t threshold, const std::function<bool(int, int)>& visit) {
     const PixelReader pixels(image);
@@ -252,6 +254,18 @@ bool any_opaque_point(Sexy::Image& image, ImagePoint position, const Sexy::Rect&
             if (pixels.alpha(sx - position.x, sy - position.y) >= threshold && visit(sx, sy)) return true;
         }
     return false;
+}
+
+} // namespace
+
+bool image_hits_animation(Sexy::Image& image, ImagePoint position, const popcap::a3d::AnimationRender& animation,
+                          std::uint8_t threshold) {
+    if (!animation.has_animation()) return false;
+    const Sexy::Rect area = rect_of(image, position).Intersection(animation.out_box());
+    if (area.mWidth <= 0 || area.mHeight <= 0) return false;
+    return any_opaque_point(image, position, area, threshold, [&](int x, int y) {
+        return animation.hit_test(static_cast<float>(x), static_cast<float>(y)) != nullptr;
+    });
 }
 
 bool renderable_depth_less(const BaseRenderablePtr& a, const BaseRenderablePtr& b) {

@@ -314,13 +314,19 @@ popcap::a3d::AnimationPtr moving_square(const std::string& texture, float second
     namespace a3d = popcap::a3d;
     auto object = std::make_shared<a3d::Object>();
     object->kind = a3d::Object::static_mesh;
-    object->material.texture = test_kit::make_named_image(texture, 16, 16);
+    object->material.diffuse_map.texture = test_kit::make_named_image(texture, 16, 16);
     object->material.diffuse = Sexy::Color(255, 255, 255, 255);
     object->mesh.vertices = {{0, -10, 0, 0, 1, 0}, {10, -10, 0, 1, 1, 0}, {10, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}};
     object->mesh.indices = {0, 1, 2, 0, 2, 3};
-    object->transformation.set_keys({{0, 0, 0, 0}, {seconds, 4, 0, 0}});
+    Ptr<g::LinearVectorInterpolator> keys(new g::LinearVectorInterpolator());
+    keys->insert({{0, 0, 0}, 0});
+    keys->insert({{4, 0, 0}, seconds});
+    keys->set_range(0, seconds);
+    object->transformation.set_loop_mode(0);
+    object->transformation.set_position_keys(keys);
+    object->transformation.compute_range();
     auto animation = std::make_shared<a3d::Animation>();
-    animation->add_object(object);
+    animation->objects.push_back(object);
     return animation;
 }
 

@@ -181,13 +181,13 @@ TEST_F(GameResourcesTest, DataNamedInAnyCaseLoadsFromACaseSensitiveDisk) {
 class TokenBackend : public orvex::popcap::A3dAnimationBackend {
 public:
     std::vector<std::string> loaded;
-    std::shared_ptr<orvex::a3d::Animation> load_animation(const std::string& path, int) override {
+    std::shared_ptr<orvex::popcap::a3d::Animation> load_animation(const std::string& path, int) override {
         loaded.push_back(path);
         auto token = std::make_shared<int>(0);
-        return std::shared_ptr<orvex::a3d::Animation>(token, reinterpret_cast<orvex::a3d::Animation*>(token.get()));
+        return std::shared_ptr<orvex::popcap::a3d::Animation>(token, reinterpret_cast<orvex::popcap::a3d::Animation*>(token.get()));
     }
-    bool load_with_default_loader(orvex::a3d::Animation&, const std::string&, int) override { return false; }
-    std::uint32_t memory_size(const orvex::a3d::Animation&) override { return 272; }
+    bool load_with_default_loader(orvex::popcap::a3d::Animation&, const std::string&, int) override { return false; }
+    std::uint32_t memory_size(const orvex::popcap::a3d::Animation&) override { return 272; }
 };
 
 TEST_F(GameResourcesTest, AnimationsLoadThroughTheA3dResources) {

@@ -12,7 +12,7 @@ std::shared_ptr<Sexy::Font> GameResourcesFontLoader::load(const std::string& nam
     return resources ? resources->get_font(name) : nullptr;
 }
 
-std::shared_ptr<a3d::Animation> GameResourcesPopCapA3DLoader::load(const std::string& name) {
+std::shared_ptr<popcap::a3d::Animation> GameResourcesPopCapA3DLoader::load(const std::string& name) {
     const std::shared_ptr<GameResources> resources = resources_.lock();
     return resources ? resources->get_animation(name) : nullptr;
 }

@@ -9,13 +9,13 @@
 #include <fstream>
 
 // A stand-in for the 3D animation subsystem's model: the file's text.
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation {
 public:
     std::string content;
     int loads = 0;
 };
-} // namespace orvex::a3d
+} // namespace orvex::popcap::a3d
 
 namespace popcap = orvex::popcap;
 using prtest::Scratch;
@@ -31,19 +31,19 @@ std::string read_text(const std::string& path) {
 // Loads files whose text starts with "a3d"; flags must be those of the resource.
 class TextA3dBackend : public popcap::A3dAnimationBackend {
 public:
-    std::shared_ptr<orvex::a3d::Animation> load_animation(const std::string& path, int flags) override {
-        auto animation = std::make_shared<orvex::a3d::Animation>();
+    std::shared_ptr<orvex::popcap::a3d::Animation> load_animation(const std::string& path, int flags) override {
+        auto animation = std::make_shared<orvex::popcap::a3d::Animation>();
         if (flags != 2 || !load_with_default_loader(*animation, path, flags)) return nullptr;
         return animation;
     }
-    bool load_with_default_loader(orvex::a3d::Animation& animation, const std::string& path, int) override {
+    bool load_with_default_loader(orvex::popcap::a3d::Animation& animation, const std::string& path, int) override {
         const std::string text = read_text(path);
         if (text.rfind("a3d", 0) != 0) return false;
         animation.content = text;
         ++animation.loads;
         return true;
     }
-    std::uint32_t memory_size(const orvex::a3d::Animation& animation) override {
+    std::uint32_t memory_size(const orvex::popcap::a3d::Animation& animation) override {
         return 272 + static_cast<std::uint32_t>(animation.content.size());
     }
 };

@@ -13,6 +13,8 @@
 #include "orvex/popcap/paths/Language.h"
 #include "orvex/popcap/xml/Document.h"
 #include "orvex/popcap/resources/A3dResources.h"
+#include "orvex/popcap/a3d/Animation.h"
+#include "orvex/popcap/a3d/Textures.h"
 #include "orvex/popcap/resources/ImageResources.h"
 #include "orvex/popcap/ResourceSound.h"
 #include "orvex/popcap/resources/Sounds.h"
@@ -199,6 +201,7 @@ bool parse_window_position(const std::string& text, int& x, int& y) {
 
 App::App() : m(std::make_unique<App_Impl_>(this)) {
     g_app = this;
+    a3d::install_a3d_resource_backend();
     const std::string folder = executable_folder();
     if (::chdir(folder.c_str()) != 0)
         ORVEX_LOG(general_error_channel()) << "Cannot enter the program's folder " << folder << std::endl;
@@ -243,6 +246,8 @@ App::~App() {
         // Only loaded options are written back: a run that never read them
         // must not replace the player's file.
         if (m->configs_loaded) save_config(user_config(), user_config_path());
+        a3d::Animation::release_pixel_image();
+        a3d::texture_cache_clear();
         if (m->resources) {
             m->resources->dump_statistics();
             m->resources->save_state();

@@ -39,7 +39,7 @@ class GameResourcesPopCapA3DLoader : public popcap::Animation3dLoader {
 public:
     explicit GameResourcesPopCapA3DLoader(std::weak_ptr<GameResources> resources)
         : resources_(std::move(resources)) {}
-    std::shared_ptr<a3d::Animation> load(const std::string& name) override;
+    std::shared_ptr<popcap::a3d::Animation> load(const std::string& name) override;
 
 private:
     std::weak_ptr<GameResources> resources_;

@@ -8,7 +8,6 @@
 #include <sexy/Color.h>
 #include <sexy/Rect.h>
 
-#include <concepts>
 #include <functional>
 
 #include <cstdint>
@@ -54,37 +53,10 @@ bool images_intersect(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint 
 bool image_covers(Sexy::Image& a, ImagePoint pa, Sexy::Image& b, ImagePoint pb,
                   std::uint8_t threshold, bool clip_to_screen);
 
-// A playing a3d animation instance as the hit test sees it: whether it holds
-// an animation, its screen bounding box at the current time, and whether it
-// covers a screen point.
-template <class Render>
-concept AnimationHitTarget = requires(const Render& render, float x, float y) {
-    { render.has_animation() } -> std::convertible_to<bool>;
-    { render.out_box() } -> std::convertible_to<Sexy::Rect>;
-    { render.hit_test(x, y) } -> std::convertible_to<bool>;
-};
-
-// The picture's rectangle at a position and a pixel's alpha; for the
-// animation hit test.
-Sexy::Rect image_rect_at(const Sexy::Image& image, ImagePoint position);
-// Calls visit(x, y) for the screen points of the part of the area that the
-// picture covers with alpha >= threshold, every 8 pixels; stops at the first
-// visit that returns true and returns true then.
-bool any_opaque_point(Sexy::Image& image, ImagePoint position, const Sexy::Rect& area,
-                      std::uint8_t threshold, const std::function<bool(int, int)>& visit);
-
 // True when the picture, where opaque, meets the playing animation: the
 // overlap with the animation's bounding box is sampled every 8 pixels.
-template <AnimationHitTarget Render>
-bool image_hits_animation(Sexy::Image& image, ImagePoint position, const Render& animation,
-                          std::uint8_t threshold) {
-    if (!animation.has_animation()) return false;
-    const Sexy::Rect area = image_rect_at(image, position).Intersection(animation.out_box());
-    if (area.mWidth <= 0 || area.mHeight <= 0) return false;
-    return any_opaque_point(image, position, area, threshold, [&](int x, int y) {
-        return animation.hit_test(static_cast<float>(x), static_cast<float>(y));
-    });
-}
+bool image_hits_animation(Sexy::Image& image, ImagePoint position, const popcap::a3d::AnimationRender& animation,
+                          std::uint8_t threshold);
 
 // The sort order of render layers: a's depth below b's.
 bool renderable_depth_less(const BaseRenderablePtr& a, const BaseRenderablePtr& b);

@@ -14,7 +14,7 @@ class Font;
 class Image;
 } // namespace Sexy
 
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation;
 }
 
@@ -26,7 +26,7 @@ namespace orvex::popcap_game {
 
 using ImagePtr = std::shared_ptr<Sexy::Image>;
 using FontPtr = std::shared_ptr<Sexy::Font>;
-using AnimationPtr = std::shared_ptr<a3d::Animation>;
+using AnimationPtr = std::shared_ptr<popcap::a3d::Animation>;
 using SoundPtr = std::shared_ptr<popcap::Sound>;
 
 class ResourcesLoader {

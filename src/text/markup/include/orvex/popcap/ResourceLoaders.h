@@ -10,7 +10,7 @@ class Font;
 class Image;
 } // namespace Sexy
 
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation;
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation;
 }
 
