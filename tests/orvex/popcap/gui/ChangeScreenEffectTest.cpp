@@ -13,12 +13,18 @@ namespace {
 using namespace orvex::popcap;
 
 // An animation of half a second.
-std::shared_ptr<orvex::a3d::Animation> half_second() {
-    auto animation = std::make_shared<orvex::a3d::Animation>();
+std::shared_ptr<orvex::popcap::a3d::Animation> half_second() {
+    auto animation = std::make_shared<orvex::popcap::a3d::Animation>();
     auto object = std::make_shared<a3d::Object>();
     object->name = "cover";
-    object->transformation.set_keys({{0.0f, 0, 0, 0}, {0.5f, 10, 0, 0}});
-    animation->add_object(object);
+    orvex::Ptr<orvex::g::LinearVectorInterpolator> keys(new orvex::g::LinearVectorInterpolator());
+    keys->insert({{0, 0, 0}, 0.0f});
+    keys->insert({{10, 0, 0}, 0.5f});
+    keys->set_range(0.0f, 0.5f);
+    object->transformation.set_loop_mode(0);
+    object->transformation.set_position_keys(keys);
+    object->transformation.compute_range();
+    animation->objects.push_back(object);
     return animation;
 }
 

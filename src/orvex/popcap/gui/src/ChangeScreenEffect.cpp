@@ -50,7 +50,7 @@ public:
 ChangeScreenEffect::ChangeScreenEffect(screens::ScreenSystem* system, const std::string& animation_path)
     : ChangeScreenEffect(system, load_resource_a3d(animation_path)) {}
 
-ChangeScreenEffect::ChangeScreenEffect(screens::ScreenSystem* system, std::shared_ptr<orvex::a3d::Animation> animation)
+ChangeScreenEffect::ChangeScreenEffect(screens::ScreenSystem* system, std::shared_ptr<orvex::popcap::a3d::Animation> animation)
     : impl_(std::make_unique<Impl>(system)) {
     impl_->render.set_animation(std::move(animation));
 }

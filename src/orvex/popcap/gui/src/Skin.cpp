@@ -188,7 +188,7 @@ std::shared_ptr<Sexy::Image> Skin::get_image(const std::string& path, bool no_ca
     return loaded;
 }
 
-std::shared_ptr<orvex::a3d::Animation> Skin::get_a3d_animation(const std::string& path, bool no_cache) {
+std::shared_ptr<orvex::popcap::a3d::Animation> Skin::get_a3d_animation(const std::string& path, bool no_cache) {
     ORVEX_PROFILE("Skin::get_a3d_animation");
     std::lock_guard<std::recursive_mutex> guard(a3d_cache_lock_);
     {
@@ -196,7 +196,7 @@ std::shared_ptr<orvex::a3d::Animation> Skin::get_a3d_animation(const std::string
         auto found = a3d_cache_.find(path);
         if (found != a3d_cache_.end()) return found->second;
     }
-    std::shared_ptr<orvex::a3d::Animation> loaded;
+    std::shared_ptr<orvex::popcap::a3d::Animation> loaded;
     {
         ORVEX_PROFILE("load by resource_local_path");
         loaded = load_resource_a3d(resource_local_path(path));

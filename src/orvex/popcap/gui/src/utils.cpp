@@ -442,7 +442,7 @@ SysFontCache& sys_font_cache() {
     return cache;
 }
 
-A3DCursorDrawer::A3DCursorDrawer(std::shared_ptr<orvex::a3d::Animation> animation)
+A3DCursorDrawer::A3DCursorDrawer(std::shared_ptr<orvex::popcap::a3d::Animation> animation)
     : animation_(std::move(animation)) {}
 A3DCursorDrawer::~A3DCursorDrawer() = default;
 
@@ -450,8 +450,8 @@ void A3DCursorDrawer::update(float seconds) { time_ += seconds; }
 
 void A3DCursorDrawer::draw(Sexy::Graphics* g, int x, int y) {
     if (!animation_ || !g) return;
-    animation_->render(*g, a3d::Transform2::translation(static_cast<float>(x), static_cast<float>(y)), time_,
-                       Sexy::Color(255, 255, 255, 255));
+    animation_->render_at(*g, static_cast<float>(x), static_cast<float>(y), time_, 1.0f,
+                          Sexy::Color(255, 255, 255, 255));
 }
 
 } // namespace orvex::popcap

@@ -14,7 +14,7 @@ class Screen;
 class ScreenSystem;
 } // namespace orvex::screens
 
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation;
 }
 
@@ -26,7 +26,7 @@ class ChangeScreenEffect {
 public:
     ChangeScreenEffect(screens::ScreenSystem* system, const std::string& animation_path);
     // The same over an animation already loaded.
-    ChangeScreenEffect(screens::ScreenSystem* system, std::shared_ptr<orvex::a3d::Animation> animation);
+    ChangeScreenEffect(screens::ScreenSystem* system, std::shared_ptr<orvex::popcap::a3d::Animation> animation);
     ~ChangeScreenEffect();
 
     void set_change_callback(std::function<void()> callback);

@@ -61,7 +61,7 @@ public:
 
     // Resources by file path, cached (a missing one too).
     std::shared_ptr<Sexy::Image> get_image(const std::string& path, bool no_cache = false);
-    std::shared_ptr<orvex::a3d::Animation> get_a3d_animation(const std::string& path, bool no_cache = false);
+    std::shared_ptr<orvex::popcap::a3d::Animation> get_a3d_animation(const std::string& path, bool no_cache = false);
     std::shared_ptr<Sexy::Font> font_by_path(const std::string& path, bool no_cache = false);
     void cache_manifest_fonts();
     std::shared_ptr<AnimationData> animation_data(Sexy::Image* image, bool no_cache = false);
@@ -126,7 +126,7 @@ private:
     Sexy::ResourceManager* resources_;
     std::map<std::string, std::shared_ptr<Sexy::Image>> image_cache_;
     std::map<std::string, std::shared_ptr<AnimationData>> animation_data_cache_;
-    std::map<std::string, std::shared_ptr<orvex::a3d::Animation>> a3d_cache_;
+    std::map<std::string, std::shared_ptr<orvex::popcap::a3d::Animation>> a3d_cache_;
     std::map<std::string, std::shared_ptr<Sexy::Font>> font_cache_;
     std::recursive_mutex image_cache_lock_;
     std::recursive_mutex animation_data_lock_;

@@ -24,7 +24,7 @@ class Widget;
 class WidgetManager;
 } // namespace Sexy
 
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation;
 }
 
@@ -110,14 +110,14 @@ SysFontCache& sys_font_cache();
 // An a3d animation as the mouse cursor.
 class A3DCursorDrawer : public Sexy::BaseCursorDrawer {
 public:
-    explicit A3DCursorDrawer(std::shared_ptr<orvex::a3d::Animation> animation);
+    explicit A3DCursorDrawer(std::shared_ptr<orvex::popcap::a3d::Animation> animation);
     ~A3DCursorDrawer() override;
     void update(float seconds) override;
     void draw(Sexy::Graphics* g, int x, int y) override;
     float time() const { return time_; }
 
 private:
-    std::shared_ptr<orvex::a3d::Animation> animation_;
+    std::shared_ptr<orvex::popcap::a3d::Animation> animation_;
     float time_ = 0;
 };
 
