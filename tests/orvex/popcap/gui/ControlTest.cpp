@@ -202,12 +202,12 @@ std::shared_ptr<a3d::AnimationRender> square(std::uint32_t texel) {
     texture->BitsChanged();
     auto object = std::make_shared<a3d::Object>();
     object->kind = a3d::Object::static_mesh;
-    object->material.texture = texture;
+    object->material.diffuse_map.texture = texture;
     object->material.diffuse = Sexy::Color(255, 255, 255, 255);
     object->mesh.vertices = {{0, 0, 0, 0, 0, 0}, {10, 0, 0, 1, 0, 0}, {10, 10, 0, 1, 1, 0}, {0, 10, 0, 0, 1, 0}};
     object->mesh.indices = {0, 1, 2, 0, 2, 3};
     auto animation = std::make_shared<a3d::Animation>();
-    animation->add_object(object);
+    animation->objects.push_back(object);
     auto render = std::make_shared<a3d::AnimationRender>();
     render->set_animation(animation);
     return render;
