@@ -88,6 +88,16 @@ TEST_F(BasicScreenTest, TheRootIsInTheWidgetManagerExactlyWhileOnTheStackAndActi
     EXPECT_FALSE(screen->is_in_system());
 }
 
+TEST_F(BasicScreenTest, AScreenPushedAgainComesOnTopOfTheWidgets) {
+    auto a = std::make_shared<TestScreen>(""), b = std::make_shared<TestScreen>("");
+    system.push(a);
+    system.push(b);
+    system.calculate();
+    system.push(a);
+    system.calculate();
+    EXPECT_EQ(manager.GetWidgets().back(), a->control()->widget());
+}
+
 TEST_F(BasicScreenTest, AScreenWithAGroupWaitsForTheLoadingScreen) {
     auto screen = std::make_shared<TestScreen>("");
     screen->set_resource_group("menu");

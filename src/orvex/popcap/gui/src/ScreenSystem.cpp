@@ -115,7 +115,14 @@ void ScreenSystem::on_screen_pushed(const screens::ScreenPtr& screen) {
     BasicScreen* b = basic(screen);
     if (!b) return;
     b->before_attach();
-    if (impl_->widget_manager) impl_->widget_manager->AddWidget(b->control()->widget());
+    if (Sexy::WidgetManager* wm = impl_->widget_manager) {
+        // A screen pushed again goes on top of the widgets already there too.
+        Sexy::Widget* root = b->control()->widget();
+        if (wm->HasWidget(root))
+            wm->BringToFront(root);
+        else
+            wm->AddWidget(root);
+    }
     b->after_attach();
 }
 
