@@ -184,9 +184,6 @@ TEST_F(D3d9Draw, HalfPixelQuadCopiesEveryStoredFormat) {
 
 std::uint32_t argb(int a, int r, int g, int b) { return std::uint32_t(a) << 24 | r << 16 | g << 8 | b; }
 
-// A solid texture of one colour.
-std::vector<std::uint32_t> solid(UINT n, std::uint32_t colour) { return std::vector<std::uint32_t>(n, colour); }
-
 TEST_F(D3d9Draw, BlendPairsMatchTheirFormulas) {
     struct Case {
         DWORD src, dst, op;

@@ -95,8 +95,10 @@ void SexyAppBase::MakeWindow() {
     if (mPlayingDemoBuffer) mIsWindowed = true;
     if (!mHWnd) mHWnd = new HWND__();
     // Re-creating keeps the record (handles stay valid) but starts a new
-    // procedure chain with the framework's procedure.
+    // procedure chain with the framework's procedure. A 3D interface's device
+    // lives in the old window's context: it is freed before the window goes.
     mSoftwareScreen.reset();
+    if (mHWnd->sdl && mInterface3D) mInterface3D->cleanup();
     if (mHWnd->gl) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mHWnd->gl));
     if (mHWnd->sdl) SDL_DestroyWindow(mHWnd->sdl);
     mHWnd->gl = nullptr;

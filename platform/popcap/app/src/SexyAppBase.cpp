@@ -411,7 +411,7 @@ void SexyAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force) {
     if (mPlayingDemoBuffer) wantWindowed = true;
     mIsWindowed = wantWindowed;
     mIs3D = is3D;
-    if (mInterface3D) mInterface3D->cleanup();
+    // MakeWindow lets the 3D interface clean up before the old window goes.
     MakeWindow();
     if (mHWnd && mHWnd->sdl) {
         SDL_ShowWindow(mHWnd->sdl);
