@@ -52,6 +52,7 @@ template <class Op> void paint_from(MemoryImage* img, Image* src, int drawMode, 
     MemoryImage* root = target(img, s);
     if (!root || !soft::get_source(src, in, markDrawn))
         return;
+    in.sharesTarget = in.bits == root->GetBits();
     op(s, in, soft::make_blender(img, drawMode, img->mGraphics));
     root->BitsChanged();
 }
@@ -221,6 +222,7 @@ void draw_triangles(MemoryImage* img, Image* texture, const TriVertex (*vertices
     job.ty = ty;
     job.blend = blend;
     job.untransformed = untransformed;
+    job.targetBits = root->GetBits();
     soft::triangles(img, s, job, img->mGraphics);
     root->BitsChanged();
 }

@@ -1,5 +1,7 @@
 #include "SoftDraw.h"
 
+#include "SoftRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -50,13 +52,10 @@ Rect readable(const Source& src, const Rect& r) {
 
 inline uint32_t bilinear(const Source& src, const Rect& area, float fx, float fy) {
     // area: readable rectangle in source-image coordinates; samples clamp to it.
-    float x = std::clamp(fx - 0.5f, -1e8f, 1e8f), y = std::clamp(fy - 0.5f, -1e8f, 1e8f);
-    int ix = ifloor(x), iy = ifloor(y);
-    float ax = x - float(ix), ay = y - float(iy);
-    int x0 = std::clamp(ix, area.mX, area.Right() - 1), x1 = std::clamp(ix + 1, area.mX, area.Right() - 1);
-    int y0 = std::clamp(iy, area.mY, area.Bottom() - 1), y1 = std::clamp(iy + 1, area.mY, area.Bottom() - 1);
-    uint32_t p[4] = {src.at(src.offX + x0, src.offY + y0), src.at(src.offX + x1, src.offY + y0),
-                     src.at(src.offX + x0, src.offY + y1), src.at(src.offX + x1, src.offY + y1)};
+    const Tap tx = bilinear_tap(fx, area.mX, area.Right()), ty = bilinear_tap(fy, area.mY, area.Bottom());
+    const float ax = tx.a, ay = ty.a;
+    uint32_t p[4] = {src.at(src.offX + tx.i0, src.offY + ty.i0), src.at(src.offX + tx.i1, src.offY + ty.i0),
+                     src.at(src.offX + tx.i0, src.offY + ty.i1), src.at(src.offX + tx.i1, src.offY + ty.i1)};
     float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
     if (p[0] == p[1] && p[1] == p[2] && p[2] == p[3])
         return p[0];
@@ -64,9 +63,8 @@ inline uint32_t bilinear(const Source& src, const Rect& area, float fx, float fy
 }
 
 inline uint32_t nearest(const Source& src, const Rect& area, float fx, float fy) {
-    int x = std::clamp(ifloor(std::clamp(fx, -1e8f, 1e8f)), area.mX, area.Right() - 1);
-    int y = std::clamp(ifloor(std::clamp(fy, -1e8f, 1e8f)), area.mY, area.Bottom() - 1);
-    return src.at(src.offX + x, src.offY + y);
+    return src.at(src.offX + nearest_tap(fx, area.mX, area.Right()),
+                  src.offY + nearest_tap(fy, area.mY, area.Bottom()));
 }
 
 inline bool is_white(const Color& c) {
@@ -145,6 +143,19 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
 
     const Color c = clamp_color(color);
     const bool white = is_white(c);
+    if (const Kernels* k = fast_kernels(); k && !src.sharesTarget) {
+        std::vector<uint32_t> flipped(mirror ? size_t(w) : 0);
+        for (int j = 0; j < h; ++j) {
+            const uint32_t* sp = &src.bits[size_t(src.offY + sy + j) * size_t(src.pitch) + size_t(src.offX + sx)];
+            uint32_t* dp = dst.bits + size_t(dy + j) * size_t(dst.pitch) + size_t(dx);
+            if (mirror) {
+                std::reverse_copy(sp, sp + w, flipped.begin());
+                sp = flipped.data();
+            }
+            blend_row(*k, dp, sp, w, bl, c, white);
+        }
+        return;
+    }
     const bool over = plain_over(bl);
     for (int j = 0; j < h; ++j) {
         const uint32_t* sp = &src.bits[size_t(src.offY + sy + j) * size_t(src.pitch) + size_t(src.offX + sx)];
@@ -158,26 +169,10 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
                 uint32_t s = mirror ? sp[w - 1 - i] : sp[i];
                 if (!white)
                     s = mul_color(s, c);
-                if (over) {
-                    uint32_t a = s >> 24;
-                    if (a == 255) {
-                        dp[i] = s;
-                    } else if (a != 0) {
-                        uint32_t d = dp[i];
-                        if ((d >> 24) == 255) {
-                            // Onto opaque pixels "over" is the plain mix.
-                            uint32_t ia = 255 - a;
-                            uint32_t rb = blend_detail::div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * ia);
-                            uint32_t g = blend_detail::div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia);
-                            uint32_t b = blend_detail::div255((s & 0xFF) * a + (d & 0xFF) * ia);
-                            dp[i] = 0xFF000000u | (rb << 16) | (g << 8) | b;
-                        } else {
-                            bl.apply(dp[i], s);
-                        }
-                    }
-                } else {
+                if (over)
+                    over_pixel(dp[i], s);
+                else
                     bl.apply(dp[i], s);
-                }
             }
         };
         if (!mirror && white && over) {
@@ -220,6 +215,40 @@ void stretch(const Surface& dst, const Source& src, const Rect& destRect, const 
         if (mirror)
             u = float(srcRect.mWidth) - u;
         us[size_t(i)] = float(srcRect.mX) + u;
+    }
+    if (const Kernels* k = fast_kernels(); k && !src.sharesTarget) {
+        // Per column the source columns and weights, per row the source
+        // rows: each destination row is sampled whole, then blended.
+        const size_t n = size_t(d.mWidth);
+        std::vector<int> x0(n), x1(n);
+        std::vector<float> ax(smooth ? n : 0);
+        std::vector<uint32_t> row(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (smooth) {
+                const Tap t = bilinear_tap(us[i], area.mX, area.Right());
+                x0[i] = src.offX + t.i0;
+                x1[i] = src.offX + t.i1;
+                ax[i] = t.a;
+            } else {
+                x0[i] = src.offX + nearest_tap(us[i], area.mX, area.Right());
+            }
+        }
+        auto source_row = [&](int y) { return src.bits + size_t(src.offY + y) * size_t(src.pitch); };
+        for (int j = 0; j < d.mHeight; ++j) {
+            float v = float(srcRect.mY) + (float(d.mY + j - destRect.mY) + 0.5f) * ky;
+            if (smooth) {
+                const Tap t = bilinear_tap(v, area.mY, area.Bottom());
+                const StretchRow r{x0.data(), x1.data(), ax.data(), source_row(t.i0), source_row(t.i1), t.a};
+                k->stretch_bilinear(r, d.mWidth, row.data());
+            } else {
+                const uint32_t* sp = source_row(nearest_tap(v, area.mY, area.Bottom()));
+                for (size_t i = 0; i < n; ++i)
+                    row[i] = sp[x0[i]];
+            }
+            uint32_t* dp = dst.bits + size_t(d.mY + j) * size_t(dst.pitch) + size_t(d.mX);
+            blend_row(*k, dp, row.data(), d.mWidth, bl, c, white);
+        }
+        return;
     }
     for (int j = 0; j < d.mHeight; ++j) {
         float v = float(srcRect.mY) + (float(d.mY + j - destRect.mY) + 0.5f) * ky;
@@ -303,6 +332,13 @@ void fill_rect(const Surface& dst, const Rect& r, const Color& color, const Blen
         return;
     uint32_t s = clamp_color(color).ToInt();
     bool direct = bl.mode == DRAWMODE_REPLACE || (plain_over(bl) && (s >> 24) == 255);
+    if (const Kernels* k = fast_kernels(); k && !direct) {
+        const std::vector<uint32_t> row(size_t(d.mWidth), s);
+        for (int y = d.mY; y < d.Bottom(); ++y)
+            blend_row(*k, dst.bits + size_t(y) * size_t(dst.pitch) + size_t(d.mX), row.data(), d.mWidth, bl,
+                      Color::White, true);
+        return;
+    }
     for (int y = d.mY; y < d.Bottom(); ++y) {
         uint32_t* dp = dst.bits + size_t(y) * size_t(dst.pitch);
         if (direct) {

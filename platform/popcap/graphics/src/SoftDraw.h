@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Sexy::soft {
@@ -31,6 +32,9 @@ struct Source {
     int offY = 0;
     int srcW = 0;
     int srcH = 0;
+    // The pixels are those drawn into: row loops that read a whole row
+    // before writing it would see other pixels than the per-pixel loops.
+    bool sharesTarget = false;
     std::optional<Image::Lock> lock;
 
     uint32_t at(int x, int y) const { return bits[size_t(y) * size_t(pitch) + size_t(x)]; }
@@ -82,6 +86,52 @@ inline uint32_t factor(int f, uint32_t sc, uint32_t sa, uint32_t dc, uint32_t da
 
 } // namespace blend_detail
 
+// "Over" of a straight-alpha pixel with the default factors: the source
+// alpha mixes, onto opaque pixels plainly, else composing both alphas.
+inline void over_pixel(uint32_t& d, uint32_t s) {
+    using namespace blend_detail;
+    uint32_t sa = s >> 24;
+    if (sa == 255) {
+        d = s;
+        return;
+    }
+    if (sa == 0)
+        return;
+    uint32_t da = d >> 24;
+    if (da == 255) {
+        uint32_t isa = 255 - sa;
+        d = pack(255, div255(ch(s, 16) * sa + ch(d, 16) * isa), div255(ch(s, 8) * sa + ch(d, 8) * isa),
+                 div255(ch(s, 0) * sa + ch(d, 0) * isa));
+        return;
+    }
+    if (da == 0) {
+        d = s;
+        return;
+    }
+    // "Over" on straight (non-premultiplied) colours.
+    uint32_t wd = da * (255 - sa);
+    uint32_t ws = sa * 255;
+    uint32_t A = ws + wd;
+    uint32_t half = A / 2;
+    uint32_t r = (ch(s, 16) * ws + ch(d, 16) * wd + half) / A;
+    uint32_t g = (ch(s, 8) * ws + ch(d, 8) * wd + half) / A;
+    uint32_t b = (ch(s, 0) * ws + ch(d, 0) * wd + half) / A;
+    d = pack(div255(A), r, g, b);
+}
+
+// Additive: the source colour weighted by its alpha, saturating.
+inline void additive_pixel(uint32_t& d, uint32_t s, bool alphaMax) {
+    using namespace blend_detail;
+    uint32_t sa = s >> 24;
+    if (sa == 0)
+        return;
+    uint32_t da = d >> 24;
+    uint32_t r = std::min<uint32_t>(255, ch(d, 16) + div255(ch(s, 16) * sa));
+    uint32_t g = std::min<uint32_t>(255, ch(d, 8) + div255(ch(s, 8) * sa));
+    uint32_t b = std::min<uint32_t>(255, ch(d, 0) + div255(ch(s, 0) * sa));
+    d = pack(alphaMax ? std::max(sa, da) : da, r, g, b);
+}
+
 inline void Blender::apply(uint32_t& d, uint32_t s) const {
     using namespace blend_detail;
     uint32_t sa = s >> 24;
@@ -89,16 +139,9 @@ inline void Blender::apply(uint32_t& d, uint32_t s) const {
     case DRAWMODE_REPLACE:
         d = s;
         return;
-    case DRAWMODE_ADDITIVE: {
-        if (sa == 0)
-            return;
-        uint32_t da = d >> 24;
-        uint32_t r = std::min<uint32_t>(255, ch(d, 16) + div255(ch(s, 16) * sa));
-        uint32_t g = std::min<uint32_t>(255, ch(d, 8) + div255(ch(s, 8) * sa));
-        uint32_t b = std::min<uint32_t>(255, ch(d, 0) + div255(ch(s, 0) * sa));
-        d = pack(alphaMax ? std::max(sa, da) : da, r, g, b);
+    case DRAWMODE_ADDITIVE:
+        additive_pixel(d, s, alphaMax);
         return;
-    }
     case DRAWMODE_MULTIPLY: {
         uint32_t da = d >> 24;
         d = pack(alphaMax ? std::max(sa, da) : da, div255(ch(d, 16) * ch(s, 16)), div255(ch(d, 8) * ch(s, 8)),
@@ -124,35 +167,16 @@ inline void Blender::apply(uint32_t& d, uint32_t s) const {
         return;
     }
 
+    if (!alphaMax) {
+        over_pixel(d, s);
+        return;
+    }
     if (sa == 0)
         return;
     uint32_t da = d >> 24;
-    if (alphaMax) {
-        uint32_t isa = 255 - sa;
-        d = pack(std::max(sa, da), div255(ch(s, 16) * sa + ch(d, 16) * isa), div255(ch(s, 8) * sa + ch(d, 8) * isa),
-                 div255(ch(s, 0) * sa + ch(d, 0) * isa));
-        return;
-    }
-    if (sa == 255 || da == 0) {
-        d = s;
-        return;
-    }
-    if (da == 255) {
-        // Onto opaque pixels "over" is the plain mix.
-        uint32_t isa = 255 - sa;
-        d = pack(255, div255(ch(s, 16) * sa + ch(d, 16) * isa), div255(ch(s, 8) * sa + ch(d, 8) * isa),
-                 div255(ch(s, 0) * sa + ch(d, 0) * isa));
-        return;
-    }
-    // "Over" on straight (non-premultiplied) colours.
-    uint32_t wd = da * (255 - sa);
-    uint32_t ws = sa * 255;
-    uint32_t A = ws + wd;
-    uint32_t half = A / 2;
-    uint32_t r = (ch(s, 16) * ws + ch(d, 16) * wd + half) / A;
-    uint32_t g = (ch(s, 8) * ws + ch(d, 8) * wd + half) / A;
-    uint32_t b = (ch(s, 0) * ws + ch(d, 0) * wd + half) / A;
-    d = pack(div255(A), r, g, b);
+    uint32_t isa = 255 - sa;
+    d = pack(std::max(sa, da), div255(ch(s, 16) * sa + ch(d, 16) * isa), div255(ch(s, 8) * sa + ch(d, 8) * isa),
+             div255(ch(s, 0) * sa + ch(d, 0) * isa));
 }
 
 
@@ -183,6 +207,22 @@ inline uint32_t filter4(const uint32_t p[4], const float w[4]) {
             out[c] += float((p[i] >> (24 - 8 * c)) & 0xFF) * w[i];
     auto q = [](float v) { return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
     return (q(out[0]) << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
+}
+
+// Taps of a bilinear sample along one axis: the two texels inside [lo, hi)
+// around f - 0.5, and the weight of the second.
+struct Tap {
+    int i0, i1;
+    float a;
+};
+inline Tap bilinear_tap(float f, int lo, int hi) {
+    float x = std::clamp(f - 0.5f, -1e8f, 1e8f);
+    int i = ifloor(x);
+    return {std::clamp(i, lo, hi - 1), std::clamp(i + 1, lo, hi - 1), x - float(i)};
+}
+// The texel inside [lo, hi) under f.
+inline int nearest_tap(float f, int lo, int hi) {
+    return std::clamp(ifloor(std::clamp(f, -1e8f, 1e8f)), lo, hi - 1);
 }
 
 // 1:1 copy of src (sx, sy, w, h, in source-image coordinates) to (dx, dy);
@@ -222,6 +262,8 @@ struct TriangleJob {
     float ty = 0;
     bool blend = false;
     bool untransformed = false;
+    // The pixels of the target's root image.
+    const uint32_t* targetBits = nullptr;
 };
 void triangles(MemoryImage* destImage, const Surface& dst, const TriangleJob& job, const Graphics* g);
 

@@ -1,5 +1,7 @@
 #include "SoftDraw.h"
 
+#include "SoftRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,54 +16,31 @@ bool is_pow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 // One texture stage: the root pixels and the sub-image's place in them.
 struct Sampler {
     Source src;
+    TexelMap map;
     bool valid = false;
-    float uOff = 0, vOff = 0, uScale = 1, vScale = 1;
-    bool wrapU = false, wrapV = false;
     bool linear = false;
 
     bool init(Image* img, bool wu, bool wv, bool lin) {
         if (!get_source(img, src))
             return false;
-        uOff = float(src.offX) / float(src.rootW);
-        vOff = float(src.offY) / float(src.rootH);
-        uScale = float(src.srcW) / float(src.rootW);
-        vScale = float(src.srcH) / float(src.rootH);
+        map.bits = src.bits;
+        map.pitch = src.pitch;
+        map.rootW = src.rootW;
+        map.rootH = src.rootH;
+        map.uOff = float(src.offX) / float(src.rootW);
+        map.vOff = float(src.offY) / float(src.rootH);
+        map.uScale = float(src.srcW) / float(src.rootW);
+        map.vScale = float(src.srcH) / float(src.rootH);
         // Only textures whose sides are both powers of two wrap.
         bool pow2 = is_pow2(src.rootW) && is_pow2(src.rootH);
-        wrapU = wu && pow2;
-        wrapV = wv && pow2;
+        map.wrapU = wu && pow2;
+        map.wrapV = wv && pow2;
         linear = lin;
         valid = true;
         return true;
     }
 
-    static int address(int i, int n, bool wrap) {
-        if (wrap)
-            return i & (n - 1);
-        return i < 0 ? 0 : (i >= n ? n - 1 : i);
-    }
-
-    uint32_t fetch(int x, int y) const {
-        return src.at(address(x, src.rootW, wrapU), address(y, src.rootH, wrapV));
-    }
-
-    uint32_t sample(float u, float v) const {
-        float x = (u * uScale + uOff) * float(src.rootW);
-        float y = (v * vScale + vOff) * float(src.rootH);
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return 0;
-        x = std::clamp(x, -1e8f, 1e8f);
-        y = std::clamp(y, -1e8f, 1e8f);
-        if (!linear)
-            return fetch(ifloor(x), ifloor(y));
-        x -= 0.5f;
-        y -= 0.5f;
-        int ix = ifloor(x), iy = ifloor(y);
-        float ax = x - float(ix), ay = y - float(iy);
-        uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
-        float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
-        return filter4(p, w);
-    }
+    uint32_t sample(float u, float v) const { return map.sample(u, v, linear); }
 };
 
 // A vertex ready for rasterising: screen position with pixel centres at
@@ -125,6 +104,15 @@ struct Raster {
 
     // Set per triangle: texture modulated by opaque white, nothing else to do.
     bool plain = false;
+
+    // Row loops for plainly shaded spans (null: per pixel), and whether the
+    // texture is the target's own pixels (then always per pixel).
+    const Kernels* fast = nullptr;
+    bool textureIsTarget = false;
+    // Up to four spans' texture coordinates, and one span's texels.
+    std::vector<float> us, vs;
+    std::vector<uint32_t> texels;
+    size_t stride = 0;
 
     void shade(uint32_t& dest, const double* at) {
         double ws = at[9];
@@ -238,6 +226,42 @@ struct Raster {
                 base[k] += f0[i] * inv * va[i][k];
             }
         }
+        // Plainly shaded spans go four at a time through the row loops:
+        // coordinates first, then per span the texels and the blend.
+        struct Pending {
+            int py, lo, hi;
+        } pending[4];
+        int pendingCount = 0;
+        const bool rows = fast && plain && !textureIsTarget;
+        auto flush = [&] {
+            SpanStart sp[4];
+            for (int l = 0; l < 4; ++l) {
+                if (l >= pendingCount) {
+                    sp[l] = {0, 0, 1, 0, nullptr, nullptr};
+                    continue;
+                }
+                const Pending& p = pending[l];
+                const int row = p.py - y0;
+                sp[l].u = base[0] + ddy[0] * row + ddx[0] * (p.lo - x0);
+                sp[l].v = base[1] + ddy[1] * row + ddx[1] * (p.lo - x0);
+                sp[l].w = base[9] + ddy[9] * row + ddx[9] * (p.lo - x0);
+                sp[l].count = p.hi - p.lo + 1;
+                sp[l].us = us.data() + size_t(l) * stride;
+                sp[l].vs = vs.data() + size_t(l) * stride;
+            }
+            fast->interpolate(sp, 4, ddx[0], ddx[1], ddx[9]);
+            for (int l = 0; l < pendingCount; ++l) {
+                const Pending& p = pending[l];
+                const int n = sp[l].count;
+                if (tex.linear)
+                    fast->sample_bilinear(tex.map, sp[l].us, sp[l].vs, n, texels.data());
+                else
+                    fast->sample_point(tex.map, sp[l].us, sp[l].vs, n, texels.data());
+                uint32_t* dp = dst->bits + size_t(p.py) * size_t(dst->pitch) + size_t(p.lo);
+                blend_row(*fast, dp, texels.data(), n, bl, Color::White, true);
+            }
+            pendingCount = 0;
+        };
         double at[kAttrs];
         for (int py = y0; py <= y1; ++py) {
             int row = py - y0;
@@ -280,6 +304,12 @@ struct Raster {
                 --hi;
             if (lo > hi)
                 continue;
+            if (rows) {
+                pending[pendingCount++] = {py, lo, hi};
+                if (pendingCount == 4)
+                    flush();
+                continue;
+            }
             for (int k = 0; k < kAttrs; ++k)
                 at[k] = base[k] + ddy[k] * row + ddx[k] * (lo - x0);
             uint32_t* dp = dst->bits + size_t(py) * size_t(dst->pitch);
@@ -289,6 +319,8 @@ struct Raster {
                     at[k] += ddx[k];
             }
         }
+        if (pendingCount > 0)
+            flush();
     }
 };
 
@@ -380,6 +412,15 @@ void triangles(MemoryImage* destImage, const Surface& dst, const TriangleJob& jo
     }
     if (!r.tex.init(job.texture, wu0, wv0, job.blend))
         return;
+    r.fast = fast_kernels();
+    r.textureIsTarget = r.tex.src.bits == job.targetBits;
+    if (r.fast) {
+        // Spans never exceed the clip width; rounded up for four-step stores.
+        r.stride = size_t(r.clip.mWidth) + 4;
+        r.us.resize(4 * r.stride);
+        r.vs.resize(4 * r.stride);
+        r.texels.resize(r.stride);
+    }
     if (maskImage) {
         // A mask that offers no pixels leaves nothing visible.
         if (!r.mask.init(maskImage, wu1, wv1, job.blend))

@@ -1,0 +1,116 @@
+#pragma once
+
+// Row loops of the vectorised pixel paths. Each gives, pixel for pixel, what
+// the plain loops of SoftDraw.cpp and SoftTriangles.cpp give; the vector
+// parts only take lanes whose result they compute exactly the same way, and
+// hand the rest to the per-pixel forms of SoftDraw.h.
+
+#include "SoftDraw.h"
+
+#include <cstdint>
+
+namespace Sexy::soft {
+
+// How a texture stage reads the root pixels: (u, v) in 0..1 over the
+// sub-image, clamped at the root's edges or (sides that are powers of two)
+// wrapped.
+struct TexelMap {
+    const uint32_t* bits = nullptr;
+    int pitch = 0;
+    int rootW = 0;
+    int rootH = 0;
+    float uOff = 0, vOff = 0, uScale = 1, vScale = 1;
+    bool wrapU = false, wrapV = false;
+
+    static int address(int i, int n, bool wrap) {
+        if (wrap)
+            return i & (n - 1);
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    }
+
+    uint32_t fetch(int x, int y) const {
+        return bits[size_t(address(y, rootH, wrapV)) * size_t(pitch) + size_t(address(x, rootW, wrapU))];
+    }
+
+    // Point or bilinear sample; 0 where the coordinates are not finite.
+    uint32_t sample(float u, float v, bool linear) const {
+        float x = (u * uScale + uOff) * float(rootW);
+        float y = (v * vScale + vOff) * float(rootH);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
+        x = std::clamp(x, -1e8f, 1e8f);
+        y = std::clamp(y, -1e8f, 1e8f);
+        if (!linear)
+            return fetch(ifloor(x), ifloor(y));
+        x -= 0.5f;
+        y -= 0.5f;
+        int ix = ifloor(x), iy = ifloor(y);
+        float ax = x - float(ix), ay = y - float(iy);
+        uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
+        float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+        return filter4(p, w);
+    }
+};
+
+// One destination row of a smooth stretch: per column the two source
+// columns and the weight of the right one, for the row the two source rows
+// and the weight of the lower one.
+struct StretchRow {
+    const int* x0 = nullptr;
+    const int* x1 = nullptr;
+    const float* ax = nullptr;
+    const uint32_t* row0 = nullptr;
+    const uint32_t* row1 = nullptr;
+    float ay = 0;
+
+    uint32_t sample(int i) const {
+        const float fx = ax[i];
+        uint32_t p[4] = {row0[x0[i]], row0[x1[i]], row1[x0[i]], row1[x1[i]]};
+        float w[4] = {(1 - fx) * (1 - ay), fx * (1 - ay), (1 - fx) * ay, fx * ay};
+        if (p[0] == p[1] && p[1] == p[2] && p[2] == p[3])
+            return p[0];
+        return filter4(p, w);
+    }
+};
+
+// The attributes a plainly shaded triangle span needs, at its first pixel
+// and per step along the row: u and v times 1/w, and 1/w.
+struct SpanStart {
+    double u, v, w;
+    int count;
+    float* us; // count texture coordinates out
+    float* vs;
+};
+
+// One instruction set's row loops.
+struct Kernels {
+    // d = s.
+    void (*copy)(uint32_t* d, const uint32_t* s, int n);
+    // d = s modulated by c (a clamped colour).
+    void (*modulate)(uint32_t* d, const uint32_t* s, int n, const Color& c);
+    // "Over" with the default factors and no alpha max; colourised by c
+    // unless c is null.
+    void (*over)(uint32_t* d, const uint32_t* s, int n, const Color* c);
+    // Additive, colourised by c unless c is null.
+    void (*additive)(uint32_t* d, const uint32_t* s, int n, const Color* c, bool alphaMax);
+    // Texture coordinates of up to four spans, stepping each by (du, dv, dw).
+    void (*interpolate)(SpanStart* spans, int count, double du, double dv, double dw);
+    void (*sample_point)(const TexelMap& t, const float* u, const float* v, int n, uint32_t* out);
+    void (*sample_bilinear)(const TexelMap& t, const float* u, const float* v, int n, uint32_t* out);
+    // Smooth stretch samples of columns [0, n) of a row.
+    void (*stretch_bilinear)(const StretchRow& row, int n, uint32_t* out);
+};
+
+// The row loops of the chosen pixel path; null when it is the plain one.
+const Kernels* fast_kernels();
+
+// Blends the n pixels of s onto d as bl.apply does pixel by pixel, each
+// source pixel modulated by c first unless white.
+void blend_row(const Kernels& k, uint32_t* d, const uint32_t* s, int n, const Blender& bl, const Color& c,
+               bool white);
+
+// The instruction sets' tables (SoftKernels.cpp).
+const Kernels& sse2_kernels();
+const Kernels& avx2_kernels();
+
+} // namespace Sexy::soft

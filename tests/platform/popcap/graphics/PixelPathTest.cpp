@@ -1,0 +1,285 @@
+// Every vectorised pixel path draws exactly the pixels of the plain one: each
+// case runs under every path this processor supports on the same inputs, at
+// several widths and unaligned starts, onto opaque and onto mixed-alpha
+// destinations.
+#include "PixelHelpers.h"
+
+#include "sexy/Graphics.h"
+#include "sexy/PixelPath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace Sexy;
+
+namespace {
+
+constexpr int kDestW = 56, kDestH = 14, kSrcH = 9;
+
+// Pixels in runs of eight, each run opaque, clear, of random alpha or mixed,
+// so whole vectors and lanes of every kind occur.
+void scramble(MemoryImage& img, std::mt19937& rng, bool opaque) {
+    uint32_t* bits = img.GetBits();
+    const int n = img.mWidth * img.mHeight;
+    int kind = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i % 8 == 0)
+            kind = opaque ? 0 : int(rng() % 4);
+        const uint32_t rgb = rng() & 0xFFFFFF;
+        uint32_t a = 255;
+        if (kind == 1)
+            a = 0;
+        else if (kind == 2)
+            a = rng() & 0xFF;
+        else if (kind == 3)
+            a = rng() % 3 == 0 ? 0 : (rng() % 2 ? 255 : rng() & 0xFF);
+        bits[i] = (a << 24) | rgb;
+    }
+}
+
+// The inputs of one draw: a source of the width under test, a 64 x 64
+// parent with a view into it, a power-of-two texture and the destination.
+struct Pictures {
+    std::unique_ptr<MemoryImage> dest;
+    std::unique_ptr<MemoryImage> src;
+    std::unique_ptr<MemoryImage> pow2;
+    std::shared_ptr<MemoryImage> parent;
+    MemoryImage view;
+    int w = 0;
+    int x = 0; // where the case draws: unaligned starts
+
+    Pictures(int width, int startX, bool opaqueDest) : w(width), x(startX) {
+        std::mt19937 rng(uint32_t(width * 131 + startX * 7 + (opaqueDest ? 1 : 0)));
+        dest = std::make_unique<MemoryImage>(kDestW, kDestH);
+        scramble(*dest, rng, opaqueDest);
+        src = std::make_unique<MemoryImage>(width, kSrcH);
+        scramble(*src, rng, false);
+        pow2 = std::make_unique<MemoryImage>(16, 8);
+        scramble(*pow2, rng, false);
+        parent = std::make_shared<MemoryImage>(64, 64);
+        scramble(*parent, rng, false);
+        view.mWidth = width;
+        view.mHeight = kSrcH;
+        view.SetParent(parent, 5, 3);
+    }
+};
+
+using Draw = std::function<void(Graphics&, Pictures&)>;
+
+struct Case {
+    const char* name;
+    Draw draw;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+struct Quad {
+    TriVertex v[2][3];
+};
+
+// Corners (x0, y0)..(x1, y1), texture (u0, v0)..(u1, v1), turned by angle
+// about the centre; rhw of the right side as given.
+Quad quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float angle = 0,
+          float rightRhw = 1, uint32_t color = 0) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, c = std::cos(angle), s = std::sin(angle);
+    auto vert = [&](float x, float y, float u, float v, float rhw) {
+        const float dx = x - cx, dy = y - cy;
+        return TriVertex{cx + dx * c - dy * s, cy + dx * s + dy * c, 0, rhw, u, v, u, v, color};
+    };
+    const TriVertex tl = vert(x0, y0, u0, v0, 1), tr = vert(x1, y0, u1, v0, rightRhw);
+    const TriVertex br = vert(x1, y1, u1, v1, rightRhw), bl = vert(x0, y1, u0, v1, 1);
+    return Quad{{{tl, tr, br}, {tl, br, bl}}};
+}
+
+// The source drawn 1:1 as two triangles at (p.x + dx, 2).
+Quad source_quad(const Pictures& p, float dx = 0, float angle = 0, float rightRhw = 1) {
+    const float x = float(p.x) + dx - 0.5f, y = 1.5f;
+    return quad(x, y, x + float(p.w), y + kSrcH, 0, 0, 1, 1, angle, rightRhw);
+}
+
+void blit_mode(Graphics& g, Pictures& p, int mode, bool colourise) {
+    g.SetDrawMode(mode);
+    if (colourise) {
+        g.SetColorizeImages(true);
+        g.SetColor(Color(200, 150, 100, 220));
+    }
+    g.DrawImage(p.src.get(), p.x, 2);
+}
+
+void stretch(Graphics& g, Pictures& p, Image* src, int w, int h, bool fast, bool mirror = false) {
+    g.SetFastStretch(fast);
+    const Rect whole(0, 0, src->mWidth, src->mHeight);
+    g.DrawImageMirror(src, Rect(p.x, 1, w, h), whole, mirror);
+}
+
+void triangles(Graphics& g, Image* tex, const Quad& q, bool linear) {
+    g.SetLinearBlend(linear);
+    g.DrawTrianglesTex(tex, q.v, 2);
+}
+
+const Case kCases[] = {
+    {"BlitNormal", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_NORMAL, false); }},
+    {"BlitAdditive", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_ADDITIVE, false); }},
+    {"BlitReplace", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_REPLACE, false); }},
+    {"BlitMultiply", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_MULTIPLY, false); }},
+    {"BlitColourised", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_NORMAL, true); }},
+    {"BlitColourisedAdditive", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_ADDITIVE, true); }},
+    {"BlitColourisedReplace", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_REPLACE, true); }},
+    {"BlitMirror", [](Graphics& g, Pictures& p) { g.DrawImageMirror(p.src.get(), p.x, 2, true); }},
+    {"BlitCustomFactors",
+     [](Graphics& g, Pictures& p) {
+         g.mSrcBlend = d3d9::BLEND_ONE;
+         g.mDestBlend = d3d9::BLEND_INVSRCCOLOR;
+         g.DrawImage(p.src.get(), p.x, 2);
+     }},
+    {"BlitAlphaMax",
+     [](Graphics& g, Pictures& p) {
+         p.dest->mAlphaMax = true;
+         g.DrawImage(p.src.get(), p.x, 2);
+         g.SetDrawMode(DRAWMODE_ADDITIVE);
+         g.DrawImage(p.src.get(), p.x + 2, 4);
+     }},
+    {"BlitClipped",
+     [](Graphics& g, Pictures& p) {
+         g.DrawImage(p.src.get(), -2, 0);
+         g.SetClipRect(p.x + 1, 3, std::max(1, p.w - 2), 4);
+         g.DrawImage(p.src.get(), p.x, 2);
+     }},
+    {"BlitSubImage", [](Graphics& g, Pictures& p) { g.DrawImage(&p.view, p.x, 2, Rect(1, 1, p.w, 6)); }},
+    {"BlitOntoItself", [](Graphics& g, Pictures& p) { g.DrawImage(p.dest.get(), p.x + 1, 1); }},
+    {"FillRect",
+     [](Graphics& g, Pictures& p) {
+         g.SetColor(Color(30, 200, 90, 140));
+         g.FillRect(p.x, 1, p.w, 5);
+         g.SetDrawMode(DRAWMODE_ADDITIVE);
+         g.FillRect(p.x + 1, 6, p.w, 5);
+     }},
+    {"StretchSmoothUp", [](Graphics& g, Pictures& p) { stretch(g, p, p.src.get(), 2 * p.w + 1, 13, false); }},
+    {"StretchSmoothDown",
+     [](Graphics& g, Pictures& p) { stretch(g, p, p.src.get(), std::max(1, p.w / 2), 4, false); }},
+    {"StretchFastUp", [](Graphics& g, Pictures& p) { stretch(g, p, p.src.get(), 2 * p.w + 1, 13, true); }},
+    {"StretchFastDown",
+     [](Graphics& g, Pictures& p) { stretch(g, p, p.src.get(), std::max(1, p.w / 2), 4, true); }},
+    {"StretchMirror",
+     [](Graphics& g, Pictures& p) {
+         stretch(g, p, p.src.get(), p.w + 3, 11, false, true);
+         stretch(g, p, p.src.get(), p.w + 3, 11, true, true);
+     }},
+    {"StretchClippedSubImage",
+     [](Graphics& g, Pictures& p) {
+         g.SetClipRect(p.x + 1, 2, p.w, 8);
+         g.SetDrawMode(DRAWMODE_ADDITIVE);
+         stretch(g, p, &p.view, 3 * p.w, 12, false);
+     }},
+    {"StretchReplace",
+     [](Graphics& g, Pictures& p) {
+         g.SetDrawMode(DRAWMODE_REPLACE);
+         stretch(g, p, p.src.get(), p.w + 5, 10, true);
+     }},
+    {"TrianglesPoint", [](Graphics& g, Pictures& p) { triangles(g, p.src.get(), source_quad(p), false); }},
+    {"TrianglesBilinear", [](Graphics& g, Pictures& p) { triangles(g, p.src.get(), source_quad(p), true); }},
+    {"TrianglesBilinearBetweenTexels",
+     [](Graphics& g, Pictures& p) { triangles(g, p.src.get(), source_quad(p, 0.3f), true); }},
+    {"TrianglesTurned",
+     [](Graphics& g, Pictures& p) {
+         triangles(g, p.src.get(), source_quad(p, 0, 0.4f), false);
+         triangles(g, p.src.get(), source_quad(p, 0.5f, -0.3f), true);
+     }},
+    {"TrianglesPerspective",
+     [](Graphics& g, Pictures& p) {
+         triangles(g, p.src.get(), source_quad(p, 0, 0, 0.3f), false);
+         triangles(g, p.src.get(), source_quad(p, 1, 0, 2.5f), true);
+     }},
+    {"TrianglesWrap",
+     [](Graphics& g, Pictures& p) {
+         g.SetWrap(0, true, true);
+         const float x = float(p.x) - 0.5f;
+         triangles(g, p.pow2.get(), quad(x, 0.5f, x + p.w + 7, 12.5f, -0.7f, -1.2f, 2.6f, 1.9f), false);
+         triangles(g, p.pow2.get(), quad(x + 1, 1.5f, x + p.w + 3, 11.5f, -0.7f, -1.2f, 2.6f, 1.9f, 0.2f), true);
+     }},
+    {"TrianglesClampOutside",
+     [](Graphics& g, Pictures& p) {
+         const float x = float(p.x) - 0.5f;
+         triangles(g, p.src.get(), quad(x, 0.5f, x + p.w + 9, 12.5f, -0.5f, -0.4f, 1.6f, 1.3f), true);
+     }},
+    {"TrianglesSubImage",
+     [](Graphics& g, Pictures& p) {
+         triangles(g, &p.view, source_quad(p), false);
+         triangles(g, &p.view, source_quad(p, 0.25f, 0.1f), true);
+     }},
+    {"TrianglesClippedAdditive",
+     [](Graphics& g, Pictures& p) {
+         g.SetClipRect(p.x + 1, 3, std::max(1, p.w - 1), 6);
+         g.SetDrawMode(DRAWMODE_ADDITIVE);
+         triangles(g, p.src.get(), source_quad(p), true);
+     }},
+    {"TrianglesVertexColour",
+     [](Graphics& g, Pictures& p) {
+         const float x = float(p.x) - 0.5f;
+         triangles(g, p.src.get(), quad(x, 1.5f, x + p.w, 10.5f, 0, 0, 1, 1, 0, 1, 0xC080FF40), true);
+     }},
+    {"TrianglesFromItself",
+     [](Graphics& g, Pictures& p) {
+         const float x = float(p.x) - 0.5f;
+         triangles(g, p.dest.get(), quad(x, 1.5f, x + p.w, 10.5f, 0.1f, 0.2f, 0.5f, 0.6f), false);
+     }},
+};
+
+class PixelPaths : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { saved_ = GetPixelPath(); }
+    void TearDown() override { SetPixelPath(saved_); }
+
+private:
+    PixelPath saved_ = PixelPath::Plain;
+};
+
+std::vector<uint32_t> pixels(MemoryImage& img) {
+    const uint32_t* bits = img.GetBits();
+    return std::vector<uint32_t>(bits, bits + size_t(img.mWidth) * size_t(img.mHeight));
+}
+
+TEST_P(PixelPaths, EveryPathDrawsThePlainPixels) {
+    const Case& c = GetParam();
+    const std::vector<PixelPath> paths = SupportedPixelPaths();
+    ASSERT_GE(paths.size(), 2u);
+    ASSERT_EQ(paths.front(), PixelPath::Plain);
+    bool drew = false;
+    for (int width : {1, 3, 15, 17, 33})
+        for (int x : {0, 1, 5})
+            for (bool opaqueDest : {true, false}) {
+                std::vector<uint32_t> plain;
+                for (PixelPath path : paths) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << " x " << x << " opaque destination "
+                                                    << opaqueDest << " path " << PixelPathName(path));
+                    SetPixelPath(path);
+                    ASSERT_EQ(GetPixelPath(), path);
+                    Pictures p(width, x, opaqueDest);
+                    const std::vector<uint32_t> before = pixels(*p.dest);
+                    {
+                        Graphics g(p.dest.get());
+                        c.draw(g, p);
+                    }
+                    const std::vector<uint32_t> after = pixels(*p.dest);
+                    if (path == PixelPath::Plain) {
+                        plain = after;
+                        drew = drew || after != before;
+                        continue;
+                    }
+                    for (size_t i = 0; i < after.size(); ++i)
+                        ASSERT_EQ(after[i], plain[i]) << "pixel " << i % kDestW << "," << i / kDestW;
+                }
+            }
+    EXPECT_TRUE(drew) << "the case changes no pixel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PixelPaths, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
