@@ -195,6 +195,72 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
     }
 }
 
+namespace {
+
+// The row-loop form of stretch: each destination row is sampled whole, then
+// blended. Per column the source columns are found once; a source row's
+// texels under those columns are gathered once and serve every destination
+// row that reads it.
+void stretch_rows(const Kernels& k, const Surface& dst, const Source& src, const Rect& destRect,
+                  const Rect& srcRect, const Rect& d, const Rect& area, const std::vector<float>& us, float ky,
+                  const Color& c, bool white, const Blender& bl, bool smooth) {
+    const size_t n = size_t(d.mWidth);
+    std::vector<int> x0(n), x1(smooth ? n : 0);
+    std::vector<float> ax(smooth ? n : 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (smooth) {
+            const Tap t = bilinear_tap(us[i], area.mX, area.Right());
+            x0[i] = src.offX + t.i0;
+            x1[i] = src.offX + t.i1;
+            ax[i] = t.a;
+        } else {
+            x0[i] = src.offX + nearest_tap(us[i], area.mX, area.Right());
+        }
+    }
+    // Gathered source rows: two taps each when smooth, the last two rows.
+    struct Gathered {
+        int y = -1;
+        std::vector<uint32_t> left, right;
+    } rows[2];
+    int older = 0;
+    auto gathered = [&](int y) -> const Gathered& {
+        for (const Gathered& g : rows)
+            if (g.y == y)
+                return g;
+        Gathered& g = rows[older];
+        older ^= 1;
+        g.y = y;
+        g.left.resize(n);
+        const uint32_t* sp = src.bits + size_t(src.offY + y) * size_t(src.pitch);
+        for (size_t i = 0; i < n; ++i)
+            g.left[i] = sp[x0[i]];
+        if (smooth) {
+            g.right.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                g.right[i] = sp[x1[i]];
+        }
+        return g;
+    };
+    std::vector<uint32_t> row(smooth ? n : 0);
+    for (int j = 0; j < d.mHeight; ++j) {
+        float v = float(srcRect.mY) + (float(d.mY + j - destRect.mY) + 0.5f) * ky;
+        uint32_t* dp = dst.bits + size_t(d.mY + j) * size_t(dst.pitch) + size_t(d.mX);
+        if (!smooth) {
+            blend_row(k, dp, gathered(nearest_tap(v, area.mY, area.Bottom())).left.data(), d.mWidth, bl, c, white);
+            continue;
+        }
+        const Tap t = bilinear_tap(v, area.mY, area.Bottom());
+        const Gathered& upper = gathered(t.i0);
+        const Gathered& lower = gathered(t.i1);
+        const StretchRow r{upper.left.data(), upper.right.data(), lower.left.data(), lower.right.data(),
+                           ax.data(), t.a};
+        k.stretch_bilinear(r, d.mWidth, row.data());
+        blend_row(k, dp, row.data(), d.mWidth, bl, c, white);
+    }
+}
+
+} // namespace
+
 void stretch(const Surface& dst, const Source& src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
              const Color& color, const Blender& bl, bool smooth, bool mirror) {
     if (destRect.IsEmpty() || srcRect.IsEmpty())
@@ -217,37 +283,7 @@ void stretch(const Surface& dst, const Source& src, const Rect& destRect, const 
         us[size_t(i)] = float(srcRect.mX) + u;
     }
     if (const Kernels* k = fast_kernels(); k && !src.sharesTarget) {
-        // Per column the source columns and weights, per row the source
-        // rows: each destination row is sampled whole, then blended.
-        const size_t n = size_t(d.mWidth);
-        std::vector<int> x0(n), x1(n);
-        std::vector<float> ax(smooth ? n : 0);
-        std::vector<uint32_t> row(n);
-        for (size_t i = 0; i < n; ++i) {
-            if (smooth) {
-                const Tap t = bilinear_tap(us[i], area.mX, area.Right());
-                x0[i] = src.offX + t.i0;
-                x1[i] = src.offX + t.i1;
-                ax[i] = t.a;
-            } else {
-                x0[i] = src.offX + nearest_tap(us[i], area.mX, area.Right());
-            }
-        }
-        auto source_row = [&](int y) { return src.bits + size_t(src.offY + y) * size_t(src.pitch); };
-        for (int j = 0; j < d.mHeight; ++j) {
-            float v = float(srcRect.mY) + (float(d.mY + j - destRect.mY) + 0.5f) * ky;
-            if (smooth) {
-                const Tap t = bilinear_tap(v, area.mY, area.Bottom());
-                const StretchRow r{x0.data(), x1.data(), ax.data(), source_row(t.i0), source_row(t.i1), t.a};
-                k->stretch_bilinear(r, d.mWidth, row.data());
-            } else {
-                const uint32_t* sp = source_row(nearest_tap(v, area.mY, area.Bottom()));
-                for (size_t i = 0; i < n; ++i)
-                    row[i] = sp[x0[i]];
-            }
-            uint32_t* dp = dst.bits + size_t(d.mY + j) * size_t(dst.pitch) + size_t(d.mX);
-            blend_row(*k, dp, row.data(), d.mWidth, bl, c, white);
-        }
+        stretch_rows(*k, dst, src, destRect, srcRect, d, area, us, ky, c, white, bl, smooth);
         return;
     }
     for (int j = 0; j < d.mHeight; ++j) {

@@ -56,6 +56,11 @@ const Kernels* fast_kernels() {
     }
 }
 
+bool default_over(const Blender& bl) {
+    return bl.mode != DRAWMODE_REPLACE && bl.mode != DRAWMODE_ADDITIVE && bl.mode != DRAWMODE_MULTIPLY &&
+           bl.srcBlend == d3d9::BLEND_SRCALPHA && bl.destBlend == d3d9::BLEND_INVSRCALPHA && !bl.alphaMax;
+}
+
 void blend_row(const Kernels& k, uint32_t* d, const uint32_t* s, int n, const Blender& bl, const Color& c,
                bool white) {
     if (n <= 0)
@@ -68,12 +73,11 @@ void blend_row(const Kernels& k, uint32_t* d, const uint32_t* s, int n, const Bl
             k.modulate(d, s, n, c);
         return;
     }
-    const bool defaultFactors = bl.srcBlend == d3d9::BLEND_SRCALPHA && bl.destBlend == d3d9::BLEND_INVSRCALPHA;
     if (bl.mode == DRAWMODE_ADDITIVE) {
         k.additive(d, s, n, tint, bl.alphaMax);
         return;
     }
-    if (bl.mode != DRAWMODE_MULTIPLY && defaultFactors && !bl.alphaMax) {
+    if (default_over(bl)) {
         k.over(d, s, n, tint);
         return;
     }

@@ -52,20 +52,20 @@ struct TexelMap {
     }
 };
 
-// One destination row of a smooth stretch: per column the two source
-// columns and the weight of the right one, for the row the two source rows
-// and the weight of the lower one.
+// One destination row of a smooth stretch: per column the texels of the
+// four taps (upper and lower source row, left and right column) and the
+// weight of the right column; for the row the weight of the lower one.
 struct StretchRow {
-    const int* x0 = nullptr;
-    const int* x1 = nullptr;
+    const uint32_t* p0 = nullptr;
+    const uint32_t* p1 = nullptr;
+    const uint32_t* p2 = nullptr;
+    const uint32_t* p3 = nullptr;
     const float* ax = nullptr;
-    const uint32_t* row0 = nullptr;
-    const uint32_t* row1 = nullptr;
     float ay = 0;
 
     uint32_t sample(int i) const {
         const float fx = ax[i];
-        uint32_t p[4] = {row0[x0[i]], row0[x1[i]], row1[x0[i]], row1[x1[i]]};
+        uint32_t p[4] = {p0[i], p1[i], p2[i], p3[i]};
         float w[4] = {(1 - fx) * (1 - ay), fx * (1 - ay), (1 - fx) * ay, fx * ay};
         if (p[0] == p[1] && p[1] == p[2] && p[2] == p[3])
             return p[0];
@@ -93,16 +93,24 @@ struct Kernels {
     void (*over)(uint32_t* d, const uint32_t* s, int n, const Color* c);
     // Additive, colourised by c unless c is null.
     void (*additive)(uint32_t* d, const uint32_t* s, int n, const Color* c, bool alphaMax);
-    // Texture coordinates of up to four spans, stepping each by (du, dv, dw).
-    void (*interpolate)(SpanStart* spans, int count, double du, double dv, double dw);
-    void (*sample_point)(const TexelMap& t, const float* u, const float* v, int n, uint32_t* out);
-    void (*sample_bilinear)(const TexelMap& t, const float* u, const float* v, int n, uint32_t* out);
+    // Texture coordinates of four spans (unused ones of count 0), stepping
+    // each by (du, dv, dw). When dv and dw are 0 every pixel of a span has
+    // the same v: only vs[0] is written.
+    void (*interpolate)(SpanStart* spans, double du, double dv, double dw);
+    // Texels of n samples, point or bilinear, written to out, or with over
+    // blended "over" the pixels at out (default factors, no alpha max);
+    // with fixedV all at v[0].
+    void (*sample)(const TexelMap& t, bool linear, const float* u, const float* v, bool fixedV, int n,
+                   uint32_t* out, bool over);
     // Smooth stretch samples of columns [0, n) of a row.
     void (*stretch_bilinear)(const StretchRow& row, int n, uint32_t* out);
 };
 
 // The row loops of the chosen pixel path; null when it is the plain one.
 const Kernels* fast_kernels();
+
+// Whether bl is "over" with the default factors and no alpha max.
+bool default_over(const Blender& bl);
 
 // Blends the n pixels of s onto d as bl.apply does pixel by pixel, each
 // source pixel modulated by c first unless white.

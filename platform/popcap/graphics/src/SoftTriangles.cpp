@@ -249,15 +249,21 @@ struct Raster {
                 sp[l].us = us.data() + size_t(l) * stride;
                 sp[l].vs = vs.data() + size_t(l) * stride;
             }
-            fast->interpolate(sp, 4, ddx[0], ddx[1], ddx[9]);
+            fast->interpolate(sp, ddx[0], ddx[1], ddx[9]);
+            const bool fixedV = ddx[1] == 0 && ddx[9] == 0;
+            const bool over = default_over(bl);
             for (int l = 0; l < pendingCount; ++l) {
                 const Pending& p = pending[l];
                 const int n = sp[l].count;
-                if (tex.linear)
-                    fast->sample_bilinear(tex.map, sp[l].us, sp[l].vs, n, texels.data());
-                else
-                    fast->sample_point(tex.map, sp[l].us, sp[l].vs, n, texels.data());
                 uint32_t* dp = dst->bits + size_t(p.py) * size_t(dst->pitch) + size_t(p.lo);
+                // The next row's target pixels, on their way while this one is drawn.
+                for (int k = 0; k < n; k += 16)
+                    __builtin_prefetch(dp + dst->pitch + k, 1);
+                if (over) {
+                    fast->sample(tex.map, tex.linear, sp[l].us, sp[l].vs, fixedV, n, dp, true);
+                    continue;
+                }
+                fast->sample(tex.map, tex.linear, sp[l].us, sp[l].vs, fixedV, n, texels.data(), false);
                 blend_row(*fast, dp, texels.data(), n, bl, Color::White, true);
             }
             pendingCount = 0;
