@@ -4,6 +4,7 @@
 #include "orvex/popcap/ScreenSystem.h"
 #include "orvex/popcap/Skin.h"
 
+#include <appkit/AppKit.h>
 #include <m/exception.h>
 #include <sexy/MemoryImage.h>
 #include <sexy/Graphics.h>
@@ -257,6 +258,26 @@ TEST_F(BasicScreenTest, APopUpOnTopDarkensTheScreensBelowIt) {
     base->control()->resize({10, 10});
     manager.DrawWidgetsTo(&g);
     EXPECT_EQ(manager.GetFaderTarget(), nullptr);
+}
+
+TEST(ScreenOutline, TheDebugSwitchOutlinesTheScreen) {
+    appkit::FakeApp app;
+    auto screen = std::make_shared<TestScreen>("");
+    screen->control()->resize({20, 10});
+    Sexy::MemoryImage target(20, 10);
+    target.Clear();
+    {
+        Sexy::Graphics g(&target);
+        screen->control()->draw_to(g, 0, 0);
+    }
+    EXPECT_EQ(target.GetBits()[0], 0u);
+    app.mDebugOutline = true;
+    {
+        Sexy::Graphics g(&target);
+        screen->control()->draw_to(g, 0, 0);
+    }
+    EXPECT_EQ(target.GetBits()[0], 0xFF646464u);
+    EXPECT_EQ(target.GetBits()[5 * 20 + 10], 0u);
 }
 
 TEST(Grey, PureColoursBecomeTheirGreys) {

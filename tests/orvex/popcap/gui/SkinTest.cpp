@@ -3,7 +3,9 @@
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 
+#include <appkit/AppKit.h>
 #include <m/exception.h>
+#include <sexy/MemoryImage.h>
 
 #include <gtest/gtest.h>
 
@@ -204,9 +206,28 @@ TEST_F(SkinTest, ValuesGoThroughTheLanguagePropertyManager) {
 }
 
 TEST_F(SkinTest, AMissingImageIsLookedForOnce) {
+    appkit::FakeApp app;
+    std::vector<std::string> loads;
+    auto picture = std::make_shared<Sexy::MemoryImage>(2, 2);
+    Sexy::SexyAppBase::sLoadImage = [&](const std::string& path, bool) -> std::shared_ptr<Sexy::Image> {
+        loads.push_back(path);
+        return path == "data/ui/fire.png" ? picture : nullptr;
+    };
     Skin& s = document("");
     EXPECT_EQ(s.get_image("data/none.png"), nullptr);
+    const std::size_t first = loads.size();
+    EXPECT_GE(first, 1u);
     EXPECT_EQ(s.get_image("data/none.png"), nullptr);
+    EXPECT_EQ(loads.size(), first);
+    // Without caching nothing is kept: every call loads.
+    EXPECT_EQ(s.get_image("data/other.png", true), nullptr);
+    EXPECT_EQ(s.get_image("data/other.png", true), nullptr);
+    EXPECT_EQ(loads.size(), 3 * first);
+    EXPECT_EQ(s.get_image("data/ui/fire.png"), picture);
+    loads.clear();
+    EXPECT_EQ(s.get_image("data/ui/fire.png"), picture);
+    EXPECT_TRUE(loads.empty());
+    Sexy::SexyAppBase::sLoadImage = nullptr;
 }
 
 TEST_F(SkinTest, LockedTextsAreNotWrittenBack) {
