@@ -30,6 +30,20 @@ public:
     CopyContext* previous = nullptr;
 };
 
+// A new context, current for the scope's lifetime; the previous one is
+// current again afterwards.
+class ScopedCopyContext {
+public:
+    ScopedCopyContext();
+    ~ScopedCopyContext();
+    ScopedCopyContext(const ScopedCopyContext&) = delete;
+    ScopedCopyContext& operator=(const ScopedCopyContext&) = delete;
+    CopyContext& context() { return context_; }
+
+private:
+    CopyContext context_;
+};
+
 using CopyTypeName = std::function<std::string(const void* source)>;
 
 // The context of the copy that is running, or null.
@@ -57,11 +71,17 @@ T* copy_shared(const T* source) {
 }
 
 // As copy_shared for a Ptr: copies of one source within a context share one
-// count block.
+// count block. A top-level copy runs in a context of its own that also holds
+// the copy's block, so references from inside the copy back to its source
+// share the block with the result.
 template <class T>
 Ptr<T> copy_shared(const Ptr<T>& source) {
     if (!source)
         return {};
+    if (!current_copy_context()) {
+        ScopedCopyContext scope;
+        return copy_shared(source);
+    }
     T* copy = copy_shared(source.get());
     CopyContext* context = current_copy_context();
     const void* key = complete_object_address(source.get());

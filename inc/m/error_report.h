@@ -30,13 +30,13 @@ using MessageBoxFunction =
 // Installs the message box used by report_error; an empty function restores
 // the default. Returns the previous one. The default uses SDL's message box
 // while SDL's video subsystem is initialised, otherwise it writes the text to
-// stderr and takes the default button.
+// stderr and answers box_result_none (a box that could not be shown).
 MessageBoxFunction set_message_box_function(MessageBoxFunction box);
 // Shows a box through the installed function.
 int show_message_box(const std::string& caption, const std::string& text, int buttons);
 // The default box.
 int default_message_box(const std::string& caption, const std::string& text, int buttons);
-// The default box's answer when nobody can be asked: the default button.
+// The default button of a mask.
 int default_box_answer(int buttons);
 
 // One button of a system box: the id it answers with and its label.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <exception>
 #include <iosfwd>
 #include <string>
@@ -127,9 +128,17 @@ void debug_break();
 } // namespace orvex
 
 namespace m {
-// The assertion dialog: 0 = debug, 1 = continue, 2 = abort.
+// The assertion dialog: 0 = debug, 1 = continue, 2 = abort. One dialog at a
+// time: a thread that fails while another thread's dialog is open waits for it.
 int show_assertion_message(const orvex::SourceLocation& loc, const char* message);
 } // namespace m
+
+namespace orvex {
+// Called over and over by a thread that waits for another thread's assertion
+// dialog, so that a thread which shows boxes for others keeps serving them
+// while it waits. Returns the previous function.
+std::function<void()> set_assertion_wait_function(std::function<void()> serve);
+} // namespace orvex
 
 #define ORVEX_HERE (::orvex::SourceLocation{__FILE__, __LINE__, __PRETTY_FUNCTION__})
 

@@ -6,21 +6,14 @@ namespace {
 
 CopyContext* current_context = nullptr;
 
-// Makes a context current for its lifetime.
-class ScopedContext {
-public:
-    ScopedContext() {
-        context_.previous = current_context;
-        current_context = &context_;
-    }
-    ~ScopedContext() { current_context = context_.previous; }
-    CopyContext& context() { return context_; }
-
-private:
-    CopyContext context_;
-};
-
 } // namespace
+
+ScopedCopyContext::ScopedCopyContext() {
+    context_.previous = current_context;
+    current_context = &context_;
+}
+
+ScopedCopyContext::~ScopedCopyContext() { current_context = context_.previous; }
 
 CopyContext* current_copy_context() { return current_context; }
 
@@ -50,7 +43,7 @@ void* copy_in_context(const void* source, const CopyTypeName& type_name, CopyCon
 }
 
 void* copy_in_new_context(const void* source, const CopyTypeName& type_name) {
-    ScopedContext scope;
+    ScopedCopyContext scope;
     return copy_in_context(source, type_name, scope.context());
 }
 

@@ -85,12 +85,10 @@ int default_message_box(const std::string& caption, const std::string& text, int
     int pressed = show_system_box(caption, text, shown, SystemBoxIcon::error);
     if (pressed == system_box_closed) return box_result_none;
     if (pressed != system_box_unavailable) return pressed;
-    int answer = default_box_answer(buttons);
-    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
-    for (const BoxButton& b : list)
-        if (b.result == answer) std::fprintf(stderr, "[%s]\n", b.text);
+    // Nobody can be asked: the text goes to stderr and no button answers.
+    std::fprintf(stderr, "%s\n%s\n[not shown]\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
-    return answer;
+    return box_result_none;
 }
 
 MessageBoxFunction set_message_box_function(MessageBoxFunction box) {

@@ -11,7 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -128,6 +132,14 @@ std::string short_function_name(const char* pretty) {
     if (!pretty) return {};
     std::string s = pretty;
     if (auto with = s.find(" [with "); with != std::string::npos) s.erase(with);
+    // A lambda is named after its enclosing function: "ns::f(int)::<lambda(int)>"
+    // becomes "ns::f::<lambda>", nested lambdas keep one "::<lambda>" each.
+    if (auto lambda = s.find("::<lambda"); lambda != std::string::npos) {
+        std::string tail;
+        for (std::size_t at = lambda; at != std::string::npos; at = s.find("::<lambda", at + 1))
+            tail += "::<lambda>";
+        return short_function_name(s.substr(0, lambda).c_str()) + tail;
+    }
     // Drop the parameter list: the last top-level parenthesised group.
     if (auto close = s.rfind(')'); close != std::string::npos) {
         int depth = 0;
@@ -242,29 +254,65 @@ void debug_break() {
 
 } // namespace orvex
 
-namespace m {
+namespace orvex {
 
 namespace {
 
-std::recursive_mutex& assertion_lock() {
-    static std::recursive_mutex lock;
-    return lock;
+// The assertion lock guards only the dialog's state, never the box itself: a
+// box may be carried to another thread that can fail in turn meanwhile.
+struct AssertionState {
+    std::mutex lock;
+    std::condition_variable closed;
+    int nesting = -1; // 0 while a dialog is open
+    std::thread::id owner;
+    std::function<void()> serve_while_waiting;
+};
+
+AssertionState& assertion_state() {
+    static AssertionState state;
+    return state;
 }
-int assertion_nesting = -1;
 
 } // namespace
 
+std::function<void()> set_assertion_wait_function(std::function<void()> serve) {
+    AssertionState& state = assertion_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    std::function<void()> previous = std::move(state.serve_while_waiting);
+    state.serve_while_waiting = std::move(serve);
+    return previous;
+}
+
+} // namespace orvex
+
+namespace m {
+
 int show_assertion_message(const orvex::SourceLocation& loc, const char* message) {
     using namespace orvex;
-    std::lock_guard<std::recursive_mutex> guard(assertion_lock());
-    if (++assertion_nesting > 0) {
-        --assertion_nesting;
-        if (LogRecord rec = assertion_channel().record()) {
-            *rec << "Nested failed assertion: \n    ";
-            write_location(*rec, loc);
-            *rec << (message ? message : "") << std::endl;
+    AssertionState& state = assertion_state();
+    {
+        std::unique_lock<std::mutex> guard(state.lock);
+        if (state.nesting >= 0 && state.owner == std::this_thread::get_id()) {
+            if (LogRecord rec = assertion_channel().record()) {
+                *rec << "Nested failed assertion: \n    ";
+                write_location(*rec, loc);
+                *rec << (message ? message : "") << std::endl;
+            }
+            return 1;
         }
-        return 1;
+        while (state.nesting >= 0) {
+            std::function<void()> serve = state.serve_while_waiting;
+            if (serve) {
+                guard.unlock();
+                serve();
+                guard.lock();
+                state.closed.wait_for(guard, std::chrono::milliseconds(10));
+            } else {
+                state.closed.wait(guard);
+            }
+        }
+        state.nesting = 0;
+        state.owner = std::this_thread::get_id();
     }
     int result = 2;
     try {
@@ -288,7 +336,12 @@ int show_assertion_message(const orvex::SourceLocation& loc, const char* message
         }
         result = 2;
     }
-    --assertion_nesting;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.nesting = -1;
+        state.owner = std::thread::id();
+    }
+    state.closed.notify_all();
     return result;
 }
 

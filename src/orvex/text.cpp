@@ -3,7 +3,6 @@
 #include <m/file_system.h>
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -307,6 +306,34 @@ std::ostream& write_guid(std::ostream& os, const Guid& g) {
 
 // ---- FileFinder ----
 
+namespace {
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "*" matches any run of characters and "?" any one; every other character,
+// "[" and "]" too, stands for itself, letter case ignored.
+bool wildcard_match(const std::string& mask, const std::string& name) {
+    std::size_t m = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            resume = n;
+        } else if (m < mask.size() && (mask[m] == '?' || fold(mask[m]) == fold(name[n]))) {
+            ++m;
+            ++n;
+        } else if (star != std::string::npos) {
+            m = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+} // namespace
+
 FileFinder::FileFinder(const std::string& pattern, int flags)
     : pattern_(native_path(pattern)), flags_(flags) {
     std::size_t sep = pattern_.find_last_of('/');
@@ -318,7 +345,7 @@ FileFinder::FileFinder(const std::string& pattern, int flags)
     DIR* dir = ::opendir(dir_name.c_str());
     if (!dir) return;
     while (dirent* e = ::readdir(dir)) {
-        if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
+        if (!wildcard_match(mask, e->d_name)) continue;
         FoundFile f;
         f.name = e->d_name;
         struct stat st;

@@ -52,10 +52,25 @@ struct Missing : io::Object {
     void read(io::IStream&) override {}
 };
 
+// Holds one part of any class; copying it copies the part.
+struct Holder : io::Object {
+    static inline int copies_started = 0;
+    const io::Object* part = nullptr;
+
+    Holder() = default;
+    Holder(const Holder& source) : io::Object(source) {
+        ++copies_started;
+        part = copy_shared(source.part);
+    }
+    void write(io::OStream&) const override {}
+    void read(io::IStream&) override {}
+};
+
 } // namespace orvex::test
 
 ORVEX_REGISTER_CLASS(orvex::test::Controller);
 ORVEX_REGISTER_CLASS(orvex::test::PtrController);
+ORVEX_REGISTER_CLASS(orvex::test::Holder);
 
 using test::Controller;
 
@@ -121,9 +136,39 @@ TEST(CopyContext, PtrCopiesShareOneBlockWithinAContext) {
     EXPECT_EQ(test::PtrController::alive, 0);
 }
 
-TEST(CopyContext, MissingFactoryThrowsAndRestoresTheContext) {
-    test::Missing m;
-    EXPECT_THROW(copy_shared(&m), FactoryExc);
+TEST(CopyContext, PtrToANodeThatRefersToItselfGivesOneBlock) {
+    Ptr<test::PtrController> node(new test::PtrController);
+    node->list.push_back(node);
+    test::PtrController::alive = 0;
+    Ptr<test::PtrController> copy = copy_shared(node);
+    ASSERT_EQ(copy->list.size(), 1u);
+    EXPECT_EQ(copy->list[0].get(), copy.get());
+    EXPECT_EQ(copy->list[0].refs(), copy.refs());
+    EXPECT_EQ(copy.use_count(), 2);
+    EXPECT_EQ(current_copy_context(), nullptr);
+    // Breaking the cycles frees both nodes exactly once.
+    copy->list.clear();
+    EXPECT_EQ(copy.use_count(), 1);
+    copy = {};
+    EXPECT_EQ(test::PtrController::alive, 0);
+    node->list.clear();
+}
+
+TEST(CopyContext, FailureInsideACopyEndsItsContextAndRestoresTheEarlierOne) {
+    test::Missing missing;
+    test::Holder outer;
+    outer.part = &missing;
+    test::Holder::copies_started = 0;
+    EXPECT_THROW(copy_shared(&outer), FactoryExc);
+    EXPECT_EQ(test::Holder::copies_started, 1) << "the copy was running when the factory failed";
+    EXPECT_EQ(current_copy_context(), nullptr);
+    {
+        ScopedCopyContext earlier;
+        const CopyTypeName name = [](const void*) { return stored_class_name(typeid(test::Holder)); };
+        EXPECT_THROW(copy_in_new_context(&outer, name), FactoryExc);
+        EXPECT_EQ(current_copy_context(), &earlier.context());
+        EXPECT_EQ(earlier.context().copies.size(), 0u);
+    }
     EXPECT_EQ(current_copy_context(), nullptr);
 }
 

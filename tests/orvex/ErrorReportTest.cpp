@@ -102,14 +102,14 @@ TEST(ReportError, AFailingBoxIsLoggedAndAnsweredAsCancel) {
               std::string::npos);
 }
 
-TEST(MessageBox, DefaultBoxWithoutVideoTakesTheDefaultButton) {
+TEST(MessageBox, DefaultBoxWithoutVideoIsAnsweredByNoButton) {
     EXPECT_EQ(default_box_answer(box_buttons_abort_retry_ignore), box_result_retry);
     EXPECT_EQ(default_box_answer(box_buttons_retry_cancel), box_result_retry);
     EXPECT_EQ(default_box_answer(box_buttons_ok), box_result_none);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(default_message_box("Assertion failed!", "question", 7), box_result_retry);
+    EXPECT_EQ(default_message_box("Assertion failed!", "question", 7), box_result_none);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Assertion failed!\nquestion\n[Retry]\n");
+    EXPECT_EQ(err, "Assertion failed!\nquestion\n[not shown]\n");
 }
 
 TEST(CallStack, NamesTheFramesOfTheCallingThread) {

@@ -9,7 +9,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "ns::f"},
                       NameCase{"static void ns::Cls<A, B>::run(void (*)(int))",
                                "ns::Cls<A, B>::run"},
+                      NameCase{"ns::Foo::bar(int)::<lambda(int)>", "ns::Foo::bar::<lambda>"},
+                      NameCase{"ns::Foo::bar(int)::<lambda(int)>::<lambda()>",
+                               "ns::Foo::bar::<lambda>::<lambda>"},
+                      NameCase{"ns::C::operator()(int) const::<lambda()>",
+                               "ns::C::operator()::<lambda>"},
+                      NameCase{"ns::C::g<double>(double) const::<lambda()>", "ns::C::g<double>::<lambda>"},
                       NameCase{"already_short", "already_short"}, NameCase{"", ""}));
 
 TEST(Location, EmptyPartsAreLeftOut) {
@@ -258,4 +271,61 @@ TEST(AssertionDialog, FailingBoxCountsAsAbort) {
     set_message_box_function(previous);
     EXPECT_NE(log_text().find("[] error: m::report_error() failed\n"), std::string::npos)
         << log_text();
+}
+
+TEST(AssertionDialog, ABoxThatCannotBeShownCountsAsAbort) {
+    // No video in this program: the default box cannot be shown.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(m::show_assertion_message(here, "nobody to ask"), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nobody to ask"), std::string::npos) << err;
+}
+
+// The worker's box is carried to this thread, which fails in turn before it
+// has shown it: waiting for the worker's dialog must keep serving its box.
+TEST(AssertionDialog, AThreadWaitingForAnotherDialogKeepsServingItsBox) {
+    DialogsOn on;
+    const std::thread::id main_id = std::this_thread::get_id();
+    std::mutex queue_lock;
+    std::deque<std::function<void()>> queue;
+    std::atomic<bool> worker_box_open{false};
+    std::vector<std::string> shown;
+    std::function<void()> previous_wait = set_assertion_wait_function([&] {
+        std::unique_lock<std::mutex> guard(queue_lock);
+        while (!queue.empty()) {
+            std::function<void()> call = std::move(queue.front());
+            queue.pop_front();
+            guard.unlock();
+            call();
+            guard.lock();
+        }
+    });
+    MessageBoxFunction previous_box =
+        set_message_box_function([&](const std::string&, const std::string& text, int) {
+            if (std::this_thread::get_id() == main_id) {
+                shown.push_back(text.substr(0, text.find('\n')));
+                return box_result_ignore;
+            }
+            std::promise<int> answer;
+            std::future<int> answered = answer.get_future();
+            {
+                std::lock_guard<std::mutex> guard(queue_lock);
+                queue.push_back([&, text] {
+                    shown.push_back(text.substr(0, text.find('\n')));
+                    answer.set_value(box_result_retry);
+                });
+            }
+            worker_box_open = true;
+            return answered.get();
+        });
+    int worker_answer = -1;
+    std::thread worker([&] { worker_answer = m::show_assertion_message(here, "worker"); });
+    while (!worker_box_open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int main_answer = m::show_assertion_message(here, "main");
+    worker.join();
+    set_message_box_function(previous_box);
+    set_assertion_wait_function(previous_wait);
+    EXPECT_EQ(worker_answer, 0);
+    EXPECT_EQ(main_answer, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"worker", "main"}));
 }

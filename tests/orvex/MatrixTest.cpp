@@ -41,6 +41,14 @@ TEST(Matrix, OrthographicUnitIsIdentity) {
     EXPECT_FLOAT_EQ(m(2, 2), 1.0f / 1000000.0f);
 }
 
+TEST(Matrix, OrthographicMapsNearToZeroAndFarToOne) {
+    // near 2, far 6: q = 1/4, the translation -near * q = -0.5.
+    const Matrix4 m = orthographic_matrix(2.0f, 6.0f, 4.0f, 8.0f);
+    expect_matrix(m, {{0.5f, 0, 0, 0}, {0, 0.25f, 0, 0}, {0, 0, 0.25f, 0}, {0, 0, -0.5f, 1}});
+    for (float z : {2.0f, 6.0f}) // row vector (0, 0, z, 1) times m
+        EXPECT_NEAR(z * m(2, 2) + m(3, 2), z == 2.0f ? 0.0f : 1.0f, 1e-6f) << z;
+}
+
 TEST(Matrix, LookToForwardIsIdentity) {
     expect_matrix(look_to_matrix({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), identity);
 }

@@ -202,6 +202,25 @@ TEST(FileFinder, WildcardsMatchWithoutLetterCase) {
     fs::remove_all(dir);
 }
 
+TEST(FileFinder, OnlyStarAndQuestionMarkAreWildcards) {
+    fs::path dir = make_tree();
+    std::ofstream(dir / "mixed/hero[old].png") << "h";
+    std::ofstream(dir / "mixed/herod.png") << "h";
+    std::ofstream(dir / "mixed/a*b.txt") << "s";
+    EXPECT_EQ(names(FileFinder((dir / "mixed/hero[old].png").string(), FileFinder::files)),
+              (std::set<std::string>{"hero[old].png"}));
+    EXPECT_EQ(names(FileFinder((dir / "mixed/HERO[*].PNG").string(), FileFinder::files)),
+              (std::set<std::string>{"hero[old].png"}));
+    EXPECT_EQ(names(FileFinder((dir / "mixed/*o*d*.png").string(), FileFinder::files)),
+              (std::set<std::string>{"hero[old].png", "herod.png"}));
+    EXPECT_EQ(names(FileFinder((dir / "mixed/a*b.txt").string(), FileFinder::files)),
+              (std::set<std::string>{"a*b.txt"}));
+    EXPECT_EQ(names(FileFinder((dir / "mixed/hero?old?.png").string(), FileFinder::files)),
+              (std::set<std::string>{"hero[old].png"}));
+    EXPECT_TRUE(names(FileFinder((dir / "mixed/hero[a-z].png").string(), FileFinder::files)).empty());
+    fs::remove_all(dir);
+}
+
 TEST(ReadStringMap, StopsAtTheFirstStringThatFails) {
     std::stringbuf buf;
     {

@@ -3,6 +3,7 @@
 #include <win/kernel.h>
 
 #include <m/error_report.h>
+#include <m/exception.h>
 #include <m/log.h>
 
 #include <SDL.h>
@@ -211,6 +212,11 @@ void install_platform_message_box() {
     std::call_once(install_once, [] {
         orvex::MessageBoxFunction previous = orvex::set_message_box_function(&platform_message_box);
         if (previous) orvex::set_message_box_function(std::move(previous));
+        // The main thread that waits for a worker's assertion dialog still
+        // shows the boxes carried to it, that one among them.
+        orvex::set_assertion_wait_function([] {
+            if (on_main_thread()) run_main_thread_calls();
+        });
     });
 }
 

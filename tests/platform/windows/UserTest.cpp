@@ -1,12 +1,14 @@
 #include <win/user.h>
 
 #include <m/error_report.h>
+#include <m/exception.h>
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -70,7 +72,8 @@ TEST(WinMessageBox, WithoutVideoTheDefaultButtonAnswers) {
                                            {MB_RETRYCANCEL, IDRETRY},
                                            {MB_OK | MB_DEFBUTTON3, IDOK}})
         EXPECT_EQ(win::platform_message_box("c", "t", win::windows_box_buttons(c.type)), c.answer) << c.type;
-    EXPECT_EQ(win::platform_message_box("c", "t", orvex::box_buttons_abort_retry_ignore), orvex::box_result_retry);
+    // The core library's box answers no button when it cannot be shown.
+    EXPECT_EQ(win::platform_message_box("c", "t", orvex::box_buttons_abort_retry_ignore), orvex::box_result_none);
 }
 
 TEST(WinMainThread, CallsFromOtherThreadsRunOnTheMainThread) {
@@ -102,6 +105,39 @@ TEST(WinMainThread, WithoutPumpTheCallerRunsItself) {
     });
     other.join();
     EXPECT_EQ(ran_on, caller);
+}
+
+// A worker's assertion box is carried to the main thread, which fails in turn
+// before its pump has shown it: the main thread's wait shows the worker's box.
+TEST(WinMainThread, AssertionOnTheMainThreadWhileAWorkersBoxWaitsForIt) {
+    win::set_main_thread();
+    win::install_platform_message_box();
+    win::set_main_thread_pumping(true);
+    std::vector<std::string> shown;
+    std::atomic<bool> worker_box_queued{false};
+    orvex::MessageBoxFunction previous =
+        orvex::set_message_box_function([&](const std::string&, const std::string& text, int) {
+            int answer = 0;
+            if (!win::on_main_thread()) worker_box_queued = true;
+            win::run_on_main_thread([&] {
+                shown.push_back(text.substr(0, text.find('\n')));
+                answer = orvex::box_result_ignore;
+            });
+            return answer;
+        });
+    orvex::assertion_dialogs_enabled = true;
+    const orvex::SourceLocation here{"a.cpp", 1, "void f()"};
+    int worker_answer = -1;
+    std::thread worker([&] { worker_answer = m::show_assertion_message(here, "worker"); });
+    while (!worker_box_queued) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int main_answer = m::show_assertion_message(here, "main");
+    worker.join();
+    orvex::assertion_dialogs_enabled = false;
+    orvex::set_message_box_function(std::move(previous));
+    win::set_main_thread_pumping(false);
+    EXPECT_EQ(worker_answer, 1);
+    EXPECT_EQ(main_answer, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"worker", "main"}));
 }
 
 TEST(WinKeys, AsyncKeyTable) {
