@@ -285,6 +285,33 @@ TEST_F(GroupResourceManager, HighJobBeingLoadedElsewhereKeepsIsLoadedFalse) {
     EXPECT_TRUE(grm->is_group_loaded("g"));
 }
 
+// A loader thread's own high job, with a load through the manager nested in
+// it: is_loaded stays false until the outer job has ended.
+TEST_F(GroupResourceManager, HighJobKeepsIsLoadedFalseUntilItEndsAfterANestedLoad) {
+    restest::Gate gate;
+    loader->on_load = [&](const std::string& path) {
+        if (path != "font") return;
+        grm->load("t", "sheet", "");
+        gate.arrive();
+        gate.wait();
+    };
+    record("g", {"font"});
+    grm->wait_group("g");
+    grm->wait_statistics();
+    ASSERT_EQ(1u, grm->high_jobs().size());
+    EXPECT_FALSE(grm->is_loaded());
+    std::thread worker([&] { grm->load_step(); });
+    gate.wait_arrived();
+    EXPECT_TRUE(grm->high_jobs().empty());
+    EXPECT_TRUE(grm->is_being_loaded(resources::ResourceDesc("t", "font", "").key));
+    EXPECT_FALSE(grm->is_loaded()) << "the high job is still running";
+    gate.open();
+    worker.join();
+    EXPECT_TRUE(grm->is_loaded());
+    EXPECT_TRUE(grm->is_resource_loaded(resources::ResourceDesc("t", "sheet", "").key));
+    EXPECT_EQ(loader->call_list(), (std::vector<std::string>{"font", "sheet"}));
+}
+
 TEST_F(GroupResourceManager, StopForgetsGroupsAndEmptiesCache) {
     auto held = grm->load("t", "a", "");
     grm->stop();

@@ -631,8 +631,14 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
     }
     const std::string previous_key = thread_key();
     set_thread_key(desc.key);
+    {
+        std::unique_lock lock(thread_lock_);
+        ++thread_state_locked(self).job_depth;
+    }
     // Whatever happens below, the thread's state and the loading table are
-    // put back, so a failing load leaves nothing "loading".
+    // put back, so a failing load leaves nothing "loading". Only the
+    // outermost job lowers the high flag: a load nested in a high job (a
+    // font's sheet, a model's texture) leaves the thread working on it.
     ScopeGuard restore([&] {
         set_thread_key(previous_key);
         {
@@ -640,7 +646,9 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
             auto found = loading_now_.find(desc.key);
             if (found != loading_now_.end() && found->second == self) loading_now_.erase(found);
         }
-        set_high(false);
+        std::unique_lock lock(thread_lock_);
+        ThreadState& state = thread_state_locked(self);
+        if (--state.job_depth == 0) state.high = false;
     });
 
     const std::uint64_t started = clock_();

@@ -204,6 +204,7 @@ private:
     struct ThreadState {
         std::atomic<bool> high{false};
         std::string current_key;
+        int job_depth = 0; // do_job calls running on the thread, nested loads included
     };
     using LevelRequests = std::multimap<int, GroupPtr>;
 
