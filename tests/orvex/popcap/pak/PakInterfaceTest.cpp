@@ -272,6 +272,18 @@ TEST(PakInterface, FallsBackToTheDisk) {
     EXPECT_EQ(pak_open("nothing.txt", "rb"), nullptr);
 }
 
+TEST(PakInterface, AFolderExistsWhenAnEntryLiesBelowIt) {
+    ScratchFolder scratch;
+    make_package("lang.pak", {source("data_fr/gui/menu/start.png", "p")});
+    PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file("lang.pak"));
+    for (const char* name : {"data_fr", "DATA_FR/", "data_fr\\gui", "data_fr/gui/menu"})
+        EXPECT_TRUE(pak_file_exists(name)) << name;
+    for (const char* name : {"data_f", "data_fr/gu", "data_fr/gui/menu/start", "data", ""})
+        EXPECT_FALSE(pak_file_exists(name)) << name;
+    EXPECT_EQ(pak_open("data_fr", "rb"), nullptr);
+}
+
 TEST(PakInterface, WithoutAnInstanceTheFreeFunctionsUseTheDisk) {
     ScratchFolder scratch;
     ASSERT_EQ(paklib::pak_interface(), nullptr);

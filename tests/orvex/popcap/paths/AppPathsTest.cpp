@@ -2,6 +2,7 @@
 #include "orvex/popcap/paths/Language.h"
 
 #include <orvex/popcap/xml/Document.h>
+#include <paklib/PakInterface.h>
 
 #include "../DataTestSupport.h"
 
@@ -99,6 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LocalizeCase{"Backslash", "data-fr", "data\\img\\a.png", "data-fr/img\\a.png"},
                       LocalizeCase{"NoFolderNoChange", "", "data/img/a.png", "data/img/a.png"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The language folder of a packaged installation: the built demo package
+// holds files below "data_en" and no entry for the folder itself.
+TEST_F(AppPaths, LocalizerFindsTheLanguageFolderInsideThePackages) {
+    const fs::path packages = fs::read_symlink("/proc/self/exe").parent_path() / "packages";
+    paklib::PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file((packages / "data_en.pak").string()));
+    ASSERT_FALSE(fs::exists("data_en"));
+    popcap::PathLocalizer localizer("en");
+    EXPECT_EQ(localizer.localize("data/gui/common.xml"), "data_en/gui/common.xml");
+    EXPECT_TRUE(pak_file_exists(localizer.localize("data/gui/common.xml").c_str()));
+    EXPECT_EQ(popcap::PathLocalizer("de").localize("data/gui/common.xml"), "data/gui/common.xml");
+}
 
 // ---- language_id.xml -------------------------------------------------------------
 

@@ -491,7 +491,15 @@ int PakInterface::eof(PackageFile* file) {
 
 bool PakInterface::exists(const char* name) {
     if (!name) return false;
-    if (entries_.count(normalize_path(name))) return true;
+    std::string key = normalize_path(name);
+    if (entries_.count(key)) return true;
+    // Packages list files only: a folder exists when an entry lies below it.
+    while (!key.empty() && key.back() == '\\') key.pop_back();
+    if (!key.empty()) {
+        key += '\\';
+        auto below = entries_.lower_bound(key);
+        if (below != entries_.end() && below->first.compare(0, key.size(), key) == 0) return true;
+    }
     struct stat st{};
     return ::stat(disk_path(name).c_str(), &st) == 0;
 }
