@@ -40,6 +40,8 @@ namespace orvex::brisvale {
 namespace cv = popcap::config_values;
 
 int game_main(int argc, char** argv) {
+    // Everything below is found beside the program, wherever it was started from.
+    popcap::enter_program_folder();
     // Nothing is logged unless the log configuration file opens it.
     limit_log_levels(log_all_levels, static_cast<int>(0x80000001u));
 #if BRISVALE_WITH_NETWORK

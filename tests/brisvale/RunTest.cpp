@@ -70,11 +70,14 @@ protected:
 
     // Runs the game until its main loop has run for a while, then sends the
     // quit request SDL turns SIGTERM into; kills it after a generous time-out.
-    RunResult run(std::chrono::milliseconds after_start = std::chrono::milliseconds(1000)) {
+    // The game starts by its full path from the launch folder (its own by default).
+    RunResult run(std::chrono::milliseconds after_start = std::chrono::milliseconds(1000),
+                  const fs::path& launch_folder = {}) {
         RunResult result;
+        const fs::path started_in = launch_folder.empty() ? game_ : launch_folder;
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (::chdir(game_.c_str()) != 0) ::_exit(120);
+            if (::chdir(started_in.c_str()) != 0) ::_exit(120);
             ::setenv("HOME", home_.c_str(), 1);
             ::setenv("XDG_DATA_HOME", (home_ / "share").c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -142,6 +145,20 @@ TEST_F(GameRun, MountsThePackagesRunsFramesAndQuitsCleanly) {
     EXPECT_NE(user.find("full_screen=\"false\""), std::string::npos) << user;
     EXPECT_NE(user.find("sfx_volume=\"75\""), std::string::npos) << user;
     EXPECT_TRUE(fs::exists(product_folder() / "grm.dat"));
+}
+
+TEST_F(GameRun, StartedByItsFullPathFromAnotherFolderItFindsItsOwnFiles) {
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    const RunResult result = run(std::chrono::milliseconds(500), elsewhere);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+    const std::string text = log();
+    EXPECT_NE(text.find("Postfix: Orvexworks/Brisvale/pellark"), std::string::npos) << text;
+    EXPECT_NE(text.find("Window title: Brisvale"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written into the launch folder";
+    EXPECT_TRUE(fs::exists(product_folder() / "config" / "config_user.cfg.xml"));
+    EXPECT_FALSE(fs::exists(product_folder("UnnamedProduct")));
 }
 
 TEST_F(GameRun, FirstStartWithoutConfigurationFilesWritesTheDefaults) {

@@ -8,6 +8,7 @@
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/ScreenSystem.h"
 #include "orvex/popcap/Skin.h"
+#include "orvex/popcap/Startup.h"
 #include "orvex/popcap/utils.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "orvex/popcap/paths/Language.h"
@@ -65,16 +66,6 @@ public:
 private:
     App* app_;
 };
-
-// Read without fixing the application paths, whose per-user part is set
-// after the application object exists.
-std::string executable_folder() {
-    PathBuffer exe;
-    module_file_name(exe);
-    const std::string full = exe.str();
-    const auto slash = full.find_last_of('/');
-    return slash == std::string::npos ? std::string("./") : full.substr(0, slash + 1);
-}
 
 bool save_config(const Config& store, const std::string& path) {
     create_directories(path);
@@ -150,12 +141,12 @@ App* g_app = nullptr;
 App* app() { return g_app; }
 
 std::string app_config_path() {
-    static const std::string path = executable_folder() + "config/" + configuration_name + ".cfg.xml";
+    static const std::string path = program_folder() + "config/" + configuration_name + ".cfg.xml";
     return path;
 }
 
 std::string local_user_config_path() {
-    static const std::string path = executable_folder() + "config/" + configuration_name + "_user.cfg.xml";
+    static const std::string path = program_folder() + "config/" + configuration_name + "_user.cfg.xml";
     return path;
 }
 
@@ -202,9 +193,7 @@ bool parse_window_position(const std::string& text, int& x, int& y) {
 App::App() : m(std::make_unique<App_Impl_>(this)) {
     g_app = this;
     a3d::install_a3d_resource_backend();
-    const std::string folder = executable_folder();
-    if (::chdir(folder.c_str()) != 0)
-        ORVEX_LOG(general_error_channel()) << "Cannot enter the program's folder " << folder << std::endl;
+    enter_program_folder();
     mCompanyName = company_name;
     // One audio device for the effects and the music.
     sCreateSoundManager = [this](Sexy::SexyAppBase*) -> Sexy::SoundManager* {

@@ -5,12 +5,30 @@
 
 #include <win/shell.h>
 
+#include <m/file_system.h>
 #include <m/log.h>
 #include <paklib/PakInterface.h>
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace orvex::popcap {
+
+std::string program_folder() {
+    PathBuffer exe;
+    module_file_name(exe);
+    const std::string full = exe.str();
+    const auto slash = full.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : full.substr(0, slash + 1);
+}
+
+bool enter_program_folder() {
+    const std::string folder = program_folder();
+    if (::chdir(folder.c_str()) == 0) return true;
+    ORVEX_LOG(general_error_channel()) << "Cannot enter the program's folder " << folder << std::endl;
+    return false;
+}
 
 std::vector<std::string> game_package_names(const std::string& language) {
     return {"packages\\xml.pak", "packages\\xml_" + language + ".pak", "packages\\data.pak",

@@ -14,6 +14,16 @@ namespace orvex::popcap {
 
 class PropertyManagerSelecter;
 
+// The program's folder with its trailing '/', read without fixing the
+// application paths (whose per-user part is set after the application object
+// exists).
+std::string program_folder();
+// Makes the program's own folder current, so that a start by the full path
+// from another folder finds "language_id.xml", the packages and the
+// configuration beside the program. The first step of the start-up; false
+// (logged) when the folder cannot be entered.
+bool enter_program_folder();
+
 // "packages\xml.pak", "packages\xml_<lang>.pak", "packages\data.pak",
 // "packages\data_<lang>.pak", "packages\data_logo.pak".
 std::vector<std::string> game_package_names(const std::string& language);
