@@ -106,8 +106,9 @@ std::string crash_dump_file_name();
 // its default course.
 using CrashFilter = void (*)(const CrashInfo* info);
 void crash_dump_filter(const CrashInfo* info);
-// Sets the handler run on SIGSEGV, SIGBUS, SIGFPE and SIGILL; returns the
-// previous one.
+// Sets the handler run on SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (an
+// exception that escapes is logged by the terminate handler installed with
+// it and ends in SIGABRT); returns the previous one.
 CrashFilter install_exception_filter(CrashFilter filter);
 // Installs crash_dump_filter once per process (done during static
 // initialisation; not under the address or thread sanitizer).

@@ -1,5 +1,6 @@
 #include <m/error_report.h>
 
+#include <m/exception.h>
 #include <m/file.h>
 #include <m/log.h>
 
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <map>
 #include <ostream>
@@ -178,7 +181,23 @@ void crash_dump_filter(const CrashInfo* info) { write_crash_minidump(info); }
 namespace {
 
 std::atomic<CrashFilter> installed_filter{nullptr};
-constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// SIGABRT too: an exception that escapes ends in std::terminate and abort.
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// An exception nobody caught: logged with its type and text, then the abort
+// reaches the installed filter like any other fatal signal.
+[[noreturn]] void on_terminate() {
+    try {
+        if (std::exception_ptr pending = std::current_exception()) std::rethrow_exception(pending);
+        ORVEX_LOG(general_error_channel()) << "Terminated without an exception" << std::endl;
+    } catch (const std::exception& e) {
+        ORVEX_LOG(general_error_channel())
+            << "Unhandled exception " << readable_type_name(typeid(e)) << ": " << e.what() << std::endl;
+    } catch (...) {
+        ORVEX_LOG(general_error_channel()) << "Unhandled exception of unknown type" << std::endl;
+    }
+    std::abort();
+}
 
 void on_fatal_signal(int sig, siginfo_t* si, void* context) {
     // A dump that hangs (the fault may have hit inside the allocator) must
@@ -206,6 +225,7 @@ CrashFilter install_exception_filter(CrashFilter filter) {
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
         sigemptyset(&sa.sa_mask);
         for (int sig : fatal_signals) ::sigaction(sig, &sa, nullptr);
+        std::set_terminate(&on_terminate);
         return true;
     }();
     (void)handlers_set;

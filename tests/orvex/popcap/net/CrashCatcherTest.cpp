@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
+#include <thread>
 #include <regex>
 
 namespace {
@@ -29,6 +31,11 @@ namespace crash = orvex::popcap::crash;
     volatile int one = 1;
     volatile int result = one / zero;
     (void)result;
+}
+
+// An exception escapes a thread's function: std::terminate, then abort.
+[[gnu::noinline]] void throw_out_of_a_thread() {
+    std::thread([] { throw std::runtime_error("level file broken"); }).join();
 }
 
 std::string line_after(const std::string& text, const std::string& prefix) {
@@ -49,6 +56,7 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
     const Case cases[] = {
         {"null write", &write_through_null, SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address "},
         {"division", &divide_by_zero, SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address "},
+        {"escaping exception", &throw_out_of_a_thread, SIGABRT, "Unknown exception: (code 0xe0000006) at address "},
     };
     for (const Case& c : cases) {
         datatest::ScratchFolder folder;
