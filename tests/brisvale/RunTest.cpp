@@ -72,7 +72,7 @@ protected:
     // quit request SDL turns SIGTERM into; kills it after a generous time-out.
     // The game starts by its full path from the launch folder (its own by default).
     RunResult run(std::chrono::milliseconds after_start = std::chrono::milliseconds(1000),
-                  const fs::path& launch_folder = {}) {
+                  const fs::path& launch_folder = {}, const std::vector<std::string>& arguments = {}) {
         RunResult result;
         const fs::path started_in = launch_folder.empty() ? game_ : launch_folder;
         const pid_t pid = ::fork();
@@ -83,7 +83,10 @@ protected:
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             const std::string program = (game_ / "brisvale").string();
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
             ::_exit(121);
         }
         EXPECT_GT(pid, 0);
@@ -159,6 +162,28 @@ TEST_F(GameRun, StartedByItsFullPathFromAnotherFolderItFindsItsOwnFiles) {
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written into the launch folder";
     EXPECT_TRUE(fs::exists(product_folder() / "config" / "config_user.cfg.xml"));
     EXPECT_FALSE(fs::exists(product_folder("UnnamedProduct")));
+}
+
+// The recorded values of the configuration are read after the framework has
+// read the demo: the playback runs with the recording's values.
+TEST_F(GameRun, APlayedDemoRunsWithTheRecordingsUpdateStep) {
+    auto configure = [&](const char* app) {
+        write_file(game_ / "config" / "config.cfg.xml",
+                   std::string("<?xml version=\"1.0\"?>\n<root><app ") + app +
+                       " allow_sleep=\"true\" check_for_patches=\"false\"/></root>\n");
+        fs::remove(game_ / "brisvale.log");
+    };
+    configure("dt=\"0.02\" dt_fixed=\"true\" mouse_hover_time=\"250\"");
+    const RunResult recorded = run(std::chrono::milliseconds(300), {}, {"-record", "-demofile=run.dmo"});
+    ASSERT_TRUE(recorded.exited) << "signal " << recorded.signal;
+    EXPECT_NE(log().find("Update step 20 ms, fixed, hover time 250"), std::string::npos) << log();
+    ASSERT_TRUE(fs::exists(game_ / "run.dmo"));
+
+    configure("dt=\"0.01\" dt_fixed=\"false\" mouse_hover_time=\"-1\"");
+    const RunResult played = run(std::chrono::milliseconds(300), {}, {"-play", "-demofile=run.dmo"});
+    ASSERT_TRUE(played.exited) << "signal " << played.signal;
+    EXPECT_EQ(played.code, 0);
+    EXPECT_NE(log().find("Update step 20 ms, fixed, hover time 250"), std::string::npos) << log();
 }
 
 TEST_F(GameRun, FirstStartWithoutConfigurationFilesWritesTheDefaults) {

@@ -2,6 +2,8 @@
 
 #include "stream_test_support.h"
 
+#include "appkit/AppKit.h"
+
 #include <m/factory.h>
 #include <m/ptr.h>
 #include <m/stream_file.h>
@@ -265,6 +267,49 @@ TEST_F(Profiles, NothingIsWrittenWhileADemoPlays) {
     users.set_last_logged_user(L"demo");
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(users.records().size(), 1u);
+}
+
+// The three profile files are read through the demo stream: a recording keeps
+// their bytes and a playback reads those, whatever the disk holds then.
+TEST_F(Profiles, ADemoReplaysTheProfileBytesTheRecordingRead) {
+    {
+        Users users(folder.string());
+        auto user = users.create_new_user(ann);
+        user->add_profile_object(boost::make_shared<CounterProfile>("guide", 9));
+        users.save_user(*user);
+        users.set_last_logged_user(ann);
+    }
+    const fs::path demo = root / "run.dmo";
+    {
+        appkit::FakeApp app;
+        app.UseDemo(Sexy::DEMO_RECORDING, demo.string());
+        Users users(folder.string());
+        EXPECT_EQ(users.last_logged_user(), ann);
+        ASSERT_TRUE(users.load_user(ann));
+        EXPECT_EQ(app.mRecordedFiles.size(), 3u);
+        app.write_demo_file();
+    }
+    // The player's profiles are gone before the demo is played.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    appkit::FakeApp play;
+    play.UseDemo(Sexy::DEMO_PLAYING, demo.string());
+    std::string error;
+    ASSERT_TRUE(play.read_demo_file(error)) << error;
+    struct DemoUsers : Users {
+        using Users::Users;
+        bool is_playing_demo() const override { return true; }
+    } users(folder.string());
+    EXPECT_TRUE(users.exists(ann));
+    EXPECT_EQ(users.last_logged_user(), ann);
+    LoadUserResult result{};
+    auto user = users.load_user(ann, &result);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(result, LoadUserResult::loaded);
+    auto guide = boost::dynamic_pointer_cast<CounterProfile>(user->find_profile_object("guide"));
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->value, 9);
+    play.mPlayingDemoBuffer = false;
 }
 
 TEST_F(Profiles, FailedWriteKeepsThePreviousFile) {

@@ -567,7 +567,14 @@ bool demo_value_parse(const std::string& text, int32_t& value) {
 
 bool demo_recorded_text(const std::string& key, std::string& text) {
     if (!gSexyAppBase) return false;
-    gSexyAppBase->demo_value(key, text);
+    if (gSexyAppBase->IsRecording()) {
+        gSexyAppBase->demo_value(key, text);
+        return false;
+    }
+    if (!gSexyAppBase->IsPlaying()) return false;
+    auto found = gSexyAppBase->mRecordedValues.find(key);
+    if (found == gSexyAppBase->mRecordedValues.end()) return false;
+    text = found->second;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "orvex/popcap_game/logic/Users.h"
 
+#include "sexy/DemoFile.h"
+
 #include <m/file_system.h>
 #include <m/log.h>
 #include <m/ptr.h>
@@ -146,8 +148,7 @@ std::string Users::user_file_path(const std::string& folder) const { return impl
 
 void Users::read_user_names() {
     try {
-        io::IFStream is;
-        is.open(impl_->names_path, std::ios_base::in, 0);
+        popcap::DemoIFStream is(impl_->names_path);
         if (!is.is_open() || !is.good())
             return;
         std::uint32_t version = 0, count = 0;
@@ -222,8 +223,7 @@ boost::shared_ptr<User> Users::load_user(const std::wstring& name, LoadUserResul
     const std::string path = user_file_path(folder);
     try {
         boost::shared_ptr<User> user = create_user(name, folder);
-        io::IFStream is;
-        is.open(path, std::ios_base::in, 0);
+        popcap::DemoIFStream is(path);
         if (is.is_open()) {
             // The header check already ran: a bad one raises here.
             is.exceptions(io::file_stream_exceptions);
@@ -273,8 +273,7 @@ void Users::remove_user(const std::wstring& name) {
 std::wstring Users::last_logged_user() {
     impl_->last_logged_user.clear();
     try {
-        io::IFStream is;
-        is.open(impl_->last_user_path, std::ios_base::in, 0);
+        popcap::DemoIFStream is(impl_->last_user_path);
         if (is.is_open() && is.good()) {
             std::wstring name;
             if (is.read_wstring(name))

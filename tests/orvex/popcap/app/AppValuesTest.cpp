@@ -5,6 +5,8 @@
 #include "orvex/popcap/Config.h"
 #include "orvex/popcap/Startup.h"
 
+#include "appkit/AppKit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,8 +71,10 @@ TEST(Options, VolumesAboveOneHundredAreStoredAsOneHundred) {
 }
 
 TEST(Options, FirstStartDefaultsAreFullScreenAndThreeQuartersOfTheEffects) {
+    ScratchFolder scratch;
     Config& store = user_config();
-    for (BasicConfigValue* value : store.values()) value->load();
+    ASSERT_FALSE(store.load("no_user_file.cfg.xml")) << "no file: an empty store";
+    store.load_values();
     EXPECT_TRUE(option_full_screen());
     EXPECT_TRUE(option_acceleration_3d());
     EXPECT_TRUE(option_custom_cursor());
@@ -117,8 +121,56 @@ TEST(ProductIdentity, IsReadOnceFromTheProductFile) {
     detail::reset_app_values();
 }
 
-TEST(AppDefaults, ChangedDefaultsFillOnlyMissingKeys) {
+// The three recorded values as the game reads them: a recording stores their
+// texts and runs with its own values; a playback takes the recorded texts.
+TEST(RecordedValues, ARecordingsValuesWinAtPlayback) {
+    ScratchFolder scratch;
     Config& store = app_config();
+    auto configure = [&](const char* dt, const char* fixed, const char* hover) {
+        store.set_text("app/@dt", dt);
+        store.set_text("app/@dt_fixed", fixed);
+        store.set_text("app/@mouse_hover_time", hover);
+        store.load_values();
+        detail::reset_app_values();
+    };
+    {
+        configure("0.0166", "true", "250");
+        appkit::FakeApp app;
+        app.UseDemo(Sexy::DEMO_RECORDING, "run.dmo");
+        EXPECT_FLOAT_EQ(app_dt(), 0.0166f) << "the recording runs with its own value";
+        EXPECT_TRUE(app_dt_fixed());
+        EXPECT_EQ(app_mouse_hover_time(), 250);
+        EXPECT_EQ(app.mRecordedValues["app/@dt"], "0.02");
+        EXPECT_EQ(app.mRecordedValues["app/@dt_fixed"], "true");
+        EXPECT_EQ(app.mRecordedValues["app/@mouse_hover_time"], "250");
+        app.write_demo_file();
+    }
+    configure("0.05", "false", "-1");
+    appkit::FakeApp play;
+    play.UseDemo(Sexy::DEMO_PLAYING, "run.dmo");
+    std::string error;
+    ASSERT_TRUE(play.read_demo_file(error)) << error;
+    EXPECT_FLOAT_EQ(app_dt(), 0.02f);
+    EXPECT_TRUE(app_dt_fixed());
+    EXPECT_EQ(app_mouse_hover_time(), 250);
+    store.set_text("app/@dt", "0.5");
+    store.load_values();
+    EXPECT_FLOAT_EQ(app_dt(), 0.02f) << "later reads keep the first";
+
+    // A recorded text that is not in the recorded form leaves the value alone.
+    configure("0.05", "false", "-1");
+    play.mRecordedValues["app/@dt_fixed"] = "1";
+    play.mRecordedValues["app/@mouse_hover_time"] = "soon";
+    EXPECT_FALSE(app_dt_fixed());
+    EXPECT_EQ(app_mouse_hover_time(), -1);
+    play.mPlayingDemoBuffer = false;
+    detail::reset_app_values();
+}
+
+TEST(AppDefaults, ChangedDefaultsFillOnlyMissingKeys) {
+    ScratchFolder scratch;
+    Config& store = app_config();
+    ASSERT_FALSE(store.load("no_app_file.cfg.xml")) << "no file: an empty store";
     set_app_dt(0.01f);
     set_app_allow_sleep_default(true);
     EXPECT_TRUE(add_app_defaults());

@@ -186,41 +186,6 @@ TEST(DemoDeathTest, BadDemoFileShowsFatalErrorAndExitsNonZero) {
         ::testing::ExitedWithCode(1), "FATAL ERROR: Invalid demo file.");
 }
 
-TEST(DemoTest, RecordedValuesKeepTheRecordingsValues) {
-    fs::path dir = TempDir("values");
-    fs::path file = dir / "run.dmo";
-    {
-        appkit::FakeApp app;
-        app.UseDemo(Sexy::DEMO_RECORDING, file.string());
-        orvex::popcap::DemoRecordedValue<float> dt("app/@dt", 0.032f);
-        orvex::popcap::DemoRecordedValue<bool> fixed("app/@dt_fixed", false);
-        orvex::popcap::DemoRecordedValue<int32_t> hover("app/@mouse_hover_time", -1);
-        dt.set_loaded(0.01f);
-        fixed.set_loaded(true);
-        hover.set_loaded(250);
-        EXPECT_FLOAT_EQ(dt.read(), 0.01f);
-        EXPECT_TRUE(fixed.read());
-        EXPECT_EQ(hover.read(), 250);
-        EXPECT_EQ(app.mRecordedValues["app/@dt"], "0.01");
-        EXPECT_EQ(app.mRecordedValues["app/@dt_fixed"], "true");
-        EXPECT_EQ(app.mRecordedValues["app/@mouse_hover_time"], "250");
-        app.write_demo_file();
-    }
-    appkit::FakeApp play;
-    play.UseDemo(Sexy::DEMO_PLAYING, file.string());
-    std::string error;
-    ASSERT_TRUE(play.read_demo_file(error)) << error;
-    orvex::popcap::DemoRecordedValue<float> dt("app/@dt", 0.032f);
-    orvex::popcap::DemoRecordedValue<bool> fixed("app/@dt_fixed", false);
-    dt.set_loaded(0.02f);
-    fixed.set_loaded(false);
-    EXPECT_FLOAT_EQ(dt.read(), 0.01f);
-    EXPECT_TRUE(fixed.read());
-    dt.set_loaded(0.5f);
-    EXPECT_FLOAT_EQ(dt.read(), 0.01f) << "later reads keep the first";
-    play.mPlayingDemoBuffer = false;
-}
-
 TEST(DemoTest, RecordedFilesByOpeningOrderAndBlockReads) {
     fs::path dir = TempDir("files");
     fs::path demo = dir / "run.dmo";

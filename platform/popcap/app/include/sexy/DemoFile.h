@@ -64,45 +64,9 @@ bool demo_value_parse(const std::string& text, float& value);
 bool demo_value_parse(const std::string& text, bool& value);
 bool demo_value_parse(const std::string& text, int32_t& value);
 
-// A configuration value whose first read is recorded into a demo, or replaced
-// from the one being played; later reads return the kept value. The
-// configuration store feeds it through set_loaded.
-template <class T>
-class DemoRecordedValue {
-public:
-    DemoRecordedValue(std::string key, T defaultValue) : mKey(std::move(key)), mDefault(defaultValue), mCurrent(defaultValue) {}
-    const std::string& key() const { return mKey; }
-    T default_value() const { return mDefault; }
-    void set_default(T value) { mDefault = value; }
-    // The value read from the configuration store; ignored once read.
-    void set_loaded(T value) {
-        if (!mReadOnce) mCurrent = value;
-    }
-    T read();
-    bool was_read() const { return mReadOnce; }
-    void reset() { mReadOnce = false; mCurrent = mDefault; }
-
-private:
-    std::string mKey;
-    T mDefault;
-    T mCurrent;
-    bool mReadOnce = false;
-};
-
-// Records or replaces key's text through the running application; false when
-// there is no application.
+// A recorded value's first read: while a demo is recorded, key's text is
+// stored in it; while one is played, text becomes the recorded one. True
+// only when text was replaced.
 bool demo_recorded_text(const std::string& key, std::string& text);
-
-template <class T>
-T DemoRecordedValue<T>::read() {
-    if (mReadOnce) return mCurrent;
-    std::string text = demo_value_text(mCurrent);
-    if (demo_recorded_text(mKey, text)) {
-        T parsed{};
-        if (demo_value_parse(text, parsed)) mCurrent = parsed;
-    }
-    mReadOnce = true;
-    return mCurrent;
-}
 
 } // namespace orvex::popcap

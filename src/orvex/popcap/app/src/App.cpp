@@ -323,13 +323,18 @@ void App::load_configs() {
 void App::Init() {
     PropertyManagerSelecter::set_instance(create_property_manager_selecter());
     load_configs();
-    m->frame_ms = frame_ms_of(app_dt());
-    mVariableStep = !app_dt_fixed();
     mAllowSleep = app_allow_sleep();
-    mFrameTime = static_cast<int>(m->frame_ms);
-    mMouseHoverTime = app_mouse_hover_time();
     mRegKey = mCompanyName + "\\" + mProdName;
     Sexy::SexyAppBase::Init();
+    // The recorded values are first read only now: a demo being played has
+    // been read by the framework's initialisation, and its values win.
+    m->frame_ms = frame_ms_of(app_dt());
+    mVariableStep = !app_dt_fixed();
+    mFrameTime = static_cast<int>(m->frame_ms);
+    mMouseHoverTime = app_mouse_hover_time();
+    ORVEX_LOG(general_info_channel()) << "Update step " << m->frame_ms << " ms, "
+                                      << (mVariableStep ? "variable" : "fixed") << ", hover time "
+                                      << mMouseHoverTime << std::endl;
     if (mSoundManager) {
         // Nothing was parsed yet: the manifest manager now plays through the sound manager.
         m->framework_resources = std::make_unique<ResourceManager>(mSoundManager);

@@ -3,7 +3,7 @@
 #include "orvex/popcap/ConfigValues.h"
 #include "orvex/popcap/xml/Document.h"
 
-#include "sexy/SexyAppBase.h"
+#include "sexy/DemoFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -56,18 +56,15 @@ PendingDefaults& pending() {
 template <class T>
 const T& recorded(DemoConfigValueReadOnly<T>& value) {
     if (!value.cached) {
-        if (Sexy::gSexyAppBase && (Sexy::gSexyAppBase->IsRecording() || Sexy::gSexyAppBase->IsPlaying())) {
-            std::ostringstream out;
-            out << value.value();
-            std::string text = out.str();
-            Sexy::gSexyAppBase->demo_value(value.path(), text);
-            std::istringstream in(text);
+        value.kept = value.value();
+        std::string text = demo_value_text(value.kept);
+        if (demo_recorded_text(value.path(), text)) {
             T parsed{};
-            if (in >> parsed) value.set_value(parsed);
+            if (demo_value_parse(text, parsed)) value.kept = parsed;
         }
         value.cached = true;
     }
-    return value.value();
+    return value.kept;
 }
 
 } // namespace

@@ -86,8 +86,10 @@ template <class T>
 class DemoConfigValueReadOnly : public ConfigValueReadOnly<T> {
 public:
     using ConfigValueReadOnly<T>::ConfigValueReadOnly;
-    void set_value(const T& value) { this->value_ = value; }
+    // Set at the first read; later loads of the configuration change only the
+    // loaded value, never the kept one.
     bool cached = false;
+    T kept{};
 };
 
 // A user option: its value lives in the store and is read there every time.
