@@ -4,6 +4,9 @@
 #include "orvex/properties/PropertyHolder.h"
 
 #include <m/error_report.h>
+#include <win/user.h>
+
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -23,14 +26,16 @@ std::string attrs(const Properties* set) {
 // Captures message boxes instead of showing them.
 struct BoxCatcher {
     BoxCatcher() {
-        previous = set_message_box_function([this](const std::string& caption, const std::string& text, int) {
+        previous = set_message_box_function([this](const std::string& caption, const std::string& text, int kind) {
             boxes.push_back(caption + ": " + text);
-            return box_result_none;
+            buttons.push_back(kind);
+            return IDOK;
         });
     }
     ~BoxCatcher() { set_message_box_function(previous); }
     MessageBoxFunction previous;
     std::vector<std::string> boxes;
+    std::vector<int> buttons;
 };
 
 } // namespace
@@ -112,7 +117,9 @@ TEST(PropertyFile, UnchangedAndReadOnlyManagersDoNotWrite) {
     EXPECT_EQ(read_file("p.xml"), "<root><a x=\"1\"/></root>");
 }
 
-TEST(PropertyFile, ReadOnlyFileOnDiskIsStillSaved) {
+// A file marked read-only is saved and is no longer read-only afterwards; the
+// old content is the backup.
+TEST(PropertyFile, ReadOnlyFileOnDiskIsSavedAndLeftWritable) {
     datatest::Scratch scratch;
     write_file("p.xml", "<root><a x=\"1\"/></root>");
     ::chmod("p.xml", 0444);
@@ -122,6 +129,48 @@ TEST(PropertyFile, ReadOnlyFileOnDiskIsStillSaved) {
     m.save();
     popcap::PopCapPropertyManager back;
     back.load("p.xml");
+    EXPECT_EQ(attrs(back.find_properties("root/a")), "x=2;");
+    struct stat st {};
+    ASSERT_EQ(::stat("p.xml", &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "the read-only mark is gone";
+    EXPECT_EQ(read_file("p.xml.bak"), "<root><a x=\"1\"/></root>");
+}
+
+TEST(PropertyFile, NamesThatAreNoXmlNamesAreLeftOutAndTheFileStillLoads) {
+    datatest::Scratch scratch;
+    BoxCatcher boxes;
+    write_file("p.xml", "<root><a x=\"1\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.load("p.xml");
+    m.find_properties("root/a")->add_property(std::make_shared<Property>("hit points", "3"));
+    m.find_properties("root/a")->add_property(std::make_shared<Property>("speed", "4"));
+    for (const char* name : {"root/Old Barrel", "root/2nd", "root/bad list/item.00002", "root/list/item.00002"})
+        m.create_properties(name)->add_property(std::make_shared<Property>("v", "1"));
+    m.save();
+    EXPECT_TRUE(boxes.boxes.empty()) << "the rest was saved";
+    popcap::PopCapPropertyManager back;
+    ASSERT_NO_THROW(back.load("p.xml")) << read_file("p.xml");
+    EXPECT_EQ(attrs(back.find_properties("root/a")), "x=1;speed=4;");
+    EXPECT_NE(back.find_properties("root/list/item.00002"), nullptr);
+    EXPECT_EQ(back.find_properties("root/list/item.00001"), nullptr) << "its stand-in has no attributes";
+    for (const char* name : {"root/Old Barrel", "root/2nd", "root/bad list/item.00002"})
+        EXPECT_EQ(back.find_properties(name), nullptr) << name;
+    const std::string text = read_file("p.xml");
+    EXPECT_EQ(text.find("bad"), std::string::npos) << "no stray elements: " << text;
+    EXPECT_EQ(text.find("Old"), std::string::npos) << text;
+}
+
+TEST(PropertyFile, SavesToTheLoadedFileWhateverTheLetterCase) {
+    datatest::Scratch scratch;
+    write_file("Levels/Level1.xml", "<root><a x=\"1\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.load("levels/level1.xml");
+    ASSERT_NE(m.find_properties("root/a"), nullptr);
+    m.find_properties("root/a")->own_property("x")->set_value("2");
+    m.save();
+    EXPECT_FALSE(std::filesystem::exists("levels")) << "no lower-case copy";
+    popcap::PopCapPropertyManager back;
+    back.load("Levels/Level1.xml");
     EXPECT_EQ(attrs(back.find_properties("root/a")), "x=2;");
 }
 
@@ -136,6 +185,7 @@ TEST(PropertyFile, FailedSaveKeepsTheFileAndSaysSo) {
     m.save();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0], "Error: Properties was not saved: p.xml");
+    EXPECT_EQ(boxes.buttons[0], win::windows_box_buttons(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(read_file("p.xml"), "<root><a x=\"1\"/></root>");
     EXPECT_FALSE(std::filesystem::exists("p.xml.bak"));
 }

@@ -1,11 +1,16 @@
 #include "orvex/popcap/PopCapPropertyManager.h"
 
 #include "orvex/popcap/xml/PugiXmlNodeReader.h"
+#include "orvex/popcap/xml/XmlText.h"
+#include "paklib/PakInterface.h"
+
+#include <win/user.h>
 
 #include <m/error_report.h>
 #include <m/file_system.h>
 #include <m/log.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -101,7 +106,8 @@ void PopCapPropertyManager::load_file(const std::string& file_name) {
 }
 
 void PopCapPropertyManager::save_file(const std::string& file_name) {
-    const std::string native = native_path(file_name);
+    // The file that was loaded, whatever the letter case of the name.
+    const std::string native = paklib::disk_path(native_path(file_name));
     struct stat st{};
     if (::stat(native.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
         ::chmod(native.c_str(), st.st_mode | S_IWUSR);
@@ -118,7 +124,9 @@ void PopCapPropertyManager::save_file(const std::string& file_name) {
             continue;
         }
         if (set->property_list().empty()) continue;
-        pugi::xml_node element = element_for(doc, set->name());
+        const std::vector<std::string> parts = components(set->name());
+        const bool writable = std::all_of(parts.begin(), parts.end(), xml::is_xml_name);
+        pugi::xml_node element = writable ? element_for(doc, set->name()) : pugi::xml_node();
         if (!element) {
             ORVEX_LOG(save_warnings()) << file_name << ": set \"" << set->name()
                                        << "\" has a name that cannot be written and is left out"
@@ -127,17 +135,35 @@ void PopCapPropertyManager::save_file(const std::string& file_name) {
         }
         for (const properties::PropertyPtr& p : set->property_list()) {
             if (p->is_unsaved() || p->follows_base()) continue;
+            if (!xml::is_xml_name(p->name())) {
+                ORVEX_LOG(save_warnings()) << file_name << ": property \"" << p->name() << "\" of set \""
+                                           << set->name() << "\" has a name that cannot be written and is left out"
+                                           << std::endl;
+                continue;
+            }
             element.append_attribute(p->name().c_str()).set_value(p->value().c_str());
         }
     }
     ReplaceOptions replace;
     replace.temporary = temporary;
-    // The previous file is kept as the backup while it stays in place.
-    replace.before_rename = [&] { return !file_exists(native) || keep_backup(native, backup); };
+    // Never a file the loader would refuse: the complete temporary file is
+    // read back first. The previous file is kept as the backup while it stays
+    // in place.
+    replace.before_rename = [&] {
+        try {
+            xml::PugiXmlNodeReader check(temporary);
+        } catch (const std::exception& e) {
+            ORVEX_LOG(save_warnings()) << file_name << ": the written file does not read back: " << e.what()
+                                       << std::endl;
+            return false;
+        }
+        return !file_exists(native) || keep_backup(native, backup);
+    };
     const bool ok = doc.save(native, replace);
     if (!ok) {
         ORVEX_LOG(save_warnings()) << "Properties was not saved: " << file_name << std::endl;
-        show_message_box("Error", "Properties was not saved: " + file_name, box_buttons_ok);
+        const std::string text = "Properties was not saved: " + file_name;
+        MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONINFORMATION);
     }
 }
 

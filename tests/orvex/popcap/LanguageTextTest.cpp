@@ -95,8 +95,37 @@ TEST(LanguageText, ParseErrorPropagates) {
     EXPECT_THROW(open_language_text("bad.xml"), std::runtime_error);
 }
 
-// Runs last in this program: the registry cannot come back.
-TEST(LanguageTextZ, RegistryIsGoneAfterDestruction) {
+TEST(LanguageText, SaveGoesToTheLoadedFileWhateverTheLetterCase) {
+    datatest::Scratch scratch;
+    write_file("XML_EN/En.xml", kTexts);
+    LanguageText t;
+    t.load("xml_en/en.xml");
+    ASSERT_TRUE(t.file_held());
+    t.set("root/hints/default", L"changed");
+    EXPECT_TRUE(t.save());
+    EXPECT_FALSE(std::filesystem::exists("xml_en")) << "no lower-case copy";
+    LanguageText back;
+    back.load("XML_EN/En.xml");
+    EXPECT_EQ(back.get("root/hints/default"), L"changed");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("XML_EN"), {}), 1) << "no temporary file left";
+}
+
+TEST(LanguageText, AFailedSaveIsReportedAndLeavesNoPartialFile) {
+    datatest::Scratch scratch;
+    write_file("xml_en/en.xml", kTexts);
+    LanguageText t;
+    t.load("xml_en/en.xml");
+    t.set("root/hints/default", L"changed");
+    // The file's place is taken by a folder that holds something: the
+    // replacing rename cannot succeed.
+    std::filesystem::rename("xml_en/en.xml", "xml_en/old.xml");
+    write_file("xml_en/en.xml/keep", "k");
+    EXPECT_FALSE(t.save());
+    EXPECT_EQ(read_file("xml_en/en.xml/keep"), "k");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("xml_en"), {}), 2) << "no temporary file left";
+}
+
+TEST(LanguageText, DestroyedRegistryIsGoneUntilReset) {
     datatest::Scratch scratch;
     write_file("en.xml", kTexts);
     LanguageTextPtr t = open_language_text("en.xml");
@@ -105,4 +134,7 @@ TEST(LanguageTextZ, RegistryIsGoneAfterDestruction) {
     destroy_language_texts();
     EXPECT_EQ(language_texts(), nullptr);
     EXPECT_THROW(open_language_text("en.xml"), std::logic_error);
+    detail::reset_language_texts();
+    EXPECT_NE(open_language_text("en.xml"), nullptr);
+    detail::reset_language_texts();
 }

@@ -63,6 +63,18 @@ TEST(XmlNodeReader, FindOrCreateAppendsUpToThePosition) {
     EXPECT_TRUE(reader.find_or_create("root/new/deep"));
 }
 
+TEST(XmlNodeReader, FindOrCreateThatFailsLeavesNothingBehind) {
+    datatest::Scratch scratch;
+    write_file("i.xml", "<root><items><item n=\"1\"/></items></root>");
+    PugiXmlNodeReader reader("i.xml");
+    for (const char* path : {"root/extra/bad name", "root/items/item[3]/sub[@x]", "root/list/2nd"})
+        EXPECT_FALSE(reader.find_or_create(path)) << path;
+    const pugi::xml_node root = reader.find("root");
+    EXPECT_EQ(std::distance(root.children().begin(), root.children().end()), 1);
+    const pugi::xml_node items = reader.find("root/items");
+    EXPECT_EQ(std::distance(items.children().begin(), items.children().end()), 1);
+}
+
 TEST(XmlNodeReader, SaveWritesUtf8WithMarkAndReadsBack) {
     datatest::Scratch scratch;
     write_file("cp.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"

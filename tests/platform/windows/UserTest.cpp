@@ -49,7 +49,8 @@ TEST(WinMessageBox, GoesThroughTheCoreHookWithTheWindowsType) {
     EXPECT_EQ(box.calls[0].caption, "Question");
     EXPECT_EQ(box.calls[0].text, "Save the game?");
     EXPECT_TRUE(win::is_windows_box(box.calls[0].buttons));
-    EXPECT_EQ(win::windows_box_type(box.calls[0].buttons), static_cast<UINT>(MB_YESNO)) << "icons are dropped";
+    EXPECT_EQ(win::windows_box_type(box.calls[0].buttons), static_cast<UINT>(MB_YESNO | MB_ICONQUESTION))
+        << "the icon goes with the buttons";
     EXPECT_EQ(box.calls[1].text, "Сбой связи");
     EXPECT_EQ(win::windows_box_type(box.calls[1].buttons), static_cast<UINT>(MB_RETRYCANCEL));
     EXPECT_EQ(win::windows_box_type(box.calls[2].buttons), static_cast<UINT>(MB_DEFBUTTON2));

@@ -57,11 +57,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 namespace win {
 
 // Button values of the core message-box hook that carry a Windows box type
-// (the type's button and default-button bits) rather than one of the core
-// library's button masks. A hook answers them with IDOK .. IDNO.
+// (the type's button, icon and default-button bits) rather than one of the
+// core library's button masks. A hook answers them with IDOK .. IDNO.
 inline constexpr int windows_box_flag = 0x10000;
 constexpr int windows_box_buttons(UINT type) {
-    return windows_box_flag | static_cast<int>(type & (MB_TYPEMASK | MB_DEFMASK));
+    return windows_box_flag | static_cast<int>(type & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK));
 }
 constexpr bool is_windows_box(int buttons) { return (buttons & windows_box_flag) != 0; }
 constexpr UINT windows_box_type(int buttons) { return static_cast<UINT>(buttons & ~windows_box_flag); }

@@ -4,6 +4,7 @@
 #include "paklib/PakInterface.h"
 
 #include <m/exception.h>
+#include <m/log.h>
 #include <m/text.h>
 
 #include <cwctype>
@@ -149,11 +150,15 @@ void LanguageText::set_read_only(bool read_only) {
         hold_file();
 }
 
-void LanguageText::save() {
-    if (!modified_ || read_only_ || fd_ < 0) return;
+bool LanguageText::save() {
+    if (!modified_ || read_only_ || fd_ < 0) return true;
     release_file();
-    reader_->save(path_);
+    // The file that was loaded, whatever the letter case of the path.
+    const bool written = reader_->save(paklib::disk_path(path_));
     hold_file();
+    if (!written)
+        ORVEX_LOG(general_error_channel()) << "Cannot write the language texts " << path_ << std::endl;
+    return written;
 }
 
 std::list<LanguageTextPtr>* language_texts() {
@@ -180,5 +185,13 @@ void destroy_language_texts() {
 
 void set_create_missing_texts(bool create) { g_create_missing = create; }
 bool create_missing_texts() { return g_create_missing; }
+
+namespace detail {
+void reset_language_texts() {
+    registry().reset();
+    g_registry_destroyed = false;
+    g_create_missing = false;
+}
+} // namespace detail
 
 } // namespace orvex::popcap

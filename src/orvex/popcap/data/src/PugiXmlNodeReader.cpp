@@ -141,6 +141,12 @@ pugi::xml_node PugiXmlNodeReader::find_or_create(const std::string& path) {
     if (!split_path(path, parts)) return {};
     pugi::xml_node current = doc_.root();
     std::string accumulated;
+    // What this call appended goes again when the path cannot be made.
+    std::vector<pugi::xml_node> appended;
+    auto fail = [&appended]() -> pugi::xml_node {
+        for (auto it = appended.rbegin(); it != appended.rend(); ++it) it->parent().remove_child(*it);
+        return {};
+    };
     for (const std::string& part : parts) {
         if (!accumulated.empty()) accumulated += '/';
         accumulated += part;
@@ -161,14 +167,14 @@ pugi::xml_node PugiXmlNodeReader::find_or_create(const std::string& path) {
                 const std::string inside = part.substr(open + 1, part.size() - open - 2);
                 char* end = nullptr;
                 wanted = std::strtol(inside.c_str(), &end, 10);
-                if (part.back() != ']' || inside.empty() || *end != 0 || wanted < 1) return {};
+                if (part.back() != ']' || inside.empty() || *end != 0 || wanted < 1) return fail();
             }
-            if (name.empty()) return {};
+            if (!is_xml_name(name)) return fail();
             long have = 0;
             for (pugi::xml_node c = current.child(name.c_str()); c; c = c.next_sibling(name.c_str())) ++have;
-            for (; have < wanted; ++have) current.append_child(name.c_str());
+            for (; have < wanted; ++have) appended.push_back(current.append_child(name.c_str()));
             found = query();
-            if (!found) return {};
+            if (!found) return fail();
         }
         current = found;
     }

@@ -23,6 +23,16 @@ bool read_pak_file(const std::string& path, std::string& bytes) {
     return true;
 }
 
+bool is_xml_name(const std::string& text) {
+    if (text.empty()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool start = std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+        if (!start && (i == 0 || !(std::isdigit(c) || c == '.' || c == '-'))) return false;
+    }
+    return true;
+}
+
 bool is_valid_utf8(const std::string& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();

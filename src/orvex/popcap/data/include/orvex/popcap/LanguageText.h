@@ -24,8 +24,11 @@ public:
     std::wstring get(const std::string& key);
     void set(const std::string& key, const std::wstring& text);
     void remove(const std::string& key);
-    // Writes the document back when it changed and its file is on the disk.
-    void save();
+    // Writes the document back when it changed and its file is on the disk,
+    // to the file that was loaded (whatever the letter case of the path),
+    // through the crash-safe replace. False (logged) when the write failed;
+    // the old file then stays as it was.
+    bool save();
     // Read-only closes the held file (nothing is written back any more);
     // otherwise the file is held open for reading again.
     void set_read_only(bool read_only);
@@ -61,5 +64,10 @@ void destroy_language_texts();
 // When on, a missing text is added to the document instead of falling back.
 void set_create_missing_texts(bool create);
 bool create_missing_texts();
+
+namespace detail {
+// For tests: an empty registry that can be used again, the switch off.
+void reset_language_texts();
+} // namespace detail
 
 } // namespace orvex::popcap

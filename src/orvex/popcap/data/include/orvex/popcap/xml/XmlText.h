@@ -12,6 +12,11 @@ namespace orvex::popcap::xml {
 // exist or cannot be opened.
 bool read_pak_file(const std::string& path, std::string& bytes);
 
+// Whether text can stand as an element or attribute name in an XML file: a
+// letter, '_', ':' or a non-ASCII character first, then also digits, '.' and
+// '-' ("Old Barrel", "2nd" and "hit points" cannot).
+bool is_xml_name(const std::string& text);
+
 // What decode_xml_bytes found.
 struct XmlBytesInfo {
     bool utf8_bom = false;             // the bytes began with EF BB BF
