@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,16 +81,25 @@ TEST(ReportError, ShowsTheLastNineLogLines) {
     EXPECT_EQ(box.text, expected);
 }
 
+// In a process of its own (with a work folder and log file of its own): the
+// long line would end every later listing of this program's log.
 TEST(ReportError, AVeryLongLogLineEndsTheListing) {
-    general_info_channel().record() << "before" << std::endl;
-    general_info_channel().record() << std::string(300, 'x') << std::endl;
-    general_info_channel().record() << "after" << std::endl;
-    RecordingBox box;
-    m::report_error(nullptr, "Error", 0);
-    std::string cut = "[] " + std::string(255, 'x');
-    EXPECT_NE(box.text.find("[] before\n" + cut + "\n\n"), std::string::npos) << box.text;
-    EXPECT_EQ(box.text.find("after"), std::string::npos);
-    EXPECT_EQ(box.text.rfind("Recent log entries", 0), 0u) << "no message, no blank lines";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            general_info_channel().record() << "before" << std::endl;
+            general_info_channel().record() << std::string(300, 'x') << std::endl;
+            general_info_channel().record() << "after" << std::endl;
+            RecordingBox box;
+            m::report_error(nullptr, "Error", 0);
+            const std::string cut = "[] " + std::string(255, 'x');
+            const bool ok = box.text.find("[] before\n" + cut + "\n\n") != std::string::npos &&
+                            box.text.find("after") == std::string::npos &&
+                            box.text.rfind("Recent log entries", 0) == 0; // no message, no blank lines
+            if (!ok) std::fprintf(stderr, "%s", box.text.c_str());
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReportError, AFailingBoxIsLoggedAndAnsweredAsCancel) {

@@ -163,6 +163,14 @@ TEST_F(ResourcesWalkerTest, PackagedFilesComeFirstAndFilesInBothAreListedTwice) 
     sources[1].data = {4};
     ASSERT_TRUE(paklib::write_package("test.pak", sources, paklib::scramble_key()));
     ASSERT_NE(paklib::g_pak_interface, nullptr);
+    // The program's reader is replaced by a fresh one afterwards, so the
+    // package stays out of the other tests.
+    struct FreshReaderAfterwards {
+        ~FreshReaderAfterwards() {
+            paklib::delete_program_pak_interface();
+            paklib::g_pak_interface = new paklib::PakInterface;
+        }
+    } fresh_reader;
     ASSERT_TRUE(paklib::g_pak_interface->add_pak_file("test.pak"));
     write("data/gui/both.png");
     write("data/gui/loose.png");

@@ -227,7 +227,7 @@ TEST(WinShell, AskingThroughAMessageBox) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a"}));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "Brisvale|Open this page in your browser?\n\nhttps://example.invalid/a");
-    EXPECT_EQ(buttons[0], win::windows_box_buttons(MB_YESNO));
+    EXPECT_EQ(buttons[0], win::windows_box_buttons(MB_YESNO | MB_ICONQUESTION));
     win::set_open_url_question(nullptr);
     win::set_url_opener(nullptr);
     orvex::set_message_box_function(std::move(previous));
