@@ -1,6 +1,9 @@
 #include "orvex/popcap/AnimationData.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Skin.h"
+#include "orvex/popcap/Config.h"
+#include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 
 #include <appkit/AppKit.h>
@@ -11,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <locale>
 
 #include <unistd.h>
@@ -37,6 +41,7 @@ protected:
     void TearDown() override {
         destroy_skin();
         destroy_common_skin();
+        detail::reset_language_texts();
         set_skin_document_path("");
         set_language_text_path("");
         set_resource_manifest_path("properties/resources.xml");
@@ -66,6 +71,22 @@ TEST_F(SkinTest, TextsComeFromTheLanguageFileAndMissingKeysShowThemselves) {
     EXPECT_EQ(skin()->text("root/app/@title"), L"Brisvale");
     EXPECT_EQ(skin()->text("root/app/@missing"), L"root/app/@missing");
     EXPECT_TRUE(skin()->text_exists("root/app", "title"));
+}
+
+TEST_F(SkinTest, TheConfigurationSwitchAddsMissingTextsToTheFile) {
+    write("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><app title=\"Brisvale\"/></root>\n");
+    Config& config = app_config();
+    config.set_text("debug/@create_path_in_language_xml", "true");
+    config.load_values();
+    set_language_text_path("xml_en/en.xml");
+    create_skin(nullptr);
+    EXPECT_EQ(skin()->text("root/screens/credits/@title"), L"title");
+    skin()->flush_texts();
+    config.set_text("debug/@create_path_in_language_xml", "false");
+    config.load_values();
+    std::ifstream in("xml_en/en.xml");
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("<credits title=\"title\""), std::string::npos) << saved;
 }
 
 TEST_F(SkinTest, UnreadableTextsGiveTheKeys) {
