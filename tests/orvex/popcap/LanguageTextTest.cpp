@@ -4,6 +4,8 @@
 #include "paklib/PakInterface.h"
 #include "paklib/PakWriter.h"
 
+#include <m/text.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -70,6 +72,23 @@ TEST(LanguageText, SetMovesAnExistingAttributeToTheEnd) {
     back.load("en.xml");
     EXPECT_EQ(back.get("root/screens/options/@title"), L"Settings");
     EXPECT_FALSE(back.has("root/hints"));
+}
+
+TEST(LanguageText, KeysWithNamesAnXmlFileCannotHoldAreNotAdded) {
+    datatest::Scratch scratch;
+    SwitchGuard guard;
+    write_file("en.xml", kTexts);
+    LanguageText t;
+    t.load("en.xml");
+    set_create_missing_texts(true);
+    for (const char* key : {"root/Old Barrel/@title", "root/hints/@hit points", "root/2nd/text"})
+        EXPECT_EQ(t.get(key), orvex::widen(key)) << key;
+    EXPECT_FALSE(t.modified());
+    t.set("root/hints/@ok", L"fine");
+    EXPECT_TRUE(t.save());
+    LanguageText back;
+    ASSERT_NO_THROW(back.load("en.xml"));
+    EXPECT_EQ(back.get("root/hints/@ok"), L"fine");
 }
 
 TEST(LanguageText, PackagedDocumentIsNeverSaved) {

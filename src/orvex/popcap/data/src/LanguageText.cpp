@@ -29,6 +29,20 @@ std::wstring trimmed(const std::wstring& text) {
     return text.substr(begin, end - begin);
 }
 
+// Every element name of the path and the attribute name (when there is one)
+// can stand in an XML file.
+bool is_writable_key(const std::string& node_path, const std::string& attribute) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = node_path.find_first_of("/\\", start);
+        const std::string part = node_path.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (!part.empty() && !xml::is_xml_name(part)) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return attribute.empty() || xml::is_xml_name(attribute);
+}
+
 } // namespace
 
 LanguageText::~LanguageText() { release_file(); }
@@ -105,9 +119,15 @@ std::wstring LanguageText::get(const std::string& key) {
 
 void LanguageText::set(const std::string& key, const std::wstring& text) {
     if (key.empty()) return;
-    modified_ = true;
     std::string node_path, attribute;
     const bool is_attribute = split_key(key, node_path, attribute);
+    if (!has(key) && !is_writable_key(node_path, attribute)) {
+        // The file would no longer load at the next start: the key stays out.
+        ORVEX_LOG(general_error_channel()) << "The language text key " << key
+                                           << " holds a name that cannot be written; not added" << std::endl;
+        return;
+    }
+    modified_ = true;
     if (!has(key)) {
         if (is_attribute) {
             if (!attribute.empty())
