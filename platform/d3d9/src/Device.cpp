@@ -159,7 +159,7 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     if (SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_)) != 0) return;
     if (epoxy_gl_version() < 33) return;
     SDL_GL_SetSwapInterval(0);
-    if (!build_program()) return;
+    if (!program_for(std::vector<int>{4, 2, 1, 2, 2, 1, 1, 2, 1, 1, 2, 1, 0, 0, 0, 8, 0})) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenSamplers(2, samplers_);
@@ -186,33 +186,41 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     ready_ = glGetError() == GL_NO_ERROR;
 }
 
-bool DeviceImpl::build_program() {
-    program_ = gl::build_program(vertex_source, fragment_source, "Direct3D stand-in");
-    if (!program_) return false;
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_tex0"), 0);
-    glUniform1i(glGetUniformLocation(program_, "u_tex1"), 1);
-    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    u_.pretransformed = at("u_pretransformed");
-    u_.viewport = at("u_viewport");
-    u_.wvp = at("u_wvp");
-    u_.wv = at("u_wv");
-    u_.alpha_test = at("u_alpha_test");
-    u_.alpha_func = at("u_alpha_func");
-    u_.alpha_ref = at("u_alpha_ref");
-    u_.fog = at("u_fog");
-    u_.fog_density = at("u_fog_density");
-    u_.fog_color = at("u_fog_color");
+const DeviceImpl::Program* DeviceImpl::program_for(const std::vector<int>& key) {
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
+    FragmentKey k{};
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < 3; ++i) {
+            k.colour[s][i] = key[std::size_t(s * 6 + i)];
+            k.alpha[s][i] = key[std::size_t(s * 6 + 3 + i)];
+        }
+    k.has_texture[0] = key[12] != 0;
+    k.has_texture[1] = key[13] != 0;
+    k.alpha_test = key[14] != 0;
+    k.alpha_func = key[15];
+    k.fog = key[16] != 0;
+    Program& p = programs_[key];
+    p.id = gl::build_program(vertex_source, fragment_source(k).c_str(), "Direct3D stand-in");
+    if (!p.id) return nullptr;
+    auto at = [&p](const std::string& name) { return glGetUniformLocation(p.id, name.c_str()); };
+    glUseProgram(p.id);
+    glUniform1i(at("u_tex0"), 0);
+    glUniform1i(at("u_tex1"), 1);
+    p.u.pretransformed = at("u_pretransformed");
+    p.u.viewport = at("u_viewport");
+    p.u.wvp = at("u_wvp");
+    p.u.wv = at("u_wv");
+    p.u.alpha_ref = at("u_alpha_ref");
+    p.u.fog_density = at("u_fog_density");
+    p.u.fog_color = at("u_fog_color");
     for (int s = 0; s < 2; ++s) {
         const std::string n = std::to_string(s);
-        u_.tex_matrix[s] = at(("u_tex_matrix" + n).c_str());
-        u_.tex_transform[s] = at(("u_tex_transform" + n).c_str());
-        u_.coord_index[s] = at(("u_coord_index" + n).c_str());
-        u_.has_tex[s] = at(("u_has_tex" + n).c_str());
-        u_.colour[s] = at(("u_color" + n).c_str());
-        u_.alpha[s] = at(("u_alpha" + n).c_str());
+        p.u.tex_matrix[s] = at("u_tex_matrix" + n);
+        p.u.tex_transform[s] = at("u_tex_transform" + n);
+        p.u.coord_index[s] = at("u_coord_index" + n);
     }
-    return true;
+    return &p;
 }
 
 void DeviceImpl::create_back_buffer() {
@@ -249,7 +257,8 @@ DeviceImpl::~DeviceImpl() {
         glDeleteSamplers(2, samplers_);
         glDeleteBuffers(1, &vbo_);
         glDeleteVertexArrays(1, &vao_);
-        glDeleteProgram(program_);
+        for (auto& [key, program] : programs_)
+            if (program.id) glDeleteProgram(program.id);
     }
     release_direct3d(d3d_);
 }
@@ -259,6 +268,7 @@ bool DeviceImpl::make_current() {
     if (SDL_GL_GetCurrentContext() != context_ &&
         SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_)) != 0)
         return false;
+    if (shared_->has_dead.load(std::memory_order_acquire) && same_thread(owner_)) collect_dead();
     return true;
 }
 
@@ -268,6 +278,7 @@ void DeviceImpl::collect_dead() {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         textures.swap(shared_->dead_textures);
         framebuffers.swap(shared_->dead_framebuffers);
+        shared_->has_dead.store(false, std::memory_order_relaxed);
     }
     if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
     if (!framebuffers.empty()) glDeleteFramebuffers(GLsizei(framebuffers.size()), framebuffers.data());
@@ -424,8 +435,10 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (d.left > 0 || d.top > 0 || d.right < dw || d.bottom < dh) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     const bool same = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
     // The window's rows run bottom-up: the blit flips.
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom,
@@ -1042,7 +1055,7 @@ HRESULT DeviceImpl::append(Method method, D3DPRIMITIVETYPE type, UINT primitives
     return D3D_OK;
 }
 
-void DeviceImpl::apply_state() {
+bool DeviceImpl::apply_state() {
     glBindFramebuffer(GL_FRAMEBUFFER, render_target_->texture()->framebuffer(render_target_->level()));
     glViewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
     if (render_[D3DRS_SCISSORTESTENABLE]) {
@@ -1087,8 +1100,36 @@ void DeviceImpl::apply_state() {
     if (batch_pretransformed_) glEnable(GL_DEPTH_CLAMP);
     else glDisable(GL_DEPTH_CLAMP);
 
-    const Uniforms& u = u_;
-    glUseProgram(program_);
+    auto op = [](DWORD o) { return int(supported_op(o) ? o : D3DTOP_MODULATE); };
+    // Uploads bind textures on the active unit: make every name first.
+    GLuint names[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) names[s] = textures_[s] ? textures_[s]->gl_texture() : 0;
+    const bool stage1 = stage_[0][D3DTSS_COLOROP] != D3DTOP_DISABLE && stage_[1][D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    std::vector<int> key(17, 0);
+    for (int s = 0; s < 2; ++s) {
+        const auto& st = stage_[s];
+        if (s == 1 && !stage1) {
+            key[6] = D3DTOP_DISABLE;
+            continue;
+        }
+        const int base = s * 6;
+        key[base] = op(st[D3DTSS_COLOROP]);
+        key[base + 1] = int(st[D3DTSS_COLORARG1] & 0x3F);
+        key[base + 2] = int(st[D3DTSS_COLORARG2] & 0x3F);
+        key[base + 3] = op(st[D3DTSS_ALPHAOP]);
+        key[base + 4] = int(st[D3DTSS_ALPHAARG1] & 0x3F);
+        key[base + 5] = int(st[D3DTSS_ALPHAARG2] & 0x3F);
+        key[12 + s] = names[s] != 0;
+    }
+    key[14] = render_[D3DRS_ALPHATESTENABLE] != 0;
+    key[15] = key[14] ? int(render_[D3DRS_ALPHAFUNC]) : int(D3DCMP_ALWAYS);
+    key[16] = render_[D3DRS_FOGENABLE] &&
+              (render_[D3DRS_FOGTABLEMODE] == D3DFOG_EXP ||
+               (render_[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && render_[D3DRS_FOGVERTEXMODE] == D3DFOG_EXP));
+    const Program* program = program_for(key);
+    if (!program) return false;
+    const Uniforms& u = program->u;
+    glUseProgram(program->id);
     glUniform1i(u.pretransformed, batch_pretransformed_);
     glUniform4f(u.viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
     auto matrix = [&](DWORD state) {
@@ -1101,14 +1142,8 @@ void DeviceImpl::apply_state() {
         glUniformMatrix4fv(u.wvp, 1, GL_FALSE, &wvp.m[0][0]);
         glUniformMatrix4fv(u.wv, 1, GL_FALSE, &wv.m[0][0]);
     }
-    // Uploads bind textures on the active unit: make every name first.
-    GLuint names[2] = {0, 0};
-    for (int s = 0; s < 2; ++s) names[s] = textures_[s] ? textures_[s]->gl_texture() : 0;
     for (int s = 0; s < 2; ++s) {
         const auto& st = stage_[s];
-        auto op = [](DWORD o) { return GLint(supported_op(o) ? o : D3DTOP_MODULATE); };
-        glUniform3i(u.colour[s], op(st[D3DTSS_COLOROP]), GLint(st[D3DTSS_COLORARG1]), GLint(st[D3DTSS_COLORARG2]));
-        glUniform3i(u.alpha[s], op(st[D3DTSS_ALPHAOP]), GLint(st[D3DTSS_ALPHAARG1]), GLint(st[D3DTSS_ALPHAARG2]));
         glUniform1i(u.coord_index[s], GLint(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF));
         const bool xf = (st[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
         glUniform1i(u.tex_transform[s], xf);
@@ -1116,10 +1151,8 @@ void DeviceImpl::apply_state() {
             const D3DMATRIX m = matrix(D3DTS_TEXTURE0 + DWORD(s));
             glUniformMatrix4fv(u.tex_matrix[s], 1, GL_FALSE, &m.m[0][0]);
         }
-        const GLuint name = names[s];
-        glUniform1i(u.has_tex[s], name != 0);
         glActiveTexture(GL_TEXTURE0 + GLenum(s));
-        glBindTexture(GL_TEXTURE_2D, name);
+        glBindTexture(GL_TEXTURE_2D, names[s]);
         glBindSampler(GLuint(s), samplers_[s]);
         const auto& sm = sampler_[s];
         glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_S, address_mode(sm[D3DSAMP_ADDRESSU]));
@@ -1138,17 +1171,12 @@ void DeviceImpl::apply_state() {
                                  float(b & 0xFF) / 255.0f, float(b >> 24) / 255.0f};
         glSamplerParameterfv(samplers_[s], GL_TEXTURE_BORDER_COLOR, border);
     }
-    glUniform1i(u.alpha_test, render_[D3DRS_ALPHATESTENABLE] != 0);
-    glUniform1i(u.alpha_func, GLint(render_[D3DRS_ALPHAFUNC]));
     glUniform1i(u.alpha_ref, GLint(render_[D3DRS_ALPHAREF] & 0xFF));
-    const bool fog = render_[D3DRS_FOGENABLE] &&
-                     (render_[D3DRS_FOGTABLEMODE] == D3DFOG_EXP ||
-                      (render_[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && render_[D3DRS_FOGVERTEXMODE] == D3DFOG_EXP));
-    glUniform1i(u.fog, fog);
     glUniform1f(u.fog_density, as_float(render_[D3DRS_FOGDENSITY]));
     const DWORD fc = render_[D3DRS_FOGCOLOR];
     glUniform3f(u.fog_color, float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
                 float(fc & 0xFF) / 255.0f);
+    return true;
 }
 
 void DeviceImpl::flush() {
@@ -1157,7 +1185,10 @@ void DeviceImpl::flush() {
         batch_.clear();
         return;
     }
-    apply_state();
+    if (!apply_state()) {
+        batch_.clear();
+        return;
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t bytes = batch_.size() * sizeof(GLVertex);

@@ -117,8 +117,8 @@ private:
     // Appends converted vertices of a draw (strips and fans become lists).
     HRESULT append(Method method, D3DPRIMITIVETYPE type, UINT primitive_count, const std::uint8_t* data,
                    std::size_t available, UINT stride);
-    bool build_program();
-    void apply_state();
+    // False when no program could be built for the state.
+    bool apply_state();
     void target_size(int& width, int& height);
     void present_to_window(const RECT* source, const RECT* dest, HWND window);
 
@@ -155,12 +155,19 @@ private:
     bool lost_ = false;
 
     // GL objects.
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, samplers_[2] = {0, 0};
+    unsigned vao_ = 0, vbo_ = 0, samplers_[2] = {0, 0};
     std::size_t vbo_capacity_ = 0;
     struct Uniforms {
-        int pretransformed, viewport, wvp, wv, tex_matrix[2], tex_transform[2], coord_index[2], has_tex[2],
-            colour[2], alpha[2], alpha_test, alpha_func, alpha_ref, fog, fog_density, fog_color;
-    } u_{};
+        int pretransformed, viewport, wvp, wv, tex_matrix[2], tex_transform[2], coord_index[2], alpha_ref,
+            fog_density, fog_color;
+    };
+    // One program per combination of the states its fragments depend on.
+    struct Program {
+        unsigned id = 0;
+        Uniforms u{};
+    };
+    std::map<std::vector<int>, Program> programs_;
+    const Program* program_for(const std::vector<int>& key);
 
     // The batch: vertices drawn with one state, as triangles, lines or points.
     std::vector<GLVertex> batch_;

@@ -36,6 +36,8 @@ struct DeviceShared {
     std::unordered_map<const void*, int> live;
     std::vector<unsigned> dead_textures;
     std::vector<unsigned> dead_framebuffers;
+    // Set with the lists, so the main thread looks at them only when needed.
+    std::atomic<bool> has_dead{false};
     int default_pool_objects = 0;
 };
 

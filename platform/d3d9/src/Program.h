@@ -3,6 +3,8 @@
 // coordinates, offset by half a pixel for GL; two texture stages over
 // TEXTURE, DIFFUSE and CURRENT; alpha test by discard; exponential fog.
 
+#include <string>
+
 namespace d3d9_standin::detail {
 
 inline const char* vertex_source = R"(#version 330 core
@@ -45,23 +47,17 @@ void main() {
 }
 )";
 
-inline const char* fragment_source = R"(#version 330 core
+// The fragment program's body; the stage operations, the texture presence,
+// the alpha test's function and the fog switch come before it as constants
+// (see fragment_source), so each state combination compiles to straight code.
+inline const char* fragment_body = R"(
 in vec4 v_color;
 in vec2 v_uv0;
 in vec2 v_uv1;
 in float v_fog;
 uniform sampler2D u_tex0;
 uniform sampler2D u_tex1;
-uniform bool u_has_tex0;
-uniform bool u_has_tex1;
-uniform ivec3 u_color0;
-uniform ivec3 u_alpha0;
-uniform ivec3 u_color1;
-uniform ivec3 u_alpha1;
-uniform bool u_alpha_test;
-uniform int u_alpha_func;
 uniform int u_alpha_ref;
-uniform bool u_fog;
 uniform float u_fog_density;
 uniform vec3 u_fog_color;
 out vec4 o_color;
@@ -120,5 +116,34 @@ void main() {
     o_color = cur;
 }
 )";
+
+// What a fragment program is specialised on.
+struct FragmentKey {
+    int colour[2][3];
+    int alpha[2][3];
+    bool has_texture[2];
+    bool alpha_test;
+    int alpha_func;
+    bool fog;
+
+};
+
+inline std::string fragment_source(const FragmentKey& k) {
+    std::string s = "#version 330 core\n";
+    auto ivec3 = [](const int (&v)[3]) {
+        return "ivec3(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ")";
+    };
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        s += "const ivec3 u_color" + n + " = " + ivec3(k.colour[i]) + ";\n";
+        s += "const ivec3 u_alpha" + n + " = " + ivec3(k.alpha[i]) + ";\n";
+        s += "const bool u_has_tex" + n + " = " + flag(k.has_texture[i]) + ";\n";
+    }
+    s += "const bool u_alpha_test = " + flag(k.alpha_test) + ";\n";
+    s += "const int u_alpha_func = " + std::to_string(k.alpha_func) + ";\n";
+    s += "const bool u_fog = " + flag(k.fog) + ";\n";
+    return s + fragment_body;
+}
 
 } // namespace d3d9_standin::detail

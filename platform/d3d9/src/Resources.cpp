@@ -70,6 +70,7 @@ TextureImpl::~TextureImpl() {
                 if (texture_) shared_->dead_textures.push_back(texture_);
                 shared_->dead_framebuffers.insert(shared_->dead_framebuffers.end(), framebuffers.begin(),
                                                   framebuffers.end());
+                shared_->has_dead.store(true, std::memory_order_release);
             }
         }
     }

@@ -2,6 +2,7 @@
 // the images layer's software path, offscreen at 1024 x 768:
 // - 5,000 textured, blended 32 x 32 quads per frame with a present;
 // - five full-screen alpha layers per frame with a present.
+// Every frame ends when the GL driver finished it, on both GL sides.
 // Counters: sdl_over_standin (goal: at least 2) and software_over_standin.
 
 #include <d3d9kit/D3d9Kit.h>
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <cstring>
 #include <memory>
@@ -113,6 +115,9 @@ struct Scene {
         return t;
     }
 
+    // Waits for the GL work of the context current after a present.
+    static void finish() { glFinish(); }
+
     static void place(int i, int& x, int& y) {
         x = (i * 37) % (W - 32);
         y = (i * 53) % (H - 32);
@@ -137,6 +142,7 @@ struct Scene {
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+        finish();
     }
 
     void sdl_quads() {
@@ -149,6 +155,7 @@ struct Scene {
             SDL_RenderCopy(renderer, sdl_sprite, nullptr, &d);
         }
         SDL_RenderPresent(renderer);
+        finish();
     }
 
     void software_quads() {
@@ -169,6 +176,7 @@ struct Scene {
         for (int i = 0; i < layers; ++i) standin_quad(layer, 0, 0, W, H);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+        finish();
     }
 
     void sdl_layers() {
@@ -176,6 +184,7 @@ struct Scene {
         SDL_RenderClear(renderer);
         for (int i = 0; i < layers; ++i) SDL_RenderCopy(renderer, sdl_layer, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        finish();
     }
 
     void software_layers() {

@@ -498,4 +498,47 @@ TEST_F(D3d9Draw, SoftwareTrianglesAgree) {
     EXPECT_EQ(differ, 0);
 }
 
+TEST_F(D3d9Draw, StageOperationsTextureMatricesAndWireframe) {
+    device_->SetTexture(0, texture(2, 1, D3DFMT_A8R8G8B8, {argb(255, 100, 40, 10), argb(255, 200, 80, 20)}));
+    struct Case {
+        DWORD op;
+        std::uint32_t want;
+    };
+    // Texture (100, 40, 10) against diffuse (60, 100, 250).
+    for (const Case& c : {Case{D3DTOP_MODULATE, argb(255, 24, 16, 10)}, Case{D3DTOP_MODULATE2X, argb(255, 47, 31, 20)},
+                          Case{D3DTOP_ADD, argb(255, 160, 140, 255)}, Case{D3DTOP_SELECTARG1, argb(255, 100, 40, 10)},
+                          Case{D3DTOP_SUBTRACT, argb(255, 24, 16, 10)}}) {
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        clear(0);
+        quad(-0.5f, -0.5f, 7.5f, 7.5f, argb(255, 60, 100, 250), 0, 0, 0.25f, 1);
+        EXPECT_TRUE(near(pixel(2, 2), c.want, 1)) << "op " << c.op << std::hex << " got " << pixel(2, 2);
+    }
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // COUNT3 texture matrix on (u, v, 1, 1): u' = u + 0.5 picks the second texel.
+    D3DMATRIX m;
+    std::memset(&m, 0, sizeof m);
+    m._11 = m._22 = m._33 = m._44 = 1;
+    m._31 = 0.5f;
+    device_->SetTransform(D3DTS_TEXTURE0, &m);
+    device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF, 0, 0, 0.25f, 1);
+    EXPECT_EQ(pixel(2, 2), argb(255, 200, 80, 20));
+    device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    clear(0);
+    quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF, 0, 0, 0.25f, 1);
+    EXPECT_EQ(pixel(2, 2), argb(255, 100, 40, 10));
+    // Wireframe draws the outline only.
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    clear(0);
+    quad(2, 2, 20, 20, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(14, 8), 0u) << "inside stays empty";
+    EXPECT_NE(pixel(11, 2), 0u) << "the top edge is drawn";
+    device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    clear(0);
+    quad(2, 2, 20, 20, 0xFFFFFFFF);
+    EXPECT_NE(pixel(11, 11), 0u);
+}
+
 } // namespace

@@ -345,7 +345,15 @@ TEST_F(D3d9, OtherThreadsFailExceptReferenceCounting) {
     make();
     IDirect3DTexture9* t = nullptr;
     ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    // A draw with it gives the texture its GL storage.
+    struct V {
+        float x, y, z, rhw;
+        float u, v;
+    } v[3] = {{0, 0, 0, 1, 0, 0}, {8, 0, 0, 1, 1, 0}, {0, 8, 0, 1, 0, 1}};
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     device_->SetTexture(0, t);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(V));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
     device_->SetTexture(0, nullptr);
     HRESULT from_thread = S_OK;
     std::thread([&] {
