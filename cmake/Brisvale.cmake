@@ -15,14 +15,16 @@ if(BV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# scripts/test --sanitize builds with one of these; undefined behaviour stops
+# the program, so a test that meets it fails.
 if(BV_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(BV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(BV_SANITIZE STREQUAL "undefined")
-  add_compile_options(-fsanitize=undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=undefined)
 endif()
 

@@ -302,13 +302,18 @@ bool LogChannel::enabled(int level, int verbosity) const {
     return global_log_settings().passes(level, verbosity) && settings.passes(level, verbosity);
 }
 
+// A suspended thread (the log's own file work, under a buffer's lock) takes
+// no lock at all here: reading the configuration would take the log lock,
+// which stream creation holds while it takes a buffer's lock.
 LogRecord LogChannel::record(int verbosity) {
+    if (thread_log_suspension() > 0) return {};
     ensure_config_read();
     if (!enabled(level_, verbosity)) return {};
     return open_record(name_.c_str(), level_, verbosity);
 }
 
 LogRecord LogChannel::record(const char* tag, int verbosity) {
+    if (thread_log_suspension() > 0) return {};
     ensure_config_read();
     if (!log_enabled_for(tag ? tag : "", level_, verbosity)) return {};
     return open_record(tag ? tag : "", level_, verbosity);

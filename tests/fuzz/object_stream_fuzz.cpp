@@ -10,7 +10,6 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -32,31 +31,53 @@ public:
     float weight = 0;
 };
 
+// Held by counted pointers; shares leaves with other items.
+class Item : public orvex::io::Object {
+public:
+    void write(orvex::io::OStream& os) const override {
+        orvex::io::write_version(os, 0);
+        orvex::io::write_value(os, value);
+        orvex::io::write_shared(os, leaf);
+    }
+    void read(orvex::io::IStream& is) override {
+        orvex::io::read_version(is, 0, "Item");
+        orvex::io::read_value(is, value);
+        orvex::io::read_shared(is, leaf);
+    }
+    std::int32_t value = 0;
+    boost::shared_ptr<Leaf> leaf;
+};
+
+// The root. No class refers to its own kind, so a graph read from a file can
+// share objects but never hold a cycle of counts.
 class Node : public orvex::io::Object {
 public:
     void write(orvex::io::OStream& os) const override {
         orvex::io::write_version(os, 0);
         orvex::io::write_value(os, value);
         orvex::io::write_string_vector(os, names);
-        orvex::io::write_ptr(os, next);
+        orvex::io::write_ptr(os, first);
+        orvex::io::write_ptr(os, second);
         orvex::io::write_shared(os, leaf);
     }
     void read(orvex::io::IStream& is) override {
         orvex::io::read_version(is, 0, "Node");
         orvex::io::read_value(is, value);
         orvex::io::read_string_vector(is, names);
-        orvex::io::read_ptr(is, next);
+        orvex::io::read_ptr(is, first);
+        orvex::io::read_ptr(is, second);
         orvex::io::read_shared(is, leaf);
     }
     std::int32_t value = 0;
     std::vector<std::string> names;
-    orvex::Ptr<Node> next;
+    orvex::Ptr<Item> first, second;
     boost::shared_ptr<Leaf> leaf;
 };
 
 } // namespace bv::fuzz
 
 ORVEX_REGISTER_CLASS(bv::fuzz::Leaf);
+ORVEX_REGISTER_CLASS(bv::fuzz::Item);
 ORVEX_REGISTER_CLASS(bv::fuzz::Node);
 
 namespace {
@@ -89,16 +110,6 @@ orvex::Ptr<Node> read(const std::string& bytes) {
     return root;
 }
 
-// Counted pointers may form cycles; they are cut so nothing outlives the run.
-void cut_cycles(orvex::Ptr<Node> node) {
-    std::set<const Node*> seen;
-    while (node && seen.insert(node.get()).second) {
-        orvex::Ptr<Node> next = node->next;
-        node->next.reset();
-        node = next;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,8 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvex::Ptr<Node> again = read(first);
     BV_FUZZ_CHECK(again);
     BV_FUZZ_CHECK(written(again) == first);
-    cut_cycles(root);
-    cut_cycles(again);
     return 0;
 }
 
@@ -121,10 +130,11 @@ void bv::fuzz::write_seeds(const std::string& folder) {
     root->leaf = boost::shared_ptr<Leaf>(new Leaf);
     root->leaf->text = L"leaf \u00e9";
     root->leaf->weight = 0.5f;
-    root->next = orvex::Ptr<Node>(new Node);
-    root->next->leaf = root->leaf;
-    root->next->next = root;
-    write_seed(folder, "chain_with_shared_leaf.bin", written(root));
-    cut_cycles(root);
+    root->first = orvex::Ptr<Item>(new Item);
+    root->first->leaf = root->leaf;
+    root->second = root->first;
+    write_seed(folder, "shared_item_and_leaf.bin", written(root));
+    root->second = orvex::Ptr<Item>(new Item);
+    write_seed(folder, "two_items_one_null_leaf.bin", written(root));
     write_seed(folder, "null.bin", written(orvex::Ptr<Node>()));
 }

@@ -7,7 +7,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,4 +310,42 @@ TEST_F(LogTest, ExecutableLogFollowsItsConfigurationFile) {
     io_warning_channel().record() << "text" << std::endl;
     EXPECT_EQ(read_file(work_dir / log_file_name()), "[orvex.io] warning: text\n");
     fs::remove(work_dir / log_config_file_name());
+}
+
+// The log's own file work runs suspended under a buffer's lock; a record
+// asked for then must not wait for the log lock (held here by another thread,
+// as stream creation holds it while it takes a buffer's lock), even before the
+// configuration was read.
+TEST(LogLocks, SuspendedRecordsNeverWaitForTheLogLock) {
+    reset_log_config_read();
+    std::mutex step;
+    std::condition_variable changed;
+    bool held = false, done = false;
+    std::thread holder([&] {
+        std::lock_guard<std::recursive_mutex> log(log_lock());
+        std::unique_lock<std::mutex> lock(step);
+        held = true;
+        changed.notify_all();
+        // Released after the suspended record returned, or after the wait gave up.
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(step);
+        changed.wait(lock, [&] { return held; });
+    }
+    auto asked = std::async(std::launch::async, [] {
+        ++thread_log_suspension();
+        const bool record = static_cast<bool>(io_info_channel().record());
+        --thread_log_suspension();
+        return record;
+    });
+    const bool returned = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(step);
+        done = true;
+    }
+    changed.notify_all();
+    holder.join();
+    EXPECT_TRUE(returned) << "a suspended record waited for the log lock";
+    if (returned) EXPECT_FALSE(asked.get());
 }

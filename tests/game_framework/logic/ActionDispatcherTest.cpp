@@ -6,6 +6,10 @@
 #include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <set>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +38,28 @@ TEST(ActionId, EventNamesAreInternedInTableOrderBeforeMain) {
     EXPECT_EQ(events::custom_action.name(), "custom_action");
     EXPECT_EQ(events::reread_layer_positions.name(), "reread_layer_positions");
     EXPECT_LT(events::attach_game, events::reread_layer_positions);
+}
+
+// Scene preparer threads intern ids off the main thread: threads interning
+// the same new names at once all get one number per name, each name its own.
+TEST(ActionId, ThreadsInterningAtOnceAgreeOnEveryNumber) {
+    ActionIdRegistry registry;
+    constexpr int threads = 6, names = 400;
+    std::vector<std::vector<std::uint32_t>> seen(threads, std::vector<std::uint32_t>(names));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < names; ++i) {
+                const int n = (t % 2 == 0) ? i : names - 1 - i;
+                seen[t][n] = registry.intern("prepared_" + std::to_string(n));
+                EXPECT_EQ(registry.name_of(seen[t][n]), "prepared_" + std::to_string(n));
+            }
+        });
+    for (std::thread& w : workers) w.join();
+    std::set<std::uint32_t> numbers(seen[0].begin(), seen[0].end());
+    EXPECT_EQ(numbers.size(), std::size_t(names));
+    for (int t = 1; t < threads; ++t) EXPECT_EQ(seen[t], seen[0]);
+    EXPECT_EQ(registry.next_number(), std::uint32_t(names));
 }
 
 TEST(ActionId, EmptyNameIsAName) {

@@ -5,6 +5,13 @@
 namespace orvex::popcap_game::logic {
 
 std::uint32_t ActionIdRegistry::intern(const std::string& name) {
+    {
+        std::shared_lock<std::shared_mutex> reading(lock_);
+        auto found = by_name_.find(name);
+        if (found != by_name_.end())
+            return found->second;
+    }
+    std::unique_lock<std::shared_mutex> writing(lock_);
     auto found = by_name_.find(name);
     if (found != by_name_.end())
         return found->second;
@@ -16,8 +23,14 @@ std::uint32_t ActionIdRegistry::intern(const std::string& name) {
 
 const std::string& ActionIdRegistry::name_of(std::uint32_t number) const {
     static const std::string none;
+    std::shared_lock<std::shared_mutex> reading(lock_);
     auto found = by_number_.find(number);
     return found != by_number_.end() ? found->second : none;
+}
+
+std::uint32_t ActionIdRegistry::next_number() const {
+    std::shared_lock<std::shared_mutex> reading(lock_);
+    return next_;
 }
 
 ActionIdRegistry& action_id_registry() {

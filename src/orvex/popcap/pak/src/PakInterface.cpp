@@ -363,6 +363,8 @@ bool PakInterface::add_pak_file(const std::string& path) {
         r.entry.name.assign(name, length);
         r.entry.file_time = (static_cast<std::uint64_t>(time[1]) << 32) | time[0];
         r.entry.size = entry_size;
+        if (r.entry.name.find('\0') != std::string::npos)
+            return fail("an entry name holds a NUL byte");
         // Filed under the key a lookup of the stored name computes, so every
         // listed entry ("a/b", "x\\..\\y" too) opens by its own name.
         r.key = normalize_path(r.entry.name);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,16 @@ public:
     ActionIdRegistry(const ActionIdRegistry&) = delete;
     ActionIdRegistry& operator=(const ActionIdRegistry&) = delete;
 
-    // The number of the name, registering it when new.
+    // The number of the name, registering it when new. Any thread may intern
+    // (scene preparers do): the maps are guarded, and names are never removed,
+    // so a name handed out stays valid.
     std::uint32_t intern(const std::string& name);
     // The name of a number; empty for a number never handed out.
     const std::string& name_of(std::uint32_t number) const;
-    std::uint32_t next_number() const { return next_; }
+    std::uint32_t next_number() const;
 
 private:
+    mutable std::shared_mutex lock_;
     std::map<std::string, std::uint32_t> by_name_;
     std::map<std::uint32_t, std::string> by_number_;
     std::uint32_t next_ = 0;
