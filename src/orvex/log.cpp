@@ -116,6 +116,19 @@ const std::string& log_config_file_name() {
 
 // ---- LogFileBuf ----
 
+namespace {
+
+// A log that cannot be written beside the executable (a read-only game
+// folder) goes to the per-user folder, then the temporary folder, under the
+// same name.
+bool open_in_folder(AbstractFile& file, PathBuffer& folder, std::string_view name, std::string_view extension,
+                    std::ios_base::openmode mode) {
+    return folder.append_separator() && folder.append(name) && folder.append(extension) &&
+           file.open(folder.str(), mode);
+}
+
+} // namespace
+
 LogFileBuf::LogFileBuf() {
     if (debugger_attached()) debugger_out_ = &std::cerr;
 }
@@ -175,7 +188,9 @@ bool LogFileBuf::write_out() {
         // The file layer's own records must not re-enter the log; records of
         // other threads still pass.
         ++thread_log_suspension();
-        bool opened = file_.open(file_name_, mode_);
+        // A bare name is tried in the current folder first.
+        const bool bare = file_name_.find_first_of("/\\") == std::string::npos;
+        bool opened = open_with_fallbacks(file_, bare ? "./" + file_name_ : file_name_, mode_, &open_in_folder);
         --thread_log_suspension();
         if (!opened) file_name_.clear();
     }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ protected:
     fs::path product_folder(const std::string& product = "Brisvale") const {
         return home_ / "share" / "Orvexworks" / product / "pellark";
     }
-    std::string log() const { return read_file(game_ / "brisvale.log"); }
+    std::string log() const { return read_file(log_file_.empty() ? game_ / "brisvale.log" : log_file_); }
 
     // Runs the game until its main loop has run for a while, then sends the
     // quit request SDL turns SIGTERM into; kills it after a generous time-out.
@@ -82,6 +83,9 @@ protected:
             ::setenv("XDG_DATA_HOME", (home_ / "share").c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("TMPDIR", home_.c_str(), 1);
+            if (run_as_ != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(run_as_) != 0 || ::setuid(run_as_) != 0))
+                ::_exit(122);
             const std::string program = (game_ / "brisvale").string();
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -131,6 +135,8 @@ protected:
     }
 
     fs::path root_, game_, home_;
+    fs::path log_file_;  // empty: beside the program
+    uid_t run_as_ = 0;   // 0: the test's own user
 };
 
 TEST_F(GameRun, MountsThePackagesRunsFramesAndQuitsCleanly) {
@@ -250,6 +256,42 @@ TEST_F(GameRun, LinkFilesBesideTheProgramAreNeverStarted) {
     EXPECT_EQ(result.code, 0);
     EXPECT_FALSE(fs::exists(mark));
     EXPECT_NE(log().find("Not starting the program fscommand\\wgame.exe"), std::string::npos) << log();
+}
+
+// A game folder nobody may write to, started as an unprivileged user (root
+// ignores file modes): the game starts and runs, the log moves to the
+// per-user folder, and every write it could not make is logged there.
+TEST_F(GameRun, ReadOnlyGameFolderStartsRunsAndLogsTheWritesItCouldNotMake) {
+    if (::getuid() == 0) {
+        run_as_ = 65534; // nobody
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+        for (const auto& entry : fs::recursive_directory_iterator(home_))
+            ASSERT_EQ(::chown(entry.path().c_str(), run_as_, run_as_), 0);
+        ASSERT_EQ(::chown(home_.c_str(), run_as_, run_as_), 0);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(game_))
+        fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    fs::permissions(game_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    log_file_ = home_ / "share" / "brisvale" / "brisvale.log";
+    const RunResult result = run();
+    fs::permissions(game_, fs::perms::owner_write, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(game_))
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+    const std::string text = log();
+    EXPECT_GT(updates_in(text), 0) << text;
+    EXPECT_NE(text.find("Cannot write ./publisher/app.xml"), std::string::npos) << text;
+    EXPECT_NE(text.find("cannot replace \"" + (game_ / "config" / "config.cfg.xml").string() + "\""),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(fs::exists(game_ / "publisher"));
+    EXPECT_FALSE(fs::exists(game_ / "brisvale.log"));
+    // What belongs to the player is written where the player may write.
+    EXPECT_TRUE(fs::exists(product_folder() / "config" / "config_user.cfg.xml"));
 }
 
 } // namespace

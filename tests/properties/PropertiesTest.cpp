@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../orvex/locale_test_support.h"
+
 #include <locale>
 #include <string>
 #include <vector>
@@ -27,15 +29,8 @@ struct ManagerListener : PropertyManagerEvents {
 
 } // namespace
 
-// A process locale with a decimal comma and thousands grouping.
-struct CommaDecimal : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 TEST(ValueText, TextFormsIgnoreTheProcessLocale) {
-    std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    orvex::test::CommaDecimalLocale comma;
     EXPECT_EQ(point_to_string(12345, -6789), "12345; -6789");
     EXPECT_EQ(color_to_string(Sexy::Color(255, 128, 0, 255)), "255; 128; 0; 255");
     EXPECT_EQ(float_to_string(1234.5f), "1234.5");
@@ -43,7 +38,6 @@ TEST(ValueText, TextFormsIgnoreTheProcessLocale) {
     EXPECT_FLOAT_EQ(float_from_text("+0.5"), 0.5f);
     EXPECT_FLOAT_EQ(float_from_text("abc"), 0.0f);
     EXPECT_EQ(parse_int_list("1000; 2000"), (std::vector<int>{1000, 2000}));
-    std::locale::global(previous);
 }
 
 TEST(ValueText, NumberListsAndColours) {

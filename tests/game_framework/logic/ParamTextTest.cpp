@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "locale_test_support.h"
+
 #include <clocale>
 #include <locale>
 #include <string>
@@ -158,36 +160,12 @@ TEST(ParamText, AtofAndAtoiShapes) {
     EXPECT_EQ(text_to_int("99999999999"), 2147483647); // clamped instead of overflowing
 }
 
-// A numpunct with a comma decimal point and dot grouping, as in German.
-struct CommaPunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 class CommaLocale : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-        // A real comma-decimal C locale as well, when the system has one.
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
-            if (std::setlocale(LC_NUMERIC, name)) {
-                c_locale_ = name;
-                break;
-            }
-        }
-    }
-    void TearDown() override {
-        std::setlocale(LC_NUMERIC, "C");
-        std::locale::global(previous_);
-    }
-    std::locale previous_;
-    std::string c_locale_;
+    test::CommaDecimalLocale comma_;
 };
 
 TEST_F(CommaLocale, ConversionsStayWithTheDecimalPoint) {
-    if (!c_locale_.empty())
-        RecordProperty("c_locale", c_locale_);
     EXPECT_EQ(float_to_string(2.5f), "2.50");
     EXPECT_EQ(float_to_string(1234.5f), "1234.50");
     EXPECT_EQ(point_to_string({1234, -5678}), "1234; -5678");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "../../orvex/locale_test_support.h"
+
 #include <clocale>
 #include <stdexcept>
 #include <vector>
@@ -44,13 +48,13 @@ TEST(WinRand, Injectable) {
 }
 
 TEST(WinCrt, NumbersInTheCLocaleAndRangeTexts) {
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    auto comma = std::make_unique<orvex::test::CommaDecimalLocale>();
     char* end = nullptr;
     EXPECT_DOUBLE_EQ(win::crt::strtod_c("2.5x", &end), 2.5);
     EXPECT_EQ(*end, 'x');
     EXPECT_EQ(win::crt::format_c("%.2f|%d", 0.5, -3), "0.50|-3");
     EXPECT_EQ(win::crt::strtol_c("0x1F", nullptr, 16), 31);
-    if (previous) std::setlocale(LC_NUMERIC, "C");
+    comma.reset();
     std::vector<int> v{1};
     EXPECT_EQ(win::crt::checked_at(v, 0), 1);
     try {

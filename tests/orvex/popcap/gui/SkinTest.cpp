@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../locale_test_support.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,10 +26,6 @@ namespace {
 using namespace orvex::popcap;
 namespace fs = std::filesystem;
 
-// A numpunct facet with a comma as the decimal point.
-struct CommaDecimal : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-};
 
 class SkinTest : public ::testing::Test {
 protected:
@@ -138,12 +136,11 @@ TEST_F(SkinTest, BooleansStringsPathsAndFloats) {
 }
 
 TEST_F(SkinTest, FloatsParseInTheCLocaleWhateverTheGlobalLocale) {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    orvex::test::CommaDecimalLocale comma;
     Skin& s = document("<n f=\"2.25\" g=\"2,25\" position=\"12; 34\"/>");
     EXPECT_FLOAT_EQ(s.float_variator("root/n", "f"), 2.25f);
     EXPECT_FLOAT_EQ(s.float_variator("root/n", "g", -1.0f), -1.0f);
     EXPECT_EQ(s.position("root/n"), orvex::math::Point2<int>(12, 34));
-    std::locale::global(previous);
 }
 
 TEST_F(SkinTest, ValueExistNeedsAnAttributePath) {
