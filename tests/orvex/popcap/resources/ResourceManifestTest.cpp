@@ -49,6 +49,8 @@ TEST_F(Manifests, DefaultsGiveIdsAndPaths) {
   <Image id="LOGO" path="logo.png" rows="2" cols="3" alphacolor="00FF00" noalpha="1"/>
   <Image path="!program" id="SCREEN"/>
   <Sound path="click" volume="0.5" pan="200"/>
+  <SetDefaults path="" idprefix=""/>
+  <Image path="plain.png"/>
 </Resources>)")));
     const auto* back = rm->image_record("IMAGE_Back");
     ASSERT_TRUE(back);
@@ -65,8 +67,10 @@ TEST_F(Manifests, DefaultsGiveIdsAndPaths) {
     ASSERT_TRUE(click);
     EXPECT_DOUBLE_EQ(0.5, click->volume);
     EXPECT_EQ(200, click->pan);
-    EXPECT_EQ(3, rm->count_resources("Init")); // the program's image is not counted
-    EXPECT_EQ(4, rm->count_resources(""));
+    ASSERT_TRUE(rm->image_record("plain"));
+    EXPECT_EQ("plain.png", rm->image_record("plain")->path) << "an empty default path adds nothing";
+    EXPECT_EQ(4, rm->count_resources("Init")); // the program's image is not counted
+    EXPECT_EQ(5, rm->count_resources(""));
 }
 
 struct FailureCase {

@@ -316,7 +316,12 @@ bool ResourceManager::parse_font_element(const XMLElement& element) {
 
 bool ResourceManager::parse_defaults_element(const XMLElement& element) {
     std::string text;
-    if (attribute_text(element, L"path", text)) default_path_ = strip_one_separator(text) + "/";
+    if (attribute_text(element, L"path", text)) {
+        // An empty path takes the default away rather than making every path
+        // start at the root.
+        const std::string folder = strip_one_separator(text);
+        default_path_ = folder.empty() ? std::string() : folder + "/";
+    }
     if (attribute_text(element, L"idprefix", text)) default_id_prefix_ = strip_one_separator(text);
     return true;
 }
