@@ -4,6 +4,8 @@
 
 #include <orvex/popcap/resources/Sounds.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/MusicInterface.h>
+#include <sexy/SoundManager.h>
 
 using namespace orvex::popcap_game;
 
@@ -134,3 +136,39 @@ TEST(ResourcesLoader, ListsInNameOrder) {
 }
 
 } // namespace
+
+// The base loader's music: a song id counted while a record holds it, and
+// unloaded from the music interface with the last record.
+class LoaderMusic : public game_resources_test::ScratchFolder {
+protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        orvex::popcap::detail::reset_sounds();
+        orvex::popcap::bind_sound_system({&manager, &music, {}, {}});
+    }
+    void TearDown() override {
+        orvex::popcap::detail::reset_sounds();
+        orvex::popcap::bind_sound_system({});
+        ScratchFolder::TearDown();
+    }
+    std::shared_ptr<Sexy::AudioDevice> device = Sexy::AudioDevice::Open(Sexy::NullSinkConfig());
+    Sexy::SoundManager manager{device};
+    Sexy::MusicInterface music{device};
+};
+
+TEST_F(LoaderMusic, ASongIsCountedUntilItsRecordUnloads) {
+    // A mono 16-bit PCM WAV of four silent samples.
+    auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    write("sounds/theme_music.wav", "RIFF" + u32(44) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
+                                        u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(8) +
+                                        std::string(8, '\0'));
+    ResourcesLoader loader;
+    loader.take_walk_result(walker_of({{resource_music, "theme_music", "sounds/theme_music.wav", false}}));
+    const std::int32_t song = loader.get_music("theme_music");
+    ASSERT_NE(song, -1);
+    EXPECT_EQ(music_song_ref_count(song), 1);
+    loader.unload("theme_music");
+    EXPECT_EQ(music_song_ref_count(song), 0);
+    EXPECT_EQ(loader.table().at("theme_music")->song_id, -1);
+}
