@@ -130,7 +130,7 @@ TEST(ResourceRules, ClassifyByExtension) {
 }
 
 TEST(ResourceRules, AcceptFileNames) {
-    const std::vector<std::string> exclusions = {"layer_positions.xml", "tmp"};
+    const std::vector<std::string> exclusions = {"layer_positions.xml", "tmp", ""};
     const std::pair<const char*, bool> cases[] = {
         {".", false}, {"..", false}, {"thumbs.db", false}, {"texture_1.png", false},
         {"texture_a.png", true}, {"texture_", true}, {"texture.png", true},

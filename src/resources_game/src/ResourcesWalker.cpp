@@ -125,8 +125,9 @@ bool accept_file_name(const std::string& name, const std::vector<std::string>& e
     if (name == "." || name == ".." || name == "thumbs.db") return false;
     if (name.size() > 8 && name.compare(0, 8, "texture_") == 0 && name[8] >= '0' && name[8] <= '9')
         return false;
+    // An empty item (a list ending in ';') would match every name: it excludes nothing.
     for (const std::string& exclusion : exclusions)
-        if (name.find(exclusion) != std::string::npos) return false;
+        if (!exclusion.empty() && name.find(exclusion) != std::string::npos) return false;
     return true;
 }
 
