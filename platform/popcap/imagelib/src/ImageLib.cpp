@@ -1,5 +1,7 @@
 #include "Codec.h"
 
+#include <m/file_system.h>
+
 #include "sexy/FileHooks.h"
 
 #include <atomic>
@@ -103,21 +105,10 @@ ImagePtr LoadWith(const std::string& path, Decoder decode) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::string native = path;
-    for (char& c : native)
-        if (c == '\\') c = '/';
-    FILE* file = std::fopen(native.c_str(), "wb");
-    if (!file) {
-        Fail("can't create " + path);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) {
-        Fail("can't write " + path);
-        std::remove(native.c_str());
-    }
-    return ok;
+    // Crash-safe: an existing picture stays whole until the new one is on disk.
+    if (orvex::replace_file(path, bytes)) return true;
+    Fail("can't write " + path);
+    return false;
 }
 
 bool WritableArgs(const uint32_t* bits, int width, int height, int& pitchBytes) {
