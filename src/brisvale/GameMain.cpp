@@ -1,6 +1,7 @@
 #include "GameMain.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
+#include "orvex/brisvale/GameClasses.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/brisvale/ScenarioNames.h"
 #include "orvex/popcap/AppValues.h"
@@ -42,6 +43,8 @@ namespace cv = popcap::config_values;
 int game_main(int argc, char** argv) {
     // Everything below is found beside the program, wherever it was started from.
     popcap::enter_program_folder();
+    // The game's classes, for reading saved games and profiles.
+    register_game_classes();
     // Nothing is logged unless the log configuration file opens it.
     limit_log_levels(log_all_levels, static_cast<int>(0x80000001u));
 #if BRISVALE_WITH_NETWORK

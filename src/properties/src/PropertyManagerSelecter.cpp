@@ -24,6 +24,7 @@ PropertyManagerSelecter* PropertyManagerSelecter::instance() { return published(
 
 PropertyManagerSelecter::~PropertyManagerSelecter() {
     ProfileScope scope("~PropertyManagerSelecter");
+    std::lock_guard guard(lock_);
     for (auto& [id, entry] : entries_) entry.holders.clear();
     entries_.clear();
     managers_.clear();
@@ -33,6 +34,7 @@ void PropertyManagerSelecter::register_property_manager(const std::string& id, c
     ProfileScope scope("PropertyManagerSelecter::register_property_manager");
     auto manager = std::make_shared<PopCapPropertyManager>();
     manager->load(file_name);
+    std::lock_guard guard(lock_);
     if (read_only_) manager->set_read_only();
     entries_[id].manager = manager;
     files_[file_name] = id;
@@ -42,6 +44,7 @@ void PropertyManagerSelecter::register_property_manager(const std::string& id, c
 
 void PropertyManagerSelecter::unregister_property_manager(const std::string& id) {
     ProfileScope scope("PropertyManagerSelecter::unregister_property_manager");
+    std::lock_guard guard(lock_);
     Entry& entry = entries_[id];
     entry.holders.clear();
     if (entry.manager) {
@@ -64,11 +67,13 @@ properties::PropertyManager* PropertyManagerSelecter::find(const std::string& id
         empty.set_read_only();
         return &empty;
     }
+    std::lock_guard guard(lock_);
     auto it = entries_.find(id);
     return it == entries_.end() ? nullptr : it->second.manager.get();
 }
 
 std::string PropertyManagerSelecter::file_id(const std::string& file_name) const {
+    std::lock_guard guard(lock_);
     auto it = files_.find(file_name);
     return it == files_.end() ? std::string() : it->second;
 }
@@ -76,6 +81,7 @@ std::string PropertyManagerSelecter::file_id(const std::string& file_name) const
 const PopCapPropertyHolderPtr& PropertyManagerSelecter::holder(const std::string& set_name,
                                                                const std::string& manager_id) {
     static const PopCapPropertyHolderPtr none;
+    std::lock_guard guard(lock_);
     auto it = entries_.find(manager_id);
     if (it == entries_.end()) return none;
     PopCapPropertyHolderPtr& cached = it->second.holders[set_name];
@@ -84,17 +90,20 @@ const PopCapPropertyHolderPtr& PropertyManagerSelecter::holder(const std::string
 }
 
 void PropertyManagerSelecter::make_read_only() {
+    std::lock_guard guard(lock_);
     read_only_ = true;
     for (auto& [id, entry] : entries_)
         if (entry.manager) entry.manager->set_read_only();
 }
 
 void PropertyManagerSelecter::ids(std::vector<std::string>& out) const {
+    std::lock_guard guard(lock_);
     out.clear();
     for (const auto& [id, entry] : entries_) out.push_back(id);
 }
 
 void PropertyManagerSelecter::managers(std::list<ManagerPtr>& out) const {
+    std::lock_guard guard(lock_);
     out.clear();
     for (const auto& [id, entry] : entries_)
         if (entry.manager) out.push_back(entry.manager);

@@ -291,6 +291,10 @@ std::vector<uint8_t>* SexyAppBase::next_recorded_file(const std::string& prefix)
     return it == mRecordedFiles.end() ? nullptr : &it->second;
 }
 
+void SexyAppBase::skip_recorded_file(const std::string& prefix) {
+    if (mRecordingDemoBuffer || mPlayingDemoBuffer) ++mRecordedFileNumbers[prefix];
+}
+
 void SexyAppBase::demo_value(const std::string& key, std::string& text) {
     if (mRecordingDemoBuffer) {
         mRecordedValues[key] = text;
@@ -439,7 +443,12 @@ DemoIFStreamBuf::DemoIFStreamBuf(const std::string& path) {
     mPlaying = app && app->IsPlaying();
     mRecording = app && app->IsRecording();
     if (!mPlaying) mFile = std::fopen(path.c_str(), "rb");
-    if (mPlaying || (mRecording && mFile)) mRecorded = app->next_recorded_file("any_file");
+    // A file missing while recording takes its number too, so the files after
+    // it keep theirs on playback, where it is missing again.
+    if (mRecording && !mFile)
+        app->skip_recorded_file("any_file");
+    else if (mPlaying || mRecording)
+        mRecorded = app->next_recorded_file("any_file");
 }
 
 DemoIFStreamBuf::~DemoIFStreamBuf() {

@@ -1,5 +1,7 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 
+#include "orvex/brisvale/BrisvaleGameSession.h"
+
 namespace orvex::brisvale {
 
 BrisvaleApp::~BrisvaleApp() = default;
@@ -11,7 +13,17 @@ popcap_game::gui::GameScreenSystem* BrisvaleApp::create_game_screen_system() {
     return new BrisvaleScreenSystem(this);
 }
 
-bool BrisvaleApp::can_close() { return true; }
+bool BrisvaleApp::can_close() {
+    if (BrisvaleScreenSystem* screens = brisvale_screen_system()) {
+        popcap_game::logic::BaseGameSession& session = screens->session();
+        if (session.game() && session.user()) save_game(session.game(), session.user());
+    }
+    return true;
+}
+
+boost::shared_ptr<popcap_game::logic::BaseGameSession> BrisvaleScreenSystem::create_session() {
+    return boost::shared_ptr<popcap_game::logic::BaseGameSession>(new BrisvaleGameSession());
+}
 
 BrisvaleScreenSystem* BrisvaleApp::brisvale_screen_system() const {
     return dynamic_cast<BrisvaleScreenSystem*>(screen_system());

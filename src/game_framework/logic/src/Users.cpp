@@ -7,11 +7,15 @@
 #include <m/ptr.h>
 #include <m/stream_file.h>
 #include <m/text.h>
+#include <sexy/SexyAppBase.h>
 
 #include <cstdio>
 #include <exception>
 
 namespace orvex::popcap_game::logic {
+
+bool Users::is_playing_demo() const { return Sexy::gSexyAppBase && Sexy::gSexyAppBase->IsPlaying(); }
+
 
 namespace {
 

@@ -147,6 +147,8 @@ public:
     bool write_demo_file();
     bool read_demo_file(std::string& error);
     std::vector<uint8_t>* next_recorded_file(const std::string& prefix);
+    // Takes the next number without recording anything under it.
+    void skip_recorded_file(const std::string& prefix);
     // Record or replace a recorded configuration value at its first read.
     void demo_value(const std::string& key, std::string& text);
     void WriteDemoTimingBlock();

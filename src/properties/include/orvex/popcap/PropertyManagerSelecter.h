@@ -7,6 +7,7 @@
 
 #include <list>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ private:
     std::map<std::string, Entry> entries_;
     std::map<std::string, std::string> files_;
     bool read_only_ = false;
+    // Scenes are created on the preparers' threads too.
+    mutable std::recursive_mutex lock_;
 };
 
 } // namespace orvex::popcap

@@ -12,6 +12,10 @@ public:
     explicit BrisvaleScreenSystem(BrisvaleApp* app);
     BrisvaleApp* app() const { return app_; }
 
+protected:
+    // A BrisvaleGameSession.
+    boost::shared_ptr<popcap_game::logic::BaseGameSession> create_session() override;
+
 private:
     BrisvaleApp* app_;
 };
@@ -21,8 +25,7 @@ public:
     BrisvaleApp() = default;
     ~BrisvaleApp() override;
     popcap_game::gui::GameScreenSystem* create_game_screen_system() override;
-    // Closing while a game runs would save it first; without a running game
-    // the window closes at once.
+    // Saves the session's game for its user first, when it has both.
     bool can_close() override;
     BrisvaleScreenSystem* brisvale_screen_system() const;
 };

@@ -15,6 +15,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -238,6 +239,7 @@ public:
     BaseGameSession* session() const { return session_; }
     ActionDispatcher* action_dispatcher() const;
 
+    // The run level is shared with the scene-loading thread.
     void stop_running() { --run_level_; }
     void set_running(bool running) { running ? ++run_level_ : --run_level_; }
     bool is_running() const { return run_level_ >= 0; }
@@ -249,7 +251,7 @@ private:
 
     BaseGameSession* session_ = nullptr;
     std::vector<BaseGameObjectPtr> objects_;
-    std::int32_t run_level_ = 0;
+    std::atomic<std::int32_t> run_level_{0};
 };
 
 using BaseGamePtr = boost::shared_ptr<BaseGame>;

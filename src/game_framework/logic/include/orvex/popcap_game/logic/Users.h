@@ -106,8 +106,9 @@ public:
 
     // Every user Users makes is made here.
     virtual boost::shared_ptr<User> create_user(const std::wstring& name, const std::string& folder);
-    // While a recorded demo plays back nothing is written.
-    virtual bool is_playing_demo() const { return false; }
+    // While a recorded demo plays back nothing is written: true while the
+    // application plays one back.
+    virtual bool is_playing_demo() const;
 
     const std::set<std::wstring>& names() const;
     bool exists(const std::wstring& name) const;

@@ -1,0 +1,48 @@
+// The table of best completion times: at most ten rows of a player name and
+// a time, fastest first, in one file for every player, filled from the
+// language's default table when the file cannot be read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvex::brisvale {
+
+class HighScores {
+public:
+    struct Record {
+        std::wstring name;
+        float time = 0.0f;
+    };
+
+    HighScores() = default;
+    HighScores(const HighScores&) = delete;
+    HighScores& operator=(const HighScores&) = delete;
+    // Writes the table once more.
+    ~HighScores();
+
+    // Reads the file; an unreadable one is kept as ".bak" and the default
+    // table replaces it.
+    void load();
+    // Puts the record after every row not slower than it, trims the table
+    // and writes it; the row, or -1 when it did not stay.
+    int insert(const Record& record);
+    std::size_t size() const { return records_.size(); }
+    const Record& at(std::size_t index) const;
+    // Nothing before load set the file name.
+    void save();
+
+    const std::vector<Record>& records() const { return records_; }
+    const std::string& file_name() const { return file_name_; }
+    std::int32_t capacity() const { return capacity_; }
+
+private:
+    void load_defaults();
+
+    std::vector<Record> records_;
+    std::int32_t capacity_ = 10;
+    std::string file_name_;
+};
+
+} // namespace orvex::brisvale

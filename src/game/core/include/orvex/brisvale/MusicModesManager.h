@@ -1,0 +1,52 @@
+// The background music: a mode's numbered songs one after another, each
+// once, with the mode's pause between them, optionally shuffled per cycle.
+// The empty mode is silence.
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+
+namespace orvex::brisvale {
+
+class MusicModesManager {
+public:
+    struct ModeSettings {
+        float song_delay = 0.0f;
+        bool random_shuffle = false;
+    };
+
+    MusicModesManager() = default;
+    // Neither stops nor unloads the loaded song.
+    ~MusicModesManager() = default;
+
+    // A name equal to the current mode changes nothing.
+    void set_mode(const std::string& mode);
+    void update(float seconds);
+
+    const std::string& mode() const { return mode_; }
+    float song_delay() const { return song_delay_; }
+    bool random_shuffle() const { return random_shuffle_; }
+    const std::list<int>& playlist() const { return playlist_; }
+    float countdown() const { return countdown_; }
+    int song_id() const { return song_id_; }
+    const std::map<std::string, ModeSettings>& mode_settings() const { return mode_settings_; }
+
+private:
+    // Avoid < 0 avoids nothing.
+    void build_playlist(int avoid);
+    void play_next();
+
+    std::string mode_;
+    float song_delay_ = 0.0f;
+    bool random_shuffle_ = false;
+    std::list<int> playlist_;
+    float countdown_ = 0.0f;
+    int song_id_ = -1;
+    std::map<std::string, ModeSettings> mode_settings_;
+};
+
+// "data/musics/" + mode [+ "_" + n] + ".ogg"; song 0 has no number.
+std::string music_file_name(const std::string& mode, int number);
+
+} // namespace orvex::brisvale

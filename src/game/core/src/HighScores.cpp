@@ -1,0 +1,114 @@
+#include "orvex/brisvale/HighScores.h"
+
+#include <m/file_system.h>
+#include <m/log.h>
+#include <m/stream_file.h>
+#include <orvex/popcap/xml/Document.h>
+#include <orvex/popcap_game/GameFolders.h>
+#include <orvex/popcap_game/ParamText.h>
+#include <win/crt.h>
+
+#include <exception>
+
+namespace orvex::brisvale {
+
+namespace {
+
+LogChannel& scores_channel() {
+    static LogChannel channel("high_scores", log_warning);
+    return channel;
+}
+
+// Version word, name length, time: the least a row takes.
+constexpr std::size_t min_row_bytes = 12;
+
+} // namespace
+
+HighScores::~HighScores() { save(); }
+
+const HighScores::Record& HighScores::at(std::size_t index) const { return win::crt::checked_at(records_, index); }
+
+int HighScores::insert(const Record& record) {
+    int row = 0;
+    if (records_.empty()) {
+        records_.push_back(record);
+    } else {
+        auto it = records_.begin();
+        while (it != records_.end() && !(it->time > record.time)) ++it;
+        row = static_cast<int>(it - records_.begin());
+        records_.insert(it, record);
+        if (records_.size() > static_cast<std::size_t>(capacity_)) {
+            records_.resize(static_cast<std::size_t>(capacity_));
+            if (row >= capacity_) row = -1;
+        }
+    }
+    save();
+    return row;
+}
+
+void HighScores::load() {
+    file_name_ = popcap_game::high_scores_file();
+    if (!file_exists(file_name_)) {
+        // The first run: nothing to read, nothing to keep.
+        load_defaults();
+        return;
+    }
+    bool failed = false;
+    try {
+        io::IFStream in(file_name_, std::ios_base::in, io::file_stream_exceptions);
+        if (in.is_open()) {
+            records_.clear();
+            std::uint32_t count = 0;
+            if (!in.fail() && io::read_count(in, count, true, min_row_bytes)) {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    Record& row = records_.emplace_back();
+                    std::uint32_t version = 0;
+                    io::read_value(in, version);
+                    in.read_wstring(row.name);
+                    io::read_value(in, row.time);
+                }
+            }
+            in.close();
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (!failed) return;
+    ORVEX_LOG(scores_channel(), log_warning)
+        << "high scores \"" << file_name_ << "\" unreadable; kept as .bak, defaults written" << std::endl;
+    keep_backup(file_name_, file_name_ + ".bak");
+    load_defaults();
+}
+
+void HighScores::load_defaults() {
+    records_.clear();
+    popcap::xml::Document document;
+    if (!document.load(popcap_game::default_scores_file())) return;
+    const popcap::xml::NodePtr table = document.find_node("root/scores/brisvale");
+    if (!table) return;
+    for (const auto& child : table->children) {
+        const popcap::xml::Attribute* name = child ? child->attribute("name") : nullptr;
+        std::string time;
+        if (!name || !popcap::xml::get_attribute(child, "time", time)) continue;
+        insert({name->value, static_cast<float>(popcap_game::text_to_double(time))});
+    }
+}
+
+void HighScores::save() {
+    if (file_name_.empty()) return;
+    try {
+        create_directories(file_name_);
+        io::write_stream_file(file_name_, [this](io::OStream& os) {
+            io::write_value(os, static_cast<std::uint32_t>(records_.size()));
+            for (const Record& row : records_) {
+                io::write_version(os, 0);
+                os.write_wstring(row.name);
+                io::write_value(os, row.time);
+            }
+        });
+    } catch (const std::exception& e) {
+        ORVEX_LOG(scores_channel(), log_warning) << "high scores not written: " << e.what() << std::endl;
+    }
+}
+
+} // namespace orvex::brisvale

@@ -1,0 +1,77 @@
+#include "orvex/brisvale/MusicModesManager.h"
+
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/resources/Sounds.h>
+#include <orvex/popcap_game/GameFolders.h>
+#include <paklib/PakInterface.h>
+#include <win/crt.h>
+
+#include <vector>
+
+namespace orvex::brisvale {
+
+namespace {
+constexpr double fade_speed = 0.008;
+} // namespace
+
+std::string music_file_name(const std::string& mode, int number) {
+    std::string name = popcap_game::data_folder() + "/musics/" + mode;
+    if (number != 0) name += "_" + std::to_string(number);
+    return name + ".ogg";
+}
+
+void MusicModesManager::set_mode(const std::string& mode) {
+    if (mode == mode_) return;
+    if (song_id_ != -1 && popcap::is_music_playing(song_id_)) popcap::fade_out_music(song_id_, true, fade_speed);
+    playlist_.clear();
+    mode_ = mode;
+    countdown_ = 0.0f;
+    if (mode.empty()) return;
+    auto settings = mode_settings_.find(mode);
+    if (settings == mode_settings_.end()) {
+        popcap::PopCapPropertyHolder holder("root/common/music/" + mode, popcap::common_property_manager_id);
+        ModeSettings read;
+        read.song_delay = holder.float_property("song_delay", 0.0f);
+        read.random_shuffle = holder.bool_property("random_shuffle", false);
+        settings = mode_settings_.emplace(mode, read).first;
+    }
+    song_delay_ = settings->second.song_delay;
+    random_shuffle_ = settings->second.random_shuffle;
+}
+
+void MusicModesManager::update(float seconds) {
+    if (song_id_ != -1 && !popcap::is_music_playing(song_id_)) {
+        popcap::unload_music(song_id_);
+        song_id_ = -1;
+    }
+    if (song_id_ != -1 || mode_.empty()) return;
+    countdown_ -= seconds;
+    if (countdown_ > 0.0f) return;
+    countdown_ = song_delay_;
+    if (playlist_.empty()) build_playlist(-1);
+    const int last = playlist_.size() == 1 ? playlist_.front() : -1;
+    if (!playlist_.empty()) play_next();
+    if (playlist_.empty()) build_playlist(last);
+}
+
+void MusicModesManager::build_playlist(int avoid) {
+    playlist_.clear();
+    if (pak_file_exists(music_file_name(mode_, 0).c_str())) playlist_.push_back(0);
+    for (int n = 1; pak_file_exists(music_file_name(mode_, n).c_str()); ++n) playlist_.push_back(n);
+    if (!random_shuffle_ || playlist_.size() < 2) return;
+    std::vector<int> songs(playlist_.begin(), playlist_.end());
+    win::crt::random_shuffle(songs.begin(), songs.end());
+    playlist_.assign(songs.begin(), songs.end());
+    if (avoid >= 0 && playlist_.front() == avoid) {
+        playlist_.pop_front();
+        playlist_.push_back(avoid);
+    }
+}
+
+void MusicModesManager::play_next() {
+    song_id_ = popcap::load_music(music_file_name(mode_, playlist_.front()));
+    if (song_id_ != -1) popcap::play_music(song_id_, 0, true);
+    playlist_.pop_front();
+}
+
+} // namespace orvex::brisvale
