@@ -14,6 +14,13 @@ namespace {
 constexpr double fade_speed = 0.008;
 } // namespace
 
+bool MusicBackEnd::exists(const std::string& path) { return pak_file_exists(path.c_str()); }
+int MusicBackEnd::load(const std::string& path) { return popcap::load_music(path); }
+void MusicBackEnd::play(int song) { popcap::play_music(song, 0, true); }
+bool MusicBackEnd::is_playing(int song) { return popcap::is_music_playing(song); }
+void MusicBackEnd::fade_out(int song, double speed) { popcap::fade_out_music(song, true, speed); }
+void MusicBackEnd::unload(int song) { popcap::unload_music(song); }
+
 std::string music_file_name(const std::string& mode, int number) {
     std::string name = popcap_game::data_folder() + "/musics/" + mode;
     if (number != 0) name += "_" + std::to_string(number);
@@ -22,7 +29,7 @@ std::string music_file_name(const std::string& mode, int number) {
 
 void MusicModesManager::set_mode(const std::string& mode) {
     if (mode == mode_) return;
-    if (song_id_ != -1 && popcap::is_music_playing(song_id_)) popcap::fade_out_music(song_id_, true, fade_speed);
+    if (song_id_ != -1 && back_end_->is_playing(song_id_)) back_end_->fade_out(song_id_, fade_speed);
     playlist_.clear();
     mode_ = mode;
     countdown_ = 0.0f;
@@ -40,8 +47,8 @@ void MusicModesManager::set_mode(const std::string& mode) {
 }
 
 void MusicModesManager::update(float seconds) {
-    if (song_id_ != -1 && !popcap::is_music_playing(song_id_)) {
-        popcap::unload_music(song_id_);
+    if (song_id_ != -1 && !back_end_->is_playing(song_id_)) {
+        back_end_->unload(song_id_);
         song_id_ = -1;
     }
     if (song_id_ != -1 || mode_.empty()) return;
@@ -56,8 +63,8 @@ void MusicModesManager::update(float seconds) {
 
 void MusicModesManager::build_playlist(int avoid) {
     playlist_.clear();
-    if (pak_file_exists(music_file_name(mode_, 0).c_str())) playlist_.push_back(0);
-    for (int n = 1; pak_file_exists(music_file_name(mode_, n).c_str()); ++n) playlist_.push_back(n);
+    if (back_end_->exists(music_file_name(mode_, 0))) playlist_.push_back(0);
+    for (int n = 1; back_end_->exists(music_file_name(mode_, n)); ++n) playlist_.push_back(n);
     if (!random_shuffle_ || playlist_.size() < 2) return;
     std::vector<int> songs(playlist_.begin(), playlist_.end());
     win::crt::random_shuffle(songs.begin(), songs.end());
@@ -69,8 +76,8 @@ void MusicModesManager::build_playlist(int avoid) {
 }
 
 void MusicModesManager::play_next() {
-    song_id_ = popcap::load_music(music_file_name(mode_, playlist_.front()));
-    if (song_id_ != -1) popcap::play_music(song_id_, 0, true);
+    song_id_ = back_end_->load(music_file_name(mode_, playlist_.front()));
+    if (song_id_ != -1) back_end_->play(song_id_);
     playlist_.pop_front();
 }
 

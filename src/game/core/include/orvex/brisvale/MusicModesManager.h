@@ -5,9 +5,26 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace orvex::brisvale {
+
+// Where the songs play: by default the application's music functions and
+// the package archives (or the disk) for existence.
+class MusicBackEnd {
+public:
+    virtual ~MusicBackEnd() = default;
+    virtual bool exists(const std::string& path);
+    // A song id, -1 on failure.
+    virtual int load(const std::string& path);
+    // Once, from the start.
+    virtual void play(int song);
+    virtual bool is_playing(int song);
+    // With the stop flag, at that speed.
+    virtual void fade_out(int song, double speed);
+    virtual void unload(int song);
+};
 
 class MusicModesManager {
 public:
@@ -16,7 +33,8 @@ public:
         bool random_shuffle = false;
     };
 
-    MusicModesManager() = default;
+    MusicModesManager() : back_end_(std::make_shared<MusicBackEnd>()) {}
+    void set_back_end(std::shared_ptr<MusicBackEnd> back_end) { back_end_ = std::move(back_end); }
     // Neither stops nor unloads the loaded song.
     ~MusicModesManager() = default;
 
@@ -44,6 +62,7 @@ private:
     float countdown_ = 0.0f;
     int song_id_ = -1;
     std::map<std::string, ModeSettings> mode_settings_;
+    std::shared_ptr<MusicBackEnd> back_end_;
 };
 
 // "data/musics/" + mode [+ "_" + n] + ".ogg"; song 0 has no number.
