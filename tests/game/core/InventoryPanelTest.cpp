@@ -39,14 +39,19 @@ protected:
     void item(const std::string& name) {
         inventory_.place_entry(boost::shared_ptr<bv::InventorySlotGameObject>(new bv::InventoryItemGameObject(name)));
     }
-    // Distance covered after n updates of dt from speed v0.
+    // Distance covered after n updates of dt from speed v0: the path walker
+    // puts the panel at (time walked) x (its speed now); a walker at speed 0
+    // does not walk; the speed grows after each update.
     static float covered(int n, float v0, float dt) {
-        float speed = v0, travelled = 0;
+        float speed = v0, walked = 0, distance = 0;
         for (int i = 0; i < n; ++i) {
-            travelled += dt * speed;
+            if (speed > 0) {
+                walked += dt;
+                distance = walked * speed;
+            }
             speed += 150.0f * (dt / 0.032f);
         }
-        return travelled;
+        return distance;
     }
 
     OverPanel control_;

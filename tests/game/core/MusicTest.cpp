@@ -137,7 +137,9 @@ TEST_F(Music, ShuffledCyclesNeverStartWithTheSongThatEndedTheLastOne) {
     for (std::size_t c = 0; c < 1000; ++c) {
         std::vector<int> cycle(order.begin() + static_cast<long>(4 * c), order.begin() + static_cast<long>(4 * c + 4));
         EXPECT_EQ(std::set<int>(cycle.begin(), cycle.end()).size(), 4u);
-        if (c > 0) EXPECT_NE(cycle.front(), order[4 * c - 1]) << "cycle " << c;
+        if (c > 0) {
+            EXPECT_NE(cycle.front(), order[4 * c - 1]) << "cycle " << c;
+        }
         cycles.insert(cycle);
     }
     EXPECT_GT(cycles.size(), 10u);

@@ -45,8 +45,6 @@ LogChannel& game_channel() {
     return channel;
 }
 
-const logic::ActionId& show_control_layer_id() { return events::show_control_layer; }
-
 popcap_game::NamedPropertiesPtr execute_action(const char* name) {
     auto action = std::make_shared<popcap_game::NamedProperties>("execute");
     action->set_param("name", name);
@@ -54,18 +52,6 @@ popcap_game::NamedPropertiesPtr execute_action(const char* name) {
 }
 
 BrisvaleScene* as_brisvale(const ScenePtr& scene) { return dynamic_cast<BrisvaleScene*>(scene.get()); }
-
-// Takes the resources object out of the scene; empty when it has none.
-boost::shared_ptr<SceneResourcesObject> take_resources(const ScenePtr& scene) {
-    if (!scene) return {};
-    auto resources = get_scene_resources(*scene);
-    if (resources) scene->remove_object(resources.get());
-    return resources;
-}
-
-void put_resources(const ScenePtr& scene, const boost::shared_ptr<SceneResourcesObject>& resources) {
-    if (scene && resources) scene->insert_object(resources, 0);
-}
 
 template <class T>
 void remove_first(logic::BaseGame& game) {
@@ -269,7 +255,7 @@ void BrisvaleGame::switch_scene() {
 
 void BrisvaleGame::dispatch_layers(bool entering) {
     for (std::int32_t layer = 0; layer < 3; ++layer)
-        dispatch(ControlLayerAction(show_control_layer_id(), layer, !entering));
+        dispatch(ControlLayerAction(events::show_control_layer, layer, !entering));
     for (std::int32_t layer = 0; layer < 3; ++layer)
         dispatch(ControlLayerAction(events::freeze_control_layer, layer, entering));
 }

@@ -15,21 +15,6 @@ constexpr float speed_step = 150.0f;
 constexpr float step_seconds = 0.032f;
 } // namespace
 
-void BVInventoryShowController::Mover::advance(float seconds) { travelled += seconds * speed; }
-
-math::Point2<float> BVInventoryShowController::Mover::point() const {
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length <= 0.0f || travelled >= length) return to;
-    const float t = travelled / length;
-    return {from.x + dx * t, from.y + dy * t};
-}
-
-bool BVInventoryShowController::Mover::at_end() const {
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    return travelled >= std::sqrt(dx * dx + dy * dy);
-}
-
 BVInventoryShowController::BVInventoryShowController(InventoryControl* control)
     : control_(control), bottom_(control->position().y + control->dimensions().height) {
     hide();
@@ -38,11 +23,12 @@ BVInventoryShowController::BVInventoryShowController(InventoryControl* control)
 BVInventoryShowController::~BVInventoryShowController() = default;
 
 void BVInventoryShowController::move_to(math::Point2<int> target, float speed) {
-    const math::Point2<int> at = control_->position();
-    mover_ = std::make_unique<Mover>();
-    mover_->from = {static_cast<float>(at.x), static_cast<float>(at.y)};
-    mover_->to = {static_cast<float>(target.x), static_cast<float>(target.y)};
-    mover_->speed = speed;
+    path_ = std::make_unique<popcap::PositionsPath>();
+    path_->add(control_->position());
+    path_->add(target);
+    mover_ = std::make_unique<popcap::PositionsPathWalker>(path_.get());
+    mover_->set_speed(speed);
+    mover_->start(false);
 }
 
 void BVInventoryShowController::show() {
@@ -84,14 +70,15 @@ void BVInventoryShowController::reveal(int count) {
 
 void BVInventoryShowController::update(float seconds) {
     if (mover_) {
-        mover_->advance(seconds);
-        mover_->speed += speed_step * (seconds / step_seconds);
-        const math::Point2<float> point = mover_->point();
+        mover_->update(seconds);
+        mover_->set_speed(mover_->speed() + speed_step * (seconds / step_seconds));
+        const math::Point2<float> point = mover_->position();
         control_->move({static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y))});
-        if (mover_->at_end()) {
+        if (mover_->is_finished()) {
             if (state_ == showing) state_ = shown;
             if (state_ == hiding) state_ = hidden;
             mover_.reset();
+            path_.reset();
         }
     }
     for (auto it = timers_.begin(); it != timers_.end();) {

@@ -1,5 +1,8 @@
 #include "orvex/brisvale/ScreenCapture.h"
 
+#include <orvex/popcap/utils.h>
+#include <sexy/MemoryImage.h>
+
 #include <mutex>
 
 namespace orvex::brisvale {
@@ -33,12 +36,13 @@ DisplayServices set_display_services(DisplayServices services) {
 
 std::shared_ptr<Sexy::Image> capture_screen() {
     const DisplayServices services = current();
-    return services.capture_screen ? services.capture_screen() : nullptr;
+    if (services.capture_screen) return services.capture_screen();
+    return popcap::capture_screen_to_rt_image();
 }
 
 math::Point2<int> screen_content_offset() {
     const DisplayServices services = current();
-    return services.content_offset ? services.content_offset() : math::Point2<int>{0, 0};
+    return services.content_offset ? services.content_offset() : popcap::content_offset();
 }
 
 void release_all_textures() {

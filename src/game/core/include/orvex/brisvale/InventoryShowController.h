@@ -5,6 +5,7 @@
 #pragma once
 
 #include <m/geometry.h>
+#include <orvex/popcap/PositionsPath.h>
 
 #include <cstdint>
 #include <list>
@@ -51,17 +52,6 @@ public:
     bool moving() const { return mover_ != nullptr; }
 
 private:
-    // A point moving along a straight two-point path.
-    struct Mover {
-        math::Point2<float> from;
-        math::Point2<float> to;
-        float speed = 1.0f;
-        float travelled = 0.0f;
-        void advance(float seconds);
-        math::Point2<float> point() const;
-        bool at_end() const;
-    };
-
     void reveal(int count);
     void move_to(math::Point2<int> target, float speed);
 
@@ -71,7 +61,8 @@ private:
     std::int32_t state_ = hidden;
     std::int32_t holds_ = 0;
     std::int32_t shown_count_ = 0;
-    std::unique_ptr<Mover> mover_;
+    std::unique_ptr<popcap::PositionsPath> path_;
+    std::unique_ptr<popcap::PositionsPathWalker> mover_;
 };
 
 } // namespace orvex::brisvale

@@ -1,8 +1,9 @@
 // What the game core asks of the display while it switches scenes: a
 // capture of the drawn screen, the offset of the content in the window and
-// releasing the texture data of every image. The application installs the
-// display's implementations; without them there is no capture, the offset is
-// (0, 0) and nothing is released.
+// releasing the texture data of every image. By default the GUI toolkit's
+// capture and content offset; the display's texture release is installed by
+// whoever owns the display (nothing is released without it). Tests replace
+// any of them.
 #pragma once
 
 #include <m/geometry.h>

@@ -1,8 +1,8 @@
-// The inventory panel as the game core's show controller sees it: a placed
-// rectangle with slot spots and a hit test.
+// The inventory panel as the game core's show controller sees it: a control
+// with slot spots and a hit test of the cursor.
 #pragma once
 
-#include <m/geometry.h>
+#include <orvex/popcap/Control.h>
 
 #include <vector>
 
@@ -10,17 +10,10 @@ namespace orvex::brisvale {
 
 class InventoryGameObject;
 
-class InventoryControl {
+class InventoryControl : public popcap::Control {
 public:
     InventoryControl() = default;
-    InventoryControl(const InventoryControl&) = delete;
-    InventoryControl& operator=(const InventoryControl&) = delete;
-    virtual ~InventoryControl();
-
-    math::Point2<int> position() const { return position_; }
-    math::Dimensions2<int> dimensions() const { return dimensions_; }
-    void move(math::Point2<int> position) { position_ = position; }
-    void resize(math::Dimensions2<int> dimensions) { dimensions_ = dimensions; }
+    ~InventoryControl() override;
 
     // The slot spots, relative to the control.
     void set_slots(std::vector<math::Point2<int>> slots) { slots_ = std::move(slots); }
@@ -34,8 +27,6 @@ public:
     void set_inventory(InventoryGameObject* inventory) { inventory_ = inventory; }
 
 private:
-    math::Point2<int> position_{0, 0};
-    math::Dimensions2<int> dimensions_{0, 0};
     std::vector<math::Point2<int>> slots_;
     InventoryGameObject* inventory_ = nullptr;
 };
