@@ -1,0 +1,118 @@
+// The demo's two scenes played headless: start in the hall, go to the garden
+// by its exit (on the loading thread, the garden prepared meanwhile), back by
+// the level's change_scene action and once more to a fresh garden
+// (synchronously), a save after each switch, and the last game loaded again.
+#include "GameTestSupport.h"
+
+#include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/MusicModesManager.h"
+
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/resources/ImageResources.h>
+#include <resources/GroupResourceManager.h>
+#include <resources/ResourceManager.h>
+
+using namespace game_test;
+
+namespace {
+
+class DemoPlay : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
+        auto* selecter = orvex::popcap::PropertyManagerSelecter::instance();
+        selecter->register_property_manager(orvex::popcap::common_property_manager_id, "xml/properties.xml");
+        Sexy::register_image_font_loaders(grm_);
+        grm_.start("", "", 0, false);
+        orvex::resources::set_resource_manager(&grm_);
+    }
+    void TearDown() override {
+        orvex::resources::set_resource_manager(nullptr);
+        grm_.stop();
+        GameFixture::TearDown();
+    }
+    int saves(const logic::User& user) const {
+        int n = 0;
+        for (int i = 0; i <= 10; ++i) n += fs::exists(bv::saved_game_file_name(user, i)) ? 1 : 0;
+        return n;
+    }
+    orvex::resources::GroupResourceManager grm_;
+};
+
+TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
+    auto session = std::make_unique<bv::BrisvaleGameSession>();
+    // The language's default high scores, fastest first.
+    ASSERT_EQ(session->high_scores().size(), 5u);
+    EXPECT_EQ(session->high_scores().at(0).name, L"Margaret");
+    // Songs for the menu and the garden's mode.
+    bv::MusicBackEnd files;
+    for (const auto& [mode, n] : std::vector<std::pair<std::string, int>>{{"menu", 0}, {"menu", 1}, {"garden", 0}})
+        EXPECT_TRUE(files.exists(bv::music_file_name(mode, n))) << mode << n;
+
+    auto user = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
+    session->set_user(user);
+    Recorder recorder(session->action_dispatcher());
+    auto game = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
+    ASSERT_TRUE(game->set_scenario_path("root/brisvale/scenario"));
+    ASSERT_EQ(game->scenario()->scene_count(), 2u);
+    ASSERT_TRUE(game->start_scene(0));
+    session->attach_game(game, 0);
+    session->update(0.02f);
+    ASSERT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_EQ(saves(*user), 1);
+
+    // The garden, behind the hall's exit, is prepared in the background.
+    ASSERT_TRUE(update_until(*session, [&] { return game->scene_cache().count("garden") == 1; }));
+    auto* hall = static_cast<bv::BrisvaleScene*>(game->current_scene().get());
+    const std::string target = hall->exit_rects_holder().exit_to_scene("to_garden");
+    ASSERT_EQ(target, "garden");
+    recorder.clear();
+    dispatch_custom(*session, action("change_scene", {{"name", target}, {"start_new", "false"}}));
+    session->update(0.02f);
+    ASSERT_TRUE(update_until(*session, [&] { return !game->is_loading(); }));
+    ASSERT_EQ(game->current_scene()->name(), "garden");
+    // On the loading thread: the control layers were hidden and shown again.
+    const auto threaded = recorder.flow();
+    EXPECT_EQ(std::count(threaded.begin(), threaded.end(), "show 0 false"), 1);
+    EXPECT_EQ(std::count(threaded.begin(), threaded.end(), "show 0 true"), 1);
+    EXPECT_EQ(saves(*user), 2);
+
+    // Back by the garden door's action as the level file writes it.
+    orvex::popcap::PopCapPropertyHolder gate("root/scenes/garden/objects/hall_door/on_click_actions/change_scene",
+                                             "garden");
+    dispatch_custom(*session, action("change_scene", {{"name", gate.property("name", "")},
+                                                       {"start_new", gate.property("start_new", "")}}));
+    ASSERT_TRUE(update_until(*session, [&] { return !game->is_loading() && game->current_scene()->name() == "hall"; }));
+    EXPECT_EQ(saves(*user), 3);
+
+    // A fresh garden: its resources are not loaded, so the switch blocks the frame.
+    ASSERT_TRUE(update_until(*session, [&] { return game->preparing_scenes().empty(); }));
+    recorder.clear();
+    dispatch_custom(*session, action("change_scene", {{"name", "garden"}, {"start_new", "true"}}));
+    session->update(0.02f);
+    EXPECT_FALSE(game->is_loading());
+    EXPECT_EQ(game->current_scene()->name(), "garden");
+    const auto flow = recorder.flow();
+    EXPECT_EQ(std::count(flow.begin(), flow.end(), "show 0 false"), 0);
+    EXPECT_EQ(saves(*user), 4);
+    dispatch_custom(*session, action("set_global_mark", {{"name", "visited_garden"}}));
+    session->action_dispatcher().dispatch(logic::BaseAction(logic::events::save_game));
+    session->update(0.02f);
+
+    // Loaded again: the garden with the mark, playing on.
+    session->detach_game();
+    game->wait_loading();
+    auto loaded = boost::dynamic_pointer_cast<bv::BrisvaleGame>(bv::load_game(user));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->has_global_mark("visited_garden"));
+    ASSERT_TRUE(loaded->current_scene());
+    EXPECT_EQ(loaded->current_scene()->name(), "garden");
+    session->attach_game(loaded, 1);
+    dispatch_custom(*session, action("change_scene", {{"name", "hall"}, {"start_new", "false"}}));
+    ASSERT_TRUE(update_until(*session, [&] { return !loaded->is_loading() && loaded->current_scene()->name() == "hall"; }));
+    session->detach_game();
+    loaded->wait_loading();
+}
+
+} // namespace
