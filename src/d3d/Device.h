@@ -50,7 +50,7 @@ public:
     };
 
     Device();
-    ~Device();
+    virtual ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 

@@ -336,6 +336,7 @@ void DeviceImpl::reset_state() {
     fvf_ = 0;
     palettes_.clear();
     current_palette_ = 0xFFFF;
+    scissor_ = {0, 0, LONG(pp_.BackBufferWidth), LONG(pp_.BackBufferHeight)};
     SurfaceImpl* back = back_buffer_->acquire_surface(0);
     set_render_target_object(back);
     back->release();
@@ -346,9 +347,10 @@ void DeviceImpl::set_render_target_object(SurfaceImpl* surface) {
     surface->add_ref();
     if (render_target_) render_target_->release();
     render_target_ = surface;
+    // As in Direct3D 9 the viewport becomes the whole target; the scissor
+    // rectangle is kept, so a caller's cache of it stays true.
     const Level& l = surface->texture()->level(surface->level());
     viewport_ = {0, 0, l.width, l.height, 0.0f, 1.0f};
-    scissor_ = {0, 0, LONG(l.width), LONG(l.height)};
 }
 
 void DeviceImpl::target_size(int& width, int& height) {
