@@ -360,8 +360,11 @@ TEST(GroupResourceManagerThreads, FailingLoadsOnThreadsKeepProcessAlive) {
     EXPECT_TRUE(grm.is_loaded());
     EXPECT_TRUE(grm.is_resource_loaded("t_f?_r0_o?_"));
     EXPECT_FALSE(grm.is_resource_loaded("t_f?_r3_o?_"));
-    EXPECT_FALSE(grm.is_being_loaded("t_f?_r13_o?_"));
+    // A failed resource stays missing, so the normal jobs may try it again
+    // meanwhile; once the threads are stopped nothing is left "loading".
     grm.stop();
+    EXPECT_FALSE(grm.is_being_loaded("t_f?_r13_o?_"));
+    EXPECT_FALSE(grm.is_being_loaded("t_f?_r3_o?_"));
 }
 
 } // namespace

@@ -600,7 +600,11 @@ bool GroupResourceManager::load_step() {
             if (from_high) set_high(false);
             return false;
         }
-        if (is_being_loaded(job.desc.key)) {
+        // The key is marked as being loaded by this thread in the same step
+        // as the check, so a second thread that takes the same resource as a
+        // high job meanwhile sees this load and raises it, instead of loading
+        // it again while is_loaded already reports true.
+        if (!claim_loading(job.desc.key)) {
             if (from_high) {
                 raise_loading_priority(job.desc.key);
                 set_high(false);
@@ -608,6 +612,7 @@ bool GroupResourceManager::load_step() {
             return false;
         }
     }
+    ScopeGuard release([&] { release_loading(job.desc.key); });
     ORVEX_PROFILE("load_step.do_job");
     try {
         do_job(job.desc);
@@ -674,6 +679,19 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
 bool GroupResourceManager::is_resource_loaded(const std::string& key) const {
     std::shared_lock lock(cache_lock_);
     return cache_.count(key) != 0;
+}
+
+bool GroupResourceManager::claim_loading(const std::string& key) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock lock(loading_lock_);
+    auto [it, inserted] = loading_now_.emplace(key, self);
+    return inserted || it->second == self;
+}
+
+void GroupResourceManager::release_loading(const std::string& key) {
+    std::unique_lock lock(loading_lock_);
+    auto found = loading_now_.find(key);
+    if (found != loading_now_.end() && found->second == std::this_thread::get_id()) loading_now_.erase(found);
 }
 
 bool GroupResourceManager::is_being_loaded(const std::string& key) const {

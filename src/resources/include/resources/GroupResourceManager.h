@@ -185,6 +185,11 @@ public:
     // ---- Look-ups ----------------------------------------------------------------
     bool is_resource_loaded(const std::string& key) const;
     bool is_being_loaded(const std::string& key) const;
+    // Marks the key as being loaded by the calling thread; false when another
+    // thread loads it already.
+    bool claim_loading(const std::string& key);
+    // Ends the calling thread's mark on the key.
+    void release_loading(const std::string& key);
     ResourcePtr find_loaded(const std::string& key) const;
     bool is_dependency(const std::string& key) const;
     std::string thread_key();
