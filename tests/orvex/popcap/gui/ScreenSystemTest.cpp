@@ -214,6 +214,7 @@ TEST(DestroyedSystem, ADestroyDuringDeliveryStopsTheHook) {
 
 class BoxTip : public Tooltip {
 public:
+    BoxTip() : Tooltip("", lang_property_manager_id) {}
     int hides = 0;
     void on_hide() override { ++hides; }
 };

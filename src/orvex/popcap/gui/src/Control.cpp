@@ -3,6 +3,7 @@
 #include "orvex/popcap/BasicScreen.h"
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/a3d/AnimationRender.h"
+#include "orvex/popcap/utils.h"
 
 #include <m/clock.h>
 #include <orvex/properties/Properties.h>
@@ -331,17 +332,7 @@ EventProcessResult Control::process_event_or_handler(const events::Event& event)
 
 void Control::set_tooltip(std::shared_ptr<Control> tooltip) { impl_->tooltip = std::move(tooltip); }
 
-void Control::set_input_mask_image(Sexy::Image* image) {
-    if (!image) {
-        impl_->mask_image.reset();
-        return;
-    }
-    auto copy = std::make_shared<Sexy::MemoryImage>(image->GetWidth(), image->GetHeight());
-    copy->Clear();
-    Sexy::Graphics g(copy.get());
-    g.DrawImage(image, 0, 0);
-    impl_->mask_image = std::move(copy);
-}
+void Control::set_input_mask_image(Sexy::Image* image) { impl_->mask_image = copy_to_memory_image(image); }
 
 void Control::set_input_mask_image(std::shared_ptr<Sexy::MemoryImage> image) { impl_->mask_image = std::move(image); }
 const std::shared_ptr<Sexy::MemoryImage>& Control::input_mask_image() const { return impl_->mask_image; }

@@ -96,6 +96,15 @@ std::shared_ptr<Sexy::MemoryImage> create_rt_image(int width, int height) {
     return image;
 }
 
+std::shared_ptr<Sexy::MemoryImage> copy_to_memory_image(Sexy::Image* image) {
+    if (!image) return {};
+    auto copy = std::make_shared<Sexy::MemoryImage>(image->GetWidth(), image->GetHeight());
+    copy->Clear();
+    Sexy::Graphics g(copy.get());
+    g.DrawImage(image, 0, 0);
+    return copy;
+}
+
 void set_widget_manager_recursive(Sexy::Widget* widget, Sexy::WidgetManager* manager) {
     if (!widget) return;
     widget->mWidgetManager = manager;

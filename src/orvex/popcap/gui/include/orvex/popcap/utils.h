@@ -51,6 +51,9 @@ std::string stem_of_path(const std::string& path);
 
 // A render-target image: a memory image whose drawing keeps the larger alpha.
 std::shared_ptr<Sexy::MemoryImage> create_rt_image(int width, int height);
+// A memory image of the image's size with the image drawn into it at (0, 0);
+// empty for a null image.
+std::shared_ptr<Sexy::MemoryImage> copy_to_memory_image(Sexy::Image* image);
 
 // Snapshots.
 void set_widget_manager_recursive(Sexy::Widget* widget, Sexy::WidgetManager* manager);
