@@ -368,10 +368,11 @@ inline a3d::ObjectPtr screen_quad(std::shared_ptr<Sexy::Image> texture, float x,
     object->material.diffuse = Sexy::Color(255, 255, 255, 255);
     object->material.diffuse_map.texture_name = name;
     object->material.diffuse_map.texture = std::move(texture);
-    object->mesh.vertices = {{x, -y, 0, 0, 0, 0xFFFFFFFF},
-                             {x + w, -y, 0, 1, 0, 0xFFFFFFFF},
-                             {x, -(y + h), 0, 0, 1, 0xFFFFFFFF},
-                             {x + w, -(y + h), 0, 1, 1, 0xFFFFFFFF}};
+    // 0 - y: no negative zero.
+    object->mesh.vertices = {{x, 0 - y, 0, 0, 0, 0xFFFFFFFF},
+                             {x + w, 0 - y, 0, 1, 0, 0xFFFFFFFF},
+                             {x, 0 - (y + h), 0, 0, 1, 0xFFFFFFFF},
+                             {x + w, 0 - (y + h), 0, 1, 1, 0xFFFFFFFF}};
     object->mesh.indices = {0, 1, 2, 3, 2, 1};
     object->transformation.compute_range();
     return object;
