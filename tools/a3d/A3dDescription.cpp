@@ -138,10 +138,15 @@ math::Quaternion quaternion_value(const std::vector<float>& v) { return {v[0], v
 float float_value(const std::vector<float>& v) { return v[0]; }
 a3d::RgbaF colour_value(const std::vector<float>& v) { return {v[0], v[1], v[2], v[3]}; }
 
-void transformation_of(const pugi::xml_node& node, g::TransformationController& transformation) {
+// Sprites stand up by a quarter turn about x unless told otherwise.
+const std::vector<float> unit_rotation{0, 0, 0, 1};
+const std::vector<float> sprite_rotation{0.70710677f, 0, 0, 0.70710677f};
+
+void transformation_of(const pugi::xml_node& node, g::TransformationController& transformation,
+                       const std::vector<float>& default_rotation = unit_rotation) {
     controller_settings(node, transformation);
     const auto p = floats_of(node, "position", 3, {0, 0, 0});
-    const auto r = floats_of(node, "rotation", 4, {0, 0, 0, 1});
+    const auto r = floats_of(node, "rotation", 4, default_rotation);
     const auto s = floats_of(node, "scale", 3, {1, 1, 1});
     transformation.set_position(vector_value(p));
     transformation.set_rotation(quaternion_value(r));
@@ -228,6 +233,8 @@ void map_of(const pugi::xml_node& node, a3d::Map& map) {
             switcher->end_time = switcher->keys.keys().back().time;
             switcher->begin_time = switcher->keys.keys().front().time;
         }
+        switcher->begin_time = number(s, "begin", switcher->begin_time);
+        switcher->end_time = number(s, "end", switcher->end_time);
         switcher->count = integer(s, "count", static_cast<int>(map.frames.size()));
         auto controller = boost::make_shared<a3d::TextureAnimationController>();
         controller_settings(s, *controller);
@@ -342,10 +349,13 @@ void object_of(const pugi::xml_node& node, a3d::Object& object) {
         if (const pugi::xml_node time = morph.child("time"))
             object.morph.add_controller(value_controller<a3d::MorphTimeController>(time, 1, &float_value));
     }
-    if (const pugi::xml_node transform = node.child("transform"))
-        transformation_of(transform, object.transformation);
-    else
+    const std::vector<float>& rotation = object.kind == a3d::Object::sprite ? sprite_rotation : unit_rotation;
+    if (const pugi::xml_node transform = node.child("transform")) {
+        transformation_of(transform, object.transformation, rotation);
+    } else {
+        object.transformation.set_rotation(quaternion_value(rotation));
         object.transformation.compute_range();
+    }
     if (const pugi::xml_node visibility = node.child("visibility")) {
         if (flag(visibility, "discrete", false))
             add_visibility<a3d::DiscreteVisibilityController, a3d::DiscreteVisibilityKeys>(visibility, object);

@@ -7,7 +7,7 @@
 //       <material alpha="1" blend="0" color="255 255 255" two_sided="true">
 //         <diffuse texture="hero.png" wrap="true true">
 //           <frame name="run_0" uv="0 0 1 1" size="32 32" offset="0 0"/>
-//           <switcher loop="1"><key time="0" frame="0"/></switcher>
+//           <switcher loop="1" begin="0" end="0.4"><key time="0" frame="0"/></switcher>
 //           <sequence count="8" frame_time="0.1" start="0" loop="1"/>
 //           <texture_transform loop="0" offset="0 0" scale="1 1" angle="0">
 //             <offset_u time="0" value="0"/> (also offset_v, scale_u, scale_v, angle)
@@ -22,6 +22,7 @@
 //       <morph><frame><vertex .../></frame><key time="0" frame="0"/><indices>..</indices>
 //              <time loop="0"><key time="0" value="0"/></time></morph>
 //       <transform loop="0" position="x y z" rotation="x y z w" scale="x y z" initial="16 floats">
+//         (sprites default to the rotation 0.70710677 0 0 0.70710677: standing up)
 //         <position time="0" value="x y z"/> <rotation time="0" value="x y z w"/> <scale time="0" value="x y z"/>
 //       </transform>
 //       <visibility loop="0" discrete="false"><key time="0" value="1"/></visibility>

@@ -1,6 +1,6 @@
 // bv_pak: builds, lists and extracts package archives.
 //
-//   bv_pak pack <folder> <package> [--prefix <folder in the game>]
+//   bv_pak pack <folder> <package> [--prefix <folder in the game>] [--also <folder>]...
 //   bv_pak list <package>
 //   bv_pak extract <package> <folder> [name ...]
 #include "paklib/PakInterface.h"
@@ -18,7 +18,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage:\n"
-                 "  bv_pak pack <folder> <package> [--prefix <folder in the game>]\n"
+                 "  bv_pak pack <folder> <package> [--prefix <folder in the game>] [--also <folder>]...\n"
                  "  bv_pak list <package>\n"
                  "  bv_pak extract <package> <folder> [name ...]\n";
     return 2;
@@ -26,9 +26,12 @@ int usage() {
 
 int pack(const std::vector<std::string>& args) {
     std::string folder, package, prefix;
+    std::vector<std::string> also; // further folders under the same prefix (generated files)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--prefix" && i + 1 < args.size())
             prefix = args[++i];
+        else if (args[i] == "--also" && i + 1 < args.size())
+            also.push_back(args[++i]);
         else if (folder.empty())
             folder = args[i];
         else if (package.empty())
@@ -37,12 +40,20 @@ int pack(const std::vector<std::string>& args) {
             return usage();
     }
     if (folder.empty() || package.empty()) return usage();
-    if (!std::filesystem::is_directory(folder)) {
-        std::cerr << "bv_pak: " << folder << " is not a folder\n";
-        return 1;
-    }
+    for (const std::string& f : also)
+        if (f.empty()) return usage();
+    also.insert(also.begin(), folder);
+    for (const std::string& f : also)
+        if (!std::filesystem::is_directory(f)) {
+            std::cerr << "bv_pak: " << f << " is not a folder\n";
+            return 1;
+        }
     std::string error;
-    auto sources = paklib::collect_folder(folder, prefix);
+    std::vector<paklib::PakSource> sources;
+    for (const std::string& f : also) {
+        auto more = paklib::collect_folder(f, prefix);
+        sources.insert(sources.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
     if (!paklib::write_package(package, sources, paklib::scramble_key(), &error)) {
         std::cerr << "bv_pak: " << error << "\n";
         return 1;

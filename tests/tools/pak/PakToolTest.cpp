@@ -137,3 +137,20 @@ TEST_F(PakTool, OddEntryNamesListAndExtractWithoutCrashing) {
     EXPECT_EQ(read_file(scratch_ / "out/xml/a.xml"), "<a/>");
     EXPECT_EQ(read_file(scratch_ / "out/..x/c"), "c");
 }
+
+TEST_F(PakTool, FurtherFoldersJoinTheSamePrefix) {
+    write_file(scratch_ / "source/a.txt", "a");
+    write_file(scratch_ / "made/sub/b.bin", "b");
+    const std::string package = (scratch_ / "both.pak").string();
+    ASSERT_EQ(run_tool("pack \"" + (scratch_ / "source").string() + "\" \"" + package + "\" --prefix data --also \"" +
+                       (scratch_ / "made").string() + "\""),
+              0);
+    paklib::PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file(package));
+    EXPECT_EQ(pak.entry_names().size(), 2u);
+    EXPECT_EQ(paktest::read_all("data/a.txt"), "a");
+    EXPECT_EQ(paktest::read_all("data/sub/b.bin"), "b");
+    EXPECT_NE(run_tool("pack \"" + (scratch_ / "source").string() + "\" \"" + package + "\" --also \"" +
+                       (scratch_ / "missing").string() + "\""),
+              0);
+}

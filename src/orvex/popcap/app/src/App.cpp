@@ -23,6 +23,7 @@
 
 #include "sexy/AudioDevice.h"
 #include "sexy/KeyCodes.h"
+#include "sexy/MemoryImage.h"
 #include "sexy/MusicInterface.h"
 #include "sexy/SoundManager.h"
 #include "sexy/Widget.h"
@@ -193,6 +194,10 @@ bool parse_window_position(const std::string& text, int& x, int& y) {
 App::App() : m(std::make_unique<App_Impl_>(this)) {
     g_app = this;
     a3d::install_a3d_resource_backend();
+    // The framework's image loading by path (GetImage).
+    sLoadImage = [](const std::string& path, bool commit) -> std::shared_ptr<Sexy::Image> {
+        return Sexy::decode_memory_image(path, commit);
+    };
     enter_program_folder();
     mCompanyName = company_name;
     // One audio device for the effects and the music.

@@ -40,16 +40,22 @@ bool resource_purge_bits() { return g_purge_bits; }
 
 // ---- ResourceImage ------------------------------------------------------------------
 
+std::shared_ptr<MemoryImage> decode_memory_image(const std::string& path, bool commit) {
+    ImageLib::ImagePtr raw = ImageLib::get_image(path, true);
+    if (!raw) return nullptr;
+    auto image = std::make_shared<MemoryImage>();
+    image->mFilePath = path;
+    image->SetBits(raw->GetBits(), raw->GetWidth(), raw->GetHeight(), commit);
+    return image;
+}
+
 ResourceImage::ResourceImage(const std::string& path, const std::string& data) : Resource(path, data) {
     if (auto view = resolve_image_link(image_link_registry(), path)) {
         image_ = std::move(view);
         return;
     }
-    ImageLib::ImagePtr raw = ImageLib::get_image(path, true);
-    if (!raw) return;
-    auto image = std::make_shared<MemoryImage>();
-    image->mFilePath = path;
-    image->SetBits(raw->GetBits(), raw->GetWidth(), raw->GetHeight(), true);
+    auto image = decode_memory_image(path);
+    if (!image) return;
     apply_purge(*image);
     image_ = std::move(image);
     const auto files = ImageLib::resolve_image_files(path, true);
@@ -199,11 +205,8 @@ std::shared_ptr<MemoryImage> ImageLinkRegistry::resolve(const std::string& image
         }
     }
     if (!texture_image) {
-        ImageLib::ImagePtr raw = ImageLib::get_image(texture_path, true);
-        if (!raw) return nullptr;
-        auto decoded = std::make_shared<MemoryImage>();
-        decoded->mFilePath = texture_path;
-        decoded->SetBits(raw->GetBits(), raw->GetWidth(), raw->GetHeight(), true);
+        auto decoded = decode_memory_image(texture_path);
+        if (!decoded) return nullptr;
         std::lock_guard lock(lock_);
         auto [it, inserted] = textures_.emplace(texture_path, decoded);
         texture_image = it->second; // another thread may have been first

@@ -119,6 +119,10 @@ private:
 ImageLinkRegistry& image_link_registry();
 std::shared_ptr<MemoryImage> resolve_image_link(ImageLinkRegistry& registry, const std::string& image_path);
 
+// A picture file decoded into a new memory image named by the path (with
+// its alpha picture); null when nothing decodes.
+std::shared_ptr<MemoryImage> decode_memory_image(const std::string& path, bool commit = true);
+
 // Through the application's resource manager; null without one or when
 // nothing could be loaded.
 std::shared_ptr<Image> load_resource_image(const std::string& path);
