@@ -190,7 +190,9 @@ TEST_F(Game, ThreadedSwitchPausesTheGameAndBalancesTheLayers) {
 
 TEST_F(Game, SwitchToAnUnloadedSceneBlocksTheFrameInstead) {
     start();
-    game_->plans["attic"].total = 4;
+    StepPlan attic;
+    attic.total = 4;
+    game_->set_plan("attic", attic);
     change("attic");
     ASSERT_TRUE(game_->pending_scene());
     recorder_->clear();
@@ -273,7 +275,6 @@ TEST_F(Game, FreedTexturesAreReleasedOnceAtTheNextSwitch) {
 
 TEST_F(Game, AHalfLoadedSceneKeepsItsResources) {
     start(false);
-    game_->plans["garden"].step_ms = 0;
     settle();
     auto resources = step_resources(*game_->scene_cache().at("garden").scene);
     resources->set_counts_for_test(1);

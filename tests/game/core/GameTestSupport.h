@@ -203,13 +203,23 @@ struct StepPlan {
 };
 
 // A builder giving each scene StepResources and the plan's exits.
+// Plans written while preparers may read them go through set_plan.
+struct StepPlans {
+    std::mutex lock;
+    std::map<std::string, StepPlan> plans;
+};
+
 class StepBuilder : public bv::SceneBuilder {
 public:
-    explicit StepBuilder(std::map<std::string, StepPlan>* plans) : plans_(plans) {}
+    explicit StepBuilder(StepPlans* plans) : plans_(plans) {}
     bool build(const orvex::popcap::xml::NodePtr&, const boost::shared_ptr<logic::BaseScene>& base) override {
         auto scene = boost::dynamic_pointer_cast<bv::BrisvaleScene>(base);
         if (!scene) return false;
-        const StepPlan plan = plans_->count(scene->name()) ? plans_->at(scene->name()) : StepPlan{};
+        StepPlan plan;
+        {
+            std::lock_guard guard(plans_->lock);
+            if (plans_->plans.count(scene->name())) plan = plans_->plans.at(scene->name());
+        }
         scene->insert_object(boost::shared_ptr<StepResources>(new StepResources(plan.total, plan.step_ms)), 0);
         scene->set_visit_once(plan.visit_once);
         for (const auto& [exit, target] : plan.exits) scene->exit_rects_holder().set_exit(exit, target);
@@ -219,7 +229,7 @@ public:
     std::atomic<int> built{0};
 
 private:
-    std::map<std::string, StepPlan>* plans_;
+    StepPlans* plans_;
 };
 
 class StepScenario : public bv::BrisvaleGameScenario {
@@ -235,12 +245,20 @@ private:
 class StepGame : public bv::BrisvaleGame {
 public:
     explicit StepGame(bool threaded = true) : threaded_(threaded) {}
+    // The preparers' builders read the plans.
+    ~StepGame() override { stop_background_work(); }
     boost::shared_ptr<bv::BrisvaleGameScenario> create_scenario() override {
         return boost::shared_ptr<bv::BrisvaleGameScenario>(new StepScenario(builder));
     }
     bool load_scene_in_thread() const override { return threaded_; }
-    std::map<std::string, StepPlan> plans;
-    boost::shared_ptr<StepBuilder> builder{new StepBuilder(&plans)};
+    StepPlans shared_plans;
+    // Before any scene is made; set_plan afterwards.
+    std::map<std::string, StepPlan>& plans = shared_plans.plans;
+    void set_plan(const std::string& scene, const StepPlan& plan) {
+        std::lock_guard guard(shared_plans.lock);
+        shared_plans.plans[scene] = plan;
+    }
+    boost::shared_ptr<StepBuilder> builder{new StepBuilder(&shared_plans)};
 
 private:
     bool threaded_;

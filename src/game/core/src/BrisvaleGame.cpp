@@ -84,7 +84,9 @@ BrisvaleGame::BrisvaleGame()
           [this](const std::string& name) { return free_scene_resources(name); }, 1.0f,
           popcap::config_values::debug_min_free_memory_size.value(), 1024u)) {}
 
-BrisvaleGame::~BrisvaleGame() {
+BrisvaleGame::~BrisvaleGame() { stop_background_work(); }
+
+void BrisvaleGame::stop_background_work() {
     wait_loading();
     clear_preparations();
 }

@@ -154,6 +154,9 @@ public:
 
     // Blocks until a running loading thread has ended (shutdown, tests).
     void wait_loading();
+    // Waits for the loading thread and stops every preparer. A derived game
+    // whose members its builders use calls it from its destructor.
+    void stop_background_work();
 
     const ScenePtr& current_scene() const { return current_scene_; }
     const ScenePtr& pending_scene() const { return pending_scene_; }
