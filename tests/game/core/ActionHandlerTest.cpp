@@ -6,6 +6,8 @@
 #include "orvex/brisvale/NextScenePreparer.h"
 
 #include <appkit/AppKit.h>
+#include <orvex/popcap/ConfigValues.h>
+#include <win/user.h>
 
 #include <climits>
 
@@ -207,13 +209,37 @@ TEST_F(Handler, UnknownTypesAreLeftToOthers) {
     EXPECT_EQ(game_->global_marks(), marks);
 }
 
+void set_design_mode(bool on) {
+    orvex::popcap::app_config().set(orvex::popcap::config_values::debug_design_mode.path(), on);
+    orvex::popcap::config_values::debug_design_mode.load();
+}
+
 TEST_F(Handler, DesignModeOffersToAddAnUnknownScene) {
-    // Outside design mode no question is asked.
     appkit::ScriptedMessageBox box;
     box.mEcho = false;
+    // Outside design mode nothing is asked.
     send("change_scene", {{"name", "orchard"}, {"start_new", "false"}});
     EXPECT_TRUE(box.mCalls.empty());
     EXPECT_FALSE(game_->pending_scene());
+
+    set_design_mode(true);
+    box.Answer(IDNO);
+    send("change_scene", {{"name", "orchard"}, {"start_new", "false"}});
+    ASSERT_EQ(box.mCalls.size(), 1u);
+    EXPECT_EQ(box.mCalls[0].caption, "Добавить параметры сцены в сценарий");
+    EXPECT_EQ(box.mCalls[0].text, "Добавить параметры в сценарий для сцены orchard?");
+    EXPECT_FALSE(game_->pending_scene());
+    EXPECT_EQ(game_->scenario()->find_scene_index("orchard"), bv::BrisvaleGameScenario::npos);
+
+    box.Answer(IDYES);
+    send("change_scene", {{"name", "orchard"}, {"start_new", "false"}});
+    set_design_mode(false);
+    EXPECT_EQ(box.mCalls.size(), 2u);
+    EXPECT_EQ(game_->scenario()->find_scene_index("orchard"), 4u);
+    ASSERT_TRUE(game_->pending_scene());
+    EXPECT_EQ(game_->pending_scene()->name(), "orchard");
+    EXPECT_EQ(game_->scene_index(), 4);
+    EXPECT_NE(read_file("xml/scenario.xml").find("<orchard"), std::string::npos);
 }
 
 // ---- Scene conditions (design mode) ----------------------------------------------
