@@ -307,6 +307,32 @@ std::vector<ReentryCase> reentry_cases() {
 INSTANTIATE_TEST_SUITE_P(Table, DispatcherReentry, ::testing::ValuesIn(reentry_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An unsubscribed handler is destroyed, with what it holds: at once outside a
+// dispatch, when the outermost dispatch ends inside one.
+TEST(ActionDispatcher, UnsubscribedHandlersAreDestroyed) {
+    ActionDispatcher d;
+    auto outside = std::make_shared<int>(0);
+    const int a = d.subscribe(ping, [outside](const BaseAction&) {});
+    std::weak_ptr<int> outside_gone = outside;
+    outside.reset();
+    d.unsubscribe(a);
+    EXPECT_TRUE(outside_gone.expired());
+
+    auto inside = std::make_shared<int>(0);
+    std::weak_ptr<int> inside_gone = inside;
+    std::vector<int> subs;
+    subs.push_back(d.subscribe(ping, [inside](const BaseAction&) {}));
+    inside.reset();
+    d.subscribe(ping, [&](const BaseAction&) {
+        d.unsubscribe(subs.at(0));
+        d.dispatch(BaseAction(pong)); // a nested dispatch ends first
+        EXPECT_FALSE(inside_gone.expired());
+    });
+    d.subscribe(pong, [](const BaseAction&) {});
+    d.dispatch(BaseAction(ping));
+    EXPECT_TRUE(inside_gone.expired());
+}
+
 TEST(PacketActionRegistrator, DroppingItEndsItsSubscriptionsLastFirst) {
     ActionDispatcher d;
     Trace t;

@@ -327,6 +327,18 @@ TEST_F(ObjectModel, SceneObjectRemovedDuringUpdateOrStartIsSkippedNoOtherIs) {
     EXPECT_EQ(scene->object_count(), 1u);
 }
 
+TEST_F(ObjectModel, SceneObjectRemovedByAnotherDuringUpdateIsNotUpdated) {
+    RecScene scene("s");
+    auto a = obj("a"), b = obj("b"), c = obj("c");
+    for (auto& o : {a, b, c})
+        scene.add_object(o);
+    scene.update(0.1f); // starts
+    a->on_update_hook = [&] { scene.remove_object(b.get()); };
+    take();
+    scene.update(0.1f);
+    EXPECT_EQ(take(), (Trace{"a:update", "s:object_removed b", "b:removed", "c:update"}));
+}
+
 TEST_F(ObjectModel, ObjectAddedDuringStartIsStartedOnce) {
     RecSession session;
     auto game = boost::make_shared<RecGame>();
@@ -443,6 +455,67 @@ TEST_F(ObjectModel, SceneSaveFormatAndReadBack) {
     EXPECT_TRUE(take().empty()); // no on_added, no on_object_added on reading
 }
 
+// A damaged save can name one object twice in a vector (a back-reference
+// record): it is kept once, so it is neither updated twice nor left behind
+// unlinked, which made the scene's destructor loop for ever.
+TEST_F(ObjectModel, AnObjectStoredTwiceInAVectorIsReadOnce) {
+    auto a = obj("a");
+    auto g = boost::make_shared<RecGameObject>("g");
+    const std::string scene_bytes = test::write_stream([&](io::OStream& os) {
+        io::write_version(os, 0);
+        os.write_string("hall");
+        const std::vector<BaseSceneObjectPtr> twice{a, a};
+        io::write_sequence(os, twice, [](io::OStream& o, const BaseSceneObjectPtr& p) { io::write_shared(o, p); });
+    });
+    const std::string game_bytes = test::write_stream([&](io::OStream& os) {
+        io::write_version(os, 0);
+        const std::vector<BaseGameObjectPtr> twice{g, g};
+        io::write_sequence(os, twice, [](io::OStream& o, const BaseGameObjectPtr& p) { io::write_shared(o, p); });
+    });
+    RecSession session;
+    auto game = boost::make_shared<RecGame>();
+    session.attach_game(game, 0);
+    {
+        auto scene = boost::make_shared<RecScene>();
+        game->add_object(scene);
+        test::OpenedInput in(scene_bytes);
+        scene->read(in.is);
+        ASSERT_EQ(scene->object_count(), 1u);
+        take();
+        game->update(0.5f);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "a:update"), 1);
+        game->remove_object(scene.get());
+    } // the scene goes here and must let its object go
+    test::OpenedInput in(game_bytes);
+    game->read(in.is);
+    ASSERT_EQ(game->object_count(), 1u);
+    take();
+    game->update(0.5f);
+    EXPECT_EQ(take(), (Trace{"g:update", "game:update"}));
+    session.detach_game();
+}
+
+TEST_F(ObjectModel, SceneReadWhileAttachedAttachesAndStartsTheNewObjects) {
+    RecScene source("hall");
+    source.add_object(obj("saved"));
+    const std::string bytes = test::write_stream([&](io::OStream& os) { source.write(os); });
+    RecSession session;
+    auto game = boost::make_shared<RecGame>();
+    auto scene = boost::make_shared<RecScene>("hall");
+    auto old = obj("old");
+    scene->add_object(old);
+    game->add_object(scene);
+    session.attach_game(game, 0);
+    session.update(0.1f); // the scene starts
+    take();
+    test::OpenedInput in(bytes);
+    scene->read(in.is);
+    // The old object goes without notifications; the new one gets no on_added.
+    EXPECT_EQ(take(), (Trace{"saved:game_attached", "hall:object_attached saved", "saved:start"}));
+    EXPECT_EQ(old->scene(), nullptr);
+    session.detach_game();
+}
+
 TEST_F(ObjectModel, GameReadReplacesObjectsAndAttachesTheNewOnes) {
     RecSession session;
     auto source = boost::make_shared<RecGame>();
@@ -459,6 +532,19 @@ TEST_F(ObjectModel, GameReadReplacesObjectsAndAttachesTheNewOnes) {
     EXPECT_EQ(take(), (Trace{"game:object_removed", "old:game_detached", "old:removed", "saved:game_attached"}));
     ASSERT_EQ(game->object_count(), 1u);
     EXPECT_EQ(game->object_at(0)->game(), game.get());
+}
+
+TEST_F(ObjectModel, AGameThatOutlivesItsSessionIsNotDetachedAndForgetsIt) {
+    auto game = boost::make_shared<RecGame>();
+    game->add_object(boost::make_shared<RecGameObject>("g"));
+    {
+        RecSession session;
+        session.attach_game(game, 0);
+        take();
+    }
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(game->session(), nullptr);
+    EXPECT_EQ(game->action_dispatcher(), nullptr);
 }
 
 TEST_F(ObjectModel, SceneObjectReachesTheSessionDispatcher) {

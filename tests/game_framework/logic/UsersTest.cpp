@@ -151,6 +151,31 @@ TEST_F(Profiles, UserRecordRoundTripAndFormat) {
     EXPECT_EQ(back->find_profile_object("tutorial"), nullptr);
 }
 
+// A subclass's extra data follows the user record, made through create_user.
+TEST_F(Profiles, ExtraDataOfAUserSubclassFollowsTheRecord) {
+    struct ScoredUser : User {
+        using User::User;
+        void write_extra(io::OStream& os) const override { io::write_value(os, score); }
+        void read_extra(io::IStream& is) override { io::read_value(is, score); }
+        std::uint32_t score = 0;
+    };
+    struct ScoredUsers : Users {
+        using Users::Users;
+        boost::shared_ptr<User> create_user(const std::wstring& name, const std::string& folder) override {
+            return boost::make_shared<ScoredUser>(name, folder);
+        }
+    } users(folder.string());
+    auto user = boost::dynamic_pointer_cast<ScoredUser>(users.create_new_user(L"s"));
+    ASSERT_TRUE(user);
+    user->score = 0xABCD;
+    users.save_user(*user);
+    EXPECT_EQ(file_bytes(folder / "0" / "user.dat"),
+              Bytes().header().u32(0).u32(0).u32(0).u32(0).u32(0xABCD).s);
+    auto back = boost::dynamic_pointer_cast<ScoredUser>(users.load_user(L"s"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->score, 0xABCDu);
+}
+
 TEST_F(Profiles, RemovingTheMiddleProfileMovesTheLastIntoItsPlace) {
     Users users(folder.string());
     users.create_new_user(L"first");
@@ -166,6 +191,19 @@ TEST_F(Profiles, RemovingTheMiddleProfileMovesTheLastIntoItsPlace) {
     Users again(folder.string());
     EXPECT_EQ(again.records(), records);
     EXPECT_FALSE(again.exists(L"second"));
+}
+
+TEST_F(Profiles, RemovingOneOfTwoProfilesOfANameKeepsTheOtherListed) {
+    Users users(folder.string());
+    // Neither is saved yet: the second does not take the first one's folder.
+    EXPECT_EQ(users.create_new_user(L"twin")->folder(), "0");
+    EXPECT_EQ(users.create_new_user(L"twin")->folder(), "1");
+    users.remove_user(L"twin");
+    EXPECT_TRUE(users.exists(L"twin"));
+    EXPECT_EQ(users.names().count(L"twin"), 1u);
+    ASSERT_TRUE(users.load_user(L"twin"));
+    users.remove_user(L"twin");
+    EXPECT_FALSE(users.exists(L"twin"));
 }
 
 TEST_F(Profiles, LoadingAnUnknownNameWritesNothing) {
@@ -296,10 +334,7 @@ TEST_F(Profiles, ADemoReplaysTheProfileBytesTheRecordingRead) {
     play.UseDemo(Sexy::DEMO_PLAYING, demo.string());
     std::string error;
     ASSERT_TRUE(play.read_demo_file(error)) << error;
-    struct DemoUsers : Users {
-        using Users::Users;
-        bool is_playing_demo() const override { return true; }
-    } users(folder.string());
+    Users users(folder.string()); // the framework's playing state alone stops its writes
     EXPECT_TRUE(users.exists(ann));
     EXPECT_EQ(users.last_logged_user(), ann);
     LoadUserResult result{};
@@ -309,6 +344,10 @@ TEST_F(Profiles, ADemoReplaysTheProfileBytesTheRecordingRead) {
     auto guide = boost::dynamic_pointer_cast<CounterProfile>(user->find_profile_object("guide"));
     ASSERT_TRUE(guide);
     EXPECT_EQ(guide->value, 9);
+    users.save_user(*user);
+    users.set_last_logged_user(L"other");
+    users.create_new_user(L"new");
+    EXPECT_TRUE(fs::is_empty(folder));
     play.mPlayingDemoBuffer = false;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace orvex::popcap_game::logic {
 
@@ -52,6 +53,10 @@ void read_objects(io::IStream& is, std::vector<Ptr>& objects) {
     // An object record takes at least a few bytes; the check bounds the count.
     io::read_sequence(
         is, objects, [](io::IStream& i, Ptr& p) { io::read_shared(i, p); }, true, 4);
+    // Records that did not read (unknown class, wrong type) leave no hole; an
+    // object a damaged stream names twice is kept once.
+    std::unordered_set<const void*> seen;
+    std::erase_if(objects, [&seen](const Ptr& p) { return !p || !seen.insert(p.get()).second; });
 }
 
 } // namespace
@@ -113,7 +118,8 @@ void BaseInputHandler::set_position(math::Point2<int> point, bool handled) {
 
 BaseScene::~BaseScene() {
     while (!objects_.empty())
-        remove_object(objects_.front().get());
+        if (!remove_object(objects_.front().get()))
+            objects_.erase(objects_.begin()); // not linked to this scene: drop it quietly
 }
 
 void BaseScene::write(io::OStream& os) const {
@@ -131,8 +137,6 @@ void BaseScene::read(io::IStream& is) {
             p->scene_ = nullptr;
     objects_.clear();
     read_objects(is, objects_);
-    // Records that did not read (unknown class, wrong type) leave no hole.
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), BaseSceneObjectPtr()), objects_.end());
     for (const BaseSceneObjectPtr& p : objects_)
         p->scene_ = this;
     if (attached_)
@@ -261,7 +265,6 @@ void BaseGame::read(io::IStream& is) {
     std::uint32_t version = 0;
     io::read_value(is, version);
     read_objects(is, objects_);
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), BaseGameObjectPtr()), objects_.end());
     for (const BaseGameObjectPtr& p : objects_)
         p->game_ = this;
     if (session_) {
@@ -341,6 +344,9 @@ void BaseGame::on_session_detached() {
 // ---- BaseGameSession -------------------------------------------------------------
 
 BaseGameSession::~BaseGameSession() {
+    // No detach; but a game held elsewhere must not keep pointing here.
+    if (game_)
+        game_->session_ = nullptr;
     game_.reset();
     user_.reset();
     resources_.reset();

@@ -9,6 +9,7 @@
 #include <m/text.h>
 #include <sexy/SexyAppBase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -190,8 +191,14 @@ bool Users::save_user_names() {
 }
 
 boost::shared_ptr<User> Users::create_new_user(const std::wstring& name) {
+    // A listed profile whose folder is not made yet keeps its number too.
+    auto taken = [this](const std::string& folder) {
+        return file_exists(impl_->folder + "/" + folder) ||
+               std::any_of(impl_->records.begin(), impl_->records.end(),
+                           [&folder](const auto& r) { return r.second == folder; });
+    };
     unsigned n = 0;
-    while (file_exists(impl_->folder + "/" + std::to_string(n)))
+    while (taken(std::to_string(n)))
         ++n;
     const std::string folder = std::to_string(n);
     boost::shared_ptr<User> user = create_user(name, folder);
@@ -268,7 +275,9 @@ void Users::remove_user(const std::wstring& name) {
                                    << std::endl;
         records[i] = records.back();
         records.pop_back();
-        impl_->names.erase(name);
+        // A second record of the name (callers may skip the check) stays listed.
+        if (std::none_of(records.begin(), records.end(), [&name](const auto& r) { return r.first == name; }))
+            impl_->names.erase(name);
         break;
     }
     save_user_names();
