@@ -52,6 +52,13 @@ TEST(CubicInterpolator, OutsideTheKeysGivesTheEndValues) {
     EXPECT_EQ(c.value(0), 10);
     EXPECT_EQ(c.value(5), 30);
     EXPECT_FLOAT_EQ(c.value(2), 20);
+    // A tangent set after an evaluation is used at the next one.
+    c.set_start_tangent(60);
+    EXPECT_FLOAT_EQ(c.value(2), 25);
+    c.set_end_tangent(60);
+    EXPECT_FLOAT_EQ(c.value(2), 20);
+    c.add_key(0, 5); // 30 becomes a middle key: out tangent (20 - 30) / 2
+    EXPECT_FLOAT_EQ(c.value(4), 6.875f);
 }
 
 TEST(CubicInterpolator, KeysAreSortedAndMiddleTangentsFollowBiasTensionContinuity) {

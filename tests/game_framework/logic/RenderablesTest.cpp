@@ -143,6 +143,34 @@ TEST_F(Layers, ClipRangeClipsARunOfDepthsOnly) {
     EXPECT_NE(calls[2].find("clip(110,55,200,100)"), std::string::npos) << calls[2];
     EXPECT_NE(calls[3].find("clip(0,0,1024,768)"), std::string::npos) << calls[3];
     EXPECT_EQ(rec.graphics().GetClipRect(), Sexy::Rect(0, 0, 1024, 768));
+    // A walk that ends inside the range restores the rectangle too.
+    layers.set_clip_range(0, ClipRange{100, 50, 200, 100, 20, 30});
+    layers.draw(rec.graphics());
+    EXPECT_EQ(rec.graphics().GetClipRect(), Sexy::Rect(0, 0, 1024, 768));
+}
+
+// A renderable whose update or draw sets a far layer's minimum depth grows
+// the layers while they are walked.
+TEST_F(Layers, LayersGrownDuringTheWalkKeepItGoing) {
+    struct Grower : Probe {
+        Grower(Trace& t, RenderLayers& l) : Probe("grower", t), layers(l) {}
+        void on_update(float s) override {
+            Probe::on_update(s);
+            layers.set_min_depth(int(layers.layer_count()) + 40, 0);
+        }
+        void on_draw(Sexy::Graphics& g) override {
+            Probe::on_draw(g);
+            layers.set_min_depth(int(layers.layer_count()) + 40, 0);
+        }
+        RenderLayers& layers;
+    };
+    layers.add(boost::make_shared<Grower>(trace, layers), 0);
+    layers.add(probe("after"), 0);
+    layers.add(probe("next_layer"), 1);
+    layers.update(0);
+    EXPECT_EQ(take(), (Trace{"grower:added", "after:added", "next_layer:added", "grower:update", "after:update",
+                             "next_layer:update"}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"grower", "after", "next_layer"}));
 }
 
 TEST_F(Layers, ClearRemovesEveryoneOnceAndDropsPendingUnnotified) {
@@ -258,6 +286,28 @@ TEST(ImageRenderable, RotationDirectionAndCentreReachTheFramework) {
     // Our angles turn clockwise on screen, the framework's counter-clockwise.
     EXPECT_NE(rec.calls()[0].find("angle -0.5 centre 2,3"), std::string::npos) << rec.calls()[0];
     EXPECT_NE(rec.calls()[1].find("angle -0.5 centre 5,5"), std::string::npos) << rec.calls()[1];
+}
+
+// Drawn for real: a positive angle turns the picture clockwise on the screen
+// (a point right of the centre goes below it), scaled or not.
+TEST(ImageRenderable, PositiveRotationTurnsClockwiseOnTheScreen) {
+    for (const float scale : {1.0f, 2.0f}) {
+        auto picture = std::make_shared<Sexy::MemoryImage>(5, 5);
+        picture->GetBits()[2 * 5 + 4] = 0xFFFF0000; // the middle of the right edge
+        Sexy::MemoryImage target(40, 40);
+        ImageRenderable r(picture);
+        r.set_position(math::Point2<int>{10, 10});
+        r.set_scale(scale);
+        r.set_rotation(std::numbers::pi_v<float> / 2);
+        Sexy::Graphics g(&target);
+        r.draw(g);
+        // Centre of the drawn picture, and where the marked pixel must land.
+        const float c = 10 + scale * 2.5f;
+        const int below_x = int(c), below_y = int(c + scale * 2);
+        const int above_y = int(c - scale * 2);
+        EXPECT_GT(target.do_get_pixel(below_x, below_y).mRed, 128) << "scale " << scale;
+        EXPECT_EQ(target.do_get_pixel(below_x, above_y).mAlpha, 0) << "scale " << scale;
+    }
 }
 
 TEST(ImageRenderable, ScaledRotationTurnsCornersAboutTheScaledCentre) {

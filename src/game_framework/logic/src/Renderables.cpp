@@ -274,7 +274,8 @@ void RenderLayers::update(float seconds) {
     }
     const bool changed = changed_;
     changed_ = false;
-    for (RenderLayer& layer : layers_) {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        RenderLayer& layer = layers_[i];
         if (changed)
             layer.renderables.sort(
                 [](const BaseRenderablePtr& a, const BaseRenderablePtr& b) { return a->depth() < b->depth(); });
@@ -295,7 +296,8 @@ void RenderLayers::update(float seconds) {
 }
 
 void RenderLayers::draw(Sexy::Graphics& g) {
-    for (RenderLayer& layer : layers_) {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        RenderLayer& layer = layers_[i];
         if (!layer.visible)
             continue;
         const Sexy::Rect saved = g.mClipRect;
@@ -327,7 +329,7 @@ void RenderLayers::set_layer_updating(std::int32_t layer, bool updating) { layer
 
 void RenderLayers::clear() {
     pending_.clear();
-    std::vector<RenderLayer> layers;
+    std::deque<RenderLayer> layers;
     layers.swap(layers_);
     for (RenderLayer& layer : layers)
         for (const BaseRenderablePtr& r : layer.renderables) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <list>
 #include <memory>
@@ -212,7 +213,9 @@ private:
         BaseRenderablePtr renderable;
         std::int32_t layer;
     };
-    std::vector<RenderLayer> layers_;
+    // A deque: a renderable's update may grow the layers (set_min_depth)
+    // while they are walked, and growing keeps every layer in place.
+    std::deque<RenderLayer> layers_;
     std::list<Pending> pending_;
     bool changed_ = false;
 };
