@@ -15,25 +15,17 @@ using namespace game_test;
 
 namespace {
 
-class Handler : public GameFixture {
+class Handler : public SessionFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        SessionFixture::SetUp();
         write_scenes({"hall", "garden", "attic", "cellar"});
-        session_ = std::make_unique<bv::BrisvaleGameSession>();
-        recorder_ = std::make_unique<Recorder>(session_->action_dispatcher());
+        make_session();
         game_ = boost::shared_ptr<StepGame>(new StepGame(false));
         ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
         ASSERT_TRUE(game_->start_scene(0));
         session_->attach_game(game_, 0);
         session_->update(0.02f);
-    }
-    void TearDown() override {
-        recorder_.reset();
-        session_->detach_game();
-        game_.reset();
-        session_.reset();
-        GameFixture::TearDown();
     }
     void send(const std::string& type, const std::map<std::string, std::string>& params = {}) {
         dispatch_custom(*session_, action(type, params));
@@ -57,10 +49,6 @@ protected:
         for (const auto& [name, entry] : game_->scene_cache()) names.insert(name);
         return names;
     }
-
-    std::unique_ptr<bv::BrisvaleGameSession> session_;
-    std::unique_ptr<Recorder> recorder_;
-    boost::shared_ptr<StepGame> game_;
 };
 
 TEST_F(Handler, ChangeSceneNeedsANameAndStartNew) {

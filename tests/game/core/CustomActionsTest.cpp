@@ -8,13 +8,12 @@ using namespace game_test;
 
 namespace {
 
-class Actions : public GameFixture {
+class Actions : public SessionFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        SessionFixture::SetUp();
         write_scenes({"hall", "garden"});
-        session_ = std::make_unique<bv::BrisvaleGameSession>();
-        recorder_ = std::make_unique<Recorder>(session_->action_dispatcher());
+        make_session();
         game_ = boost::shared_ptr<StepGame>(new StepGame(false));
         ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
         game_->start_scene(0);
@@ -23,13 +22,6 @@ protected:
         session_->update(0.02f); // runs "on_start" and "on_visit"
         recorder_->clear();
     }
-    void TearDown() override {
-        recorder_.reset();
-        session_->detach_game();
-        game_.reset();
-        session_.reset();
-        GameFixture::TearDown();
-    }
     bv::BrisvaleScene& hall() { return static_cast<bv::BrisvaleScene&>(*game_->current_scene()); }
     static orvex::popcap_game::NamedPropertiesPtr record(const std::string& name,
                                                          const std::map<std::string, std::string>& params) {
@@ -37,11 +29,7 @@ protected:
         a->set_param("name", name);
         for (const auto& [k, v] : params) a->set_param(k, v);
         return a;
-    }
-    std::unique_ptr<bv::BrisvaleGameSession> session_;
-    std::unique_ptr<Recorder> recorder_;
-    boost::shared_ptr<StepGame> game_;
-};
+    }};
 
 TEST_F(Actions, ListRules) {
     const auto once = record("once", {{"execute_once", "true"}, {"prop_base", "root/x/once"}});

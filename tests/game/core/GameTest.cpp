@@ -22,21 +22,12 @@ using orvex::test::Bytes;
 
 namespace {
 
-class Game : public GameFixture {
+class Game : public SessionFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        SessionFixture::SetUp();
         write_scenes({"hall", "garden", "attic"});
-        session_ = std::make_unique<bv::BrisvaleGameSession>();
-        recorder_ = std::make_unique<Recorder>(session_->action_dispatcher());
-    }
-    void TearDown() override {
-        if (game_) game_->wait_loading();
-        recorder_.reset();
-        session_->detach_game();
-        game_.reset();
-        session_.reset();
-        GameFixture::TearDown();
+        make_session();
     }
     // A game in "hall", after its first switch; the events so far dropped.
     void start(bool threaded = true) {
@@ -58,10 +49,6 @@ protected:
         dispatch_custom(*session_, action("change_scene", {{"name", scene}, {"start_new", start_new}}));
     }
     std::string current() const { return game_->current_scene() ? game_->current_scene()->name() : "-"; }
-
-    std::unique_ptr<bv::BrisvaleGameSession> session_;
-    std::unique_ptr<Recorder> recorder_;
-    boost::shared_ptr<StepGame> game_;
 };
 
 TEST_F(Game, FirstSceneIsEnteredAtOnceAndQueuesStoredActionsOnStartAndOnVisit) {

@@ -302,6 +302,28 @@ protected:
     fs::path home_, work_, previous_;
 };
 
+// A game session with a recorder on its dispatcher and room for a step game;
+// the game is detached and released before the session.
+class SessionFixture : public GameFixture {
+protected:
+    void make_session() {
+        session_ = std::make_unique<bv::BrisvaleGameSession>();
+        recorder_ = std::make_unique<Recorder>(session_->action_dispatcher());
+    }
+    void TearDown() override {
+        if (game_) game_->wait_loading();
+        recorder_.reset();
+        if (session_) session_->detach_game();
+        game_.reset();
+        session_.reset();
+        GameFixture::TearDown();
+    }
+
+    std::unique_ptr<bv::BrisvaleGameSession> session_;
+    std::unique_ptr<Recorder> recorder_;
+    boost::shared_ptr<StepGame> game_;
+};
+
 // Runs updates until the predicate holds (at most the count).
 template <class Pred>
 bool update_until(logic::BaseGameSession& session, Pred pred, int limit = 2000) {
