@@ -4,6 +4,8 @@
 #pragma once
 
 #include "orvex/popcap/LanguageText.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/popcap/a3d/Animation.h"
 #include "orvex/popcap/ScreenSystem.h"
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/resources/ImageResources.h"
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +56,8 @@ protected:
         orvex::resources::set_resource_manager(&grm_);
     }
     void TearDown() override {
+        orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        selecter_.reset();
         orvex::popcap::destroy_skin();
         orvex::popcap::detail::reset_language_texts();
         orvex::popcap::set_skin_document_path("");
@@ -95,11 +100,52 @@ protected:
         return *orvex::popcap::skin();
     }
 
+    // The common and the language property managers over the given bodies of
+    // "common.xml" and "lang.xml", and further managers by id and file.
+    void use_property_managers(const std::string& common, const std::string& lang,
+                               const std::map<std::string, std::string>& others = {}) {
+        write_file("common.xml", "<root>" + common + "</root>");
+        write_file("lang.xml", "<root>" + lang + "</root>");
+        selecter_ = std::make_shared<orvex::popcap::PropertyManagerSelecter>();
+        orvex::popcap::PropertyManagerSelecter::set_instance(selecter_);
+        selecter_->register_property_manager(orvex::popcap::common_property_manager_id, "common.xml");
+        selecter_->register_property_manager(orvex::popcap::lang_property_manager_id, "lang.xml");
+        for (const auto& [id, body] : others) {
+            write_file(id + ".xml", "<root>" + body + "</root>");
+            selecter_->register_property_manager(id, id + ".xml");
+        }
+    }
+    // The property of a set of a manager, null when missing.
+    orvex::properties::Property* property_of(const std::string& manager_id, const std::string& set_name,
+                                              const std::string& name) {
+        orvex::properties::PropertyManager* manager = selecter_ ? selecter_->find(manager_id) : nullptr;
+        orvex::properties::Properties* set = manager ? manager->find_properties(set_name) : nullptr;
+        return set ? set->property(name) : nullptr;
+    }
+
+    std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter_;
     orvex::resources::GroupResourceManager grm_;
     std::unique_ptr<Sexy::ResourceManager> resources_;
     std::string manifest_;
     fs::path folder_, previous_;
 };
+
+// A 10 x 10 square of one colour at the origin, lasting `length` seconds.
+inline std::shared_ptr<orvex::popcap::a3d::Animation> square_animation(std::uint32_t argb = 0xFFFFFFFFu,
+                                                                        float length = 0) {
+    auto texture = std::make_shared<Sexy::MemoryImage>(1, 1);
+    texture->Fill(argb);
+    auto object = std::make_shared<orvex::popcap::a3d::Object>();
+    object->kind = orvex::popcap::a3d::Object::static_mesh;
+    object->material.diffuse_map.texture = texture;
+    object->material.diffuse = Sexy::Color(255, 255, 255, 255);
+    object->mesh.vertices = {{0, 0, 0, 0, 0, 0}, {10, 0, 0, 1, 0, 0}, {10, -10, 0, 1, 1, 0}, {0, -10, 0, 0, 1, 0}};
+    object->mesh.indices = {0, 1, 2, 0, 2, 3};
+    if (length > 0) object->transformation.set_end(length);
+    auto animation = std::make_shared<orvex::popcap::a3d::Animation>();
+    animation->objects.push_back(object);
+    return animation;
+}
 
 // A widget manager whose input reaches the controls as events.
 struct Screen {

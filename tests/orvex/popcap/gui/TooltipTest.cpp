@@ -47,28 +47,16 @@ class TooltipTest : public guitest::SkinTest {
 protected:
     void SetUp() override {
         guitest::SkinTest::SetUp();
-        guitest::write_file("lang.xml", "<root><tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"
-                                        "</tip><zero><border top=\"10\" right=\"10\" bottom=\"10\"/></zero>"
-                                        "<odd><border left=\"10.4\" top=\"10.5\" right=\"2\" bottom=\"3\"/>"
-                                        "<padding bottom=\"7\"/></odd></root>");
-        guitest::write_file("common.xml", "<root/>");
-        selecter = std::make_shared<PropertyManagerSelecter>();
-        PropertyManagerSelecter::set_instance(selecter);
-        selecter->register_property_manager(common_property_manager_id, "common.xml");
-        selecter->register_property_manager(lang_property_manager_id, "lang.xml");
+        use_property_managers("", "<tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/></tip>"
+                                  "<zero><border top=\"10\" right=\"10\" bottom=\"10\"/></zero>"
+                                  "<odd><border left=\"10.4\" top=\"10.5\" right=\"2\" bottom=\"3\"/>"
+                                  "<padding bottom=\"7\"/></odd>");
     }
-    void TearDown() override {
-        PropertyManagerSelecter::set_instance(nullptr);
-        selecter.reset();
-        guitest::SkinTest::TearDown();
+    void set(const std::string& set_name, const std::string& name, const std::string& value) {
+        orvex::properties::Property* p = property_of(lang_property_manager_id, set_name, name);
+        ASSERT_NE(p, nullptr);
+        p->set_value(value);
     }
-    void set(const std::string& set_name, const std::string& property, const std::string& value) {
-        orvex::properties::Properties* set = lang_property_manager()->find_properties(set_name);
-        ASSERT_NE(set, nullptr);
-        ASSERT_NE(set->property(property), nullptr);
-        set->property(property)->set_value(value);
-    }
-    std::shared_ptr<PropertyManagerSelecter> selecter;
 };
 
 TEST_F(TooltipTest, TheNineCellsOfTheFrameAndTheirPlacesInTheTooltip) {
