@@ -1,12 +1,15 @@
 #pragma once
-// A font for tests: every character has the same advance, and drawing fills
-// one cell per non-blank character through the Graphics (so a recording
-// image logs the fills and a memory image shows the cells). Each drawn
-// string is also kept, with its place and colour.
+// A font for tests: every character has the same advance unless given one of
+// its own, optionally adjusted by kerned pairs, and drawing fills one cell
+// per non-blank character through the Graphics (so a recording image logs the
+// fills and a memory image shows the cells). Each drawn string is also kept,
+// with its place, colour and clip.
 
 #include "sexy/Font.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_kit {
@@ -29,7 +32,14 @@ public:
                     const Sexy::Rect& clipRect) override;
     size_t GetMemorySize() override { return sizeof(*this); }
 
+    // The advance of one character.
+    void SetCharWidth(wchar_t ch, int width) { mWidths[ch] = width; }
+    // Added to the advance of ch when it follows prev.
+    void SetKerning(wchar_t prev, wchar_t ch, int adjust) { mKerning[{prev, ch}] = adjust; }
+
     int mAdvance;
+    std::map<wchar_t, int> mWidths;
+    std::map<std::pair<wchar_t, wchar_t>, int> mKerning;
     std::vector<Drawn> mDrawn;
 };
 

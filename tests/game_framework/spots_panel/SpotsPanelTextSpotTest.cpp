@@ -1,5 +1,5 @@
 #include "../../orvex/popcap/DataTestSupport.h"
-#include "../../text/markup/TestFont.h"
+#include <TestFont.h>
 
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/gui/SpotsPanelTextSpot.h>
@@ -11,7 +11,7 @@
 
 using namespace orvex;
 using orvex::popcap_game::gui::SpotsPanelTextSpot;
-using text_markup_test::FixedFont;
+using test_kit::TestFont;
 
 namespace {
 
@@ -23,7 +23,7 @@ public:
         const auto found = fonts.find(name);
         return found == fonts.end() ? nullptr : found->second;
     }
-    std::map<std::string, std::shared_ptr<FixedFont>> fonts;
+    std::map<std::string, std::shared_ptr<TestFont>> fonts;
     std::map<std::string, int> requests;
 };
 
@@ -32,8 +32,8 @@ public:
 class TextSpots : public ::testing::Test {
 protected:
     void SetUp() override {
-        fonts_->fonts["plain"] = std::make_shared<FixedFont>(10, 12, 9);
-        fonts_->fonts["wide"] = std::make_shared<FixedFont>(20, 30, 25);
+        fonts_->fonts["plain"] = std::make_shared<TestFont>(10, 9, 12, 0);
+        fonts_->fonts["wide"] = std::make_shared<TestFont>(20, 25, 30, 0);
     }
     void TearDown() override {
         popcap::PropertyManagerSelecter::set_instance(nullptr);
@@ -84,9 +84,13 @@ TEST_F(TextSpots, RightAlignedTextIsDrawnFromItsAnchorLessItsWidth) {
     Sexy::MemoryImage image(4, 4);
     Sexy::Graphics g(&image);
     title->draw(g, {7, 3});
-    const auto& drawn = fonts_->fonts["plain"]->drawn;
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0], (FixedFont::Drawn{387, 3 + 10 + 9, L"twelve chars"}));
+    const auto& drawn = fonts_->fonts["plain"]->mDrawn;
+    ASSERT_EQ(drawn.size(), 2u); // one string a word
+    EXPECT_EQ(drawn[0].text, L"twelve");
+    EXPECT_EQ(drawn[0].x, 387);
+    EXPECT_EQ(drawn[0].y, 3 + 10 + 9);
+    EXPECT_EQ(drawn[1].text, L"chars");
+    EXPECT_EQ(drawn[1].x, 387 + 70);
 }
 
 struct AlignCase {

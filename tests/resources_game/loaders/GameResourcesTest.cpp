@@ -141,7 +141,8 @@ TEST_F(GameResourcesTest, MarkupFontsComeFromTheFontTable) {
         "data/fonts/title.txt", "brisvale-font 1\nimage title.png\nascent 8\nheight 10\nglyph 65 0 0 4 8 0 0 5\n");
     auto resources = make();
     const auto fonts = gui::make_game_resources_font_loader(resources);
-    const auto markup_fonts = std::make_shared<TextMarkupGameResourcesFontLoader>(resources);
+    const std::shared_ptr<orvex::popcap::TextMarkup::FontLoader> markup_fonts =
+        std::make_shared<TextMarkupGameResourcesFontLoader>(resources);
     const FontPtr font = markup_fonts->load("Title");
     ASSERT_TRUE(font);
     EXPECT_EQ(font->GetHeight(), 10);

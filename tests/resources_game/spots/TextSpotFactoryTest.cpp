@@ -1,5 +1,5 @@
 #include "../../orvex/popcap/DataTestSupport.h"
-#include "../../text/markup/TestFont.h"
+#include <TestFont.h>
 
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/TextSpotFactory.h>
@@ -13,7 +13,7 @@ public:
     std::shared_ptr<Sexy::Font> load(const std::string& name) override {
         return name == "guide" ? font : nullptr;
     }
-    std::shared_ptr<text_markup_test::FixedFont> font = std::make_shared<text_markup_test::FixedFont>(10, 12, 9);
+    std::shared_ptr<test_kit::TestFont> font = std::make_shared<test_kit::TestFont>(10, 9, 12, 0);
 };
 
 class TextSpotFactory : public ::testing::Test {

@@ -186,7 +186,7 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, 
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mReady) return;
     g->PushState();
-    if (clipRect != Rect()) g->ClipRect(clipRect);
+    if (clipRect != Rect()) g->mClipRect = g->mClipRect.Intersection(clipRect);
     g->SetColorizeImages(true);
     const int top = y - mDesc.mAscent;
     for (size_t index : mActive) {

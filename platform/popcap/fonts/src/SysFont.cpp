@@ -106,7 +106,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
     // Rasterise first, so atlas pages change before any of them is drawn.
     for (wchar_t ch : text) GlyphFor(ch);
     g->PushState();
-    if (clipRect != Rect()) g->ClipRect(clipRect);
+    if (clipRect != Rect()) g->mClipRect = g->mClipRect.Intersection(clipRect);
     g->SetColorizeImages(true);
     g->SetColor(color);
     int pen = x;

@@ -14,6 +14,18 @@ properties::PropertyValueUpdaterPtr setter(F f) {
     return std::make_shared<properties::PropertyValueUpdater<T>>(std::move(f));
 }
 
+// The markup's font tags load through the spot's font loader.
+class TextMarkup_FontLoader : public popcap::TextMarkup::FontLoader {
+public:
+    explicit TextMarkup_FontLoader(popcap::FontLoaderPtr loader) : loader_(std::move(loader)) {}
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override {
+        return loader_ ? loader_->load(name) : nullptr;
+    }
+
+private:
+    popcap::FontLoaderPtr loader_;
+};
+
 std::int32_t lines_alignment(const std::string& text) {
     if (text == "center") return 1;
     if (text == "right") return 2;
@@ -50,7 +62,7 @@ void SpotsPanelTextSpot::load() {
         };
         show_key(holder_.property("text_key", "", setter<std::string>(show_key)));
     }
-    markup_.set_font_loader(font_loader_);
+    markup_.set_font_loader(std::make_shared<TextMarkup_FontLoader>(font_loader_));
     style_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(
         node_path_, std::string(popcap::lang_property_manager_id));
     const auto set_color = [this](Sexy::Color c) { markup_.set_color(c); };

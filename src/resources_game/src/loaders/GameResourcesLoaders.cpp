@@ -7,10 +7,16 @@ std::shared_ptr<Sexy::Image> GameResourcesImageLoader::load(const std::string& n
     return resources ? resources->get_image(name) : nullptr;
 }
 
-std::shared_ptr<Sexy::Font> GameResourcesFontLoader::load(const std::string& name) {
-    const std::shared_ptr<GameResources> resources = resources_.lock();
+namespace {
+
+std::shared_ptr<Sexy::Font> font_of(const std::weak_ptr<GameResources>& weak, const std::string& name) {
+    const std::shared_ptr<GameResources> resources = weak.lock();
     return resources ? resources->get_font(name) : nullptr;
 }
+
+} // namespace
+
+std::shared_ptr<Sexy::Font> GameResourcesFontLoader::load(const std::string& name) { return font_of(resources_, name); }
 
 std::shared_ptr<popcap::a3d::Animation> GameResourcesPopCapA3DLoader::load(const std::string& name) {
     const std::shared_ptr<GameResources> resources = resources_.lock();
@@ -30,3 +36,11 @@ popcap::Animation3dLoaderPtr make_game_resources_a3d_loader(const std::shared_pt
 }
 
 } // namespace orvex::popcap_game::gui
+
+namespace orvex::popcap_game {
+
+std::shared_ptr<Sexy::Font> TextMarkupGameResourcesFontLoader::load(const std::string& name) {
+    return gui::font_of(resources_, name);
+}
+
+} // namespace orvex::popcap_game

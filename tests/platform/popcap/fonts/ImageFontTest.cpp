@@ -134,6 +134,14 @@ TEST_F(ImageFontFiles, LoadsMeasuresAndDraws) {
     font.DrawString(&g, 1, 7, L"AV", Sexy::Color(0, 255, 0), Sexy::Rect(0, 0, 5, 12));
     EXPECT_EQ(px(4, 6), 0xFF00FF00u);
     EXPECT_EQ(px(5, 2), 0u);
+
+    // The clip is in destination pixels: the translation does not move it.
+    image.Clear();
+    Sexy::Graphics moved(g);
+    moved.Translate(2, 0);
+    font.DrawString(&moved, -1, 7, L"AV", Sexy::Color(0, 255, 0), Sexy::Rect(0, 0, 5, 12));
+    EXPECT_EQ(px(4, 6), 0xFF00FF00u);
+    EXPECT_EQ(px(5, 2), 0u);
 }
 
 TEST_F(ImageFontFiles, LayersFollowTags) {

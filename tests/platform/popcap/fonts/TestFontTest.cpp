@@ -45,6 +45,26 @@ TEST(TestFont, RecordingImageLogsTheCells) {
     font.DrawString(&g, 0, 10, L"abcdef", Sexy::Color::White, Sexy::Rect(0, 0, 12, 50));
     EXPECT_EQ(image.calls().size(), 2u) << image.log();
     EXPECT_EQ(g.GetClipRect(), Sexy::Rect(0, 0, 100, 50));
+    // The clip is in destination pixels.
+    image.clear();
+    g.Translate(8, 0);
+    font.DrawString(&g, -8, 10, L"abcdef", Sexy::Color::White, Sexy::Rect(0, 0, 12, 50));
+    EXPECT_EQ(image.calls().size(), 2u) << image.log();
+}
+
+TEST(TestFont, OwnWidthsAndKernedPairs) {
+    test_kit::TestFont font(10, 9, 12);
+    font.SetCharWidth(L'W', 30);
+    font.SetKerning(L'A', L'V', -4);
+    EXPECT_EQ(font.CharWidth(L'W'), 30);
+    EXPECT_EQ(font.CharWidthKern(L'V', L'A'), 6);
+    EXPECT_EQ(font.CharWidthKern(L'A', L'V'), 10);
+    EXPECT_EQ(font.StringWidth(L"AVW"), 46);
+    test_kit::RecordingImage image(100, 50);
+    Sexy::Graphics g(&image);
+    font.DrawString(&g, 0, 10, L"AV", Sexy::Color::White, Sexy::Rect());
+    ASSERT_EQ(image.calls().size(), 2u);
+    EXPECT_NE(image.calls()[1].find("(6,"), std::string::npos) << image.calls()[1]; // the V moved back
 }
 
 } // namespace

@@ -34,8 +34,9 @@ public:
         return CharWidth(ch);
     }
     virtual size_t GetMemorySize() { return sizeof(*this); }
-    // Draws text with its baseline at y; an all-zero clip rectangle means no
-    // clip beyond the Graphics' own.
+    // Draws text with its baseline at y. A clip rectangle is in destination
+    // pixels (the Graphics' translation does not move it) and narrows the
+    // Graphics' own clip; an all-zero one means no clip beyond the Graphics'.
     virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
                             const Rect& clipRect) = 0;
 

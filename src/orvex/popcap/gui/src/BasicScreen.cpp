@@ -17,7 +17,7 @@
 #include <sexy/MemoryImage.h>
 #include <sexy/SexyAppBase.h>
 #include <sexy/WidgetManager.h>
-#include <sexy/WidgetsFaderEffect.h>
+#include <sexy/BlackWidgetsFaderEffect.h>
 
 #include <filesystem>
 
@@ -381,7 +381,7 @@ void ScreenControl::on_cursor_move(int x, int y) {
 }
 
 ScreenControl::FaderFactory& default_fader_factory() {
-    static ScreenControl::FaderFactory factory;
+    static ScreenControl::FaderFactory factory = [] { return std::make_shared<Sexy::BlackWidgetsFaderEffect>(); };
     return factory;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <orvex/popcap/ResourceLoaders.h>
+#include <orvex/popcap/TextMarkup.h>
 #include <orvex/popcap_game/GameResources.h>
 
 #include <memory>
@@ -54,6 +55,14 @@ popcap::Animation3dLoaderPtr make_game_resources_a3d_loader(const std::shared_pt
 namespace orvex::popcap_game {
 
 // The fonts of marked-up text's font tags, by name from the game resources.
-using TextMarkupGameResourcesFontLoader = gui::GameResourcesFontLoader;
+class TextMarkupGameResourcesFontLoader : public popcap::TextMarkup::FontLoader {
+public:
+    explicit TextMarkupGameResourcesFontLoader(std::weak_ptr<GameResources> resources)
+        : resources_(std::move(resources)) {}
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override;
+
+private:
+    std::weak_ptr<GameResources> resources_;
+};
 
 } // namespace orvex::popcap_game

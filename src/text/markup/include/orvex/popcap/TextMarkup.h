@@ -1,18 +1,18 @@
-// A wide text laid out and drawn with a base font and colour, with the loaders
-// through which the names written in its font and image tags become fonts and
-// pictures. The layout is made when it is first needed and dropped by every
+// A wide text laid out and drawn with a base font and colour, in which tags
+// switch the colour ("#color='AARRGGBB'") and the font ("#font='name'") and
+// insert pictures ("#image='name'"). A tag is "#", its name, any one
+// character, "(" or "'", then its argument (blanks left out) up to the first
+// "'" or ")"; "default" or an empty argument restores the base colour or font. The names of font and image tags reach the two
+// loaders. Lines wrap at the maximum width and are aligned within the widest
+// line. The layout is made when it is first needed and dropped by every
 // setter that could change it (the position only moves the drawing).
-//
-// This form lays a text out line by line at its line breaks: tags are kept as
-// text and lines do not wrap at the maximum width.
 #pragma once
-
-#include <orvex/popcap/ResourceLoaders.h>
 
 #include <m/geometry.h>
 #include <sexy/Color.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -26,11 +26,34 @@ namespace orvex::popcap {
 
 class TextMarkup {
 public:
-    // The loaders turn the names of font and image tags into fonts and pictures.
-    using FontLoader = popcap::FontLoader;
-    using ImageLoader = popcap::ImageLoader;
-    using FontLoaderPtr = popcap::FontLoaderPtr;
-    using ImageLoaderPtr = popcap::ImageLoaderPtr;
+    // Turns the name of a font tag into a font; empty for an unknown name.
+    class FontLoader {
+    public:
+        virtual ~FontLoader() = default;
+        virtual std::shared_ptr<Sexy::Font> load(const std::string& name) = 0;
+    };
+    // Turns the name of an image tag into a picture; empty for an unknown name.
+    class ImageLoader {
+    public:
+        virtual ~ImageLoader() = default;
+        virtual std::shared_ptr<Sexy::Image> load(const std::string& name) = 0;
+    };
+    using FontLoaderPtr = std::shared_ptr<FontLoader>;
+    using ImageLoaderPtr = std::shared_ptr<ImageLoader>;
+
+    // One drawable piece of the layout: a word (or a piece of one) or a picture.
+    struct Block {
+        // Relative to the position: left edge; for text the baseline, for a
+        // picture its top edge.
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        Sexy::Color color{255, 255, 255, 255};
+        std::shared_ptr<Sexy::Font> font;
+        std::wstring text;
+        std::shared_ptr<Sexy::Image> image;
+        std::int32_t line_width = 0;
+        std::int32_t line_height = 0;
+    };
 
     TextMarkup();
     TextMarkup(const TextMarkup&) = delete;
@@ -63,9 +86,11 @@ public:
 
     // Lays out when needed; the widest line and the height of all lines.
     const math::Dimensions2<int>& dimensions();
-    // Lays out when needed, then draws every line at the position.
+    // Lays out when needed, then draws every block at the position.
     void draw(Sexy::Graphics* g);
-    // Whether a layout is kept.
+    // Lays out when needed; the placed blocks in drawing order.
+    const std::list<Block>& blocks();
+    // Whether a layout is kept (a text without any block never keeps one).
     bool laid_out() const;
 
 private:

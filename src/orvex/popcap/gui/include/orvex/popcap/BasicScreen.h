@@ -122,8 +122,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The fader effect of screen controls without a factory of their own; set
-// by the library that provides the framework's faders.
+// The fader effect of screen controls without a factory of their own: the
+// black veil unless replaced; an empty factory installs no fader.
 ScreenControl::FaderFactory& default_fader_factory();
 
 // Draws over a screen that lies under another one.
