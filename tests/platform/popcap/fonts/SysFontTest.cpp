@@ -121,6 +121,14 @@ TEST(SysFont, AllZeroClipDrawsEverythingASmallOneCuts) {
     // Inside the clip both drawings agree.
     for (int yy = 0; yy < 30; ++yy)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(whole.at(x, yy), cut.at(x, yy));
+    // The clip is in the destination's pixels: translated text under the
+    // same rectangle shows only what lies left of x 20.
+    Canvas moved(200, 30);
+    moved.g.Translate(5, 0);
+    font.DrawString(&moved.g, 0, y, text, Sexy::Color::White, Sexy::Rect(0, 0, 20, 30));
+    int movedRight = 0;
+    EXPECT_GT(moved.inked(&movedRight), 0);
+    EXPECT_LT(movedRight, 20);
 }
 
 TEST(SysFont, UnderlineRunsUnderTheText) {
