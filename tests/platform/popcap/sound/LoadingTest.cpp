@@ -97,6 +97,11 @@ TEST_F(LoadingTest, SilentSoundIsMadeInMemory) {
     EXPECT_EQ(manager.LoadSound(name), id);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "sounds"));
     EXPECT_GT(manager.CreateSilentSound("", 0.0), id); // unnamed, at least one frame
+    // A released name is made again, not answered with its emptied id.
+    manager.ReleaseSound(id);
+    const int again = manager.CreateSilentSound(name, 0.5);
+    ASSERT_GE(again, 0);
+    EXPECT_NEAR(manager.GetSoundLength(manager.LoadSound(name)), 0.5, 1e-3);
 }
 
 TEST_F(LoadingTest, BaseVolumeAndPanOfEmptyIdsAreIgnored) {

@@ -34,6 +34,27 @@ protected:
     }
 };
 
+// An instance the caller holds (not auto-released) outlives its end and the
+// manager's updates; an auto-released one goes at the update after its end.
+TEST_F(MixerTest, OnlyAutoReleasedInstancesGoWhenTheyEnd) {
+    int id = LoadTone("short", 500, 0.05, 44100);
+    ASSERT_GE(id, 0);
+    Sexy::SoundInstance* held = manager.GetSoundInstance(id);
+    Sexy::SoundInstance* dropped = manager.GetSoundInstance(id);
+    ASSERT_TRUE(held && dropped);
+    held->Play(false, false);
+    dropped->Play(false, true);
+    Render(*device, 0.2);
+    manager.Update();
+    int allocated = 0, playing = 0, free = 0;
+    manager.GetChannelCounts(allocated, playing, free);
+    EXPECT_EQ(allocated, 1);
+    EXPECT_FALSE(held->IsPlaying());
+    held->Play(false, false); // still usable
+    EXPECT_TRUE(held->IsPlaying());
+    held->Release();
+}
+
 TEST_F(MixerTest, HalfVolumeIsSixDecibelsDown) {
     int id = LoadTone("tone", 1000, 0.5, 44100);
     ASSERT_GE(id, 0);

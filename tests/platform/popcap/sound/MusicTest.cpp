@@ -101,6 +101,10 @@ TEST_F(MusicTest, LoopingSongGoesOn) {
     EXPECT_NEAR(RenderWhilePlaying(0, 4.5), 4.5, 0.01);
     EXPECT_TRUE(music.IsPlaying(0));
     EXPECT_NEAR(music.GetPosition(0), 0.5, 0.03);
+    // Played on from where it is (-1) without looping, it ends at its end.
+    music.PlayMusic(0, -1, true);
+    EXPECT_NEAR(RenderWhilePlaying(0, 5), 1.5, 0.03);
+    EXPECT_FALSE(music.IsPlaying(0));
 }
 
 TEST_F(MusicTest, FadeOutOverlapsTheNextSong) {
