@@ -541,7 +541,9 @@ bool PakInterface::find_in_packages(PackageFind& find, FindData* data) {
     const std::string head = pattern.substr(0, star);
     const std::string suffix = pattern.substr(star + 1);
     auto it = entries_.begin();
-    if (!find.last_key.empty()) {
+    // An entry with an empty name has the empty key: whether a key was
+    // returned is kept apart from the key itself.
+    if (find.last_key_set) {
         it = entries_.find(find.last_key);
         if (it == entries_.end()) {
             find.packages_done = true;
@@ -572,6 +574,7 @@ bool PakInterface::find_in_packages(PackageFind& find, FindData* data) {
             data->creation_time = data->last_access_time = data->last_write_time = it->second.file_time;
         }
         find.last_key = key;
+        find.last_key_set = true;
         return true;
     }
     find.packages_done = true;

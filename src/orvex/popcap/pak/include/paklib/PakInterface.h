@@ -76,6 +76,7 @@ struct PackageFind {
     std::unique_ptr<DiskFind> disk;   // null until the disk part starts
     bool disk_started = false;
     std::string last_key;
+    bool last_key_set = false;
     std::string pattern;
     std::set<std::string> seen_dirs;
     bool packages_done = false;
