@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -33,6 +34,8 @@ class AbstractFactory {
 public:
     // Registers the factory under the name; an empty name registers nothing.
     explicit AbstractFactory(const char* class_name);
+    // A factory under no name, registered nowhere.
+    AbstractFactory() = default;
     AbstractFactory(const AbstractFactory&) = delete;
     AbstractFactory& operator=(const AbstractFactory&) = delete;
     virtual ~AbstractFactory();
@@ -85,6 +88,9 @@ bool normalize_class_name(std::string& name);
 // The stored name of a C++ type: the name its factory registered, else
 // "class " and the demangled name.
 std::string stored_class_name(const std::type_info& type);
+// Changes whenever a factory that gives a type its stored name is made or
+// destroyed, so a cache of stored_class_name knows when to look again.
+std::uint64_t stored_names_version();
 template <class T>
 std::string stored_class_name_of(const T& object) {
     return stored_class_name(typeid(object));

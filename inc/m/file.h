@@ -84,6 +84,9 @@ class StreamBufEx : public std::streambuf {
 public:
     virtual const SystemErrorInfo* error_info() const { return nullptr; }
     virtual const char* description() const { return ""; }
+    // Whether an object stream may read ahead and seek back by what it did
+    // not use: the buffer seeks exactly and reads whatever it has.
+    virtual bool allows_read_ahead() const { return false; }
 };
 
 // A buffered stream buffer over an attached file (not owned).
@@ -100,6 +103,7 @@ public:
 
     const SystemErrorInfo* error_info() const override;
     const char* description() const override { return name_.c_str(); }
+    bool allows_read_ahead() const override { return true; }
 
 protected:
     std::streambuf* setbuf(char* s, std::streamsize n) override;

@@ -176,7 +176,7 @@ private:
 // Never registered.
 class RefsIoFactory : public AbstractFactory {
 public:
-    explicit RefsIoFactory(io::Object* pointee) : AbstractFactory(""), pointee_(pointee) {}
+    explicit RefsIoFactory(io::Object* pointee) : pointee_(pointee) {}
 
     void* allocate() override;
     void* create_obj() override;
@@ -249,7 +249,12 @@ bool read_ptr(IStream& is, Ptr<T>& p) {
         p.reset();
         return !is.fail();
     }
-    T* typed = dynamic_cast<T*>(read.get());
+    T* typed = nullptr;
+    // Mostly the stored object is of the very type read.
+    if constexpr (requires(Object* o) { static_cast<T*>(o); })
+        typed = typeid(*read) == typeid(T) ? static_cast<T*>(read.get()) : dynamic_cast<T*>(read.get());
+    else
+        typed = dynamic_cast<T*>(read.get());
     if (!typed) {
         fail_pointee_type(is);
         p.reset();

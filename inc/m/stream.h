@@ -9,16 +9,19 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <streambuf>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
+#include "m/address_map.h"
 #include "m/exception.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -189,11 +192,15 @@ protected:
     std::unique_ptr<stream::BoostRegistry> boost_registry_;
     std::unique_ptr<std::set<boost::shared_ptr<Object>>> kept_pointers_;
     std::vector<PtrRefs*> kept_blocks_;
-    std::unordered_map<const void*, PtrRefs*> block_owners_;
+    AddressMap<PtrRefs*> block_owners_;
 };
 
 // The reading direction. While bound, the buffer is read and positioned only
-// through the stream: the stream keeps track of its position.
+// through the stream: the stream keeps track of its position. A memory
+// buffer, or a file buffer of this library that allows it, is read ahead in
+// chunks and placed back after the bytes the stream used when the stream is
+// opened, closed or bound anew (a destroyed stream leaves it where it read
+// to).
 class IStream : public virtual Stream {
 public:
     // Binds the buffer (no source) and a registry the stream does not own.
@@ -233,7 +240,16 @@ public:
     bool read_wstring(std::wstring& s);
 
     // The value rule: false, with failbit set, when the read was refused or short.
-    bool read_value_bytes(void* dst, std::size_t n);
+    bool read_value_bytes(void* dst, std::size_t n) {
+        if (n <= ahead_end_ - ahead_pos_ && good()) {
+            // Read ahead already: no call.
+            std::memcpy(dst, ahead_.get() + ahead_pos_, n);
+            ahead_pos_ += n;
+            position_ += static_cast<std::int64_t>(n);
+            return true;
+        }
+        return read_value_slow(dst, n);
+    }
 
     // Object records.
     Object* read_object_or_skip(AbstractFactory* factory = nullptr);
@@ -243,16 +259,29 @@ public:
     void* read_raw_object(AbstractFactory* factory = nullptr);
 
 protected:
-    // Forgets the known position and end, for a buffer that was reopened.
+    // Forgets the known position and end (and what was read ahead), for a
+    // buffer that was reopened.
     void forget_position();
 
 private:
     std::streamsize get_(void* dst, std::size_t n);
+    bool read_value_slow(void* dst, std::size_t n);
+    // Places the buffer back after the bytes the stream used, forgetting
+    // what it read ahead.
+    void give_back();
+    // Whether the buffer may be read ahead.
+    bool ahead_allowed();
 
     Registry* legacy_registry_ = nullptr;
     bool last_object_new_ = false;
     std::int64_t position_ = -1;     // -1 unknown
     std::int64_t end_position_ = -2; // -2 not measured, -1 unknown
+    // A buffer that tells its position is read ahead: it is ahead of the
+    // stream by the bytes from ahead_pos_ to ahead_end_.
+    std::unique_ptr<char[]> ahead_;
+    std::size_t ahead_pos_ = 0;
+    std::size_t ahead_end_ = 0;
+    int ahead_allowed_ = -1; // -1 not asked yet
 };
 
 // The writing direction.
@@ -293,10 +322,17 @@ public:
                           bool anonymous = false);
 
 private:
+    // The stored name of the object's dynamic type, remembered for the type
+    // last written.
+    const std::string& class_name_of(const Object& object);
+
     // With lengths, an object's data is collected in memory first, one
     // buffer per nesting level, so the stream's buffer is never repositioned.
     std::vector<std::unique_ptr<StagingBuf>> staging_;
     std::size_t staging_depth_ = 0;
+    const std::type_info* named_type_ = nullptr;
+    std::uint64_t named_version_ = 0;
+    std::string type_name_;
 };
 
 // Values: the fixed-width little-endian image of a trivially copyable value.

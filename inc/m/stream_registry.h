@@ -8,12 +8,16 @@
 // objects of a scope from 2 upward.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "m/address_map.h"
 #include "m/exception.h"
 
 namespace orvex {
@@ -58,6 +62,79 @@ struct RecordHeader {
     void* object = nullptr;
     AbstractFactory* factory = nullptr;
 };
+
+namespace detail {
+
+// What each key read in one scope stands for. Writers number keys from 2
+// upward, so most sit in chunks indexed by key; keys far beyond the number
+// of entries (a damaged stream) go to a map, which keeps memory bounded.
+template <class Entry> class KeyedEntries {
+public:
+    const Entry* find(std::uint32_t key) const {
+        if (key < dense_size()) {
+            const Slot& slot = chunks_[key >> chunk_bits][key & chunk_mask];
+            return slot.used ? &slot.entry : nullptr;
+        }
+        auto it = sparse_.find(key);
+        return it == sparse_.end() ? nullptr : &it->second;
+    }
+    void set(std::uint32_t key, const Entry& entry) {
+        while (key >= dense_size() && key <= 2 * std::size_t(count_) + 1024)
+            add_chunk();
+        if (key < dense_size()) {
+            Slot& slot = chunks_[key >> chunk_bits][key & chunk_mask];
+            if (!slot.used)
+                ++count_;
+            slot = Slot{entry, true};
+            return;
+        }
+        if (sparse_.insert_or_assign(key, entry).second)
+            ++count_;
+    }
+    void erase(std::uint32_t key) {
+        if (key < dense_size()) {
+            Slot& slot = chunks_[key >> chunk_bits][key & chunk_mask];
+            if (slot.used) {
+                slot.used = false;
+                --count_;
+            }
+            return;
+        }
+        count_ -= std::uint32_t(sparse_.erase(key));
+    }
+    void clear() {
+        chunks_.clear();
+        sparse_.clear();
+        count_ = 0;
+    }
+
+private:
+    static constexpr int chunk_bits = 12;
+    static constexpr std::size_t chunk_mask = (std::size_t(1) << chunk_bits) - 1;
+    struct Slot {
+        Entry entry{};
+        bool used = false;
+    };
+    std::size_t dense_size() const { return chunks_.size() << chunk_bits; }
+    // One more chunk of keys; entries of the map that it covers move in.
+    void add_chunk() {
+        chunks_.push_back(std::make_unique<Slot[]>(chunk_mask + 1));
+        for (auto it = sparse_.begin(); it != sparse_.end();) {
+            if (it->first < dense_size()) {
+                chunks_[it->first >> chunk_bits][it->first & chunk_mask] = Slot{it->second, true};
+                it = sparse_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::unordered_map<std::uint32_t, Entry> sparse_;
+    std::uint32_t count_ = 0;
+};
+
+} // namespace detail
 
 class Registry {
 public:
@@ -114,12 +191,18 @@ protected:
     // Reads tag, key and reserved word; false on failure.
     bool read_tag_and_key(IStream& is, std::uint32_t& key);
 
-    std::unordered_map<std::uint32_t, ObjectEntry> objects_read_;
+    // The id of a factory name written in this scope, or null; the names
+    // last asked for are compared before the map is searched.
+    const std::uint32_t* written_name(const std::string& name);
+    void add_written_name(const std::string& name);
+
+    detail::KeyedEntries<ObjectEntry> objects_read_;
     std::vector<AbstractFactory*> factories_;
     // Writers: the key given to each address in this scope.
-    std::unordered_map<const void*, std::uint32_t> keys_written_;
+    AddressMap<std::uint32_t> keys_written_;
     std::uint32_t next_key_ = 2;
     std::map<std::string, std::uint32_t> names_written_;
+    const std::pair<const std::string, std::uint32_t>* recent_names_[2] = {nullptr, nullptr};
 };
 
 // Current encoding: first use u32 0, u32 length, name; later uses u32 id.

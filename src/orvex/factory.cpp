@@ -19,6 +19,8 @@ std::unordered_map<std::type_index, TypeNames>& type_names() {
     return *map;
 }
 
+std::uint64_t type_names_version = 0;
+
 } // namespace
 
 std::unordered_map<std::string, AbstractFactory*>& factory_map() {
@@ -41,6 +43,7 @@ AbstractFactory::AbstractFactory(const char* class_name) : name_(class_name ? cl
 
 AbstractFactory::~AbstractFactory() {
     if (type_) {
+        ++type_names_version;
         auto& names = type_names();
         auto it = names.find(std::type_index(*type_));
         if (it != names.end()) {
@@ -72,6 +75,7 @@ AbstractFactory::~AbstractFactory() {
 }
 
 void AbstractFactory::register_type(const std::type_info& type) {
+    ++type_names_version;
     type_ = &type;
     type_names()[std::type_index(type)].emplace_back(this, name_);
 }
@@ -125,6 +129,8 @@ std::string stored_class_name(const std::type_info& type) {
         return it->second.front().second;
     return "class " + readable_type_name(type);
 }
+
+std::uint64_t stored_names_version() { return type_names_version; }
 
 FactoryExc::FactoryExc(const std::string& class_name, int code)
     : class_name_(class_name), code_(code) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <typeinfo>
 
 #include "m/allocator.h"
@@ -25,6 +26,9 @@ constexpr std::uint64_t unchecked_bytes = 64 * 1024;
 constexpr std::size_t read_chunk = 1024 * 1024;
 // Elements reserved for a sequence before its elements were read.
 constexpr std::uint32_t max_reserve = 4096;
+// Buffers that tell their position are read ahead in chunks of this size;
+// larger reads go straight to the buffer.
+constexpr std::size_t read_ahead = 4096;
 
 std::string escape_tag(const std::string& name) {
     std::string out;
@@ -115,12 +119,12 @@ void Stream::keep_block(PtrRefs* refs) {
     refs->add_ref();
     kept_blocks_.push_back(refs);
     if (const void* pointee = refs->pointee())
-        block_owners_.try_emplace(pointee, refs);
+        block_owners_.insert(pointee, refs);
 }
 
 PtrRefs* Stream::kept_block_of(const void* pointee) const {
-    const auto it = block_owners_.find(pointee);
-    return it == block_owners_.end() ? nullptr : it->second;
+    PtrRefs* const* owner = pointee ? block_owners_.find(pointee) : nullptr;
+    return owner ? *owner : nullptr;
 }
 
 void Stream::setstate(std::uint32_t bits, const ErrorInfo* info) {
@@ -221,33 +225,92 @@ void Stream::throw_failure_(const ErrorInfo* info) {
 IStream::IStream(std::streambuf* buffer, Registry* registry) { bind(buffer, nullptr, registry); }
 
 IStream::~IStream() {
+    // The buffer is left where the stream read to: it may be gone already
+    // (a member of a derived stream).
     if (registry_ == legacy_registry_)
         registry_ = nullptr;
     delete legacy_registry_;
 }
 
 void IStream::init(std::streambuf* buffer, Registry* registry) {
+    give_back();
     if (registry_ == legacy_registry_)
         registry_ = nullptr;
     delete legacy_registry_;
     legacy_registry_ = nullptr;
     bind(buffer, dynamic_cast<StreamBufEx*>(buffer), registry);
     forget_position();
+    ahead_allowed_ = -1;
+}
+
+bool IStream::ahead_allowed() {
+    if (ahead_allowed_ < 0) {
+        // Buffers known to seek exactly and to hand out what they have.
+        const auto* own = dynamic_cast<const StreamBufEx*>(buffer_);
+        ahead_allowed_ = own ? own->allows_read_ahead() : buffer_ && typeid(*buffer_) == typeid(std::stringbuf);
+    }
+    return ahead_allowed_ > 0;
 }
 
 void IStream::forget_position() {
     position_ = -1;
     end_position_ = -2;
+    ahead_pos_ = ahead_end_ = 0;
+}
+
+void IStream::give_back() {
+    const std::size_t unread = ahead_end_ - ahead_pos_;
+    ahead_pos_ = ahead_end_ = 0;
+    if (unread == 0 || !buffer_)
+        return;
+    try {
+        const auto back = static_cast<std::streamoff>(unread);
+        if (buffer_->pubseekoff(-back, std::ios_base::cur, std::ios_base::in) == std::streampos(-1))
+            position_ = -1;
+    } catch (...) {
+        position_ = -1;
+    }
 }
 
 std::streamsize IStream::get_(void* dst, std::size_t n) {
+    char* out = static_cast<char*>(dst);
+    std::size_t got = 0;
+    if (ahead_pos_ < ahead_end_) {
+        got = std::min(n, ahead_end_ - ahead_pos_);
+        const char* from = ahead_.get() + ahead_pos_;
+        if (got == 4)
+            std::memcpy(out, from, 4); // the common value, copied inline
+        else
+            std::memcpy(out, from, got);
+        ahead_pos_ += got;
+        position_ += static_cast<std::int64_t>(got);
+        if (got == n)
+            return static_cast<std::streamsize>(n);
+    }
     try {
-        const std::streamsize got = buffer_->sgetn(static_cast<char*>(dst), static_cast<std::streamsize>(n));
+        std::size_t want = n - got;
+        if (want < read_ahead && position_ >= 0 && ahead_allowed()) {
+            // The buffer is ahead of the stream by what is not used yet.
+            if (!ahead_)
+                ahead_ = std::make_unique<char[]>(read_ahead);
+            const std::streamsize filled = buffer_->sgetn(ahead_.get(), static_cast<std::streamsize>(read_ahead));
+            ahead_end_ = filled > 0 ? static_cast<std::size_t>(filled) : 0;
+            ahead_pos_ = std::min(want, ahead_end_);
+            std::memcpy(out + got, ahead_.get(), ahead_pos_);
+            got += ahead_pos_;
+            position_ += static_cast<std::int64_t>(ahead_pos_);
+            want -= ahead_pos_;
+            if (want == 0 || ahead_end_ == read_ahead)
+                return static_cast<std::streamsize>(got);
+            // A short chunk: whatever else the buffer gives.
+        }
+        const std::streamsize direct = buffer_->sgetn(out + got, static_cast<std::streamsize>(want));
         if (position_ >= 0)
-            position_ += got;
-        return got;
+            position_ += direct;
+        return static_cast<std::streamsize>(got) + direct;
     } catch (...) {
         position_ = -1;
+        ahead_pos_ = ahead_end_ = 0;
         state_ |= badbit | failbit;
         throw;
     }
@@ -266,7 +329,7 @@ bool IStream::read_bytes(void* dst, std::size_t n) {
     return true;
 }
 
-bool IStream::read_value_bytes(void* dst, std::size_t n) {
+bool IStream::read_value_slow(void* dst, std::size_t n) {
     if (!good()) {
         setstate(failbit);
         return false;
@@ -299,6 +362,8 @@ std::int64_t IStream::tellg() {
 
 std::int64_t IStream::seekg(std::int64_t position) {
     const bool moves = buffer_ && !fail() && position != -1;
+    if (moves)
+        ahead_pos_ = ahead_end_ = 0; // the buffer is placed anew
     const std::int64_t result = seek_(position, std::ios_base::in);
     if (moves)
         position_ = result;
@@ -308,6 +373,14 @@ std::int64_t IStream::seekg(std::int64_t position) {
 bool IStream::skip_bytes(std::int64_t offset) {
     if (!buffer_ || fail())
         return false;
+    if (ahead_end_ > 0 && offset >= -static_cast<std::int64_t>(ahead_pos_) &&
+        offset <= static_cast<std::int64_t>(ahead_end_ - ahead_pos_)) {
+        // Inside what was read ahead.
+        ahead_pos_ = static_cast<std::size_t>(static_cast<std::int64_t>(ahead_pos_) + offset);
+        position_ += offset;
+        return true;
+    }
+    give_back();
     const auto result = buffer_->pubseekoff(offset, std::ios_base::cur, std::ios_base::in);
     position_ = result == std::streampos(-1) ? -1 : static_cast<std::int64_t>(result);
     return result != std::streampos(-1);
@@ -327,6 +400,8 @@ std::int64_t IStream::remaining() {
     if (here < 0)
         return -1;
     if (end_position_ == -2) {
+        // Measuring moves the buffer and places it back where the stream is.
+        ahead_pos_ = ahead_end_ = 0;
         const auto end = buffer_->pubseekoff(0, std::ios_base::end, std::ios_base::in);
         end_position_ = end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
         if (buffer_->pubseekpos(here, std::ios_base::in) == std::streampos(-1)) {
@@ -389,6 +464,7 @@ bool IStream::read_wstring(std::wstring& s) {
 }
 
 void IStream::open() {
+    give_back();
     forget_position();
     const std::int64_t start = tellg();
     if (start < 0)
@@ -435,6 +511,7 @@ void IStream::open() {
 }
 
 void IStream::close() {
+    give_back();
     reset_registries();
     forget_position();
 }
@@ -583,6 +660,11 @@ bool OStream::write_bytes(const void* src, std::size_t n) {
     }
     std::streamsize put;
     try {
+        if (staging_depth_ > 0 && buffer_ == staging_[staging_depth_ - 1].get()) {
+            // The object's own staging buffer, written without a virtual call.
+            staging_[staging_depth_ - 1]->put(static_cast<const char*>(src), n);
+            return true;
+        }
         put = buffer_->sputn(static_cast<const char*>(src), static_cast<std::streamsize>(n));
     } catch (...) {
         state_ |= badbit | failbit;
@@ -646,8 +728,25 @@ void OStream::write_wstring(const wchar_t* data, std::size_t count) {
         write_bytes(units.data(), 2 * units.size());
 }
 
+const std::string& OStream::class_name_of(const Object& object) {
+    const std::type_info& type = typeid(object);
+    const std::uint64_t version = stored_names_version();
+    if (!named_type_ || *named_type_ != type || named_version_ != version) {
+        type_name_ = stored_class_name(type);
+        named_type_ = &type;
+        named_version_ = version;
+    }
+    return type_name_;
+}
+
 void OStream::write_object(const Object* object, bool anonymous) {
-    write_object(object, object ? stored_class_name(typeid(*object)) : std::string(), anonymous);
+    if (!object) {
+        write_object(object, std::string(), anonymous);
+        return;
+    }
+    // The name is only read before the object's data is written, which may
+    // name other types.
+    write_object(object, class_name_of(*object), anonymous);
 }
 
 void OStream::write_object(const Object* object, const std::string& class_name, bool anonymous) {
@@ -659,6 +758,8 @@ void OStream::write_object(const Object* object, const std::string& class_name, 
         return;
     }
     ORVEX_LOG(object_trace_channel()) << "<object tag=\"" << escape_tag(class_name) << "\">" << std::endl;
+    // From here on class_name may be the stream's remembered type name,
+    // which nested objects overwrite: it is not read again.
 
     auto write_data = [&] {
         try {

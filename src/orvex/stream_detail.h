@@ -30,9 +30,8 @@ public:
     }
     const std::string& data() const { return data_; }
 
-protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const auto count = static_cast<std::size_t>(n);
+    // What sputn does, without the virtual call.
+    void put(const char* s, std::size_t count) {
         if (pos_ == data_.size()) {
             data_.append(s, count);
         } else {
@@ -41,6 +40,11 @@ protected:
             std::memcpy(data_.data() + pos_, s, count);
         }
         pos_ += count;
+    }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        put(s, static_cast<std::size_t>(n));
         return n;
     }
     int_type overflow(int_type c) override {

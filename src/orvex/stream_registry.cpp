@@ -47,6 +47,23 @@ void BasicRegistry::reset_objects() {
 void BasicRegistry::reset_factories() {
     factories_.clear();
     names_written_.clear();
+    recent_names_[0] = recent_names_[1] = nullptr;
+}
+
+const std::uint32_t* BasicRegistry::written_name(const std::string& name) {
+    for (const auto* recent : recent_names_)
+        if (recent && recent->first == name)
+            return &recent->second;
+    auto it = names_written_.find(name);
+    if (it == names_written_.end())
+        return nullptr;
+    recent_names_[1] = recent_names_[0];
+    recent_names_[0] = &*it;
+    return &it->second;
+}
+
+void BasicRegistry::add_written_name(const std::string& name) {
+    names_written_.emplace(name, static_cast<std::uint32_t>(names_written_.size() + 1));
 }
 
 bool BasicRegistry::write_object_header(OStream& os, const void* address, const std::string& name,
@@ -56,9 +73,8 @@ bool BasicRegistry::write_object_header(OStream& os, const void* address, const 
     if (anonymous) {
         key = anonymous_key;
     } else if (address) {
-        auto it = keys_written_.find(address);
-        if (it != keys_written_.end()) {
-            key = it->second;
+        if (const std::uint32_t* written = keys_written_.find(address)) {
+            key = *written;
             known = true;
         } else if (next_key_ == last_key) {
             const TextualErrorInfo info("Too many objects in one stream.");
@@ -81,7 +97,7 @@ bool BasicRegistry::write_object_header(OStream& os, const void* address, const 
     if (!write_factory(os, name))
         return false;
     if (!anonymous) {
-        keys_written_.emplace(address, key);
+        keys_written_.insert(address, key);
         ++next_key_;
     }
     return true;
@@ -120,16 +136,15 @@ bool BasicRegistry::read_object_header(IStream& is, RecordHeader& result, std::u
         return false;
     key_out = key;
     if (key != anonymous_key) {
-        auto it = objects_read_.find(key);
-        if (it != objects_read_.end()) {
-            if (it->second.kind != kind) {
+        if (const ObjectEntry* known = objects_read_.find(key)) {
+            if (known->kind != kind) {
                 ORVEX_LOG(io_error_channel()) << "Record " << key << " refers to a record of another kind."
                                               << std::endl;
                 const TextualErrorInfo info("Record refers to a record of another kind.");
                 is.setstate(Stream::failbit, &info);
                 return false;
             }
-            result.object = it->second.object;
+            result.object = known->object;
             return false;
         }
     }
@@ -142,7 +157,7 @@ bool BasicRegistry::read_object_header(IStream& is, RecordHeader& result, std::u
 void BasicRegistry::register_object(void* object, std::uint32_t key, RecordKind kind) {
     if (key == anonymous_key)
         return;
-    objects_read_[key] = ObjectEntry{object, kind};
+    objects_read_.set(key, ObjectEntry{object, kind});
 }
 
 void BasicRegistry::unregister_object(std::uint32_t key) {
@@ -155,7 +170,7 @@ bool BasicRegistry::skip_object_header(IStream& is) {
     std::uint32_t key = null_key;
     if (!read_tag_and_key(is, key) || key == null_key)
         return false;
-    if (key != anonymous_key && objects_read_.count(key))
+    if (key != anonymous_key && objects_read_.find(key))
         return true;
     read_factory(is, false);
     return true;
@@ -194,9 +209,8 @@ void BasicRegistry::report_invalid_id(IStream& is, std::uint32_t id) {
 // Registry2: u32 0, length, name on first use; u32 id afterwards.
 
 bool Registry2::write_factory(OStream& os, const std::string& name) {
-    auto it = names_written_.find(name);
-    if (it != names_written_.end()) {
-        if (!write_value(os, it->second) || os.fail()) {
+    if (const std::uint32_t* id = written_name(name)) {
+        if (!write_value(os, *id) || os.fail()) {
             ORVEX_LOG(io_error_channel()) << "Failed to write factory id." << std::endl;
             return false;
         }
@@ -215,7 +229,7 @@ bool Registry2::write_factory(OStream& os, const std::string& name) {
         ORVEX_LOG(io_error_channel()) << "Failed to write factory name." << std::endl;
         return false;
     }
-    names_written_.emplace(name, static_cast<std::uint32_t>(names_written_.size() + 1));
+    add_written_name(name);
     return true;
 }
 
@@ -241,9 +255,8 @@ AbstractFactory* Registry2::read_factory(IStream& is, bool report_missing) {
 // Registry1: length, name on first use; u32 0, u32 id afterwards.
 
 bool Registry1::write_factory(OStream& os, const std::string& name) {
-    auto it = names_written_.find(name);
-    if (it != names_written_.end()) {
-        const bool ok = write_value(os, std::uint32_t{0}) && os.good() && write_value(os, it->second);
+    if (const std::uint32_t* id = written_name(name)) {
+        const bool ok = write_value(os, std::uint32_t{0}) && os.good() && write_value(os, *id);
         if (!ok || os.fail()) {
             ORVEX_LOG(io_error_channel()) << "Failed to write factory id." << std::endl;
             return false;
@@ -262,7 +275,7 @@ bool Registry1::write_factory(OStream& os, const std::string& name) {
         ORVEX_LOG(io_error_channel()) << "Failed to write factory name." << std::endl;
         return false;
     }
-    names_written_.emplace(name, static_cast<std::uint32_t>(names_written_.size() + 1));
+    add_written_name(name);
     return true;
 }
 

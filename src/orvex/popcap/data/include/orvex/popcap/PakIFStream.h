@@ -24,6 +24,7 @@ public:
     void close();
     bool is_open() const { return file_ != nullptr; }
     const char* description() const override { return path_.c_str(); }
+    bool allows_read_ahead() const override { return true; }
 
 protected:
     int_type underflow() override;
