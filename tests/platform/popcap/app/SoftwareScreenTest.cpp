@@ -93,6 +93,14 @@ TEST(SoftwareScreen, CustomCursorDrawerHidesTheSystemCursorAndDrawsLast) {
     EXPECT_NEAR(drawer->elapsed, 0.04f, 1e-4) << "the drawer is told the time between cursor draws";
     app.SetCursor(Sexy::CURSOR_POINTER);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    // The "none" cursor, and the custom one without its drawer, hide the system cursor.
+    for (const int hidden : {int(Sexy::CURSOR_NONE), int(Sexy::CURSOR_CUSTOM)}) {
+        app.SetCursor(hidden);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << hidden;
+        EXPECT_FALSE(app.CustomCursorDrawn()) << hidden;
+    }
+    app.SetCursor(Sexy::CURSOR_POINTER);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     app.mWidgetManager->RemoveWidget(&fill);
 }
 
