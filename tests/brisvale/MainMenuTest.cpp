@@ -5,12 +5,15 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Skin.h"
+#include "orvex/popcap/StringPushButton.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "resources/GroupResourceManager.h"
 
+#include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
@@ -106,6 +109,8 @@ TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
         selecter->register_property_manager(popcap::common_property_manager_id, "xml/properties.xml");
         selecter->register_property_manager(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
         popcap::set_skin_document_path("xml_en/properties_en.xml");
+        popcap::set_language_text_path("xml_en/en.xml");
+        popcap::detail::reset_language_texts(); // an application destroyed by an earlier test closed them
         popcap::set_language("en");
         popcap::set_resource_manifest_path("xml/resources.xml");
         popcap::set_content_dimensions(1024, 768);
@@ -123,10 +128,30 @@ TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
         app.mWidgetManager->DrawWidgetsTo(&g);
         EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
         EXPECT_EQ(pixel(image, 5, app.mHeight / 2 + 41) & 0xFFFFFF, 0xD6B05Cu);
+        // The "quit" text button: styled and labelled by the skin, drawn, and a click ends the menu.
+        popcap::StringPushButton* quit = menu->quit_button();
+        ASSERT_NE(quit, nullptr);
+        EXPECT_EQ(quit->label(), L"Quit");
+        EXPECT_EQ(quit->position(), orvex::math::Point2<int>(490, 540));
+        EXPECT_EQ(quit->font(), app.mResourceManager->peek_font("root/main_menu/button/font"));
+        EXPECT_EQ(quit->dimensions().width, quit->font()->StringWidth(L"Quit"));
+        int label_pixels = 0;
+        for (int y = 540; y < 540 + quit->dimensions().height; ++y)
+            for (int x = 490; x < 490 + quit->dimensions().width; ++x)
+                if ((pixel(image, x, y) & 0xFFFFFF) == 0xF0E8D2u) ++label_pixels;
+        EXPECT_GT(label_pixels, 20);
+        const int cx = 490 + quit->dimensions().width / 2, cy = 540 + quit->dimensions().height / 2;
+        app.mWidgetManager->MouseMove(cx, cy);
+        EXPECT_TRUE(quit->is_hovered());
+        app.mWidgetManager->MouseDown(cx, cy, 1);
+        app.mWidgetManager->MouseUp(cx, cy, 1);
+        screens->calculate();
+        EXPECT_TRUE(screens->is_empty());
         screens->clear();
         menu.reset();
         popcap::destroy_skin();
         popcap::set_skin_document_path("");
+        popcap::set_language_text_path("");
         popcap::PropertyManagerSelecter::set_instance(nullptr);
         selecter.reset();
         std::filesystem::current_path(previous);

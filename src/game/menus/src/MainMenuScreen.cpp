@@ -1,6 +1,9 @@
 #include "orvex/brisvale/MainMenuScreen.h"
 
 #include "orvex/popcap/Skin.h"
+#include "orvex/popcap/StringPushButton.h"
+
+#include <m/log.h>
 
 #include "sexy/Color.h"
 #include "sexy/Graphics.h"
@@ -18,9 +21,24 @@ MainMenuScreen::MainMenuScreen(screens::ScreenSystem*, Sexy::SexyAppBase* app)
     hint_font_ = std::make_unique<Sexy::SysFont>("DejaVu Sans", 16);
     if (app_ && control()->dimensions() == math::Dimensions2<int>(0, 0))
         control()->resize({app_->mWidth, app_->mHeight});
+    make_quit_button();
 }
 
 MainMenuScreen::~MainMenuScreen() = default;
+
+// Placed by the skin's "quit" node, styled by its "button" node and labelled
+// by "quit/@label" of the language texts.
+void MainMenuScreen::make_quit_button() {
+    popcap::Skin* look = popcap::skin();
+    if (!look) return;
+    const std::string style = std::string(skin_path_name) + "/button";
+    if (!look->find_font(style + "/font")) {
+        ORVEX_LOG(general_error_channel()) << "main menu: no font " << style << "/font, no quit button" << std::endl;
+        return;
+    }
+    quit_ = std::make_unique<popcap::StringPushButton>(control(), std::string(skin_path_name) + "/quit", style);
+    quit_->set_on_click([this] { leave(); });
+}
 
 std::wstring MainMenuScreen::title() const { return app_ ? app_->mTitle : std::wstring(); }
 

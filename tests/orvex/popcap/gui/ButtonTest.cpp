@@ -1,10 +1,12 @@
 #include "GuiTestSupport.h"
 
 #include "orvex/popcap/BasicButton.h"
+#include "orvex/popcap/resources/Sounds.h"
 
 #include <RecordingGraphics.h>
 #include <appkit/AppKit.h>
 #include <sexy/Graphics.h>
+#include <sexy/SoundManager.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ namespace {
 
 using namespace orvex::popcap;
 using Log = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 // A button whose notifications, clicks and opens land in one log.
 struct LoggedButton {
@@ -111,6 +114,26 @@ TEST_F(ButtonTest, TheSoundTemplateHasEveryPlaceholderReplaced) {
     screen.move(120, 120);
     screen.press(120, 120);
     EXPECT_EQ(b.take(), (Log{"sounds/activated/activated.ogg", "sounds/selected/selected.ogg"}));
+}
+
+TEST_F(ButtonTest, WithoutAPlayerTheSoundServicePlaysAMissingSoundSilently) {
+    std::shared_ptr<Sexy::AudioDevice> device = Sexy::AudioDevice::Open(Sexy::NullSinkConfig());
+    Sexy::SoundManager sounds{device};
+    detail::reset_sounds();
+    bind_sound_system({&sounds, nullptr, {}, {}});
+    ImagePushButton button;
+    root.add_child(&button);
+    button.resize({50, 50});
+    button.set_sound("sfx/button_%state%");
+    screen.move(10, 10);
+    const int id = load_sound("sfx/button_activated", false);
+    EXPECT_NE(id, -1);
+    EXPECT_GE(sound_ref_count(id), 2); // the button's load and this one
+    EXPECT_EQ(load_sound("sfx/button_selected", false), -1);
+    EXPECT_FALSE(fs::exists("sfx"));
+    button.remove_from_parent();
+    detail::reset_sounds();
+    bind_sound_system({});
 }
 
 TEST_F(ButtonTest, ATransparentMaskPixelNeitherHoversNorPresses) {

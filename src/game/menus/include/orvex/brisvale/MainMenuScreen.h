@@ -1,6 +1,7 @@
 // The main menu: the first screen of the game, a basic screen over the skin
 // path "root/main_menu" (its background and resource group come from the
-// skin). It shows the game's title; Escape leaves it, which ends the program.
+// skin). It shows the game's title and a "quit" text button; the button and
+// Escape leave it, which ends the program.
 #pragma once
 
 #include "orvex/popcap/BasicScreen.h"
@@ -13,6 +14,10 @@ class SexyAppBase;
 class SysFont;
 class Widget;
 } // namespace Sexy
+
+namespace orvex::popcap {
+class StringPushButton;
+}
 
 namespace orvex::brisvale {
 
@@ -34,12 +39,17 @@ public:
     void leave();
     // The menu's root widget.
     Sexy::Widget* widget() const;
+    // The "quit" button; null when the skin has no font for it.
+    popcap::StringPushButton* quit_button() const { return quit_.get(); }
 
 private:
+    void make_quit_button();
+
     Sexy::SexyAppBase* app_;
     std::unique_ptr<Sexy::SysFont> title_font_;
     std::unique_ptr<Sexy::SysFont> hint_font_;
     std::string intro_;
+    std::unique_ptr<popcap::StringPushButton> quit_;
 };
 
 } // namespace orvex::brisvale
