@@ -3,11 +3,13 @@
 #include "orvex/popcap/ConfigValues.h"
 
 #include <memory>
+#include <vector>
 
 namespace orvex::popcap {
 
 bool debug_design_mode() { return config_values::debug_design_mode.value(); }
 bool debug_show_logo() { return config_values::debug_show_logo.value(); }
+bool debug_can_edit_text() { return config_values::debug_can_edit_text.value(); }
 
 namespace {
 std::unique_ptr<PropertyWnd>& property_wnd() {
@@ -44,6 +46,44 @@ void PopCapVisualHoldersManager::add_holder(PopCapPropertyHolder* holder) {
     holders_.insert(holder);
 }
 
-void PopCapVisualHoldersManager::remove_holder(PopCapPropertyHolder* holder) { holders_.erase(holder); }
+void PopCapVisualHoldersManager::remove_holder(PopCapPropertyHolder* holder) {
+    holders_.erase(holder);
+    listeners_.erase(holder);
+}
+
+void PopCapVisualHoldersManager::add_listener(PopCapPropertyHolder* holder,
+                                              PopCapVisualHoldersEventListenerPtr listener) {
+    if (holder && listener) listeners_.emplace(holder, std::move(listener));
+}
+
+template <class F>
+void PopCapVisualHoldersManager::each_listener(PopCapPropertyHolder* holder, F call) {
+    // Copies, so a listener that changes the registry finishes its call.
+    std::vector<PopCapVisualHoldersEventListenerPtr> listeners;
+    for (auto [it, end] = listeners_.equal_range(holder); it != end; ++it) listeners.push_back(it->second);
+    for (const PopCapVisualHoldersEventListenerPtr& listener : listeners) call(*listener);
+}
+
+void PopCapVisualHoldersManager::select(PopCapPropertyHolder* holder) {
+    each_listener(holder, [](PopCapVisualHoldersEventListener& l) { l.on_select(); });
+}
+
+void PopCapVisualHoldersManager::deselect(PopCapPropertyHolder* holder) {
+    each_listener(holder, [](PopCapVisualHoldersEventListener& l) { l.on_deselect(); });
+}
+
+void PopCapVisualHoldersManager::key_down(PopCapPropertyHolder* holder, int key, bool ctrl) {
+    each_listener(holder, [&](PopCapVisualHoldersEventListener& l) {
+        l.modifier = ctrl;
+        l.on_key_down(key);
+    });
+}
+
+void PopCapVisualHoldersManager::key_char(PopCapPropertyHolder* holder, wchar_t ch, bool ctrl) {
+    each_listener(holder, [&](PopCapVisualHoldersEventListener& l) {
+        l.modifier = ctrl;
+        l.on_char(ch);
+    });
+}
 
 } // namespace orvex::popcap

@@ -2,6 +2,8 @@
 // design-mode switches, the property window bridge and the visual holder editor.
 #pragma once
 
+#include <m/geometry.h>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -20,9 +22,11 @@ namespace orvex::popcap {
 
 class PopCapPropertyHolder;
 
-// "debug/@design_mode" and "debug/@show_logo" of the application configuration.
+// "debug/@design_mode", "debug/@show_logo" and "debug/@can_edit_text" of the
+// application configuration.
 bool debug_design_mode();
 bool debug_show_logo();
+bool debug_can_edit_text();
 
 // Bridge to the external property-window library. No such library exists on
 // this platform, so nothing is shown and managers are not passed on.
@@ -40,7 +44,24 @@ private:
     bool shown_ = false;
 };
 
-// The in-game visual property editor: here the registry of rectangle holders.
+// Told by the visual editor about the input it receives for one holder; the
+// editor keeps the modifier flag at its Ctrl state.
+class PopCapVisualHoldersEventListener {
+public:
+    virtual ~PopCapVisualHoldersEventListener() = default;
+    virtual void on_key_down(int /*key*/) {}
+    virtual void on_char(wchar_t /*ch*/) {}
+    virtual void on_select() {}
+    virtual void on_deselect() {}
+
+    bool modifier = false;
+    bool flag = false;
+};
+
+using PopCapVisualHoldersEventListenerPtr = std::shared_ptr<PopCapVisualHoldersEventListener>;
+
+// The in-game visual property editor: here the registry of rectangle holders
+// and of the listeners of their input.
 class PopCapVisualHoldersManager {
 public:
     static void set_instance(PopCapVisualHoldersManager* editor);
@@ -51,20 +72,33 @@ public:
     void show() { shown_ = true; }
     void hide() { shown_ = false; }
     void add_holder(PopCapPropertyHolder* holder);
+    // Also forgets the holder's listeners.
     void remove_holder(PopCapPropertyHolder* holder);
     const std::set<PopCapPropertyHolder*>& holders() const { return holders_; }
 
+    void add_listener(PopCapPropertyHolder* holder, PopCapVisualHoldersEventListenerPtr listener);
+    // The editor's input for a holder, handed to each of its listeners.
+    void select(PopCapPropertyHolder* holder);
+    void deselect(PopCapPropertyHolder* holder);
+    void key_down(PopCapPropertyHolder* holder, int key, bool ctrl);
+    void key_char(PopCapPropertyHolder* holder, wchar_t ch, bool ctrl);
+
 private:
+    template <class F>
+    void each_listener(PopCapPropertyHolder* holder, F call);
+
     bool shown_ = false;
     std::set<PopCapPropertyHolder*> holders_;
+    std::multimap<PopCapPropertyHolder*, PopCapVisualHoldersEventListenerPtr> listeners_;
 };
 
-// Information the property window shows for a property (a preview).
+// Information the property window shows for a property (a preview): where
+// it goes, its size and how it draws itself.
 class PropertyWndInfoContext {
 public:
-    virtual int point() { return 0; }
-    virtual int size() { return 0; }
-    virtual void draw(Sexy::Graphics* /*g*/) {}
+    virtual math::Point2<int> point() = 0;
+    virtual math::Dimensions2<int> size() = 0;
+    virtual void draw(Sexy::Graphics* g) = 0;
     virtual ~PropertyWndInfoContext() = default;
 };
 
