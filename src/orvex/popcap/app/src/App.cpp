@@ -18,6 +18,7 @@
 #include "orvex/popcap/a3d/Textures.h"
 #include "orvex/popcap/resources/ImageResources.h"
 #include "orvex/popcap/ResourceSound.h"
+#include "orvex/popcap/TheoraVideoImage.h"
 #include "orvex/popcap/resources/Sounds.h"
 #include "resources/GroupResourceManager.h"
 
@@ -194,6 +195,7 @@ bool parse_window_position(const std::string& text, int& x, int& y) {
 App::App() : m(std::make_unique<App_Impl_>(this)) {
     g_app = this;
     a3d::install_a3d_resource_backend();
+    Sexy::register_theora_video_image();
     // The framework's image loading by path (GetImage).
     sLoadImage = [](const std::string& path, bool commit) -> std::shared_ptr<Sexy::Image> {
         return Sexy::decode_memory_image(path, commit);
