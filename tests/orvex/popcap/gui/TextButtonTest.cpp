@@ -106,6 +106,16 @@ TEST(StringPushButton, PicturesFollowTheNotificationsAndDrawingIsUnstretched) {
     EXPECT_EQ(g.calls()[0].rfind("Blt image 32x12 0 0", 0), 0u) << g.calls()[0];
 }
 
+TEST(StringPushButton, AnEmptyLabelGivesPicturesOfNoWidth) {
+    LabelledButton b;
+    b.button.set_label(L"");
+    ASSERT_NE(b.button.selected_picture(), nullptr);
+    EXPECT_EQ(b.button.selected_picture()->GetWidth(), 0);
+    EXPECT_EQ(b.button.dimensions(), Dimensions2<int>(0, 12));
+    test_kit::RecordingGraphics g;
+    b.button.on_draw(&g.graphics());
+}
+
 TEST(StringPushButton, AnEmptyFontKeepsThePicturesAndTheSize) {
     LabelledButton b;
     Sexy::MemoryImage* before = b.button.normal_picture();

@@ -196,6 +196,22 @@ TEST_F(TooltipTest, TwoFlipsRestoreThePaddingsAndAFlippedLeftEditSetsTheRightPad
     EXPECT_EQ(tip.content()->position(), Point2<int>(30, 11));
 }
 
+TEST_F(TooltipTest, AContentThatGrowsIsLaidOutAgainAtTheNextDraw) {
+    auto content = content_of(80, 40);
+    Tooltip tip("root/tip", content, lang_property_manager_id);
+    tip.set_frame_image(frame_image());
+    tip.update_frame();
+    content->resize({120, 50});
+    EXPECT_EQ(tip.dimensions(), Dimensions2<int>(100, 60));
+    tip.update_frame();
+    EXPECT_EQ(tip.dimensions(), Dimensions2<int>(140, 70));
+    EXPECT_FLOAT_EQ(tip.frame_animation()->objects[Tooltip::center]->transformation.scale().x, 12.0f);
+    // A content smaller than the corners: never smaller than the insets.
+    content->resize({1, 1});
+    tip.update_frame();
+    EXPECT_EQ(tip.dimensions(), Dimensions2<int>(21, 21));
+}
+
 TEST_F(TooltipTest, ABorderEditRebuildsTheFrameAtTheNextDraw) {
     Tooltip tip("root/tip", content_of(80, 40), lang_property_manager_id);
     tip.set_frame_image(frame_image());
