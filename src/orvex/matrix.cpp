@@ -275,7 +275,13 @@ std::uint32_t blend_packed(std::uint32_t a, std::uint32_t b, float f) {
     // In double: a float would round large words (0xFFFFFFFF to 2^32).
     const std::uint32_t difference = b - a;
     const double value = static_cast<double>(a) + static_cast<double>(f) * static_cast<double>(difference);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value));
+    if (!std::isfinite(value))
+        return a;
+    // Truncated toward zero, then its low 32 bits (negative values wrap).
+    double low = std::fmod(std::trunc(value), 4294967296.0);
+    if (low < 0)
+        low += 4294967296.0;
+    return static_cast<std::uint32_t>(low);
 }
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }

@@ -227,6 +227,23 @@ TEST(Format, ControllerListKeepsAliasedClassesAndLeavesUnknownOnesEmpty) {
               "orvex::popcap::a3d::Fog::set_density(float),0}>");
 }
 
+TEST(Format, AControllerOfAListIsNotTakenASecondTimeByAPointer) {
+    // A list holding a visibility controller, then a texture animation
+    // controller whose animation points at that same record.
+    Bytes b;
+    b.u32(2);
+    b.object(2, "class orvex::popcap::a3d::VisibilityController",
+             [](Bytes& c) { c.controller_base(0, 0, 0).u32(0).null_pointer(); });
+    b.object(3, "class orvex::popcap::a3d::TextureAnimationController",
+             [](Bytes& c) { c.controller_base(0, 0, 0).reference(2).count(4); });
+    {
+        a3d::Object owner;
+        EXPECT_FALSE(read_bytes(b.str(), [&](io::IStream& is) { owner.g::ControlledObj::read(is); }));
+        ASSERT_FALSE(owner.controllers().empty());
+        EXPECT_TRUE(dynamic_cast<a3d::VisibilityController*>(owner.controllers()[0].get()));
+    } // the list's controller is freed once, with its owner
+}
+
 TEST(Format, OlderRecordForms) {
     // Mesh 1: 32-bit indices cut, stored centre; the vector count escape.
     a3d::Mesh mesh;
@@ -271,6 +288,40 @@ TEST(Format, OlderRecordForms) {
         ASSERT_EQ(material.diffuse_map.frames.size(), 1u);
         EXPECT_EQ(material.diffuse_map.frames[0].name, "f0");
     }
+}
+
+TEST(Format, DeeplyNestedRecordsFailTheStreamInsteadOfTheStack) {
+    // A material whose controller list holds a texture animation controller
+    // whose animation is a material ..., 100,000 levels deep, in a stream
+    // without data lengths: the levels are prefixes, the innermost list and
+    // the count records that close them.
+    constexpr int levels = 100000;
+    const std::string material = "class orvex::popcap::a3d::Material";
+    const std::string controller = "class orvex::popcap::a3d::TextureAnimationController";
+    auto le = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    // Factory ids in the order of first use: the controller 1, the material 2, "long" 3.
+    auto header = [&](std::uint32_t key, const std::string& name, std::uint32_t id, bool first) {
+        const std::string h = le(0xFFFFFF01) + le(key) + le(0);
+        return h + (first ? le(0) + le(static_cast<std::uint32_t>(name.size())) + name : le(id));
+    };
+    Bytes base;
+    base.controller_base(1, 0, 1);
+    std::string bytes = "orvex::io::Stream" + le(0);
+    std::vector<std::string> closing;
+    for (int i = 0; i < levels; ++i) {
+        const auto key = static_cast<std::uint32_t>(2 + 3 * i);
+        bytes += le(1) + header(key + 1, controller, 1, i == 0) + base.str() + header(key + 2, material, 2, i == 0);
+        closing.push_back(header(key + 3, "long", 3, i == levels - 1) + le(4) + le(0));
+    }
+    bytes += le(0);
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it)
+        bytes += *it;
+    std::stringbuf buffer(bytes);
+    io::IStream is(&buffer);
+    is.open();
+    a3d::Material outer;
+    outer.g::ControlledObj::read(is);
+    EXPECT_TRUE(is.fail());
 }
 
 TEST(Format, NewerAnimationVersionsReadAsSeven) {

@@ -37,9 +37,11 @@ TEST(Pixels, AQuadWithoutCameraReproducesItsTexture) {
     Sexy::Graphics g(&screen);
     a.render_at(g, 10, 20, 0, 1, Sexy::Color::White);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            if (x != 3 || y != 3)
+        for (int x = 0; x < 4; ++x) {
+            if (x != 3 || y != 3) {
                 EXPECT_EQ(pixel(screen, 10 + x, 20 + y), pixel(*texture, x, y)) << x << "," << y;
+            }
+        }
     EXPECT_EQ(pixel(screen, 13, 23), 0xFF000000u); // the clear texel leaves the background
     EXPECT_EQ(pixel(screen, 9, 20), 0xFF000000u);
     EXPECT_EQ(pixel(screen, 14, 20), 0xFF000000u);

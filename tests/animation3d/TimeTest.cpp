@@ -174,6 +174,47 @@ TEST(Time, LinkDepthMeasuresAtTheNamedOriginPlusTheBias) {
     EXPECT_EQ(a.link_depth(object, 0, {0, 0, 1}, far_away), 103.0f);
 }
 
+TEST(Time, MaterialFogAndCameraControllersSetTheirValues) {
+    a3d::Animation a;
+    auto object = screen_quad(solid_image(1, 1, 0xFFFFFFFF), 0, 0, 1, 1);
+    auto colour = boost::make_shared<a3d::MaterialColorController>();
+    orvex::Ptr<g::LinearInterpolator<g::LinearKey<a3d::RgbaF>>> colours(
+        new g::LinearInterpolator<g::LinearKey<a3d::RgbaF>>());
+    colours->insert({{1, 0, 0, 1}, 0});
+    colours->insert({{0, 0, 1, 0}, 2});
+    colours->set_range(0, 2);
+    colour->set_keys(colours);
+    colour->set_loop_mode(0);
+    colour->compute_range();
+    object->material.add_controller(colour);
+    auto alpha = boost::make_shared<a3d::MaterialAlphaController>();
+    alpha->set_value(0.25f);
+    object->material.add_controller(alpha);
+    a.objects.push_back(object);
+    a.fog.enabled = true;
+    auto density = boost::make_shared<a3d::FogDensityController>();
+    density->set_value(0.5f);
+    a.fog.add_controller(density);
+    auto tint = boost::make_shared<a3d::FogColorController>();
+    tint->set_value({0.2f, 0.4f, 0.6f, 1});
+    a.fog.add_controller(tint);
+    auto camera = boost::make_shared<a3d::Camera>();
+    auto fov = boost::make_shared<a3d::CameraFovController>();
+    fov->set_value(2);
+    camera->add_controller(fov);
+    a.cameras["c"] = camera;
+    a.camera_switch = boost::make_shared<a3d::Animation::CameraSwitch>();
+    a.camera_switch->insert({"c", 0});
+    a.set_time(0.5f);
+    // (0.75, 0, 0.25) as channels: the integer part of v x 255 + 0.5.
+    EXPECT_EQ(object->material.diffuse, Sexy::Color(191, 0, 64, 255));
+    EXPECT_EQ(object->material.alpha, 0.25f);
+    EXPECT_EQ(a.fog.density, 0.5f);
+    EXPECT_EQ(a.fog.color, Sexy::Color(51, 102, 153, 255));
+    EXPECT_EQ(camera->fov, 2.0f);
+    EXPECT_FLOAT_EQ(camera->fov_scaled, 1.34f);
+}
+
 TEST(Time, ObjectsByName) {
     a3d::Animation a;
     a.objects = {screen_quad(nullptr, 0, 0, 1, 1, "eye"), screen_quad(nullptr, 0, 0, 1, 1, "mouth"),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace orvex::math;
@@ -170,6 +171,8 @@ TEST(Matrix, BlendsOfQuaternionsAndPackedColours) {
     EXPECT_EQ(blend_packed(0x000000FFu, 0x00000000u, 0.5f), 0x8000007Fu);
     EXPECT_EQ(blend_packed(0xFF000000u, 0xFF0000FFu, 1.0f), 0xFF0000FFu);
     EXPECT_EQ(blend_packed(0xFFFFFFFFu, 0xFFFFFFFFu, 0.3f), 0xFFFFFFFFu);
+    EXPECT_EQ(blend_packed(0x00000002u, 0x00000004u, -2.0f), 0xFFFFFFFEu); // below zero wraps
+    EXPECT_EQ(blend_packed(7u, 9u, std::numeric_limits<float>::quiet_NaN()), 7u);
     EXPECT_EQ(lerp(Vector3{0, 10, 20}, Vector3{10, 10, 0}, 0.25f), (Vector3{2.5f, 10, 15}));
 }
 

@@ -30,11 +30,12 @@ void Box::extend(float x, float y) {
 }
 
 Box::operator Sexy::Rect() const {
-    const int l = static_cast<int>(std::floor(left));
-    const int t = static_cast<int>(std::floor(top));
-    const int r = static_cast<int>(std::ceil(right));
-    const int b = static_cast<int>(std::ceil(bottom));
-    return Sexy::Rect(l, t, std::max(0, r - l), std::max(0, b - t));
+    const std::int64_t l = saturated_int(std::floor(left));
+    const std::int64_t t = saturated_int(std::floor(top));
+    const std::int64_t r = saturated_int(std::ceil(right));
+    const std::int64_t b = saturated_int(std::ceil(bottom));
+    auto size = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 2147483647)); };
+    return Sexy::Rect(static_cast<int>(l), static_cast<int>(t), size(r - l), size(b - t));
 }
 
 std::shared_ptr<Sexy::Image> DefaultAnimationLoader::load_image(const std::string& path) {

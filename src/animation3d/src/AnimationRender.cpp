@@ -82,8 +82,8 @@ void AnimationRender::update(float seconds) {
         return;
     float first_begin = old, first_end = time_;
     float second_begin = old, second_end = time_;
-    const float play = animation_->play_time();
-    if (animation_->loop_sounds && play > 0.0f && play < time_) {
+    const float play = animation_->loop_sounds ? animation_->play_time() : 0.0f;
+    if (play > 0.0f && play < time_) {
         first_begin = std::fmod(old, play);
         first_end = first_begin + seconds;
         second_end = std::fmod(time_, play);

@@ -9,7 +9,7 @@ LogChannel& a3d_warning_channel() {
     return channel;
 }
 
-int colour_channel(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+int colour_channel(float v) { return saturated_int(v * 255.0f + 0.5f); }
 
 void Material::set_time(float time) {
     ControlledObj::set_time(time);

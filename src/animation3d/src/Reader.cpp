@@ -106,12 +106,11 @@ void convert_legacy_sprite(Object& object, g::DiscreteTransformationController& 
             if (scales && i < scales->keys().size())
                 k = scales->keys()[i].value;
             MapFrame frame;
-            frame.width = static_cast<std::int32_t>(k.x * box_width + 0.5f);
-            frame.height = static_cast<std::int32_t>(k.y * box_height + 0.5f);
-            frame.offset_x =
-                -static_cast<std::int32_t>(tx - min_x - static_cast<float>(frame.width / 2) - key.value.x + 0.5f);
-            frame.offset_y = static_cast<std::int32_t>(
-                (ty - min_y - static_cast<float>(frame.height / 2) - key.value.y) * sign + 0.5f);
+            frame.width = saturated_int(k.x * box_width + 0.5f);
+            frame.height = saturated_int(k.y * box_height + 0.5f);
+            frame.offset_x = -saturated_int(tx - min_x - static_cast<float>(frame.width / 2) - key.value.x + 0.5f);
+            frame.offset_y =
+                saturated_int((ty - min_y - static_cast<float>(frame.height / 2) - key.value.y) * sign + 0.5f);
             if (animation) {
                 const int index = switcher ? switcher->frame_at(key.time) : 0;
                 if (index >= 0 && static_cast<std::size_t>(index) < map.frames.size())

@@ -107,6 +107,27 @@ bool admitted(const Object& object) {
 // Whole triangles of an index list.
 std::size_t triangle_indices(std::size_t count) { return count - count % 3; }
 
+// Damaged numbers (infinite, not a number) make a chunk draw nothing.
+bool finite(const Sexy::TriVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) &&
+           std::isfinite(v.u) && std::isfinite(v.v) && std::isfinite(v.u2) && std::isfinite(v.v2);
+}
+
+bool finite(const math::Matrix4& m) {
+    for (const auto& row : m.m)
+        for (float v : row)
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
+template <class Chunk>
+void drop_damaged(Chunk& chunk, bool matrix_finite) {
+    if (!matrix_finite || !std::all_of(chunk.vertices.begin(), chunk.vertices.end(),
+                                       [](const Sexy::TriVertex& v) { return finite(v); }))
+        chunk.vertices.clear();
+}
+
 // The mesh or morph vertices of an object, one per index, each handed to
 // emit, with its depth point; false when it has no such geometry to draw.
 template <class Emit>
@@ -184,11 +205,13 @@ bool chunk_state(const Material& material, float chunk_alpha, const Sexy::Color&
                  ChunkState& state) {
     if (blend_filter != -1 && material.blend_mode != blend_filter)
         return false;
-    const int alpha = static_cast<int>(static_cast<float>(c.mAlpha) * (chunk_alpha * 255.0f) / 255.0f);
+    const int alpha =
+        channel(saturated_int(static_cast<float>(channel(c.mAlpha)) * (chunk_alpha * 255.0f) / 255.0f));
     if (alpha <= 0 || !material.diffuse_map.texture)
         return false;
     const Sexy::Color& d = material.diffuse;
-    state.colour = Sexy::Color(d.mRed * c.mRed / 255, d.mGreen * c.mGreen / 255, d.mBlue * c.mBlue / 255, alpha);
+    state.colour = Sexy::Color(channel(d.mRed) * channel(c.mRed) / 255, channel(d.mGreen) * channel(c.mGreen) / 255,
+                               channel(d.mBlue) * channel(c.mBlue) / 255, alpha);
     state.mode = draw_mode != -1 ? draw_mode : material.blend_mode;
     state.texture = material.diffuse_map.texture.get();
     state.second = material.second_map.texture.get();
@@ -254,8 +277,8 @@ bool Animation::sprite_quad(const Object& object, std::vector<Sexy::TriVertex>& 
     const float width = static_cast<float>(image->mWidth);
     const float height = static_cast<float>(image->mHeight);
     if (frame.width != 0 || frame.height != 0) {
-        const float left = static_cast<float>(frame.offset_x - frame.width / 2);
-        const float top = static_cast<float>(frame.offset_y - frame.height / 2);
+        const float left = static_cast<float>(std::int64_t{frame.offset_x} - frame.width / 2);
+        const float top = static_cast<float>(std::int64_t{frame.offset_y} - frame.height / 2);
         make_quad(left, top, left + (frame.uv_right - frame.uv_left) * width,
                   top + (frame.uv_bottom - frame.uv_top) * height, frame.uv_left, frame.uv_top, frame.uv_right,
                   frame.uv_bottom, quad);
@@ -317,6 +340,7 @@ const std::vector<Animation::RenderChunk>& Animation::get_render_chunks(float ti
             for (const Sexy::TriVertex& v : quad)
                 emit(v.x, v.y, 0.0f, v.u, v.v, 0);
         }
+        drop_damaged(chunk, true);
         // Entirely behind the camera.
         if (camera && chunk.depth < 0.0f)
             continue;
@@ -373,6 +397,7 @@ const std::vector<Animation::RenderChunkUT>& Animation::get_render_chunks_ut(flo
                 chunk.vertices.back().rhw = 1.0f;
             }
         }
+        drop_damaged(chunk, finite(chunk.world) && finite(*chunk.diffuse_uv_matrix) && finite(*chunk.second_uv_matrix));
         if (!chunk.vertices.empty())
             chunk.depth = link_depth(object, time, depth_point, chunk.world);
     }
@@ -573,7 +598,7 @@ Object* Animation::pick(float time, const math::Vector3& a, const math::Vector3&
     for (const RenderChunkUT& chunk : chunks_ut) {
         if (chunk.vertices.size() < 3 || !chunk.material || !chunk.object)
             continue;
-        if (static_cast<int>(chunk.alpha * 255.0f + 0.5f) <= 0 || !chunk.material->diffuse_map.texture)
+        if (saturated_int(chunk.alpha * 255.0f + 0.5f) <= 0 || !chunk.material->diffuse_map.texture)
             continue;
         const math::Matrix4 inverse = math::inverse(chunk.world);
         const math::Vector3 local_start = math::transform_point(start, inverse);

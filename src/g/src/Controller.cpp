@@ -66,7 +66,8 @@ float Controller::local_time(float time) {
             const float p = (current_ - begin_) / length;
             const float n = std::floor(p);
             const float f = p - n;
-            const bool odd = (static_cast<long long>(n) & 1) != 0;
+            // fmod: any float, also one beyond the integers, tells its parity.
+            const bool odd = std::fabs(std::fmod(n, 2.0f)) == 1.0f;
             if (loop_mode_ == 1 || !odd)
                 current_ = begin_ + f * length;
             else
@@ -121,24 +122,43 @@ void write_controller_list(io::OStream& os, const std::vector<ControllerPtr>& co
         os.write_object(controller.get());
 }
 
+namespace {
+
+// Lists inside records inside lists: a damaged file could nest them until
+// the stack runs out; files of this system nest a few levels at most.
+constexpr int max_list_depth = 32;
+thread_local int list_depth = 0;
+
+} // namespace
+
 void read_controller_list(io::IStream& is, ControlledObj& owner) {
+    if (list_depth >= max_list_depth) {
+        const TextualErrorInfo info("Controller lists nested too deeply.");
+        is.setstate(io::Stream::failbit, &info);
+        return;
+    }
+    struct Nesting {
+        Nesting() { ++list_depth; }
+        ~Nesting() { --list_depth; }
+    } nesting;
     std::uint32_t count = 0;
     if (!io::read_count(is, count, false, 4))
         return;
     for (std::uint32_t i = 0; i < count && !is.fail(); ++i) {
         io::Object* stored = is.read_object_or_skip();
+        // A new object is owned at once, also when its data failed: through a
+        // count block the stream knows (so no later pointer record takes it a
+        // second time), held by the list's shared pointer.
+        boost::shared_ptr<io::Object> shared;
+        if (stored && is.last_object_was_new()) {
+            Ptr<io::Object> block(stored);
+            is.keep_block(block.refs());
+            shared.reset(stored, [block](io::Object*) mutable { block.reset(); });
+        }
         if (is.fail())
             return;
-        const bool fresh = is.last_object_was_new();
-        // A controller met twice in one stream stays one shared controller.
-        io::stream::BoostRegistry& registry = is.boost_registry();
-        boost::shared_ptr<io::Object> shared = stored ? registry.find_shared(stored) : nullptr;
-        if (!shared && stored && fresh) {
-            shared.reset(stored);
-            registry.add(shared, Ptr<io::Object>(stored));
-        }
-        // A skipped class, an object owned elsewhere or one that is no
-        // controller leaves an empty entry.
+        // A skipped class, an object read before (owned elsewhere) or one that
+        // is no controller leaves an empty entry.
         owner.add_controller(boost::dynamic_pointer_cast<Controller>(shared));
     }
 }

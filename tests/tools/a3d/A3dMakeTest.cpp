@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,38 @@ TEST(A3dMake, TheDemoAnimationsLoadThroughTheResources) {
     orvex::popcap::set_a3d_animation_backend(nullptr);
     Sexy::SexyAppBase::sLoadImage = nullptr;
     paklib::uninstall_pak_file_hooks();
+}
+
+TEST(A3dMake, AnAnimationResourceReloadsIntoTheSameObject) {
+    Scratch scratch;
+    const fs::path description = scratch.path / "shape.xml";
+    const std::string path = (scratch.path / "shape.a3d").string();
+    std::ofstream(description) << "<animation><object name=\"first\"><quad box=\"0 0 4 4\"/></object></animation>";
+    ASSERT_EQ(run_a3dmake("\"" + description.string() + "\" \"" + path + "\""), 0);
+    orvex::resources::GroupResourceManager grm;
+    orvex::popcap::register_a3d_loader_and_localizer(grm, "");
+    grm.start("", "", 0, false);
+    orvex::resources::set_resource_manager(&grm);
+    a3d::install_a3d_resource_backend();
+    const a3d::AnimationPtr shape = orvex::popcap::load_resource_a3d(path);
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(shape->objects.size(), 1u);
+    const auto resource = grm.find_loaded(orvex::resources::ResourceDesc("a3d::animation", path, "").key);
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(resource->size(), shape->memory_size());
+    EXPECT_EQ(shape->memory_size(), 272u + 1030 + 5 + 480 + 218 + 218);
+
+    std::ofstream(description) << "<animation><object name=\"one\"/><object name=\"two\"/></animation>";
+    ASSERT_EQ(run_a3dmake("\"" + description.string() + "\" \"" + path + "\""), 0);
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    grm.check_and_reload();
+    EXPECT_EQ(orvex::popcap::load_resource_a3d(path).get(), shape.get());
+    ASSERT_EQ(shape->objects.size(), 2u);
+    EXPECT_EQ(shape->objects[1]->name, "two");
+
+    orvex::resources::set_resource_manager(nullptr);
+    grm.stop();
+    orvex::popcap::set_a3d_animation_backend(nullptr);
 }
 
 } // namespace

@@ -139,7 +139,8 @@ struct Raster {
             for (int c = 1; c < 4; ++c)
                 out[c] = f * out[c] + (1 - f) * fogColor[c - 1];
         }
-        auto q = [](float f) { return uint32_t(std::clamp(f + 0.5f, 0.0f, 255.0f)); };
+        // NaN counts as 0.
+        auto q = [](float f) { return f + 0.5f > 0.0f ? uint32_t(std::min(f + 0.5f, 255.0f)) : 0u; };
         uint32_t a = q(out[0]);
         if (alphaTest && !alpha_pass(alphaFunc, int(a), alphaRef))
             return;
@@ -295,10 +296,12 @@ struct Raster {
                 double t = f[i] / e[i].dy; // offset from x0 where the edge crosses
                 if (!std::isfinite(t))
                     continue;
+                // Kept within reach of the int span ends whichever way it points.
+                t = std::clamp(t, -1e9, 1e9);
                 if (e[i].dy > 0)
-                    hi = int(std::min<double>(hi, std::floor(std::min(t, 1e9)) + x0 + 1));
+                    hi = int(std::min<double>(hi, std::floor(t) + x0 + 1));
                 else
-                    lo = int(std::max<double>(lo, std::ceil(std::max(t, -1e9)) + x0 - 1));
+                    lo = int(std::max<double>(lo, std::ceil(t) + x0 - 1));
             }
             if (empty)
                 continue;
