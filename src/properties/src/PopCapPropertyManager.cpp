@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <vector>
 
@@ -29,20 +31,28 @@ LogChannel& save_info() {
     return channel;
 }
 
-void walk(properties::PropertyManager& manager, const pugi::xml_node& node, const std::string& parent,
-          std::map<std::string, int>& counters) {
+// path holds the parent's path on entry and on return.
+void walk(properties::PropertyManager& manager, const pugi::xml_node& node, std::string& path,
+          std::unordered_map<std::string, int>& counters) {
+    const std::size_t parent = path.size();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        std::string path = parent.empty() ? std::string(child.name()) : parent + "/" + child.name();
+        path.resize(parent);
+        if (parent > 0) path += '/';
+        path += child.name();
         if (!path.empty() && path.back() == '.') path += xml::format_index5(++counters[path]);
-        if (child.first_attribute() && !manager.find_properties(path)) {
-            properties::Properties* set = manager.create_properties(path);
-            for (const pugi::xml_attribute& a : child.attributes())
-                if (!set->own_property(a.name()))
-                    set->add_property(std::make_shared<properties::Property>(a.name(), a.value()));
+        if (child.first_attribute()) {
+            if (properties::Properties* set = manager.create_missing_properties(path)) {
+                const auto attributes = child.attributes();
+                set->reserve_properties(std::size_t(std::distance(attributes.begin(), attributes.end())));
+                for (const pugi::xml_attribute& a : attributes)
+                    if (!set->own_property(a.name()))
+                        set->add_property(manager.make_property(a.name(), a.value()));
+            }
         }
         walk(manager, child, path, counters);
     }
+    path.resize(parent);
 }
 
 std::vector<std::string> components(const std::string& name) {
@@ -101,8 +111,9 @@ PopCapPropertyManager::~PopCapPropertyManager() {
 
 void PopCapPropertyManager::load_file(const std::string& file_name) {
     xml::PugiXmlNodeReader reader(file_name);
-    std::map<std::string, int> counters;
-    walk(*this, reader.root(), std::string(), counters);
+    std::unordered_map<std::string, int> counters;
+    std::string path;
+    walk(*this, reader.root(), path, counters);
 }
 
 void PopCapPropertyManager::save_file(const std::string& file_name) {

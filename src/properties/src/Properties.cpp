@@ -100,9 +100,22 @@ Properties::~Properties() {
     detach_inheritance();
 }
 
-Property* Properties::own_property(const std::string& name) const {
-    auto it = map_.find(name);
-    return it == map_.end() ? nullptr : it->second.get();
+namespace {
+
+// Sets with up to this many properties of different names find them by
+// searching their list.
+constexpr std::size_t listed_search = 8;
+
+} // namespace
+
+Property* Properties::own_property(std::string_view name) const {
+    if (indexed_) {
+        auto it = by_name_.find(name);
+        return it == by_name_.end() ? nullptr : it->second;
+    }
+    for (const PropertyPtr& p : list_)
+        if (p->name() == name) return p.get();
+    return nullptr;
 }
 
 Property* Properties::property(const std::string& name) const {
@@ -117,18 +130,29 @@ Property* Properties::property(const std::string& name) const {
 void Properties::add_property(PropertyPtr property) {
     property->owner_ = this;
     Property* raw = property.get();
-    map_[property->name()] = property;
+    if (!indexed_ && (list_.size() >= listed_search || own_property(raw->name()))) {
+        // Many properties, or a second of one name (which then shadows the
+        // first): from now on by name through the index.
+        indexed_ = true;
+        for (const PropertyPtr& p : list_) by_name_.emplace(p->name(), p.get());
+    }
+    if (indexed_) {
+        // The key views the name of the property it leads to.
+        by_name_.erase(raw->name());
+        by_name_.emplace(raw->name(), raw);
+    }
     list_.push_back(std::move(property));
     if (manager_) manager_->notify_property_added(raw);
 }
 
 void Properties::remove_property(const std::string& name) {
-    auto it = map_.find(name);
-    if (it == map_.end()) return;
-    PropertyPtr property = it->second;
+    Property* found = own_property(name);
+    if (!found) return;
+    auto at = std::find_if(list_.begin(), list_.end(), [&](const PropertyPtr& p) { return p.get() == found; });
+    PropertyPtr property = *at;
     if (manager_) manager_->notify_property_removed(property.get());
     list_.erase(std::find(list_.begin(), list_.end(), property));
-    map_.erase(it);
+    if (indexed_) by_name_.erase(name);
     // A removed property leaves the registry of its base and lets its own
     // followers keep the value they show.
     property->release_followers();

@@ -5,14 +5,61 @@
 
 #include <m/clock.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace orvex::properties {
 
+// Memory of one load: the sets and properties it makes, taken one after
+// another from large blocks and given back with the last of them.
+class PropertyManager::LoadMemory {
+public:
+    void* take(std::size_t bytes, std::size_t align) {
+        std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+        if (!next_ || pad + bytes > left_) {
+            const std::size_t size = std::max(block, bytes + align);
+            blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size])); // not zeroed
+            next_ = blocks_.back().get();
+            left_ = size;
+            pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+        }
+        std::byte* at = next_ + pad;
+        next_ = at + bytes;
+        left_ -= pad + bytes;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t block = 256 * 1024;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+namespace {
+
+// Allocates from a load's memory, keeping it alive; gives nothing back.
+template <class T, class Memory> struct LoadAllocator {
+    using value_type = T;
+    std::shared_ptr<Memory> memory;
+
+    explicit LoadAllocator(std::shared_ptr<Memory> m) : memory(std::move(m)) {}
+    template <class U> LoadAllocator(const LoadAllocator<U, Memory>& other) : memory(other.memory) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(memory->take(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, std::size_t) noexcept {}
+    template <class U> bool operator==(const LoadAllocator<U, Memory>& other) const { return memory == other.memory; }
+};
+
+} // namespace
+
 PropertyManager::~PropertyManager() {
     close_held_file();
-    std::map<std::string, PropertiesPtr> sets;
+    decltype(sets_) sets;
     {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
         sets.swap(sets_);
@@ -48,12 +95,20 @@ void PropertyManager::load(const std::string& file_name) {
         std::lock_guard<std::recursive_mutex> sets(sets_lock_);
         for (auto& [name, set] : sets_) set->set_manager(nullptr);
         sets_.clear();
+        ++removals_;
     }
     {
         std::lock_guard<std::recursive_mutex> lock(holders_lock_);
         for (PropertyHolder* holder : holders_) holder->detach_set();
     }
-    load_file(file_name);
+    load_memory_ = std::make_shared<LoadMemory>();
+    try {
+        load_file(file_name);
+    } catch (...) {
+        load_memory_.reset();
+        throw;
+    }
+    load_memory_.reset();
     modified_ = false;
     hold_file();
 }
@@ -75,6 +130,36 @@ Properties* PropertyManager::find_properties(const std::string& name) const {
     return it == sets_.end() ? nullptr : it->second.get();
 }
 
+PropertyPtr PropertyManager::make_property(const char* name, const char* value) {
+    if (load_memory_)
+        return std::allocate_shared<Property>(LoadAllocator<Property, LoadMemory>(load_memory_), name, value);
+    return std::make_shared<Property>(name, value);
+}
+
+Properties* PropertyManager::create_missing_properties(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> file(file_lock_);
+    auto set = load_memory_
+                   ? std::allocate_shared<Properties>(LoadAllocator<Properties, LoadMemory>(load_memory_), name)
+                   : std::make_shared<Properties>(name);
+    Properties* raw = set.get();
+    {
+        std::lock_guard<std::recursive_mutex> lock(sets_lock_);
+        // The hint is where the last set made this way went; in name order
+        // the new one goes there without a search, and when the name is
+        // there already it is found the same way.
+        const auto hint = hint_generation_ == removals_ ? next_hint_ : sets_.end();
+        const auto size = sets_.size();
+        const auto it = sets_.emplace_hint(hint, raw->name(), set);
+        if (sets_.size() == size) return nullptr;
+        next_hint_ = std::next(it);
+        hint_generation_ = removals_;
+    }
+    raw->set_manager(this);
+    modified_ = true;
+    each_listener([&](PropertyManagerEvents* l) { l->properties_added(raw); });
+    return raw;
+}
+
 Properties* PropertyManager::create_properties(const std::string& name) {
     auto set = std::make_shared<Properties>(name);
     Properties* raw = set.get();
@@ -87,7 +172,12 @@ void PropertyManager::add_properties(PropertiesPtr set) {
     Properties* raw = set.get();
     {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-        sets_[set->name()] = set;
+        // A set of the same name goes; the key views the new set's name.
+        if (auto it = sets_.find(set->name()); it != sets_.end()) {
+            sets_.erase(it);
+            ++removals_;
+        }
+        sets_.emplace(set->name(), set);
     }
     raw->set_manager(this);
     modified_ = true;
@@ -103,6 +193,7 @@ void PropertyManager::remove_properties(const std::string& name) {
         if (it == sets_.end()) return;
         set = it->second;
         sets_.erase(it);
+        ++removals_;
     }
     each_listener([&](PropertyManagerEvents* l) { l->properties_removed(set.get()); });
     {
@@ -119,10 +210,10 @@ void PropertyManager::child_names(const std::string& prefix, std::set<std::strin
     const std::string head = prefix + "/";
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
     for (auto it = sets_.lower_bound(head); it != sets_.end(); ++it) {
-        const std::string& name = it->first;
+        const std::string_view name = it->first;
         if (name.compare(0, head.size(), head) != 0) break;
         const std::size_t end = name.find('/', head.size());
-        std::string part = name.substr(head.size(), end == std::string::npos ? end : end - head.size());
+        std::string part(name.substr(head.size(), end == std::string::npos ? end : end - head.size()));
         if (!part.empty()) names.insert(std::move(part));
     }
 }

@@ -96,4 +96,7 @@ TEST(XmlNodeReader, SaveWritesUtf8WithMarkAndReadsBack) {
 TEST(XmlNodeReader, FormatIndex5) {
     EXPECT_EQ(format_index5(7), "00007");
     EXPECT_EQ(format_index5(123456), "123456");
+    EXPECT_EQ(format_index5(0), "00000");
+    EXPECT_EQ(format_index5(12345), "12345");
+    EXPECT_EQ(format_index5(-3), "-0003");
 }

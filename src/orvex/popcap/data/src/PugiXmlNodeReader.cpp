@@ -5,6 +5,7 @@
 #include <m/exception.h>
 #include <m/file_system.h>
 
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -183,8 +184,14 @@ pugi::xml_node PugiXmlNodeReader::find_or_create(const std::string& path) {
 
 std::string format_index5(int value) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%05d", value);
-    return buf;
+    if (value < 0) {
+        std::snprintf(buf, sizeof buf, "%05d", value);
+        return buf;
+    }
+    // As "%05d", without the formatter: loaders number thousands of elements.
+    char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    const std::size_t digits = std::size_t(end - buf);
+    return digits >= 5 ? std::string(buf, digits) : std::string(5 - digits, '0').append(buf, digits);
 }
 
 } // namespace orvex::popcap::xml

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvex::properties {
@@ -88,8 +90,10 @@ public:
 
     // The set's own property of that name, else the first one an inherited set finds.
     Property* property(const std::string& name) const;
-    Property* own_property(const std::string& name) const;
+    Property* own_property(std::string_view name) const;
     void add_property(PropertyPtr property);
+    // Room for count more properties.
+    void reserve_properties(std::size_t count) { list_.reserve(list_.size() + count); }
     void remove_property(const std::string& name);
     const std::vector<PropertyPtr>& property_list() const { return list_; }
 
@@ -128,8 +132,11 @@ private:
     std::string name_;
     PropertyManager* manager_ = nullptr;
     bool unsaved_ = false;
-    std::map<std::string, PropertyPtr> map_;
     std::vector<PropertyPtr> list_;
+    // The own properties by name. While the names in list_ are all different
+    // and few, list_ is searched instead; then by_name_ is empty.
+    std::unordered_map<std::string_view, Property*> by_name_;
+    bool indexed_ = false;
     std::set<Properties*> inherited_;
     std::map<std::string, Properties*> inherited_by_name_;
     std::set<Properties*> inheritors_;
@@ -168,6 +175,13 @@ public:
 
     Properties* find_properties(const std::string& name) const;
     Properties* create_properties(const std::string& name);
+    // For loaders: a new set of that name, or null when the manager has one.
+    // Sets made in name order one after another are placed without a search.
+    Properties* create_missing_properties(const std::string& name);
+    // For loaders: a new property. During a load, properties and sets are
+    // made in memory of the load's own, given back as a whole once the last
+    // of them is gone.
+    PropertyPtr make_property(const char* name, const char* value);
     void add_properties(PropertiesPtr set);
     void remove_properties(const std::string& name);
     // The next path component of every set below prefix + "/".
@@ -198,10 +212,19 @@ protected:
     void close_held_file();
 
 private:
+    class LoadMemory;
+
     template <class F>
     void each_listener(F f);
 
-    std::map<std::string, PropertiesPtr> sets_;
+    std::shared_ptr<LoadMemory> load_memory_; // while a load runs
+    // Keyed by each set's own name.
+    std::map<std::string_view, PropertiesPtr> sets_;
+    // Where the set after the last one a loader made is; valid while no set
+    // was taken out since (removals change the generation).
+    std::map<std::string_view, PropertiesPtr>::iterator next_hint_;
+    std::uint64_t hint_generation_ = ~std::uint64_t(0);
+    std::uint64_t removals_ = 0;
     bool modified_ = false;
     bool read_only_ = false;
     int held_fd_ = -1;
