@@ -1,6 +1,7 @@
 // bv_pak: builds, lists and extracts package archives.
 //
 //   bv_pak pack <folder> <package> [--prefix <folder in the game>] [--also <folder>]...
+//               [--also-as <folder> <folder in the game>]...
 //   bv_pak list <package>
 //   bv_pak extract <package> <folder> [name ...]
 #include "paklib/PakInterface.h"
@@ -19,6 +20,7 @@ namespace {
 int usage() {
     std::cerr << "usage:\n"
                  "  bv_pak pack <folder> <package> [--prefix <folder in the game>] [--also <folder>]...\n"
+                 "              [--also-as <folder> <folder in the game>]...\n"
                  "  bv_pak list <package>\n"
                  "  bv_pak extract <package> <folder> [name ...]\n";
     return 2;
@@ -27,11 +29,16 @@ int usage() {
 int pack(const std::vector<std::string>& args) {
     std::string folder, package, prefix;
     std::vector<std::string> also; // further folders under the same prefix (generated files)
+    std::vector<std::pair<std::string, std::string>> also_as; // further folders under their own prefix
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--prefix" && i + 1 < args.size())
             prefix = args[++i];
         else if (args[i] == "--also" && i + 1 < args.size())
             also.push_back(args[++i]);
+        else if (args[i] == "--also-as" && i + 2 < args.size()) {
+            also_as.emplace_back(args[i + 1], args[i + 2]);
+            i += 2;
+        }
         else if (folder.empty())
             folder = args[i];
         else if (package.empty())
@@ -42,16 +49,19 @@ int pack(const std::vector<std::string>& args) {
     if (folder.empty() || package.empty()) return usage();
     for (const std::string& f : also)
         if (f.empty()) return usage();
+    for (const auto& [f, p] : also_as)
+        if (f.empty()) return usage();
     also.insert(also.begin(), folder);
-    for (const std::string& f : also)
+    for (const std::string& f : also) also_as.emplace_back(f, prefix);
+    for (const auto& [f, p] : also_as)
         if (!std::filesystem::is_directory(f)) {
             std::cerr << "bv_pak: " << f << " is not a folder\n";
             return 1;
         }
     std::string error;
     std::vector<paklib::PakSource> sources;
-    for (const std::string& f : also) {
-        auto more = paklib::collect_folder(f, prefix);
+    for (const auto& [f, p] : also_as) {
+        auto more = paklib::collect_folder(f, p);
         sources.insert(sources.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     if (!paklib::write_package(package, sources, paklib::scramble_key(), &error)) {

@@ -154,3 +154,19 @@ TEST_F(PakTool, FurtherFoldersJoinTheSamePrefix) {
                        (scratch_ / "missing").string() + "\""),
               0);
 }
+
+TEST_F(PakTool, AFolderOfItsOwnPrefix) {
+    write_file(scratch_ / "source/a.txt", "a");
+    write_file(scratch_ / "splash/s.png", "s");
+    const std::string package = (scratch_ / "own.pak").string();
+    ASSERT_EQ(run_tool("pack \"" + (scratch_ / "source").string() + "\" \"" + package + "\" --prefix data --also-as \"" +
+                       (scratch_ / "splash").string() + "\" fsdata"),
+              0);
+    paklib::PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file(package));
+    EXPECT_EQ(paktest::read_all("data/a.txt"), "a");
+    EXPECT_EQ(paktest::read_all("fsdata/s.png"), "s");
+    EXPECT_NE(run_tool("pack \"" + (scratch_ / "source").string() + "\" \"" + package + "\" --also-as \"" +
+                       (scratch_ / "missing").string() + "\" x"),
+              0);
+}
