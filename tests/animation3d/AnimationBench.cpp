@@ -23,7 +23,7 @@ using namespace a3dtest;
 
 constexpr int width = 1024, height = 768, instances = 100, objects = 20, cells = 50; // 2 triangles a cell
 
-// 20 objects of 100 triangles, each a 10 x 5 grid of 12-pixel cells over a
+// 20 objects of 100 triangles, each a 10 x 5 grid of 1.2-pixel cells over a
 // 32 x 32 texture, moving back and forth over 2 s.
 a3d::AnimationPtr keyed_animation(const std::shared_ptr<Sexy::MemoryImage>& texture) {
     auto a = std::make_shared<a3d::Animation>();

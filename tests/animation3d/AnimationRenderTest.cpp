@@ -4,6 +4,8 @@
 
 #include "RecordingGraphics.h"
 
+#include <appkit/AppKit.h>
+
 #include <sexy/Graphics.h>
 #include <win/crt.h>
 
@@ -96,6 +98,30 @@ TEST_F(Instance, LoopingSoundsStartOnceStopTimesStopAndVariantsAreDrawn) {
     // second time; every recorded "drop" meets its stop time again.
     EXPECT_EQ(sounds->take(), (std::vector<std::string>{"play 5 -> 102", "stop 101", "stop 102"}));
     EXPECT_EQ(instance.playing_sounds().size(), 3u);
+}
+
+TEST_F(Instance, UpdatesDrawVariantsFromTheApplicationsGenerator) {
+    // With an application its generator chooses, seeded by SRand; the
+    // runtime's generator (scripted here) is not asked.
+    appkit::FakeApp app;
+    auto variants = [&] {
+        a3d::AnimationRender instance;
+        instance.set_animation(with_sounds(1, {sound("tick", 0.05f, {1, 2, 3, 4, 5, 6, 7})}, true));
+        for (int i = 0; i < 40; ++i)
+            instance.update(0.1f);
+        std::vector<std::string> calls;
+        for (const std::string& c : sounds->take())
+            if (c.rfind("play", 0) == 0)
+                calls.push_back(c.substr(0, c.find(" ->")));
+        return calls;
+    };
+    app.SRand(5);
+    const std::vector<std::string> first = variants();
+    EXPECT_EQ(first.size(), 4u); // once a pass of the 1 s loop
+    app.SRand(5);
+    EXPECT_EQ(variants(), first);
+    app.SRand(6);
+    EXPECT_NE(variants(), first);
 }
 
 TEST_F(Instance, SetTimeResumesTheSoundsPlayingThen) {
