@@ -6,6 +6,8 @@
 #include "sexy/MusicInterface.h"
 #include "sexy/SoundManager.h"
 
+#include <filesystem>
+
 namespace popcap = orvex::popcap;
 namespace resources = orvex::resources;
 
@@ -77,6 +79,11 @@ TEST_F(ResourceSounds, MissingSoundIsEmptyAndGetsAPlaceholderOnlyWhenAsked) {
     popcap::SoundPtr placeholder = popcap::load_resource_sound("sfx/gone.wav", true);
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->id(), -1); // this load still has no sound
+    EXPECT_EQ(manager.GetNumSounds(), before + 1);
+    // The placeholder lives in memory under the sound's name: nothing is
+    // written, and asking again makes no second one.
+    EXPECT_FALSE(std::filesystem::exists("sfx/gone.wav"));
+    EXPECT_EQ(popcap::load_resource_sound("sfx/gone.wav", true)->id(), -1);
     EXPECT_EQ(manager.GetNumSounds(), before + 1);
 }
 

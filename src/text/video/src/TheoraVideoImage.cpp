@@ -148,20 +148,25 @@ void TheoraVideoImage::copy_due_frame() {
     mClip->setOutputMode(alpha_only() ? TH_WHITE_LUMA : TH_BGRA);
     TheoraVideoFrame* frame = mClip->getNextFrame();
     if (!frame) return;
-    // A frame of another size than the picture's is not copied.
-    if (frame->getWidth() == mWidth && frame->getHeight() == mHeight) {
-        Lock lock(this, Rect(0, 0, mWidth, mHeight), 2);
-        if (lock.mBits) {
-            const std::size_t row = static_cast<std::size_t>(mWidth) * 4;
-            const uint8_t* from = frame->getBuffer();
-            auto* to = reinterpret_cast<uint8_t*>(lock.mBits);
-            for (int y = 0; y < mHeight; ++y)
-                std::memcpy(to + static_cast<std::size_t>(y) * static_cast<std::size_t>(lock.mPitch),
-                            from + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->getStride()), row);
-            ++mCopiedFrames;
-        }
-    }
+    if (copy_frame(frame)) ++mCopiedFrames;
     mClip->popFrame();
+}
+
+bool TheoraVideoImage::copy_frame(TheoraVideoFrame* frame) {
+    if (!frame || frame->getWidth() != mWidth || frame->getHeight() != mHeight) return false;
+    Lock lock(this, Rect(0, 0, mWidth, mHeight), 2);
+    if (!lock.mBits) return false;
+    const std::size_t row = static_cast<std::size_t>(mWidth) * 4;
+    const uint8_t* from = frame->getBuffer();
+    auto* to = reinterpret_cast<uint8_t*>(lock.mBits);
+    const auto pitch = static_cast<std::size_t>(lock.mPitch), stride = static_cast<std::size_t>(frame->getStride());
+    if (pitch == row && stride == row) {
+        std::memcpy(to, from, row * static_cast<std::size_t>(mHeight));
+    } else {
+        for (int y = 0; y < mHeight; ++y)
+            std::memcpy(to + static_cast<std::size_t>(y) * pitch, from + static_cast<std::size_t>(y) * stride, row);
+    }
+    return true;
 }
 
 void TheoraVideoImage::set_play_state(int state) {

@@ -13,6 +13,7 @@
 #include <string>
 
 class TheoraVideoClip;
+class TheoraVideoFrame;
 class TheoraVideoManager;
 
 namespace Sexy {
@@ -52,6 +53,10 @@ public:
     void refresh() override;
     // 0 stopped at 0, 1 once, 2 paused, 3 looped.
     void set_play_state(int state) override;
+
+    // Copies a decoded frame into the pixels, row by row; false (nothing
+    // copied) for a frame of another size than the picture's.
+    bool copy_frame(TheoraVideoFrame* frame);
 
     bool is_open() const { return mClip != nullptr; }
     bool started() const { return mStarted; }
