@@ -85,6 +85,7 @@ int game_main(int argc, char** argv) {
 
     // The window opens.
     app.mIsWindowed = !popcap::option_full_screen();
+    app.mIs3D = popcap::option_acceleration_3d();
     app.Init();
 
 #if BRISVALE_WITH_NETWORK

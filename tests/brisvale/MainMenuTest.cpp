@@ -13,6 +13,7 @@
 #include "orvex/popcap/paths/AppPaths.h"
 #include "resources/GroupResourceManager.h"
 
+#include "d3d/framework/D3DImage.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/KeyCodes.h"
@@ -88,26 +89,26 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     EXPECT_FALSE(app.mWidgetManager->HasWidget(menu->widget()));
 }
 
-// The demo's skin: its document, manifest, group and background picture.
-TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
-    namespace popcap = orvex::popcap;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    {
-        BrisvaleApp app;
-        // A scratch copy of the demo: the property managers write their files back.
+// The main menu over the demo's skin (its document, manifest, group and
+// background picture), in a scratch copy of the demo: the property managers
+// write their files back.
+class DemoMenu {
+public:
+    explicit DemoMenu(BrisvaleApp& app) : previous_(std::filesystem::current_path()) {
+        namespace popcap = orvex::popcap;
         char pattern[] = "/tmp/brisvale_demo_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        const std::filesystem::path scratch = pattern;
-        std::filesystem::copy(BRISVALE_DEMO_DIR, scratch, std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(scratch);
+        if (!::mkdtemp(pattern)) return;
+        scratch_ = pattern;
+        std::filesystem::copy(BRISVALE_DEMO_DIR, scratch_, std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(scratch_);
         app.mTitle = L"Brisvale";
         app.create_resource_managers();
         app.register_resource_loaders();
         // The property managers over the demo's documents, as the start-up makes them.
-        auto selecter = std::make_shared<popcap::PropertyManagerSelecter>();
-        popcap::PropertyManagerSelecter::set_instance(selecter);
-        selecter->register_property_manager(popcap::common_property_manager_id, "xml/properties.xml");
-        selecter->register_property_manager(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+        selecter_ = std::make_shared<popcap::PropertyManagerSelecter>();
+        popcap::PropertyManagerSelecter::set_instance(selecter_);
+        selecter_->register_property_manager(popcap::common_property_manager_id, "xml/properties.xml");
+        selecter_->register_property_manager(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
         popcap::set_skin_document_path("xml_en/properties_en.xml");
         popcap::set_language_text_path("xml_en/en.xml");
         popcap::detail::reset_language_texts(); // an application destroyed by an earlier test closed them
@@ -115,49 +116,108 @@ TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
         popcap::set_resource_manifest_path("xml/resources.xml");
         popcap::set_content_dimensions(1024, 768);
         popcap::create_skin(app.mResourceManager);
-        std::unique_ptr<orvex::popcap::ScreenSystem> screens(app.make_screen_system());
-        auto menu = std::make_shared<MainMenuScreen>(screens.get(), &app);
-        EXPECT_TRUE(app.mResourceManager->is_group_loaded(MainMenuScreen::skin_path_name));
-        screens->push(menu);
-        screens->calculate();
-        const auto& background = menu->control()->loaded_background_image();
-        ASSERT_NE(background, nullptr);
-        EXPECT_EQ(menu->control()->dimensions(), orvex::math::Dimensions2<int>(1024, 768));
-        Sexy::MemoryImage image(app.mWidth, app.mHeight);
-        Sexy::Graphics g(&image);
-        app.mWidgetManager->DrawWidgetsTo(&g);
-        EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
-        EXPECT_EQ(pixel(image, 5, app.mHeight / 2 + 41) & 0xFFFFFF, 0xD6B05Cu);
-        // The "quit" text button: styled and labelled by the skin, drawn, and a click ends the menu.
-        popcap::StringPushButton* quit = menu->quit_button();
-        ASSERT_NE(quit, nullptr);
-        EXPECT_EQ(quit->label(), L"Quit");
-        EXPECT_EQ(quit->position(), orvex::math::Point2<int>(490, 540));
-        EXPECT_EQ(quit->font(), app.mResourceManager->peek_font("root/main_menu/button/font"));
-        EXPECT_EQ(quit->dimensions().width, quit->font()->StringWidth(L"Quit"));
-        int label_pixels = 0;
-        for (int y = 540; y < 540 + quit->dimensions().height; ++y)
-            for (int x = 490; x < 490 + quit->dimensions().width; ++x)
-                if ((pixel(image, x, y) & 0xFFFFFF) == 0xF0E8D2u) ++label_pixels;
-        EXPECT_GT(label_pixels, 20);
-        const int cx = 490 + quit->dimensions().width / 2, cy = 540 + quit->dimensions().height / 2;
-        app.mWidgetManager->MouseMove(cx, cy);
-        EXPECT_TRUE(quit->is_hovered());
-        app.mWidgetManager->MouseDown(cx, cy, 1);
-        app.mWidgetManager->MouseUp(cx, cy, 1);
-        screens->calculate();
-        EXPECT_TRUE(screens->is_empty());
-        screens->clear();
-        menu.reset();
+        screens_.reset(app.make_screen_system());
+        menu_ = std::make_shared<MainMenuScreen>(screens_.get(), &app);
+        screens_->push(menu_);
+        screens_->calculate();
+    }
+    ~DemoMenu() {
+        namespace popcap = orvex::popcap;
+        if (screens_) screens_->clear();
+        menu_.reset();
         popcap::destroy_skin();
         popcap::set_skin_document_path("");
         popcap::set_language_text_path("");
         popcap::PropertyManagerSelecter::set_instance(nullptr);
-        selecter.reset();
-        std::filesystem::current_path(previous);
+        selecter_.reset();
+        std::filesystem::current_path(previous_);
         std::error_code error;
-        std::filesystem::remove_all(scratch, error);
+        if (!scratch_.empty()) std::filesystem::remove_all(scratch_, error);
     }
+    const std::shared_ptr<MainMenuScreen>& menu() const { return menu_; }
+    orvex::popcap::ScreenSystem* screens() const { return screens_.get(); }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path scratch_;
+    std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter_;
+    std::unique_ptr<orvex::popcap::ScreenSystem> screens_;
+    std::shared_ptr<MainMenuScreen> menu_;
+};
+
+TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
+    namespace popcap = orvex::popcap;
+    BrisvaleApp app;
+    DemoMenu demo(app);
+    ASSERT_NE(demo.menu(), nullptr);
+    const std::shared_ptr<MainMenuScreen>& menu = demo.menu();
+    EXPECT_TRUE(app.mResourceManager->is_group_loaded(MainMenuScreen::skin_path_name));
+    const auto& background = menu->control()->loaded_background_image();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(menu->control()->dimensions(), orvex::math::Dimensions2<int>(1024, 768));
+    Sexy::MemoryImage image(app.mWidth, app.mHeight);
+    Sexy::Graphics g(&image);
+    app.mWidgetManager->DrawWidgetsTo(&g);
+    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
+    EXPECT_EQ(pixel(image, 5, app.mHeight / 2 + 41) & 0xFFFFFF, 0xD6B05Cu);
+    // The "quit" text button: styled and labelled by the skin, drawn, and a click ends the menu.
+    popcap::StringPushButton* quit = menu->quit_button();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->label(), L"Quit");
+    EXPECT_EQ(quit->position(), orvex::math::Point2<int>(490, 540));
+    EXPECT_EQ(quit->font(), app.mResourceManager->peek_font("root/main_menu/button/font"));
+    EXPECT_EQ(quit->dimensions().width, quit->font()->StringWidth(L"Quit"));
+    int label_pixels = 0;
+    for (int y = 540; y < 540 + quit->dimensions().height; ++y)
+        for (int x = 490; x < 490 + quit->dimensions().width; ++x)
+            if ((pixel(image, x, y) & 0xFFFFFF) == 0xF0E8D2u) ++label_pixels;
+    EXPECT_GT(label_pixels, 20);
+    const int cx = 490 + quit->dimensions().width / 2, cy = 540 + quit->dimensions().height / 2;
+    app.mWidgetManager->MouseMove(cx, cy);
+    EXPECT_TRUE(quit->is_hovered());
+    app.mWidgetManager->MouseDown(cx, cy, 1);
+    app.mWidgetManager->MouseUp(cx, cy, 1);
+    demo.screens()->calculate();
+    EXPECT_TRUE(demo.screens()->is_empty());
+}
+
+// The same menu drawn through the 3D interface into a render target.
+TEST(MainMenu, DrawsTheSameThroughThe3DInterface) {
+    BrisvaleApp app;
+    app.mIs3D = true;
+    app.MakeWindow();
+    if (!app.Drawing3D()) GTEST_SKIP() << "no device on this display";
+    DemoMenu demo(app);
+    ASSERT_NE(demo.menu(), nullptr);
+    Sexy::MemoryImage soft(app.mWidth, app.mHeight);
+    {
+        Sexy::Graphics g(&soft);
+        app.mWidgetManager->DrawWidgetsTo(&g);
+    }
+    Sexy::RTImage hard;
+    hard.Create(app.mWidth, app.mHeight);
+    ASSERT_TRUE(hard.is_valid());
+    hard.begin_draw();
+    {
+        Sexy::Graphics g(&hard);
+        app.mWidgetManager->DrawWidgetsTo(&g);
+    }
+    hard.end_draw();
+    // Opaque pictures go into R5G6B5 textures: channels may lose up to 7.
+    auto differs = [](std::uint32_t a, std::uint32_t b) {
+        for (int s = 0; s < 24; s += 8) {
+            const int d = int((a >> s) & 0xFF) - int((b >> s) & 0xFF);
+            if (d > 8 || d < -8) return true;
+        }
+        return false;
+    };
+    const std::uint32_t* a = soft.GetBits();
+    const std::uint32_t* b = hard.GetBits();
+    int differing = 0;
+    for (int i = 0; i < app.mWidth * app.mHeight; ++i) differing += differs(a[i], b[i]);
+    EXPECT_FALSE(differs(b[5 * app.mWidth + 5], 0x1C2C48u));
+    EXPECT_FALSE(differs(b[(app.mHeight / 2 + 41) * app.mWidth + 5], 0xD6B05Cu));
+    EXPECT_LT(differing, app.mWidth * app.mHeight / 1000) << "pixels that differ by more than 8";
 }
 
 TEST(MainMenu, FrameStepRunsInTheWidgetUpdateAndAsksForShutdownWithoutScreens) {

@@ -45,24 +45,38 @@ const uint32_t* SexyAppBase::ScreenBits() const {
     return mScreenImage ? mScreenImage->GetBits() : nullptr;
 }
 
+Image* SexyAppBase::DrawTarget() const {
+    if (Drawing3D()) return mInterface3D->screen_image();
+    return mScreenImage.get();
+}
+
 bool SexyAppBase::DrawScreen() {
-    if (mInterface3D || !mWidgetManager) {
-        // The 3D interface draws through its own screen image.
-        return mWidgetManager != nullptr;
+    if (!mWidgetManager) return false;
+    Image* screen = nullptr;
+    if (Drawing3D()) {
+        // One drawing bracket per frame on the interface's screen; its
+        // redraw closes it after the cursor.
+        screen = mInterface3D->screen_image();
+        if (!screen) return true; // the interface draws without a screen image
+        screen->begin_draw();
+    } else {
+        if (!mScreenImage) mScreenImage = std::make_shared<MemoryImage>(mWidth, mHeight);
+        screen = mScreenImage.get();
     }
-    if (!mScreenImage) mScreenImage = std::make_shared<MemoryImage>(mWidth, mHeight);
-    Graphics g(mScreenImage.get());
+    Graphics g(screen);
     g.SetColor(Color(0, 0, 0));
     g.FillRect(0, 0, mWidth, mHeight);
     mWidgetManager->DrawWidgetsTo(&g);
-    mScreenImage->BitsChanged();
+    if (mScreenImage && screen == mScreenImage.get()) mScreenImage->BitsChanged();
     return true;
 }
 
 void SexyAppBase::DrawOverlays() {
-    if (!mScreenImage || mInterface3D) return;
-    Graphics g(mScreenImage.get());
-    if (CustomCursorDrawn()) {
+    Image* screen = DrawTarget();
+    if (!screen) return;
+    Graphics g(screen);
+    // The 3D interface draws the custom cursor itself at its redraw.
+    if (!Drawing3D() && CustomCursorDrawn()) {
         Point p = GetCursorPos();
         const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
         uint32_t now = mClock->Milliseconds();
@@ -96,7 +110,7 @@ void SexyAppBase::DrawOverlays() {
             g.DrawString(text, 2, line);
         }
     }
-    mScreenImage->BitsChanged();
+    if (mScreenImage && screen == mScreenImage.get()) mScreenImage->BitsChanged();
 }
 
 void SexyAppBase::update_statistics_image() {

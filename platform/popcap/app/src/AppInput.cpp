@@ -145,9 +145,16 @@ void SexyAppBase::MakeWindow() {
     else
         mRefreshRate = 60;
     LoadWindowIcon();
-    if (mInterface3D) {
-        mInterface3D->init(mHWnd, mIsWindowed);
-    } else if (mHWnd->gl) {
+    mInterface3DReady = false;
+    if (mInterface3D && mIs3D && mHWnd->gl) {
+        SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mHWnd->gl));
+        mInterface3DReady = mInterface3D->init(mHWnd, mIsWindowed);
+        if (!mInterface3DReady) {
+            ORVEX_LOG(orvex::general_info_channel()) << "The 3D interface failed; drawing in software" << std::endl;
+            mInterface3D->cleanup();
+        }
+    }
+    if (!mInterface3DReady && mHWnd->gl) {
         SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mHWnd->gl));
         SDL_GL_SetSwapInterval(0);
         mSoftwareScreen = std::make_unique<SoftwareScreen>();

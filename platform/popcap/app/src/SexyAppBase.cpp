@@ -390,7 +390,7 @@ void SexyAppBase::Redraw(const Rect* /*clip*/) {
     SEXY_PROFILE("SexyAppBase::Redraw");
     if (mDrawing || mShutdown) return;
     mDrawing = true;
-    bool ok = mInterface3D ? mInterface3D->redraw() : PresentSoftwareScreen();
+    bool ok = Drawing3D() ? mInterface3D->redraw() : PresentSoftwareScreen();
     mDrawing = false;
     if (ok) ++mFPSFlipCount;
 }
@@ -493,10 +493,15 @@ void SexyAppBase::StopCursorThread() {
 }
 
 void SexyAppBase::SetInterface3D(std::unique_ptr<Interface3D> interface3D) {
+    std::unique_ptr<Interface3D> old;
     {
         std::lock_guard<std::mutex> lock(mInterface3DMutex);
+        old = std::move(mInterface3D);
         mInterface3D = std::move(interface3D);
+        mInterface3DReady = false;
     }
+    // Its teardown may free memory images, whose removal hook takes the lock.
+    old.reset();
     if (mInterface3D) {
         // Memory images tell the interface when they go away.
         set_image_removal_hook([this](MemoryImage* image) {

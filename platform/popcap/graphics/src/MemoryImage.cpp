@@ -213,11 +213,21 @@ void MemoryImage::PurgeBits() {
     if (!hooks.pack_bits || !hooks.unpack_bits || !mBits || mParent)
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mBits)
+        return;
     if (!mPackedBits && !hooks.pack_bits(this)) {
         mPurgeBits = false;
         return;
     }
-    FreeBits();
+    delete[] mBits;
+    mBits = nullptr;
+    // The palettised form stays for software reads unless textures hold the picture.
+    if (mTextureData) {
+        delete[] mColorIndices;
+        mColorIndices = nullptr;
+        delete[] mColorTable;
+        mColorTable = nullptr;
+    }
 }
 
 bool MemoryImage::Palletize() {
@@ -258,6 +268,11 @@ size_t MemoryImage::GetMemorySize() {
         size += 4 * size_t(mWidth) * size_t(mHeight);
     if (mPackedBits)
         size += mPackedSize;
+    if (mTextureData) {
+        MemoryImageHooks hooks = current_hooks();
+        if (hooks.texture_bytes)
+            size += hooks.texture_bytes(this);
+    }
     return size;
 }
 
@@ -290,8 +305,9 @@ Color MemoryImage::do_get_pixel(int x, int y) {
         return Color(0, 0, 0, 0);
     if (mTextureData) {
         MemoryImageHooks hooks = current_hooks();
-        if (hooks.texture_pixel)
-            return Color(hooks.texture_pixel(this, x, y));
+        uint32_t argb = 0;
+        if (hooks.texture_pixel && hooks.texture_pixel(this, x, y, argb))
+            return Color(argb);
     }
     uint32_t* bits = GetBits();
     if (!bits)

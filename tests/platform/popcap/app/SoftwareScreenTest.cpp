@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "appkit/AppKit.h"
 #include "sexy/MemoryImage.h"
@@ -169,6 +174,7 @@ TEST(Interface3DSlot, InitPerWindowCleanupBeforeSwitchRedrawPerFrame) {
     auto owned = std::make_unique<FakeInterface3D>(&log);
     FakeInterface3D* iface = owned.get();
     app.SetInterface3D(std::move(owned));
+    app.mIs3D = true;
     app.InitAndFlush();
     app.DrawDirtyStuff();
     EXPECT_EQ(app.GetScreenImage(), nullptr) << "no software screen while the slot is filled";
@@ -184,6 +190,54 @@ TEST(Interface3DSlot, InitPerWindowCleanupBeforeSwitchRedrawPerFrame) {
     Sexy::MemoryImage* gone = image.get();
     image.reset();
     EXPECT_EQ(iface->removed, (std::vector<Sexy::MemoryImage*>{gone}));
+}
+
+// An interface whose init fails, or whose teardown frees a memory image.
+struct FailingInterface3D : FakeInterface3D {
+    using FakeInterface3D::FakeInterface3D;
+    bool init(HWND window, bool windowed) override {
+        FakeInterface3D::init(window, windowed);
+        return false;
+    }
+};
+
+struct OwningInterface3D : FakeInterface3D {
+    using FakeInterface3D::FakeInterface3D;
+    std::unique_ptr<Sexy::MemoryImage> mImage = std::make_unique<Sexy::MemoryImage>(2, 2);
+};
+
+TEST(Interface3DSlot, DrawsInSoftwareWhenOffOrWhenInitFails) {
+    for (bool is3D : {false, true}) {
+        std::vector<std::string> log;
+        appkit::FakeApp app;
+        app.SetInterface3D(std::make_unique<FailingInterface3D>(&log));
+        app.mIs3D = is3D;
+        app.InitAndFlush();
+        EXPECT_FALSE(app.Drawing3D());
+        ASSERT_TRUE(app.DrawDirtyStuff());
+        EXPECT_NE(app.GetScreenImage(), nullptr) << "the software screen draws";
+        const std::vector<std::string> expected =
+            is3D ? std::vector<std::string>{"init windowed", "cleanup"} : std::vector<std::string>{};
+        EXPECT_EQ(log, expected) << is3D;
+    }
+}
+
+TEST(Interface3DSlot, ReplacingAnInterfaceThatFreesAnImageReturns) {
+    std::vector<std::string> log;
+    appkit::FakeApp app;
+    app.SetInterface3D(std::make_unique<OwningInterface3D>(&log));
+    std::promise<void> done;
+    std::future<void> replaced = done.get_future();
+    std::thread worker([&] {
+        app.SetInterface3D(std::make_unique<FakeInterface3D>(&log));
+        done.set_value();
+    });
+    if (replaced.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Deadlocked: nothing can end this process normally any more.
+        std::fprintf(stderr, "teardown ran under the slot's lock\n");
+        std::_Exit(1);
+    }
+    worker.join();
 }
 
 } // namespace

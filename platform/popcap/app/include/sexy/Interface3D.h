@@ -9,6 +9,7 @@
 namespace Sexy {
 
 class BaseCursorDrawer;
+class Image;
 class MemoryImage;
 
 class Interface3D {
@@ -24,6 +25,10 @@ public:
     virtual void remove_image(MemoryImage* image) = 0;
     virtual void set_cursor_position(int x, int y) = 0;
     virtual bool set_cursor_drawer(const std::shared_ptr<BaseCursorDrawer>& drawer) = 0;
+    // The screen as an image: the application draws its widgets and
+    // overlays into it between its begin and end of drawing. Null without a
+    // device.
+    virtual Image* screen_image() { return nullptr; }
     // Counters of the last drawn frame, for the statistics overlay.
     virtual int triangles() const { return 0; }
     virtual int render_states() const { return 0; }

@@ -133,7 +133,7 @@ public:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Handles one message arriving at the framework's procedure.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // The software screen (null while a 3D interface is installed).
+    // The software screen (null while the 3D interface draws).
     MemoryImage* GetScreenImage() const { return mScreenImage.get(); }
     // Renders the software screen to the window now (no-op without GL).
     bool PresentSoftwareScreen();
@@ -294,8 +294,13 @@ public:
     orvex::resources::ResourceManager* mTypedResourceManager = nullptr;
     std::unique_ptr<Interface3D> mInterface3D;
     std::mutex mInterface3DMutex;
-    // Installs the 3D interface (empty: the software screen draws).
+    // Installs the 3D interface (empty: the software screen draws). The old
+    // one is destroyed outside the slot's lock.
     void SetInterface3D(std::unique_ptr<Interface3D> interface3D);
+    // The 3D interface draws: one is installed, the 3D mode is on and its
+    // init succeeded on the current window.
+    bool Drawing3D() const { return mInterface3D && mInterface3DReady; }
+    bool mInterface3DReady = false;
     double mMusicVolume = 0.85;
     double mSfxVolume = 0.85;
     MTRand mMTRand;
@@ -361,6 +366,8 @@ protected:
     bool DrawScreen();
     // The statistics image and, when drawn by us, the custom cursor.
     void DrawOverlays();
+    // The image a frame draws into: the 3D interface's screen or the software one.
+    Image* DrawTarget() const;
     // Milliseconds since the last check; 0 for the first one on a clock.
     uint32_t TakeElapsedMs();
     void AccumulateTime();

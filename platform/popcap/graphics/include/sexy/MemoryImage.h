@@ -67,7 +67,8 @@ public:
     // Recomputes has-alpha / has-transparency from the pixels unless fixed.
     // Drawing only marks them stale (mFlagsDirty); texture builders commit.
     void CommitBits();
-    // Marks the pixels as purgeable once they live in textures.
+    // Marks the pixels as purgeable and, with a coder installed, packs them
+    // and frees the pixel buffer (pixels that do not shrink stay unpacked).
     void PurgeBits();
     // Converts to 8-bit indices with a 256-entry table when the picture has
     // at most 256 colours; false (and unchanged) otherwise.
@@ -99,12 +100,15 @@ private:
 
 // Hooks a graphics back end installs; all are optional.
 struct MemoryImageHooks {
-    // Reads one pixel of an image that has texture data; returns 0xAARRGGBB.
-    std::function<uint32_t(MemoryImage*, int x, int y)> texture_pixel;
+    // Reads one pixel (0xAARRGGBB) of an image that has texture data; false
+    // when the textures cannot answer, and the pixel buffer is read instead.
+    std::function<bool(MemoryImage*, int x, int y, uint32_t& argb)> texture_pixel;
     // Compresses bits into image->mPackedBits / mPackedSize; false keeps them unpacked.
     std::function<bool(MemoryImage*)> pack_bits;
     // Fills the freshly made buffer dest (w * h words) from image->mPackedBits.
     std::function<bool(MemoryImage*, uint32_t* dest)> unpack_bits;
+    // Bytes the image's texture data holds in textures.
+    std::function<size_t(const MemoryImage*)> texture_bytes;
 };
 void set_memory_image_hooks(MemoryImageHooks hooks);
 

@@ -22,6 +22,9 @@
 #include "orvex/popcap/resources/Sounds.h"
 #include "resources/GroupResourceManager.h"
 
+#include "d3d/framework/D3DImage.h"
+#include "d3d/framework/D3DInterface.h"
+
 #include "sexy/AudioDevice.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
@@ -194,12 +197,21 @@ bool parse_window_position(const std::string& text, int& x, int& y) {
 
 App::App() : m(std::make_unique<App_Impl_>(this)) {
     g_app = this;
+    // The 3D interface, before any window exists; it draws once the 3D mode
+    // is on and its device can be made.
+    SetInterface3D(std::make_unique<Sexy::D3DInterface>(this));
     a3d::install_a3d_resource_backend();
     Sexy::register_theora_video_image();
     // The framework's image loading by path (GetImage).
     sLoadImage = [](const std::string& path, bool commit) -> std::shared_ptr<Sexy::Image> {
         return Sexy::decode_memory_image(path, commit);
     };
+    // a3d reads single pixels through a 2 x 2 render-target image.
+    a3d::set_pixel_image_maker([] {
+        auto image = std::make_shared<Sexy::RTImage>();
+        image->Create(2, 2);
+        return std::shared_ptr<Sexy::Image>(image);
+    });
     enter_program_folder();
     mCompanyName = company_name;
     // One audio device for the effects and the music.

@@ -3,6 +3,8 @@
 #include "orvex/popcap/Control.h"
 #include "orvex/popcap/a3d/Animation.h"
 
+#include <d3d/framework/D3DImage.h>
+
 #include <m/clock.h>
 #include <m/exception.h>
 #include <sexy/Graphics.h>
@@ -90,9 +92,8 @@ std::string stem_of_path(const std::string& path) {
 }
 
 std::shared_ptr<Sexy::MemoryImage> create_rt_image(int width, int height) {
-    auto image = std::make_shared<Sexy::MemoryImage>(std::max(width, 1), std::max(height, 1));
-    image->Clear();
-    image->mAlphaMax = true;
+    auto image = std::make_shared<Sexy::RTImage>();
+    image->Create(std::max(width, 1), std::max(height, 1));
     return image;
 }
 
