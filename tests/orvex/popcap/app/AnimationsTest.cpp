@@ -49,14 +49,18 @@ TEST(AppAnimations, TheBackendIsInstalledAtStartAndTheCachesEmptiedAtTheEnd) {
     set_a3d_animation_backend(nullptr);
     Pictures pictures;
     int made = 0;
-    a3d::set_pixel_image_maker([&] {
-        ++made;
-        return std::make_shared<Sexy::MemoryImage>(2, 2);
-    });
     a3d::Animation animation;
     triangle(animation);
     {
         TestApp app;
+        // The application's own pixel picture, a render-target image (here
+        // drawn in software, without a device).
+        EXPECT_EQ(animation.get_pixel({0.5f, 0.5f}, 0, false, 1), 0xFFFFFFFFu);
+        // This one counts the pictures made.
+        a3d::set_pixel_image_maker([&] {
+            ++made;
+            return std::make_shared<Sexy::MemoryImage>(2, 2);
+        });
         EXPECT_TRUE(a3d_animation_backend());
         EXPECT_TRUE(Sexy::SexyAppBase::sLoadImage);
         EXPECT_TRUE(a3d::load_map_texture_cached("pic", "", pictures, 2));
