@@ -73,6 +73,10 @@ struct StretchRow {
     }
 };
 
+// Spans stepped side by side: two groups of four, so that neither waits
+// for its own additions.
+constexpr int kSpans = 8;
+
 // The attributes a plainly shaded triangle span needs, at its first pixel
 // and per step along the row: u and v times 1/w, and 1/w.
 struct SpanStart {
@@ -93,7 +97,7 @@ struct Kernels {
     void (*over)(uint32_t* d, const uint32_t* s, int n, const Color* c);
     // Additive, colourised by c unless c is null.
     void (*additive)(uint32_t* d, const uint32_t* s, int n, const Color* c, bool alphaMax);
-    // Texture coordinates of four spans (unused ones of count 0), stepping
+    // Texture coordinates of kSpans spans (unused ones of count 0), stepping
     // each by (du, dv, dw). When dv and dw are 0 every pixel of a span has
     // the same v: only vs[0] is written.
     void (*interpolate)(SpanStart* spans, double du, double dv, double dw);

@@ -109,7 +109,7 @@ struct Raster {
     // texture is the target's own pixels (then always per pixel).
     const Kernels* fast = nullptr;
     bool textureIsTarget = false;
-    // Up to four spans' texture coordinates, and one span's texels.
+    // Up to kSpans spans' texture coordinates, and one span's texels.
     std::vector<float> us, vs;
     std::vector<uint32_t> texels;
     size_t stride = 0;
@@ -227,16 +227,16 @@ struct Raster {
                 base[k] += f0[i] * inv * va[i][k];
             }
         }
-        // Plainly shaded spans go four at a time through the row loops:
+        // Plainly shaded spans go eight at a time through the row loops:
         // coordinates first, then per span the texels and the blend.
         struct Pending {
             int py, lo, hi;
-        } pending[4];
+        } pending[kSpans];
         int pendingCount = 0;
         const bool rows = fast && plain && !textureIsTarget;
         auto flush = [&] {
-            SpanStart sp[4];
-            for (int l = 0; l < 4; ++l) {
+            SpanStart sp[kSpans];
+            for (int l = 0; l < kSpans; ++l) {
                 if (l >= pendingCount) {
                     sp[l] = {0, 0, 1, 0, nullptr, nullptr};
                     continue;
@@ -257,9 +257,6 @@ struct Raster {
                 const Pending& p = pending[l];
                 const int n = sp[l].count;
                 uint32_t* dp = dst->bits + size_t(p.py) * size_t(dst->pitch) + size_t(p.lo);
-                // The next row's target pixels, on their way while this one is drawn.
-                for (int k = 0; k < n; k += 16)
-                    __builtin_prefetch(dp + dst->pitch + k, 1);
                 if (over) {
                     fast->sample(tex.map, tex.linear, sp[l].us, sp[l].vs, fixedV, n, dp, true);
                     continue;
@@ -315,7 +312,7 @@ struct Raster {
                 continue;
             if (rows) {
                 pending[pendingCount++] = {py, lo, hi};
-                if (pendingCount == 4)
+                if (pendingCount == kSpans)
                     flush();
                 continue;
             }
@@ -426,8 +423,8 @@ void triangles(MemoryImage* destImage, const Surface& dst, const TriangleJob& jo
     if (r.fast) {
         // Spans never exceed the clip width; rounded up for four-step stores.
         r.stride = size_t(r.clip.mWidth) + 4;
-        r.us.resize(4 * r.stride);
-        r.vs.resize(4 * r.stride);
+        r.us.resize(kSpans * r.stride);
+        r.vs.resize(kSpans * r.stride);
         r.texels.resize(r.stride);
     }
     if (maskImage) {
