@@ -61,6 +61,15 @@ TEST(ValueText, NumberListsAndColours) {
     EXPECT_TRUE(split_list("").empty());
 }
 
+TEST(Properties, SplitListKeepsInnerEmptyItemsAndDropsABlankRest) {
+    using List = std::vector<std::string>;
+    const std::vector<std::pair<std::string, List>> rows = {
+        {"a; ;b", {"a", "", "b"}}, {"a;", {"a"}},      {"a;  ", {"a"}},     {";", {""}},
+        {"", {}},                  {" a ; b ", {"a", "b"}}, {";;b", {"", "", "b"}}, {"a\t;b", {"a", "b"}},
+    };
+    for (const auto& [text, items] : rows) EXPECT_EQ(split_list(text), items) << "\"" << text << "\"";
+}
+
 TEST(Properties, SettingTheShownTextChangesNothing) {
     PropertyManager m;
     PropertyHolder base(&m, "base");

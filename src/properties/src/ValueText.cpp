@@ -84,21 +84,19 @@ math::Dimensions2<int> dimensions_from_text(const std::string& text) {
 
 std::vector<std::string> split_list(const std::string& text) {
     std::vector<std::string> items;
-    if (text.empty()) return items;
-    auto trim = [](std::string s) {
-        std::size_t b = 0, e = s.size();
-        while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-        while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-        return s.substr(b, e - b);
+    auto trim = [&text](std::size_t b, std::size_t e) {
+        while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+        while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+        return text.substr(b, e - b);
     };
     std::size_t start = 0;
-    while (true) {
-        const std::size_t semi = text.find(';', start);
-        items.push_back(trim(text.substr(start, semi == std::string::npos ? semi : semi - start)));
-        if (semi == std::string::npos) break;
+    for (std::size_t semi = text.find(';'); semi != std::string::npos; semi = text.find(';', start)) {
+        items.push_back(trim(start, semi));
         start = semi + 1;
         while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
     }
+    // The rest after the last separator counts only when something is left.
+    if (start < text.size()) items.push_back(trim(start, text.size()));
     return items;
 }
 

@@ -40,8 +40,7 @@ protected:
     }
     // Gives the current scene an exit to the scene and prepares the neighbours.
     void add_exit(const std::string& to) {
-        auto* scene = static_cast<bv::BrisvaleScene*>(game_->current_scene().get());
-        scene->exit_rects_holder().set_exit("to_" + to, to);
+        add_level_exit(game_->current_scene()->name(), "to_" + to, to);
         game_->prepare_next_scenes_resources();
     }
     std::set<std::string> cached() const {

@@ -103,9 +103,9 @@ BENCHMARK(BM_SaveAndLoadTenScenes)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateWithTwoPreparers(benchmark::State& state) {
     World<SlowNeighbours> w;
-    auto* current = static_cast<bv::BrisvaleScene*>(w.game->current_scene().get());
-    current->exit_rects_holder().set_exit("a", "scene10");
-    current->exit_rects_holder().set_exit("b", "scene11");
+    const std::string current = w.game->current_scene()->name();
+    game_test::add_level_exit(current, "a", "scene10");
+    game_test::add_level_exit(current, "b", "scene11");
     w.game->prepare_next_scenes_resources();
     if (w.game->preparing_scenes().size() != 2) state.SkipWithError("no preparers");
     for (auto _ : state) w.session->update(0.016f);

@@ -14,6 +14,7 @@
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
+#include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap/paths/AppPaths.h>
 #include <orvex/popcap_game/GameFolders.h>
@@ -79,6 +80,28 @@ inline std::string level_xml(const std::string& scene, const std::map<std::strin
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><" + scene + "><params visit_once=\"" +
            (visit_once ? "true" : "false") + "\"><exit_rects rects=\"" + rects + "\">" + exit_nodes +
            "</exit_rects></params><objects>" + objects + "</objects></" + scene + "></scenes></root>\n";
+}
+
+// Sets a property of the scene's level data in memory; its updaters follow.
+inline void set_level_property(const std::string& scene, const std::string& node, const std::string& name,
+                               const std::string& value) {
+    orvex::popcap::PopCapPropertyHolder holder(node, scene);
+    if (orvex::properties::Property* property = holder.find_or_create_property(name, value))
+        property->set_value(value);
+}
+
+// Adds an exit to the scene's level data; an attached scene reads it at once.
+inline void add_level_exit(const std::string& scene, const std::string& exit, const std::string& target) {
+    const std::string list = bv::scene_params_path(scene) + "/exit_rects";
+    set_level_property(scene, list + "/" + exit, "exit_to_scene", target);
+    orvex::popcap::PopCapPropertyHolder holder(list, scene);
+    std::string rects = holder.property("rects", "");
+    rects += (rects.empty() ? "" : ";") + exit;
+    set_level_property(scene, list, "rects", rects);
+}
+
+inline void set_level_visit_once(const std::string& scene, bool once) {
+    set_level_property(scene, bv::scene_params_path(scene), "visit_once", once ? "true" : "false");
 }
 
 // Events of the game, in order, with their payloads as text.
@@ -221,8 +244,8 @@ public:
             if (plans_->plans.count(scene->name())) plan = plans_->plans.at(scene->name());
         }
         scene->insert_object(boost::shared_ptr<StepResources>(new StepResources(plan.total, plan.step_ms)), 0);
-        scene->set_visit_once(plan.visit_once);
-        for (const auto& [exit, target] : plan.exits) scene->exit_rects_holder().set_exit(exit, target);
+        set_level_visit_once(scene->name(), plan.visit_once);
+        for (const auto& [exit, target] : plan.exits) add_level_exit(scene->name(), exit, target);
         ++built;
         return true;
     }

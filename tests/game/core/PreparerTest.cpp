@@ -82,11 +82,13 @@ TEST_F(Preparer, NeighboursAreChangeSceneActionsOfTheLevelAndExits) {
                          "<door><on_click><change_scene name=\"garden\" start_new=\"false\"/>"
                          "<change_scene_2 name=\"attic\"/></on_click></door>"
                          "<well><change_scene start_new=\"true\"/></well>"));
-    game_->plans["hall"].exits = {{"door", "cellar"}};
-    auto hall = game_->scenario()->create_scene(0);
+    auto hall = boost::dynamic_pointer_cast<bv::BrisvaleScene>(game_->scenario()->create_scene(0));
+    ASSERT_TRUE(hall);
+    // Exits are read while the scene is attached; an exit without a target adds the empty name.
+    hall->exit_rects_holder().attach(bv::scene_params_path("hall") + "/exit_rects", "hall");
     std::set<std::string> names{"stale"};
     game_->collect_next_scene_names(*hall, names);
-    EXPECT_EQ(names, (std::set<std::string>{"cellar", "garden"}));
+    EXPECT_EQ(names, (std::set<std::string>{"", "cellar", "garden"}));
 }
 
 TEST_F(Preparer, ASceneWithoutRegisteredLevelHasNoNeighbours) {

@@ -3,15 +3,22 @@
 // their children and threads) register without the copy capability.
 #include "orvex/brisvale/GameClasses.h"
 
+#include "orvex/brisvale/BaseMiniGameSceneObject.h"
+#include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/PhantomOwnerSceneObject.h"
 #include "orvex/brisvale/SceneGameObjects.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/ScriptSceneObject.h"
 #include "orvex/brisvale/SoundsSceneObject.h"
+#include "orvex/brisvale/TaskManagers.h"
 
 #include <m/factory.h>
 
@@ -22,14 +29,35 @@ ORVEX_REGISTER_CLASS_N(orvex::brisvale::BrisvaleScene, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TasksGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemGameObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::GlobalInventoryItemGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::HintGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DiaryGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemTaskGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SceneExitsShineGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ZoomedContentFactory);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ScriptSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::BVSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::RenderableSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::PhantomOwnerSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::MaterialSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ObjectInHandSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFaderSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::TakeableSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByNameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByTypeSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByContourSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::BlinksSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByNameGroupManagerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::KeyHolderSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SoundsSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByNameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByTypeSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByContourSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::BrisvaleSceneInputHandler);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::SceneResourcesObject, 2);
+ORVEX_REGISTER_CLASS(orvex::brisvale::BaseMiniGameSceneObject);
 
 namespace orvex::brisvale {
 
@@ -38,11 +66,24 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::BVGameDifficultRules",   "class orvex::brisvale::BrisvaleGame",
         "class orvex::brisvale::TutorialProfileObject",  "class orvex::brisvale::BrisvaleScene",
         "class orvex::brisvale::TasksGameObject",        "class orvex::brisvale::InventoryGameObject",
-        "class orvex::brisvale::InventoryItemGameObject", "class orvex::brisvale::HintGameObject",
+        "class orvex::brisvale::InventoryItemGameObject", "class orvex::brisvale::GlobalInventoryItemGameObject",
+        "class orvex::brisvale::HintGameObject",
         "class orvex::brisvale::DiaryGameObject",        "class orvex::brisvale::InventoryItemTaskGameObject",
         "class orvex::brisvale::SceneExitsShineGameObject", "class orvex::brisvale::ZoomedContentFactory",
+        "class orvex::brisvale::ScriptSceneObject",      "class orvex::brisvale::BVSceneObject",
+        "class orvex::brisvale::RenderableSceneObject",  "class orvex::brisvale::PhantomOwnerSceneObject",
+        "class orvex::brisvale::MaterialSceneObject",    "class orvex::brisvale::ObjectInHandSceneObject",
+        "class orvex::brisvale::ContainerSceneObject",   "class orvex::brisvale::ContainerFaderSceneObject",
+        "class orvex::brisvale::TakeableSceneObject",    "class orvex::brisvale::ItemByNameSceneObject",
+        "class orvex::brisvale::ItemByTypeSceneObject",  "class orvex::brisvale::ItemByContourSceneObject",
+        "class orvex::brisvale::InventoryItemSceneObject", "class orvex::brisvale::BlinksSceneObject",
+        "class orvex::brisvale::ItemsByNameGroupManagerSceneObject",
         "class orvex::brisvale::KeyHolderSceneObject",   "class orvex::brisvale::SoundsSceneObject",
-        "class orvex::brisvale::SceneResourcesObject",
+        "class orvex::brisvale::NecessaryObjectsByNameSceneObject",
+        "class orvex::brisvale::NecessaryObjectsByTypeSceneObject",
+        "class orvex::brisvale::NecessaryObjectsByContourSceneObject",
+        "class orvex::brisvale::BrisvaleSceneInputHandler", "class orvex::brisvale::SceneResourcesObject",
+        "class orvex::brisvale::BaseMiniGameSceneObject",
     };
     return names;
 }

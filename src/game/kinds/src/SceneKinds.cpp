@@ -36,4 +36,12 @@ void SoundsSceneObject::on_update(float seconds) {
 
 boost::shared_ptr<AmbientSoundsManager> SoundsSceneObject::take_ambients() { return std::move(ambients_); }
 
+void SoundsSceneObject::set_group_volume(const std::string& group, float volume, float seconds) {
+    Group& entry = groups_[group];
+    entry.volume = volume;
+    entry.volume_time = seconds;
+}
+
+void SoundsSceneObject::enable_group(const std::string& group, bool enable) { groups_[group].enabled = enable; }
+
 } // namespace orvex::brisvale

@@ -18,6 +18,40 @@ void InventorySlotGameObject::read(io::IStream& is) {
     is.read_string(item_name_);
 }
 
+void InventorySlotGameObject::set_use_target(const std::string& name, ActionList actions, UseTarget settings) {
+    use_actions_[name] = std::move(actions);
+    use_targets_[name] = settings;
+}
+
+bool InventorySlotGameObject::hand_emptied_after_use(const std::string& target) const {
+    const auto it = use_targets_.find(target);
+    return it == use_targets_.end() || it->second.remove_after_use || it->second.remove_from_inventory;
+}
+
+bool InventorySlotGameObject::flies_back_after_use(const std::string& target) const {
+    const auto it = use_targets_.find(target);
+    return it == use_targets_.end() ||
+           (it->second.need_fly_back && it->second.remove_after_use && !it->second.remove_from_inventory);
+}
+
+bool InventorySlotGameObject::removed_after_use(const std::string& target) const {
+    const auto it = use_targets_.find(target);
+    return it != use_targets_.end() && it->second.remove_from_inventory;
+}
+
+InventoryItemGameObject::InventoryItemGameObject(const boost::shared_ptr<InventoryItemSceneObject>& item)
+    : InventorySlotGameObject(item ? item->name() : std::string()), item_(item) {}
+
+void GlobalInventoryItemGameObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    InventoryItemGameObject::write(os);
+}
+
+void GlobalInventoryItemGameObject::read(io::IStream& is) {
+    io::read_version(is, 0, "GlobalInventoryItemGameObject");
+    InventoryItemGameObject::read(is);
+}
+
 void InventoryGameObject::write(io::OStream& os) const {
     io::write_version(os, 0);
     io::write_sequence(os, entries_, [](io::OStream& o, const auto& entry) { io::write_shared(o, entry); });

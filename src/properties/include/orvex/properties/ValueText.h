@@ -36,7 +36,9 @@ math::Point2<int> point_from_text(const std::string& text);
 math::Vector2<int> vector_from_text(const std::string& text);
 math::Dimensions2<int> dimensions_from_text(const std::string& text);
 
-// ';'-separated items, blanks after each separator skipped, each item trimmed.
+// ';'-separated items, blanks after each separator skipped, each item
+// trimmed; an empty piece between separators is kept, a blank rest after the
+// last separator gives no item, the empty text gives none.
 std::vector<std::string> split_list(const std::string& text);
 // "x; y".
 std::string point_to_string(int x, int y);

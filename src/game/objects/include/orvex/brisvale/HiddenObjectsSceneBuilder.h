@@ -1,5 +1,4 @@
-// The builder of "hidden_objects" scenes: the scene's resources object, its
-// parameters and its exits from the level file.
+// The builder of "hidden_objects" scenes: the scene's resources object.
 #pragma once
 
 #include <orvex/popcap/xml/Document.h>

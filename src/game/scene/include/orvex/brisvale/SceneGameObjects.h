@@ -1,10 +1,26 @@
-// Game objects of the scene subsystem that the game core creates: the
-// factory of zoomed close-up contents and the exit shine.
+// Game objects of the scene subsystem: the factory of zoomed close-up
+// contents and the exit shine.
 #pragma once
 
 #include <orvex/popcap_game/logic/Objects.h>
 
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <m/geometry.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace orvex::popcap {
+class PopCapPropertyHolder;
+}
+
 namespace orvex::brisvale {
+
+class AlphaFaderImageRenderable;
+class BrisvaleSceneInputHandler;
 
 class ZoomedContentFactory : public popcap_game::logic::BaseGameObject {
 public:
@@ -12,10 +28,47 @@ public:
     void read(io::IStream& is) override;
 };
 
+// The exit under the cursor of the attached scene lights up: a picture
+// made for that exit fades in at a place fixed relative to the exit's
+// rectangle and goes as soon as the cursor leaves the exit.
 class SceneExitsShineGameObject : public popcap_game::logic::BaseGameObject {
 public:
+    static constexpr float fade_time = 0.25f;
+
+    struct ShineData {
+        math::Vector2<int> offset{};
+        std::string h_align = "left";
+        std::string v_align = "top";
+        std::shared_ptr<popcap::PopCapPropertyHolder> holder;
+    };
+
+    SceneExitsShineGameObject();
+    ~SceneExitsShineGameObject() override;
+
+    // u32 version 0.
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
+
+    void on_update(float seconds) override;
+    void on_game_attached() override;
+    void on_game_detached() override;
+    void on_action(const popcap_game::logic::BaseAction& action);
+
+    // The shine of the exit placed by its settings for the screen mode;
+    // null without a picture.
+    boost::shared_ptr<AlphaFaderImageRenderable> make_shine(const std::string& exit);
+
+    const std::string& shown_exit() const { return shown_exit_; }
+    const boost::shared_ptr<AlphaFaderImageRenderable>& shine() const { return shine_; }
+
+private:
+    void drop_shine();
+
+    std::string shown_exit_;
+    boost::shared_ptr<AlphaFaderImageRenderable> shine_;
+    boost::weak_ptr<BrisvaleSceneInputHandler> input_handler_;
+    popcap_game::logic::PacketActionRegistratorPtr registrator_;
+    std::map<std::string, std::map<std::string, ShineData>> shine_cache_;
 };
 
 } // namespace orvex::brisvale

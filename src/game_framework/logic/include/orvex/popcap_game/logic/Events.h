@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace orvex::popcap {
+class Control;
+}
+
 namespace orvex::popcap_game {
 class BaseRenderable;
 }
@@ -86,6 +90,16 @@ struct AddRenderableAction : BaseAction {
     boost::shared_ptr<BaseRenderable> renderable;
     std::int32_t layer_group;
     std::int32_t layer_index;
+};
+
+// "attach_control": a control the game screen adds to one of its layers,
+// with its order there; no ownership passes.
+struct AttachControlAction : BaseAction {
+    AttachControlAction(popcap::Control* c, std::int32_t l, std::int32_t p)
+        : BaseAction(events::attach_control), control(c), layer(l), priority(p) {}
+    popcap::Control* control;
+    std::int32_t layer;
+    std::int32_t priority;
 };
 
 } // namespace orvex::popcap_game::logic

@@ -1,0 +1,149 @@
+#include "orvex/brisvale/BlinksSceneObject.h"
+#include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/PhantomOwnerSceneObject.h"
+#include "orvex/brisvale/RotationTable.h"
+#include "orvex/brisvale/ScriptSceneObject.h"
+
+#include <m/ptr.h>
+#include <m/stream.h>
+
+namespace orvex::brisvale {
+
+const std::string& container_fader_name() {
+    static const std::string name = "container/fader";
+    return name;
+}
+
+void ContainerSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    MaterialSceneObject::write(os);
+    io::write_bool(os, open_);
+    io::write_bool(os, enabled_);
+    io::write_string_set(os, items_);
+}
+
+void ContainerSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "ContainerSceneObject");
+    MaterialSceneObject::read(is);
+    io::read_bool(is, open_);
+    io::read_bool(is, enabled_);
+    io::read_string_set(is, items_);
+}
+
+ContainerFaderSceneObject::ContainerFaderSceneObject() : MaterialSceneObject(container_fader_name(), 0) {}
+
+void ContainerFaderSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    MaterialSceneObject::write(os);
+    os.write_string(open_container_);
+}
+
+void ContainerFaderSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "ContainerFaderSceneObject");
+    MaterialSceneObject::read(is);
+    is.read_string(open_container_);
+}
+
+void PhantomOwnerSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    MaterialSceneObject::write(os);
+    io::write_sequence(os, phantoms_, [](io::OStream& o, const auto& phantom) { io::write_weak(o, phantom); });
+}
+
+void PhantomOwnerSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "PhantomOwnerSceneObject");
+    MaterialSceneObject::read(is);
+    io::read_sequence(is, phantoms_, [](io::IStream& i, auto& phantom) { io::read_weak(i, phantom); }, true, 4);
+}
+
+std::string PhantomOwnerSceneObject::phantom_name(const std::string& owner, std::size_t index) {
+    return owner + "_phantom_" + std::to_string(index + 1);
+}
+
+void ScriptSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    BVSceneObject::write(os);
+    os.write_string(name_);
+}
+
+void ScriptSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "ScriptSceneObject");
+    BVSceneObject::read(is);
+    is.read_string(name_);
+}
+
+void BlinksSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    BVSceneObject::write(os);
+}
+
+void BlinksSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "BlinksSceneObject");
+    BVSceneObject::read(is);
+}
+
+// ---- Rotations -------------------------------------------------------------------------
+
+void RotationTable::add(const RenderableSceneObjectPtr& object, float angle, popcap_game::FloatPoint center,
+                        float time) {
+    if (!object) return;
+    object->set_angle_changed(true);
+    if (time <= 0.0f) {
+        object->set_rotation(angle, center);
+        entries_.erase(object.get());
+        return;
+    }
+    entries_[object.get()] = Entry{object, object->angle(), angle, center, time, time};
+}
+
+void RotationTable::update(float seconds) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& entry = it->second;
+        const RenderableSceneObjectPtr object = entry.object.lock();
+        if (!object) {
+            it = entries_.erase(it);
+            continue;
+        }
+        entry.time_left -= seconds;
+        if (entry.time_left <= 0.0f) {
+            object->set_rotation(entry.to_angle, entry.center);
+            it = entries_.erase(it);
+            continue;
+        }
+        const float t = 1.0f - entry.time_left / entry.duration;
+        object->set_rotation(entry.from_angle + (entry.to_angle - entry.from_angle) * t, entry.center);
+        ++it;
+    }
+}
+
+void RotationTable::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    io::write_sequence(os, entries_, [](io::OStream& o, const auto& item) {
+        const Entry& e = item.second;
+        io::write_version(o, 0);
+        io::write_weak(o, e.object);
+        for (float v : {e.from_angle, e.to_angle, e.center.x, e.center.y, e.duration, e.time_left})
+            io::write_value(o, v);
+    });
+}
+
+void RotationTable::read(io::IStream& is) {
+    std::uint32_t version = 0;
+    io::read_value(is, version);
+    std::vector<Entry> read;
+    io::read_sequence(
+        is, read,
+        [](io::IStream& i, Entry& e) {
+            std::uint32_t entry_version = 0;
+            io::read_value(i, entry_version);
+            io::read_weak(i, e.object);
+            for (float* v : {&e.from_angle, &e.to_angle, &e.center.x, &e.center.y, &e.duration, &e.time_left})
+                io::read_value(i, *v);
+        },
+        true, 32);
+    entries_.clear();
+    for (const Entry& e : read)
+        if (const auto object = e.object.lock()) object->set_rotation(e.to_angle, e.center);
+}
+
+} // namespace orvex::brisvale

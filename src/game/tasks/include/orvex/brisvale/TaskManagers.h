@@ -1,0 +1,85 @@
+// The per-scene managers of the find-by-name, collect-by-type and contour
+// tasks and of the item-by-name groups.
+#pragma once
+
+#include "orvex/brisvale/TakeableSceneObject.h"
+
+#include <orvex/popcap_game/logic/Objects.h>
+
+#include <boost/weak_ptr.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvex::brisvale {
+
+// One listed item of the find-by-name task.
+struct ByNameTaskEntry {
+    std::string name;
+    boost::weak_ptr<ItemByNameSceneObject> item;
+};
+
+class NecessaryObjectsByNameSceneObject : public popcap_game::logic::BaseSceneObject {
+public:
+    void write(io::OStream& os) const override;
+    void read(io::IStream& is) override;
+
+    // The task entry of that item; null when the list does not hold it.
+    const ByNameTaskEntry* find_task_item(const std::string& name) const;
+    void add_task_item(ByNameTaskEntry entry) { tasks_.push_back(std::move(entry)); }
+    // While taken items fly to the panel or wait to leave the task list.
+    virtual bool is_busy() const { return busy_; }
+    void set_busy(bool busy) { busy_ = busy; }
+
+private:
+    std::vector<ByNameTaskEntry> tasks_;
+    bool busy_ = false;
+};
+
+// The counting record of one kind of a collect-by-type task.
+struct ItemsByType {
+    std::string type_name;
+    int needed = 0;
+    int taken = 0;
+};
+
+class NecessaryObjectsByTypeSceneObject : public popcap_game::logic::BaseSceneObject {
+public:
+    void write(io::OStream& os) const override;
+    void read(io::IStream& is) override;
+
+    // The record of that type; null when absent.
+    std::shared_ptr<ItemsByType> find_type(const std::string& type) const;
+    void add_type(std::shared_ptr<ItemsByType> record);
+
+private:
+    std::map<std::string, std::shared_ptr<ItemsByType>> types_;
+};
+
+using ContourItems = std::vector<boost::weak_ptr<ItemByContourSceneObject>>;
+
+class NecessaryObjectsByContourSceneObject : public popcap_game::logic::BaseSceneObject {
+public:
+    void write(io::OStream& os) const override;
+    void read(io::IStream& is) override;
+
+    const ContourItems& items() const { return items_; }
+    void add_item(const boost::shared_ptr<ItemByContourSceneObject>& item) { items_.push_back(item); }
+
+private:
+    ContourItems items_;
+};
+
+// The entry holding that very item; null when absent.
+const boost::weak_ptr<ItemByContourSceneObject>* find_by_pointer(const ContourItems& items,
+                                                                 const ItemByContourSceneObject* item);
+
+class ItemsByNameGroupManagerSceneObject : public popcap_game::logic::BaseSceneObject {
+public:
+    void write(io::OStream& os) const override;
+    void read(io::IStream& is) override;
+};
+
+} // namespace orvex::brisvale
