@@ -35,11 +35,6 @@ bool CheckDXError(HRESULT result, const char* message) {
     return true;
 }
 
-std::atomic<int>& video_decode_ms() {
-    static std::atomic<int> ms{0};
-    return ms;
-}
-
 D3DInterface::D3DInterface(SexyAppBase* app) : app_(app) {
     frame_batch_ = std::make_unique<d3d::BatchRenderer<d3d::_D3DTLVERTEX>>();
     frame_batch_->set_primitive_type(0x7FFFFFFF);

@@ -7,6 +7,7 @@
 
 #include "d3d/Device.h"
 #include "d3d/framework/BatchRenderer.h"
+#include "d3d/framework/VideoImage.h"
 
 #include "sexy/Interface3D.h"
 #include "sexy/Rect.h"
@@ -39,10 +40,6 @@ bool CheckDXError(HRESULT result, const char* message);
 // Sets sampler 0's three filters to linear or point unless the process-wide
 // linear-filter flag already says so.
 void set_linear_filter(orvex::g::d3d::Device& device, bool linear);
-
-// Milliseconds a process's video images spent decoding since the counter
-// was last cleared.
-std::atomic<int>& video_decode_ms();
 
 class D3DInterface : public Interface3D {
 public:

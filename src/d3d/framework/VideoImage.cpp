@@ -12,4 +12,9 @@ void VideoImage::set_clock(float t) {
     update_frame(mPreviousClock);
 }
 
+std::atomic<int>& video_decode_ms() {
+    static std::atomic<int> ms{0};
+    return ms;
+}
+
 } // namespace Sexy

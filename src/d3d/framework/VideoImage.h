@@ -5,6 +5,7 @@
 
 #include "sexy/MemoryImage.h"
 
+#include <atomic>
 #include <string>
 
 namespace Sexy {
@@ -40,5 +41,9 @@ private:
     int mPlayMode = 1;
     bool mAlphaOnly = false;
 };
+
+// Milliseconds the process's video images spent decoding since the frame
+// statistics last cleared the counter.
+std::atomic<int>& video_decode_ms();
 
 } // namespace Sexy

@@ -24,6 +24,7 @@
 
 #include "d3d/framework/D3DImage.h"
 #include "d3d/framework/D3DInterface.h"
+#include "d3d/framework/VP8VideoImage.h"
 
 #include "sexy/AudioDevice.h"
 #include "sexy/KeyCodes.h"
@@ -202,6 +203,7 @@ App::App() : m(std::make_unique<App_Impl_>(this)) {
     SetInterface3D(std::make_unique<Sexy::D3DInterface>(this));
     a3d::install_a3d_resource_backend();
     Sexy::register_theora_video_image();
+    a3d::register_video_image_maker(".ivf", [] { return std::make_shared<Sexy::VP8VideoImage>(); });
     // The framework's image loading by path (GetImage).
     sLoadImage = [](const std::string& path, bool commit) -> std::shared_ptr<Sexy::Image> {
         return Sexy::decode_memory_image(path, commit);

@@ -1,0 +1,328 @@
+// VP8 video images on clips the tests encode with libvpx: the IVF header's
+// durations, the colour conversion, playback forward and back, play once and
+// loop, the alpha video beside a clip, and damaged files.
+#include "d3d/framework/VP8VideoImage.h"
+
+#include <d3d9kit/D3d9Kit.h>
+
+#include <gtest/gtest.h>
+#include <vpx/vp8cx.h>
+#include <vpx/vpx_encoder.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using namespace Sexy;
+
+d3d9kit::Scratch& scratch() {
+    static d3d9kit::Scratch* s = new d3d9kit::Scratch("vp8_video");
+    return *s;
+}
+
+// The luma of frame i of the test clips: a grey per frame.
+int luma_of(int frame) { return 40 + 15 * frame; }
+
+struct Clip {
+    int width = 64;
+    int height = 64;
+    int frames = 10;
+    std::uint32_t rate = 30;
+    std::uint32_t scale = 1;
+    // The header's frame count; -1 writes the number of frames.
+    int count = -1;
+    // Time stamps of 33 ms per frame instead of frame numbers.
+    bool ms_stamps = false;
+    int (*luma)(int) = luma_of;
+};
+
+void put16(std::string& s, unsigned v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+
+void put32(std::string& s, std::uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+// Encodes a clip of uniform frames into IVF bytes.
+std::string encode(const Clip& clip) {
+    vpx_codec_enc_cfg_t cfg;
+    vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &cfg, 0);
+    cfg.g_w = unsigned(clip.width);
+    cfg.g_h = unsigned(clip.height);
+    cfg.g_timebase = {1, 30};
+    cfg.rc_target_bitrate = 2000;
+    cfg.rc_min_quantizer = 0;
+    cfg.rc_max_quantizer = 8;
+    cfg.g_lag_in_frames = 0;
+    vpx_codec_ctx_t codec;
+    if (vpx_codec_enc_init(&codec, vpx_codec_vp8_cx(), &cfg, 0) != VPX_CODEC_OK) return {};
+    vpx_image_t img;
+    vpx_img_alloc(&img, VPX_IMG_FMT_I420, unsigned(clip.width), unsigned(clip.height), 1);
+    std::string frames;
+    auto collect = [&] {
+        vpx_codec_iter_t it = nullptr;
+        while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &it)) {
+            if (pkt->kind != VPX_CODEC_CX_FRAME_PKT) continue;
+            const std::uint64_t n = std::uint64_t(pkt->data.frame.pts);
+            const std::uint64_t stamp = clip.ms_stamps ? n * 33 : n;
+            put32(frames, std::uint32_t(pkt->data.frame.sz));
+            put32(frames, std::uint32_t(stamp));
+            put32(frames, std::uint32_t(stamp >> 32));
+            frames.append(static_cast<const char*>(pkt->data.frame.buf), pkt->data.frame.sz);
+        }
+    };
+    for (int i = 0; i < clip.frames; ++i) {
+        for (unsigned y = 0; y < img.d_h; ++y) std::memset(img.planes[0] + y * img.stride[0], clip.luma(i), img.d_w);
+        for (unsigned y = 0; y < (img.d_h + 1) / 2; ++y) {
+            std::memset(img.planes[1] + y * img.stride[1], 128, (img.d_w + 1) / 2);
+            std::memset(img.planes[2] + y * img.stride[2], 128, (img.d_w + 1) / 2);
+        }
+        vpx_codec_encode(&codec, &img, i, 1, VPX_EFLAG_FORCE_KF, VPX_DL_GOOD_QUALITY);
+        collect();
+    }
+    vpx_codec_encode(&codec, nullptr, -1, 1, 0, VPX_DL_GOOD_QUALITY);
+    collect();
+    vpx_img_free(&img);
+    vpx_codec_destroy(&codec);
+    std::string out = "DKIF";
+    put16(out, 0);
+    put16(out, 32);
+    out += "VP80";
+    put16(out, unsigned(clip.width));
+    put16(out, unsigned(clip.height));
+    put32(out, clip.rate);
+    put32(out, clip.scale);
+    put32(out, std::uint32_t(clip.count < 0 ? clip.frames : clip.count));
+    put32(out, 0);
+    return out + frames;
+}
+
+std::string write(const std::string& name, const std::string& bytes) {
+    const auto path = scratch().path() / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+std::string clip_file(const std::string& name, const Clip& clip = Clip{}) { return write(name, encode(clip)); }
+
+std::uint32_t at(VP8VideoImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
+
+// The grey of a frame, as the conversion makes it from its luma.
+int grey_of(int frame) { return int(yuv_to_rgb(luma_of(frame), 128, 128) & 0xFF); }
+
+// The frame whose grey the pixel shows.
+int frame_shown(std::uint32_t argb) {
+    const int g = int(argb & 0xFF);
+    int best = -1, distance = 256;
+    for (int i = 0; i < 10; ++i)
+        if (std::abs(grey_of(i) - g) < distance) best = i, distance = std::abs(grey_of(i) - g);
+    return distance <= 4 ? best : -1;
+}
+
+TEST(Vp8Conversion, LimitedRangeBlackAndWhite) {
+    EXPECT_EQ(yuv_to_rgb(16, 128, 128), 0x000000u);
+    EXPECT_EQ(yuv_to_rgb(235, 128, 128), 0xFFFFFFu);
+    EXPECT_EQ(yuv_tables().clamp(-227), 0);
+    EXPECT_EQ(yuv_tables().clamp(481), 255);
+    // Red: V high, U low.
+    const std::uint32_t red = yuv_to_rgb(81, 90, 240);
+    EXPECT_GT(int(red >> 16), 240);
+    EXPECT_LT(int(red & 0xFF), 15);
+}
+
+TEST(Vp8Conversion, PairsShareChromaAndAnOddLastPixelIsConverted) {
+    vpx_image_t frame;
+    ASSERT_NE(vpx_img_alloc(&frame, VPX_IMG_FMT_I420, 3, 2, 1), nullptr);
+    const std::uint8_t ys[3] = {16, 235, 126};
+    for (int y = 0; y < 2; ++y) std::memcpy(frame.planes[0] + y * frame.stride[0], ys, 3);
+    for (int c = 1; c <= 2; ++c) std::memset(frame.planes[c], 128, 2);
+    MemoryImage image(3, 2);
+    image.Fill(0x80123456);
+    VP8VideoImage::copy_to_texture(&frame, &image);
+    const std::uint32_t* px = image.GetBits();
+    EXPECT_EQ(px[0], 0x80000000u) << "colour set, alpha kept";
+    EXPECT_EQ(px[1], 0x80FFFFFFu);
+    EXPECT_EQ(px[2] & 0xFFFFFF, yuv_to_rgb(126, 128, 128)) << "the odd last pixel";
+    EXPECT_EQ(px[5] & 0xFFFFFF, yuv_to_rgb(126, 128, 128));
+    VP8VideoImage::copy_to_texture_alpha_mode(&frame, &image);
+    EXPECT_EQ(px[0], 0x00000000u) << "only the alpha: the blue of the sample";
+    EXPECT_EQ(px[1], 0xFFFFFFFFu);
+    vpx_img_free(&frame);
+}
+
+TEST(Vp8Stream, DurationsFromTheHeader) {
+    struct Row {
+        Clip clip;
+        float frame;
+        float total;
+    };
+    Clip ms;
+    ms.rate = 1000;
+    ms.ms_stamps = true;
+    Clip uncounted;
+    uncounted.count = 0;
+    Clip unstamped;
+    unstamped.rate = 1000;
+    unstamped.frames = 1;
+    for (const Row& r : {Row{Clip{}, 1.0f / 15, 10.0f / 15}, Row{ms, 0.033f, 0.33f},
+                         Row{uncounted, 1.0f / 15, 10.0f / 15}, Row{unstamped, 0.03f, 0.03f}}) {
+        VP8Stream stream(clip_file("durations.ivf", r.clip));
+        EXPECT_FLOAT_EQ(stream.frame_duration(), r.frame) << r.clip.rate << " " << r.clip.count;
+        EXPECT_NEAR(stream.total_duration(), r.total, 1e-5) << r.clip.rate << " " << r.clip.count;
+        EXPECT_EQ(stream.width(), 64);
+        int frames = 0;
+        while (stream.read_frame()) ++frames;
+        EXPECT_EQ(frames, r.clip.frames) << "the header scan rewound the file";
+    }
+}
+
+TEST(Vp8Stream, FilesThatCannotBePlayedThrowClearly) {
+    const std::string missing = (scratch().path() / "none.ivf").string();
+    try {
+        VP8Stream stream(missing);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+    }
+    const std::string text = write("text.ivf", "plainly not a video file at all, but long enough");
+    try {
+        VP8Stream stream(text);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), text + " is not an IVF file.");
+    }
+    std::string versioned = encode(Clip{});
+    versioned[4] = 1;
+    std::stringstream err;
+    std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+    VP8Stream stream(write("v1.ivf", versioned));
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(err.str(), "Error: Unrecognized IVF version! This file may not decode properly.\n");
+    EXPECT_TRUE(stream.read_frame()) << "and reading goes on";
+}
+
+TEST(Vp8Video, PlaysForwardAndReopensWhenTheClockGoesBack) {
+    VP8VideoImage video;
+    video.open(clip_file("clips/forward.ivf"));
+    EXPECT_EQ(video.mWidth, 64);
+    EXPECT_EQ(at(video, 10, 10), 0xFFFFFFFFu) << "white until a frame is shown";
+    EXPECT_NEAR(video.duration(), 10.0f / 15, 1e-5);
+    video.set_clock(0);
+    EXPECT_EQ(frame_shown(at(video, 10, 10)), 0);
+    video.set_clock(0.35f);
+    EXPECT_EQ(video.frames_done(), 6);
+    EXPECT_EQ(frame_shown(at(video, 10, 10)), 5) << "the skipped frames decoded, the last shown";
+    EXPECT_EQ(at(video, 10, 10) >> 24, 0xFFu) << "no alpha video: opaque";
+    video.set_clock(0.1f);
+    EXPECT_EQ(video.frames_done(), 2) << "decoded again from the start";
+    EXPECT_EQ(frame_shown(at(video, 63, 63)), 1);
+    // Once: past the end the last frame stays and play stops.
+    video.set_clock(2.0f);
+    EXPECT_EQ(frame_shown(at(video, 10, 10)), 9);
+    EXPECT_EQ(video.play_mode(), 0);
+}
+
+TEST(Vp8Video, LoopsByReopening) {
+    VP8VideoImage video;
+    video.set_play_mode(3);
+    video.open(clip_file("loop.ivf"));
+    video.set_clock(0);
+    video.set_clock(0.7f);
+    EXPECT_EQ(video.play_mode(), 3);
+    EXPECT_EQ(frame_shown(at(video, 10, 10)), 0) << "the end reopened the video at its start";
+    EXPECT_FLOAT_EQ(video.position(), 0.0f);
+    video.set_clock(0.93f);
+    EXPECT_EQ(frame_shown(at(video, 10, 10)), 3);
+    video.set_clock(1.0f);
+    EXPECT_EQ(frame_shown(at(video, 10, 10)), 4);
+}
+
+TEST(Vp8Video, AlphaComesFromTheUnderscoredVideoBeside) {
+    Clip alpha;
+    alpha.luma = [](int) { return 126; };
+    const std::string colour = clip_file("pair/a.ivf");
+    clip_file("pair/_a.ivf", alpha);
+    const int expected = yuv_tables().clamp(126 + yuv_tables().ub[128]);
+    VP8VideoImage video;
+    video.open(colour);
+    EXPECT_TRUE(video.has_alpha_stream());
+    video.set_clock(0.22f);
+    EXPECT_NEAR(int(at(video, 5, 5) >> 24), expected, 3);
+    EXPECT_EQ(frame_shown(at(video, 5, 5)), 3);
+    // The alpha file played on its own: white with its alpha.
+    VP8VideoImage only;
+    only.set_alpha_only(true);
+    only.open((scratch().path() / "pair" / "_a.ivf").string());
+    EXPECT_TRUE(only.has_alpha_stream());
+    only.set_clock(0.1f);
+    EXPECT_EQ(at(only, 5, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NEAR(int(at(only, 5, 5) >> 24), expected, 3);
+}
+
+TEST(Vp8Video, OddWidthsFillTheLastColumn) {
+    Clip odd;
+    odd.width = 63;
+    VP8VideoImage video;
+    video.open(clip_file("odd.ivf", odd));
+    EXPECT_EQ(video.mWidth, 63);
+    video.set_clock(0.15f);
+    EXPECT_EQ(frame_shown(at(video, 62, 30)), 2);
+    EXPECT_EQ(frame_shown(at(video, 0, 30)), 2);
+}
+
+TEST(Vp8Video, EmptyAndTruncatedFilesEndWithoutSpinning) {
+    Clip none;
+    none.frames = 0;
+    none.count = 0;
+    for (int mode : {1, 3}) {
+        VP8VideoImage video;
+        video.set_play_mode(mode);
+        video.open(clip_file("empty.ivf", none));
+        EXPECT_EQ(video.duration(), 0.0f);
+        video.set_clock(0);
+        video.set_clock(1.0f);
+        EXPECT_EQ(at(video, 3, 3), 0xFFFFFFFFu) << mode;
+    }
+    const std::string whole = encode(Clip{});
+    for (std::size_t cut : {whole.size() / 2, std::size_t(32 + 5)}) {
+        VP8VideoImage video;
+        video.set_play_mode(3);
+        video.open(write("cut.ivf", whole.substr(0, cut)));
+        video.set_clock(0);
+        video.set_clock(5.0f);
+        EXPECT_LT(video.frames_done(), 10) << cut;
+    }
+}
+
+TEST(Vp8Video, DamagedClipsNeverCrash) {
+    const std::string whole = encode(Clip{});
+    std::mt19937 random(42);
+    int played = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes = whole;
+        const int changes = 1 + int(random() % 6);
+        for (int k = 0; k < changes; ++k) bytes[random() % bytes.size()] = char(random());
+        if (round % 5 == 0) bytes.resize(random() % bytes.size());
+        VP8VideoImage video;
+        video.set_play_mode(round % 2 ? 3 : 1);
+        try {
+            video.open(write("mutant.ivf", bytes));
+        } catch (const std::exception&) {
+            continue;
+        }
+        ++played;
+        for (float t : {0.0f, 0.3f, 1.5f, 0.2f, 3.0f}) video.set_clock(t);
+    }
+    EXPECT_GT(played, 0);
+}
+
+} // namespace
