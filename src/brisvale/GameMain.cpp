@@ -143,7 +143,8 @@ int game_main(int argc, char** argv) {
     auto game_resources = boost::make_shared<popcap_game::GameResources>("data", "data_" + language, "fonts", "gui",
                                                                           "sounds");
     game_resources->scan_folders();
-    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) screens->session().set_resources(game_resources);
+    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system(); screens && screens->session())
+        screens->session()->set_resources(game_resources);
 #endif
 
     // The first screen.
@@ -160,7 +161,8 @@ int game_main(int argc, char** argv) {
     ORVEX_LOG(general_info_channel()) << "Main loop ended after " << app.mUpdateCount << " updates" << std::endl;
 
     // Shutdown.
-    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system()) screens->session().detach_game();
+    if (BrisvaleScreenSystem* screens = app.brisvale_screen_system(); screens && screens->session())
+        screens->session()->detach_game();
     popcap::store_screen_mode(app.mIsWindowed);
     if (popcap::debug_design_mode() && popcap::skin()) popcap::skin()->flush_texts();
     popcap::open_link_files(app.mProdName);

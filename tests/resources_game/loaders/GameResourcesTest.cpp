@@ -10,6 +10,8 @@
 #include <resources/GroupResourceManager.h>
 #include <sexy/Font.h>
 #include <sexy/Image.h>
+
+#include <boost/make_shared.hpp>
 #include <sexy/ImageLib.h>
 
 #include <vector>
@@ -38,8 +40,8 @@ protected:
         std::vector<std::uint32_t> bits(static_cast<std::size_t>(width) * height, 0xFF336699u);
         ASSERT_TRUE(ImageLib::WritePNGImage(path, bits.data(), width, height, width * 4));
     }
-    static std::shared_ptr<GameResources> make(const std::string& language = "data_en") {
-        auto resources = std::make_shared<GameResources>("data", language, "fonts", "gui", "sounds");
+    static boost::shared_ptr<GameResources> make(const std::string& language = "data_en") {
+        auto resources = boost::make_shared<GameResources>("data", language, "fonts", "gui", "sounds");
         resources->scan_folders();
         return resources;
     }
@@ -126,7 +128,7 @@ TEST_F(GameResourcesTest, AdaptersHoldOnlyWeakReferences) {
     EXPECT_FALSE(fonts->load("title"));
     EXPECT_FALSE(animations->load("icon"));
 
-    std::weak_ptr<GameResources> watch = resources;
+    boost::weak_ptr<GameResources> watch = resources;
     resources.reset();
     EXPECT_TRUE(watch.expired());
     EXPECT_FALSE(images->load("icon"));
@@ -150,7 +152,7 @@ TEST_F(GameResourcesTest, MarkupFontsComeFromTheFontTable) {
     EXPECT_FALSE(markup_fonts->load("menu"));
     EXPECT_FALSE(markup_fonts->load(""));
 
-    std::weak_ptr<GameResources> watch = resources;
+    boost::weak_ptr<GameResources> watch = resources;
     resources.reset();
     EXPECT_TRUE(watch.expired()); // the adapter kept nothing alive
     EXPECT_FALSE(markup_fonts->load("title"));

@@ -7,21 +7,21 @@ namespace orvex::brisvale {
 BrisvaleApp::~BrisvaleApp() = default;
 
 BrisvaleScreenSystem::BrisvaleScreenSystem(BrisvaleApp* app)
-    : GameScreenSystem(app ? app->mWidgetManager : nullptr, app ? app->mResourceManager : nullptr), app_(app) {}
+    : GameScreenSystem(app), app_(app) {}
 
-popcap_game::gui::GameScreenSystem* BrisvaleApp::create_game_screen_system() {
+popcap_game::gui::GameScreenSystem* BrisvaleApp::create_screen_system() {
     return new BrisvaleScreenSystem(this);
 }
 
 bool BrisvaleApp::can_close() {
     if (BrisvaleScreenSystem* screens = brisvale_screen_system()) {
-        popcap_game::logic::BaseGameSession& session = screens->session();
-        if (session.game() && session.user()) save_game(session.game(), session.user());
+        const auto& session = screens->session();
+        if (session && session->game() && session->user()) save_game(session->game(), session->user());
     }
     return true;
 }
 
-boost::shared_ptr<popcap_game::logic::BaseGameSession> BrisvaleScreenSystem::create_session() {
+boost::shared_ptr<popcap_game::logic::BaseGameSession> BrisvaleScreenSystem::create_game_session() {
     return boost::shared_ptr<popcap_game::logic::BaseGameSession>(new BrisvaleGameSession());
 }
 

@@ -9,12 +9,12 @@ namespace orvex::popcap_game::gui {
 
 void App::Init() {
     popcap::App::Init();
-    language_ = popcap::language();
+    popcap::set_language_code(popcap::language());
 }
 
 void App::MakeWindow() {
     popcap::App::MakeWindow();
-    if (game_screen_system()) dispatch("make_app_window");
+    dispatch("make_app_window");
 }
 
 void App::GotFocus() {
@@ -33,37 +33,23 @@ bool App::has_no_screens() {
 }
 
 popcap::ScreenSystem* App::make_screen_system() {
-    GameScreenSystem* screens = create_game_screen_system();
-    if (screens) screens->init();
+    GameScreenSystem* screens = create_screen_system();
+    if (screens) screens->initialise();
     return screens;
 }
+
+GameScreenSystem* App::create_screen_system() { return new GameScreenSystem(this); }
 
 GameScreenSystem* App::game_screen_system() const { return dynamic_cast<GameScreenSystem*>(screen_system()); }
 
 void App::dispatch(const char* event) {
+    GameScreenSystem* screens = game_screen_system();
+    if (!screens || !screens->session()) return;
     // The game belongs to the scene-loading thread while it runs; calls it
     // carries to this thread (its message boxes) go on meanwhile.
     while (!logic::LoadingGate::wait_idle_for(10)) win::run_main_thread_calls();
-    if (GameScreenSystem* screens = game_screen_system())
-        screens->session().action_dispatcher().dispatch(logic::BaseAction(logic::ActionId(event)));
-}
-
-} // namespace orvex::popcap_game::gui
-
-namespace orvex::popcap_game::gui {
-
-GameScreenSystem::~GameScreenSystem() = default;
-
-logic::BaseGameSession& GameScreenSystem::session() { return *session_ptr(); }
-
-const boost::shared_ptr<logic::BaseGameSession>& GameScreenSystem::session_ptr() {
-    if (!session_) session_ = create_session();
-    if (!session_) session_.reset(new logic::BaseGameSession());
-    return session_;
-}
-
-boost::shared_ptr<logic::BaseGameSession> GameScreenSystem::create_session() {
-    return boost::shared_ptr<logic::BaseGameSession>(new logic::BaseGameSession());
+    if ((screens = game_screen_system()) && screens->session())
+        screens->session()->action_dispatcher().dispatch(logic::BaseAction(logic::ActionId(event)));
 }
 
 } // namespace orvex::popcap_game::gui

@@ -12,9 +12,8 @@ public:
     explicit BrisvaleScreenSystem(BrisvaleApp* app);
     BrisvaleApp* app() const { return app_; }
 
-protected:
     // A BrisvaleGameSession.
-    boost::shared_ptr<popcap_game::logic::BaseGameSession> create_session() override;
+    boost::shared_ptr<popcap_game::logic::BaseGameSession> create_game_session() override;
 
 private:
     BrisvaleApp* app_;
@@ -24,7 +23,7 @@ class BrisvaleApp : public popcap_game::gui::App {
 public:
     BrisvaleApp() = default;
     ~BrisvaleApp() override;
-    popcap_game::gui::GameScreenSystem* create_game_screen_system() override;
+    popcap_game::gui::GameScreenSystem* create_screen_system() override;
     // Saves the session's game for its user first, when it has both.
     bool can_close() override;
     BrisvaleScreenSystem* brisvale_screen_system() const;

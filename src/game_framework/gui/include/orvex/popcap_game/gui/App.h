@@ -1,5 +1,6 @@
 // The application of the adventure framework: its screen system is a
-// GameScreenSystem that carries the game session.
+// GameScreenSystem that carries the game session; the window and focus
+// hooks reach the game as actions.
 #pragma once
 
 #include "orvex/popcap/App.h"
@@ -9,25 +10,24 @@ namespace orvex::popcap_game::gui {
 
 class App : public popcap::App {
 public:
-    // App::init, then the framework's own step with the current language.
-    void Init() override;
+    // Each dispatches its action ("make_app_window", "app_got_focus",
+    // "app_lost_focus") once the screen system and its session exist.
     void MakeWindow() override;
     void GotFocus() override;
     void LostFocus() override;
+    // popcap::App::Init, then the application's language becomes the game
+    // framework's language code.
+    void Init() override;
+    // No screen system, or its stack is empty.
     bool has_no_screens() override;
+    // create_screen_system, then GameScreenSystem::initialise.
     popcap::ScreenSystem* make_screen_system() override;
+    virtual GameScreenSystem* create_screen_system();
 
-    // Creates the game's screen system.
-    virtual GameScreenSystem* create_game_screen_system() {
-        return new GameScreenSystem(mWidgetManager, mResourceManager);
-    }
     GameScreenSystem* game_screen_system() const;
-    // The language the framework's step ran with.
-    const std::string& framework_language() const { return language_; }
 
 private:
     void dispatch(const char* event);
-    std::string language_;
 };
 
 } // namespace orvex::popcap_game::gui
