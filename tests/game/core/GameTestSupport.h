@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../GameTestFolders.h"
+
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameScenario.h"
 #include "orvex/brisvale/BrisvaleGameSession.h"
@@ -39,27 +41,9 @@ namespace fs = std::filesystem;
 namespace logic = orvex::popcap_game::logic;
 namespace bv = orvex::brisvale;
 
-// The data home of this process, fixed before the first path is computed.
-inline const fs::path& process_home() {
-    static const fs::path home = [] {
-        std::string pattern = (fs::temp_directory_path() / "game_core_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
-        orvex::popcap::set_path_postfix("BrisvaleTest");
-        return fs::path(pattern);
-    }();
-    return home;
-}
-
-inline void write_file(const fs::path& path, const std::string& bytes) {
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline const fs::path& process_home() { return game_test_folders::process_home("game_core"); }
+using game_test_folders::read_file;
+using game_test_folders::write_file;
 
 // A scenario file listing the scenes (all "hidden_objects").
 inline std::string scenario_xml(const std::vector<std::string>& scenes) {
@@ -183,6 +167,9 @@ private:
 class StepResources : public bv::SceneResourcesObject {
 public:
     explicit StepResources(int total = 3, int step_ms = 0) : step_ms_(step_ms) { set_counts(0, total); }
+    // No folder walk: the test sets the counts.
+    void on_added() override {}
+    void on_game_attached() override {}
     bool load_next() override {
         {
             std::unique_lock guard(lock_);

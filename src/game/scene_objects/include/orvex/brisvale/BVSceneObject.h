@@ -1,6 +1,14 @@
 // The game's base of objects placed in a scene: a one-time set-up step,
 // on_resources_loaded, that runs once per attachment as soon as the
 // resource manager reports nothing left to load.
+//
+// Virtual operations of the family, in order: write, read, the destructor,
+// on_start, on_update, on_added, on_removed, on_game_attached,
+// on_game_detached (all of BaseSceneObject), on_resources_loaded (here),
+// create_renderable, create_prop_holder (RenderableSceneObject), on_over,
+// on_leave, on_lb_down, on_lb_up, cursor, inside, default_cursor
+// (MaterialSceneObject). Overrides call their base first. Every class writes
+// its own u32 version first, then its base's record, then its own fields.
 #pragma once
 
 #include <orvex/popcap_game/logic/Objects.h>

@@ -1,0 +1,140 @@
+// Shared pieces of the scene object tests: a fresh working folder per test
+// (inside one data home per process) holding the scene's data and level
+// files made from text and pictures, a property-manager selecter, a resource
+// manager whose "everything loaded" state the test switches, and a running
+// session with a game to attach scenes to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "../GameTestFolders.h"
+
+#include "orvex/brisvale/BVSceneObject.h"
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/GameClasses.h"
+#include "orvex/brisvale/SceneResourcesObject.h"
+
+#include <m/stream.h>
+#include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap/paths/AppPaths.h>
+#include <orvex/popcap/resources/ImageResources.h>
+#include <orvex/popcap_game/GameFolders.h>
+#include <orvex/popcap_game/ImageUtils.h>
+#include <orvex/popcap_game/logic/Events.h>
+#include <resources/GroupResourceManager.h>
+#include <resources/ResourceManager.h>
+#include <sexy/MemoryImage.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace scene_objects_test {
+
+namespace fs = std::filesystem;
+namespace logic = orvex::popcap_game::logic;
+namespace bv = orvex::brisvale;
+
+inline const fs::path& process_home() { return game_test_folders::process_home("scene_objects"); }
+using game_test_folders::read_file;
+using game_test_folders::write_file;
+
+// A w x h picture: every pixel of the colour, or of pixel(x, y) when given.
+inline void write_png(const fs::path& path, int w, int h, std::uint32_t argb,
+                      std::function<std::uint32_t(int, int)> pixel = {}) {
+    Sexy::MemoryImage image(w, h);
+    std::uint32_t* bits = image.GetBits();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bits[y * w + x] = pixel ? pixel(x, y) : argb;
+    image.BitsChanged();
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    ASSERT_TRUE(orvex::popcap_game::save_image_as_png(path.string(), image)) << path;
+}
+
+// The bytes an object's record writes.
+inline std::string saved_bytes(const orvex::io::Object& object) {
+    std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    orvex::io::OStream os(&buf);
+    object.write(os);
+    return buf.str();
+}
+
+// Reads the record into the object; false when the stream failed.
+inline bool read_bytes(orvex::io::Object& object, const std::string& bytes) {
+    std::stringbuf buf(bytes, std::ios_base::in | std::ios_base::binary);
+    orvex::io::IStream is(&buf);
+    object.read(is);
+    return !is.fail();
+}
+
+// The bytes left after reading the record.
+inline std::size_t bytes_left_after_read(orvex::io::Object& object, const std::string& bytes) {
+    std::stringbuf buf(bytes, std::ios_base::in | std::ios_base::binary);
+    orvex::io::IStream is(&buf);
+    object.read(is);
+    return is.fail() ? std::size_t(-1) : static_cast<std::size_t>(is.remaining());
+}
+
+// A working folder per test, a selecter, a resource manager without
+// threads (installed as the application's) and a session with a game.
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        work_ = process_home() / ("work_" + std::to_string(++counter));
+        fs::create_directories(work_);
+        previous_ = fs::current_path();
+        fs::current_path(work_);
+        orvex::popcap::PropertyManagerSelecter::set_instance(
+            std::make_shared<orvex::popcap::PropertyManagerSelecter>());
+        bv::register_game_classes();
+        Sexy::register_image_font_loaders(grm_);
+        grm_.start("", "", 0, false);
+        orvex::resources::set_resource_manager(&grm_);
+        game_ = boost::shared_ptr<logic::BaseGame>(new logic::BaseGame());
+        session_.attach_game(game_, 0);
+    }
+    void TearDown() override {
+        session_.detach_game();
+        game_.reset();
+        orvex::resources::set_resource_manager(nullptr);
+        grm_.stop();
+        orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+    }
+
+    // Whether the resource manager reports everything loaded.
+    void set_loaded(bool loaded) {
+        if (loaded)
+            grm_.wait_statistics();
+        else
+            grm_.wait_group("still_loading");
+    }
+    bool loaded() const { return grm_.is_loaded(); }
+
+    // A scene of the game with its level file registered under its name.
+    boost::shared_ptr<bv::BrisvaleScene> make_scene(const std::string& name, const std::string& level_xml = {}) {
+        const std::string file = "xml/levels/" + name + ".xml";
+        write_file(file, level_xml.empty() ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n" : level_xml);
+        orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(name, file);
+        return boost::shared_ptr<bv::BrisvaleScene>(new bv::BrisvaleScene(name));
+    }
+    void attach(const boost::shared_ptr<bv::BrisvaleScene>& scene) { game_->add_object(scene); }
+    void detach(const boost::shared_ptr<bv::BrisvaleScene>& scene) { game_->remove_object(scene.get()); }
+    void update(float seconds = 0.02f) { game_->update(seconds); }
+
+    fs::path work_, previous_;
+    orvex::resources::GroupResourceManager grm_;
+    logic::BaseGameSession session_;
+    boost::shared_ptr<logic::BaseGame> game_;
+};
+
+} // namespace scene_objects_test
