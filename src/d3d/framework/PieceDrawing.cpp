@@ -196,7 +196,9 @@ void TextureData::draw_transformed(Device& device, const SexyMatrix3& matrix, co
     if (source.mWidth <= 0 || source.mHeight <= 0 || !device.device_p()) return;
     std::optional<SavedRenderState> guard;
     source_one_rule(guard, device, source_one, colour);
-    const float ox = centred ? x : x - 0.5f, oy = centred ? y : y - 0.5f;
+    // Pixel centres lie half a pixel off the corners for centred pictures too:
+    // without the shift a picture drawn at scale 1 would land between pixels.
+    const float ox = x - 0.5f, oy = y - 0.5f;
     const float left = centred ? -float(source.mWidth) / 2 : 0.0f, top = centred ? -float(source.mHeight) / 2 : 0.0f;
     auto place = [&](float lx, float ly, float u, float v) {
         const SexyVector2 p = matrix * SexyVector2{left + lx, top + ly};
