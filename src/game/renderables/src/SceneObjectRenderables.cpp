@@ -1,13 +1,44 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include <orvex/properties/ValueUpdater.h>
+#include <sexy/MemoryImage.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace orvex::brisvale {
 
+namespace {
+
+math::Point2<int> rounded(popcap_game::FloatPoint p) {
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+}
+
+int power_of_two_above(int n) {
+    int p = 1;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+} // namespace
+
+// ---- SceneObjectRenderable -----------------------------------------------------------
+
 SceneObjectRenderable::SceneObjectRenderable(popcap_game::ImagePtr image, popcap_game::ImagePtr shadow,
-                                             std::int32_t depth)
+                                             std::weak_ptr<properties::PropertyHolder> holder, std::int32_t depth)
     : picture_(std::move(image)), shadow_(std::move(shadow)) {
     set_depth(depth);
+    if (!shadow_.image()) return;
+    const std::shared_ptr<properties::PropertyHolder> node = holder.lock();
+    if (!node) return;
+    // The holder may outlive the picture: the updater only acts while the
+    // picture's token lives.
+    std::weak_ptr<int> alive = alive_;
+    node->vector_property("shadow_offset", {},
+                          std::make_shared<properties::PropertyValueUpdater<math::Vector2<int>>>(
+                              [this, alive](math::Vector2<int> offset) {
+                                  if (alive.lock()) set_shadow_offset(offset);
+                              }));
 }
 
 void SceneObjectRenderable::on_draw(Sexy::Graphics& g) {
@@ -16,8 +47,12 @@ void SceneObjectRenderable::on_draw(Sexy::Graphics& g) {
 }
 
 void SceneObjectRenderable::set_position(math::Point2<int> position) {
+    set_position_f({float(position.x), float(position.y)});
+}
+
+void SceneObjectRenderable::set_position_f(popcap_game::FloatPoint position) {
     picture_.set_position(position);
-    shadow_.set_position(math::Point2<int>{position.x + shadow_offset_.x, position.y + shadow_offset_.y});
+    shadow_.set_position(popcap_game::FloatPoint{position.x + float(shadow_offset_.x), position.y + float(shadow_offset_.y)});
 }
 
 void SceneObjectRenderable::set_alpha(float alpha) {
@@ -25,29 +60,147 @@ void SceneObjectRenderable::set_alpha(float alpha) {
     shadow_.set_alpha(alpha);
 }
 
-void SceneObjectRenderable::set_rotation(float angle, popcap_game::FloatPoint centre) {
-    picture_.set_rotation(angle, centre.x, centre.y);
-    shadow_.set_rotation(angle, centre.x, centre.y);
+void SceneObjectRenderable::set_scale(float scale) {
+    picture_.set_scale(scale);
+    shadow_.set_scale(scale);
 }
 
-void SceneObjectRenderable::set_shadow_offset(math::Point2<int> offset) {
-    shadow_offset_ = offset;
-    set_position(position());
+void SceneObjectRenderable::set_rotation(float angle, float centre_x, float centre_y) {
+    picture_.set_rotation(angle, centre_x, centre_y);
+    shadow_.set_rotation(angle, centre_x - float(shadow_offset_.x), centre_y - float(shadow_offset_.y));
 }
+
+void SceneObjectRenderable::set_draw_mode(int mode) {
+    picture_.set_draw_mode(mode);
+    shadow_.set_draw_mode(mode);
+}
+
+math::Point2<int> SceneObjectRenderable::position() const { return rounded(picture_.position()); }
+
+math::Dimensions2<int> SceneObjectRenderable::dimensions() {
+    const popcap_game::ImagePtr& image = picture_.image();
+    if (!image) return {0, 0};
+    return {image->GetWidth(), image->GetHeight()};
+}
+
+bool SceneObjectRenderable::inside(math::Point2<int> point) {
+    Sexy::Image* image = picture_.image().get();
+    if (!image) return false;
+    const popcap_game::FloatPoint origin = picture_.position();
+    popcap_game::FloatPoint p{float(point.x) - origin.x, float(point.y) - origin.y};
+    if (picture_.rotation() != 0.0f) {
+        const popcap_game::FloatPoint c = picture_.has_rotation_centre()
+                                              ? picture_.rotation_centre()
+                                              : popcap_game::FloatPoint{image->GetWidth() / 2.0f, image->GetHeight() / 2.0f};
+        popcap_game::FloatPoint v{p.x - c.x, p.y - c.y};
+        popcap_game::rotate_vector(v, -picture_.rotation());
+        p = {v.x + c.x, v.y + c.y};
+    }
+    return popcap_game::is_image_pixel_opaque(
+        image, {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))});
+}
+
+void SceneObjectRenderable::set_shadow_offset(math::Vector2<int> offset) {
+    shadow_offset_ = offset;
+    set_position_f(picture_.position());
+    if (picture_.rotation() != 0.0f) {
+        const popcap_game::FloatPoint c = picture_.rotation_centre();
+        set_rotation(picture_.rotation(), c.x, c.y);
+    }
+}
+
+// ---- Animation3dSceneObjectRenderable ------------------------------------------------
+
+Animation3dSceneObjectRenderable::Animation3dSceneObjectRenderable(popcap::a3d::AnimationPtr animation,
+                                                                   std::int32_t depth)
+    : render_(std::make_shared<popcap::a3d::AnimationRender>()) {
+    render_->set_animation(std::move(animation));
+    set_depth(depth);
+}
+
+void Animation3dSceneObjectRenderable::on_update(float seconds) {
+    if (!paused_) render_->update(seconds * speed_);
+}
+
+void Animation3dSceneObjectRenderable::on_visibility_changed() {
+    if (!is_visible()) render_->set_time(0.0f);
+}
+
+void Animation3dSceneObjectRenderable::on_draw(Sexy::Graphics& g) { render_->render(g); }
+
+void Animation3dSceneObjectRenderable::set_position(math::Point2<int> position) {
+    set_position_f({float(position.x), float(position.y)});
+}
+
+void Animation3dSceneObjectRenderable::set_position_f(popcap_game::FloatPoint position) {
+    render_->set_position(position);
+}
+
+void Animation3dSceneObjectRenderable::set_alpha(float alpha) {
+    Sexy::Color colour = render_->color();
+    colour.mAlpha = static_cast<int>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    render_->set_color(colour);
+}
+
+void Animation3dSceneObjectRenderable::set_scale(float scale) { render_->set_scale(std::max(scale, 0.0f)); }
+
+void Animation3dSceneObjectRenderable::set_rotation(float angle, float centre_x, float centre_y) {
+    render_->set_rotation(angle, {centre_x, centre_y});
+}
+
+math::Point2<int> Animation3dSceneObjectRenderable::position() const { return rounded(render_->position()); }
+
+math::Dimensions2<int> Animation3dSceneObjectRenderable::dimensions() {
+    const popcap::a3d::Box box = render_->out_box();
+    return {static_cast<int>(std::lround(box.right - box.left)), static_cast<int>(std::lround(box.bottom - box.top))};
+}
+
+bool Animation3dSceneObjectRenderable::inside(math::Point2<int> point) {
+    if (!render_->has_animation()) return false;
+    const popcap::a3d::Box box = render_->out_box();
+    const float x = float(point.x), y = float(point.y);
+    if (!(box.left <= x && x < box.right && box.top <= y && y < box.bottom)) return false;
+    return render_->hit_test(x, y) != nullptr;
+}
+
+popcap_game::ImagePtr Animation3dSceneObjectRenderable::render_to_image() {
+    if (!render_->has_animation()) return {};
+    const popcap::a3d::Box box = render_->out_box();
+    const int width = power_of_two_above(std::max(1, static_cast<int>(std::ceil(box.right - box.left))));
+    const int height = power_of_two_above(std::max(1, static_cast<int>(std::ceil(box.bottom - box.top))));
+    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    std::fill_n(image->GetBits(), std::size_t(width) * std::size_t(height), 0u);
+    const popcap_game::FloatPoint at = render_->position();
+    render_->set_position({at.x - box.left, at.y - box.top});
+    {
+        Sexy::Graphics g(image.get());
+        render_->render(g);
+    }
+    render_->set_position(at);
+    return image;
+}
+
+// ---- AlphaFaderImageRenderable -------------------------------------------------------
 
 AlphaFaderImageRenderable::AlphaFaderImageRenderable(popcap_game::ImagePtr image, std::int32_t depth,
-                                                     float start_alpha, float end_alpha, float fade_time,
-                                                     bool remove_at_end)
-    : ImageRenderable(std::move(image), depth), start_(start_alpha), end_(end_alpha), time_(fade_time),
-      remove_at_end_(remove_at_end) {
-    set_alpha(time_ > 0.0f ? start_ : end_);
-}
+                                                     float start_alpha, float end_alpha, float seconds,
+                                                     bool remove_when_done)
+    : ImageRenderable(std::move(image), depth), start_(std::clamp(start_alpha, 0.0f, 1.0f)),
+      end_(std::clamp(end_alpha, 0.0f, 1.0f)), total_(std::max(seconds, 0.0f)), left_(total_),
+      remove_when_done_(remove_when_done) {}
 
 void AlphaFaderImageRenderable::on_update(float seconds) {
-    elapsed_ += seconds;
-    const float t = time_ > 0.0f ? std::min(1.0f, elapsed_ / time_) : 1.0f;
-    set_alpha(start_ + (end_ - start_) * t);
-    if (t >= 1.0f && remove_at_end_) remove();
+    if (is_removed()) return;
+    left_ -= seconds;
+    if (left_ > 0.0f && total_ > 0.0f) {
+        set_alpha(start_ + (1.0f - left_ / total_) * (end_ - start_));
+        return;
+    }
+    left_ = 0.0f;
+    set_alpha(end_);
+    if (!remove_when_done_) return;
+    if (finish_) finish_();
+    remove();
 }
 
 } // namespace orvex::brisvale

@@ -91,7 +91,7 @@ void RenderableSceneObject::set_angle(float angle) { set_rotation(angle, centre_
 void RenderableSceneObject::set_rotation(float angle, popcap_game::FloatPoint centre) {
     angle_ = angle;
     centre_ = centre;
-    if (renderable_) renderable_->set_rotation(angle_, centre_);
+    if (renderable_) renderable_->set_rotation(angle_, centre_.x, centre_.y);
 }
 
 void RenderableSceneObject::set_deep_level(std::int32_t level) {
