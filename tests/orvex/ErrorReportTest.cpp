@@ -5,6 +5,7 @@
 
 #include "core_test_support.h"
 
+#include <link.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace orvex;
@@ -38,6 +41,27 @@ struct RecordingBox {
     }
     ~RecordingBox() { set_message_box_function(previous); }
 };
+
+// Whether this test program carries a line table (built with debug
+// information): only then can a call stack name source files and lines.
+bool program_has_line_table() {
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    ElfW(Ehdr) header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || header.e_shoff == 0) return false;
+    std::vector<ElfW(Shdr)> sections(header.e_shnum);
+    in.seekg(static_cast<std::streamoff>(header.e_shoff));
+    in.read(reinterpret_cast<char*>(sections.data()),
+            static_cast<std::streamsize>(sections.size() * sizeof(ElfW(Shdr))));
+    if (!in || header.e_shstrndx >= sections.size()) return false;
+    const ElfW(Shdr)& names = sections[header.e_shstrndx];
+    std::string table(names.sh_size, '\0');
+    in.seekg(static_cast<std::streamoff>(names.sh_offset));
+    if (!in.read(table.data(), static_cast<std::streamsize>(table.size()))) return false;
+    for (const ElfW(Shdr)& section : sections)
+        if (section.sh_name < table.size() && std::string(table.c_str() + section.sh_name) == ".debug_line")
+            return section.sh_size > 0;
+    return false;
+}
 
 [[gnu::noinline]] std::string stack_of_named_function() {
     CallStack stack;
@@ -125,9 +149,16 @@ TEST(MessageBox, DefaultBoxWithoutVideoIsAnsweredByNoButton) {
 TEST(CallStack, NamesTheFramesOfTheCallingThread) {
     std::string text = stack_of_named_function();
     EXPECT_EQ(text.rfind("\nCallStack:\n\n", 0), 0u) << text;
-    EXPECT_NE(text.find("stack_of_named_function"), std::string::npos) << text;
-    EXPECT_NE(text.find("ErrorReportTest.cpp:"), std::string::npos) << text;
-    EXPECT_NE(text.find(");"), std::string::npos);
+    // The frame's own line: "name();", then the source place where the
+    // program has a line table (none in a Release build).
+    const std::size_t name = text.find("stack_of_named_function(");
+    ASSERT_NE(name, std::string::npos) << text;
+    const std::size_t begin = text.rfind('\n', name) + 1;
+    const std::string line = text.substr(begin, text.find('\n', name) - begin);
+    const std::regex frame_line = program_has_line_table()
+                                      ? std::regex(R"(.*\);  // .*ErrorReportTest\.cpp:[0-9]+)")
+                                      : std::regex(R"(.*\);(  // .*:[0-9]+)?)");
+    EXPECT_TRUE(std::regex_match(line, frame_line)) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "\n\n") << "a final end of line";
 }
 
