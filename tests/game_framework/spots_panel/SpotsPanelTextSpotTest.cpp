@@ -1,13 +1,9 @@
-#include "../../orvex/popcap/DataTestSupport.h"
-#include <TestFont.h>
+#include "../gui/PropertyTestSupport.h"
 
-#include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/gui/SpotsPanelTextSpot.h>
 
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
-
-#include <map>
 
 using namespace orvex;
 using orvex::popcap_game::gui::SpotsPanelTextSpot;
@@ -15,61 +11,16 @@ using test_kit::TestFont;
 
 namespace {
 
-// Fonts by name; every request is counted.
-class NamedFonts : public popcap::FontLoader {
-public:
-    std::shared_ptr<Sexy::Font> load(const std::string& name) override {
-        ++requests[name];
-        const auto found = fonts.find(name);
-        return found == fonts.end() ? nullptr : found->second;
-    }
-    std::map<std::string, std::shared_ptr<TestFont>> fonts;
-    std::map<std::string, int> requests;
-};
-
-// Common and language managers published through the selecter; the font
-// "plain" is ten pixels a character and twelve a line.
-class TextSpots : public ::testing::Test {
+// The font "plain" is ten pixels a character and twelve a line.
+class TextSpots : public property_test::PropertyFixture {
 protected:
     void SetUp() override {
         fonts_->fonts["plain"] = std::make_shared<TestFont>(10, 9, 12, 0);
         fonts_->fonts["wide"] = std::make_shared<TestFont>(20, 25, 30, 0);
     }
-    void TearDown() override {
-        popcap::PropertyManagerSelecter::set_instance(nullptr);
-        selecter_.reset();
-    }
-    void managers(const std::string& common, const std::string& lang) {
-        datatest::write_file("common.xml", "<root>" + common + "</root>");
-        datatest::write_file("lang.xml", "<root>" + lang + "</root>");
-        selecter_ = std::make_shared<popcap::PropertyManagerSelecter>();
-        popcap::PropertyManagerSelecter::set_instance(selecter_);
-        selecter_->register_property_manager(popcap::common_property_manager_id, "common.xml");
-        selecter_->register_property_manager(popcap::lang_property_manager_id, "lang.xml");
-    }
     std::shared_ptr<SpotsPanelTextSpot> spot(const std::string& path = "root/guide/title") {
         return std::make_shared<SpotsPanelTextSpot>(path, popcap::common_property_manager_id, fonts_);
     }
-    properties::Property* property(const char* manager, const std::string& set, const std::string& name) {
-        properties::PropertyManager* m = popcap::property_manager(manager);
-        properties::Properties* p = m ? m->find_properties(set) : nullptr;
-        return p ? p->own_property(name) : nullptr;
-    }
-    // The property's text, "<none>" when the set holds no such property.
-    std::string value(const char* manager, const std::string& set, const std::string& name) {
-        properties::Property* p = property(manager, set, name);
-        return p ? p->value() : "<none>";
-    }
-    // Changes the property as the design-mode editor would.
-    void edit(const char* manager, const std::string& set, const std::string& name, const std::string& text) {
-        properties::Property* p = property(manager, set, name);
-        ASSERT_NE(p, nullptr) << name;
-        p->set_value(text);
-    }
-
-    datatest::Scratch scratch_;
-    std::shared_ptr<popcap::PropertyManagerSelecter> selecter_;
-    std::shared_ptr<NamedFonts> fonts_ = std::make_shared<NamedFonts>();
 };
 
 TEST_F(TextSpots, RightAlignedTextIsDrawnFromItsAnchorLessItsWidth) {
@@ -214,6 +165,17 @@ TEST_F(TextSpots, FontTagsLoadThroughTheSpotsFontLoader) {
     ASSERT_TRUE(title->markup().font_loader());
     EXPECT_EQ(title->markup().font_loader()->load("wide"), fonts_->fonts["wide"]);
     EXPECT_FALSE(title->markup().font_loader()->load("missing"));
+}
+
+TEST_F(TextSpots, DesignModeOffersTheAlignmentChoices) {
+    managers("", "");
+    properties::create_property_value_selecters();
+    auto title = spot();
+    title->load();
+    const std::vector<std::string> horizontal{"left", "center", "right"};
+    EXPECT_EQ(choices("root/guide/title", "h_align"), horizontal);
+    EXPECT_EQ(choices("root/guide/title", "v_align"), (std::vector<std::string>{"top", "center", "bottom"}));
+    EXPECT_EQ(choices("root/guide/title", "lines_h_align"), horizontal);
 }
 
 } // namespace

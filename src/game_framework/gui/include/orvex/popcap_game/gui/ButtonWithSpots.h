@@ -103,6 +103,8 @@ math::Dimensions2<int> scaled(float scale, math::Dimensions2<int> size);
 // In design mode, the choices of "h_align" and "v_align" (and of
 // "lines_h_align" when asked) for the holder's node.
 void register_alignment_choices(const popcap::PopCapPropertyHolder& holder, bool lines);
+// The skin's localised text of a key (the key itself without a skin).
+std::wstring localised_text(const std::string& key);
 
 } // namespace spots
 
