@@ -14,6 +14,9 @@ TEST(TextHelpers, SafeRelativePaths) {
         {"C:x", false},
     };
     for (const auto& [path, safe] : cases) EXPECT_EQ(is_safe_relative_path(path), safe) << path;
+    // A NUL byte would end the name where the file system reads it.
+    EXPECT_FALSE(is_safe_relative_path(std::string("hit\0.wav", 8)));
+    EXPECT_FALSE(is_safe_relative_path(std::string("\0", 1)));
 }
 
 TEST(TextHelpers, ListToSetOrdersAndCollapses) {

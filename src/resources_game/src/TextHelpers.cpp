@@ -23,6 +23,7 @@ bool is_safe_relative_path(const std::string& path) {
     if (path.empty()) return false;
     if (path[0] == '/' || path[0] == '\\') return false;
     if (path.find(':') != std::string::npos) return false;
+    if (path.find('\0') != std::string::npos) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find_first_of("/\\", start);

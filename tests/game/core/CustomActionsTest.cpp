@@ -12,15 +12,7 @@ class Actions : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        write_scenes({"hall", "garden"});
-        make_session();
-        game_ = boost::shared_ptr<StepGame>(new StepGame(false));
-        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
-        game_->start_scene(0);
-        session_->attach_game(game_, 0);
-        session_->update(0.02f);
-        session_->update(0.02f); // runs "on_start" and "on_visit"
-        recorder_->clear();
+        start_step_game({"hall", "garden"});
     }
     bv::BrisvaleScene& hall() { return static_cast<bv::BrisvaleScene&>(*game_->current_scene()); }
     static orvex::popcap_game::NamedPropertiesPtr record(const std::string& name,
@@ -54,7 +46,7 @@ TEST_F(Actions, ListRules) {
     EXPECT_EQ(recorder_->custom(), std::vector<std::string>{"show_object later"});
     // A second run of the once-only record neither dispatches nor delays it.
     recorder_->clear();
-    bv::dispatch_custom_actions({once}, hall());
+    bv::dispatch_custom_actions(std::list<orvex::popcap_game::NamedPropertiesPtr>{once}, hall());
     session_->update(0.02f);
     EXPECT_TRUE(recorder_->custom().empty());
 }

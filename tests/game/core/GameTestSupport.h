@@ -320,6 +320,21 @@ protected:
         session_ = std::make_unique<bv::BrisvaleGameSession>();
         recorder_ = std::make_unique<Recorder>(session_->action_dispatcher());
     }
+    // A synchronous step game over the scenes, started at the first one and
+    // attached, past its first two updates ("on_start", "on_visit"), with
+    // the recorder cleared.
+    void start_step_game(const std::vector<std::string>& scenes,
+                         const std::map<std::string, std::string>& levels = {}) {
+        write_scenes(scenes, levels);
+        make_session();
+        game_ = boost::shared_ptr<StepGame>(new StepGame(false));
+        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
+        game_->start_scene(0);
+        session_->attach_game(game_, 0);
+        session_->update(0.02f);
+        session_->update(0.02f);
+        recorder_->clear();
+    }
     void TearDown() override {
         if (game_) game_->wait_loading();
         recorder_.reset();

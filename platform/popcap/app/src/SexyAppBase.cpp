@@ -35,7 +35,8 @@ std::function<void(SexyAppBase*)> SexyAppBase::sApplyVolumes;
 std::function<void(SexyAppBase*)> SexyAppBase::sUpdateSound;
 std::function<void(SexyAppBase*)> SexyAppBase::sSoundWindowChanged;
 std::function<std::shared_ptr<Image>(const std::string&, bool)> SexyAppBase::sLoadImage;
-std::function<void(uint32_t)> SexyAppBase::sSeedCRand = [](uint32_t seed) { srand(seed); };
+// The game draws from win::crt::rand, so a demo replays its draws.
+std::function<void(uint32_t)> SexyAppBase::sSeedCRand = [](uint32_t seed) { win::crt::srand(seed); };
 std::function<void(int&, int&, int&, int&)> SexyAppBase::sSoundCounts;
 std::function<void(int)> SexyAppBase::sExit;
 

@@ -5,6 +5,7 @@
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/InterfaceHelpers.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -397,6 +398,8 @@ bool BrisvaleGame::free_scene_resources(const std::string& name) {
 // ---- Session ----------------------------------------------------------------------
 
 void BrisvaleGame::on_session_attached() {
+    // Scenes built on preparer threads read the modes as they are now.
+    load_interface_modes();
     BaseGame::on_session_attached();
     subscriptions_.reset(new logic::PacketActionRegistrator(action_dispatcher()));
     const logic::ActionHandler handler = [this](const logic::BaseAction& action) { on_action(action); };

@@ -1,6 +1,6 @@
 #include "orvex/brisvale/FlyBackRenderables.h"
 
-#include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/InterfaceHelpers.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 

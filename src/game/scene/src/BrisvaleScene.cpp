@@ -6,6 +6,8 @@
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/InterfaceHelpers.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/MaterialSceneObject.h"

@@ -6,6 +6,8 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/InterfaceHelpers.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/LuaState.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"

@@ -4,6 +4,8 @@
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/InterfaceHelpers.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/FlyBackRenderables.h"
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/InventoryGameObject.h"

@@ -115,7 +115,7 @@ std::string SceneExitRectsHolder::exit_rect_inside(math::Point2<int> point) {
         if (point.x < p.x || point.x >= p.x + d.width || point.y < p.y || point.y >= p.y + d.height) continue;
         if (name != last_exit_) {
             last_exit_ = name;
-            last_exit_open_ = !data->conditions || !scene_ || action_active(*data->conditions, *scene_);
+            last_exit_open_ = !data->conditions || !scene_ || action_active(data->conditions, *scene_);
         }
         return last_exit_open_ ? name : std::string();
     }

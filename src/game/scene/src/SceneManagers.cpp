@@ -9,6 +9,7 @@
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 
 #include <m/ptr.h>

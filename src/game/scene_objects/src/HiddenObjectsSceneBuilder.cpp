@@ -5,8 +5,6 @@
 
 namespace orvex::brisvale {
 
-std::string scene_params_path(const std::string& scene) { return "root/scenes/" + scene + "/params"; }
-
 bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& node,
                                       const boost::shared_ptr<popcap_game::logic::BaseScene>& base) {
     auto scene = boost::dynamic_pointer_cast<BrisvaleScene>(base);

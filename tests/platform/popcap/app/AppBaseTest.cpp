@@ -3,6 +3,7 @@
 // loading mode, crash description and the crash end of a recording.
 
 #include <gtest/gtest.h>
+#include <win/crt.h>
 
 #include <win/registry.h>
 #include <win/user.h>
@@ -92,6 +93,18 @@ TEST(AppBaseTest, RandIsSeededNonNegativeAndLoadingKeepsTheSequence) {
     std::vector<int> rest;
     for (int i = 0; i < 4; ++i) rest.push_back(a.Rand());
     EXPECT_EQ(rest, std::vector<int>(first.begin() + 1, first.end())) << "loading left the game's sequence alone";
+}
+
+TEST(AppBaseTest, SeedingAlsoSeedsTheGamesDraws) {
+    appkit::FakeApp a;
+    std::vector<int> draws[2];
+    for (auto& run : draws) {
+        a.SRand(42);
+        for (int i = 0; i < 5; ++i) run.push_back(win::crt::rand());
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+    win::crt::srand(42);
+    EXPECT_EQ(win::crt::rand(), draws[0][0]);
 }
 
 TEST(AppBaseTest, DemoSwitchesOfTheCommandLine) {

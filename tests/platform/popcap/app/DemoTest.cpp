@@ -36,7 +36,7 @@ struct SessionWidget : Sexy::Widget {
     void Update() override {
         Sexy::Widget::Update();
         trace.push_back("update " + std::to_string(mWidgetManager->mFrameTimeMs) + " rand " +
-                        std::to_string(mApp->Rand()) + " crand " + std::to_string(rand()));
+                        std::to_string(mApp->Rand()) + " crand " + std::to_string(win::crt::rand()));
     }
     void MouseMove(int x, int y) override { trace.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
     void MouseDown(int x, int y, int b, int c) override {

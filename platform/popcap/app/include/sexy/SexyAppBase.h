@@ -190,7 +190,7 @@ public:
     static std::function<void(SexyAppBase*)> sSoundWindowChanged;
     // Loads images for GetImage.
     static std::function<std::shared_ptr<Image>(const std::string&, bool)> sLoadImage;
-    // Seeds the C runtime's generator (rand/srand) with the demo seed.
+    // Seeds the C runtime's generator (win::crt::rand) with the demo seed.
     static std::function<void(uint32_t)> sSeedCRand;
     // Counts for the statistics overlay: channels (a, p, f) and sounds in use.
     static std::function<void(int& a, int& p, int& f, int& inUse)> sSoundCounts;

@@ -16,7 +16,8 @@ void assign_list_to_set(std::set<std::string>& items, const std::string& text);
 std::string to_lower_ascii(std::string text);
 
 // True when a name from data can be used below a data folder: not empty, not
-// absolute, no drive prefix and no ".." component ('/' and '\' both count).
+// absolute, no drive prefix, no NUL byte and no ".." component ('/' and '\'
+// both count).
 bool is_safe_relative_path(const std::string& path);
 
 } // namespace orvex::popcap_game

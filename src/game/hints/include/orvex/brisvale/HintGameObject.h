@@ -10,6 +10,14 @@ class HintGameObject : public popcap_game::logic::BaseGameObject {
 public:
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
+
+    // From 0 to 1; 1 means a hint is ready.
+    float charge() const { return charge_; }
+    // Adds delta and keeps the charge within 0 .. 1.
+    void add_charge(float delta);
+
+private:
+    float charge_ = 0.0f;
 };
 
 // The profile object "tutorial".

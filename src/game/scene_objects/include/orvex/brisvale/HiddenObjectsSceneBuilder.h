@@ -4,6 +4,8 @@
 // thread creates the scene.
 #pragma once
 
+#include "orvex/brisvale/ScenarioPaths.h"
+
 #include <orvex/popcap/xml/Document.h>
 #include <orvex/popcap_game/logic/SceneBuilder.h>
 
@@ -24,8 +26,5 @@ public:
     // An extra object added last; none here.
     virtual popcap_game::logic::BaseSceneObjectPtr create_extra_object(popcap_game::logic::BaseScene& scene);
 };
-
-// "root/scenes/" + scene + "/params".
-std::string scene_params_path(const std::string& scene);
 
 } // namespace orvex::brisvale

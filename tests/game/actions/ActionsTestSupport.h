@@ -1,0 +1,76 @@
+// Shared pieces of the scenario action tests: property files registered
+// from text, records read from them, and a running game over the hall and
+// garden scenes of the game core tests.
+#pragma once
+
+#include "GameTestSupport.h"
+
+#include "orvex/brisvale/EnumActions.h"
+
+#include <orvex/popcap/ConfigValues.h>
+#include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap_game/NamedProperties.h>
+#include <orvex/properties/PropertyView.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace actions_test {
+
+using namespace game_test;
+using Params = std::map<std::string, std::string>;
+
+inline std::string xml_document(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>" + body + "</root>\n";
+}
+
+inline void register_manager(const std::string& id, const std::string& body) {
+    const std::string file = "xml/test_" + id + ".xml";
+    write_file(file, xml_document(body));
+    orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(id, file);
+}
+
+inline bv::ActionVector read_actions(const std::string& list, const std::string& prefix, const std::string& id) {
+    bv::ActionVector out;
+    bv::enum_actions(list, prefix, id, out);
+    return out;
+}
+
+inline Params params_of(const orvex::popcap_game::NamedProperties& record) {
+    return Params(record.params().begin(), record.params().end());
+}
+
+inline std::string param(const orvex::popcap_game::NamedProperties& record, const std::string& key) {
+    std::string value = "<absent>";
+    record.get_param(key, value);
+    return value;
+}
+
+inline void set_design_mode(bool on) {
+    orvex::popcap::app_config().set(orvex::popcap::config_values::debug_design_mode.path(), on);
+    orvex::popcap::config_values::debug_design_mode.load();
+}
+
+// Design mode with its selecter registry for one test.
+class DesignMode {
+public:
+    DesignMode() {
+        set_design_mode(true);
+        orvex::properties::create_property_value_selecters();
+    }
+    ~DesignMode() {
+        orvex::properties::destroy_property_value_selecters();
+        set_design_mode(false);
+    }
+};
+
+// A game whose current scene is "hall" (level file given), "garden" beside
+// it; the recorder sees every custom action.
+class PlayFixture : public SessionFixture {
+protected:
+    void start(const std::string& hall_level) { start_step_game({"hall", "garden"}, {{"hall", hall_level}}); }
+    bv::BrisvaleScene& hall() { return static_cast<bv::BrisvaleScene&>(*game_->current_scene()); }
+};
+
+} // namespace actions_test

@@ -1,0 +1,232 @@
+// Conditions of actions evaluated against a running scene: one row per
+// condition type, the list stopping at its first failing node, the chance
+// draw, the scene a node is evaluated for, and unknown property data.
+#include "ActionsTestSupport.h"
+
+#include "orvex/brisvale/ActionConditions.h"
+#include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/KeyHolderSceneObject.h"
+
+#include <orvex/popcap_game/gui/LoadingScreen.h>
+#include <win/crt.h>
+
+using namespace actions_test;
+
+namespace {
+
+const std::string base = "root/scenes/hall/conditions";
+
+// Condition nodes below base, by name.
+const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
+<root><scenes><hall><params visit_once="false"/><conditions>
+<have_marks keys="lit; open"/><have_marks_2/><have_marks_3 keys="lit"/>
+<have_not_marks keys="lit; shut"/><have_not_marks_2/>
+<have_global_marks keys="won"/><have_global_marks_2/>
+<have_not_global_marks keys="won; lost"/>
+<item_in_inventory name="key; coin"/><item_in_inventory_2 name="key" exist="false"/><item_in_inventory_3/>
+<object_visible/><blink_enabled/><skipable_block_entered entered="false"/>
+<random/><random_2 percent="0.125"/><random_3 percent="0.005"/><random_4 percent="1.5"/><random_5 percent="-0.5"/>
+<random_6 percent="0.006"/>
+<hint_battery_full/><hint_battery_full_2 full="false"/>
+<current_scene/><current_scene_2 in_scene="false"/><current_scene_3 name="garden"/>
+<survey_mode/>
+</conditions></hall></scenes></root>
+)";
+
+class Conditions : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        start(hall_level);
+    }
+    void TearDown() override {
+        win::crt::set_rand_function(nullptr);
+        orvex::popcap_game::gui::survey_enabled() = false;
+        PlayFixture::TearDown();
+    }
+    bool holds(const std::string& list, const bv::BrisvaleScene* scene = nullptr) {
+        return bv::action_active_(scene ? *scene : hall(), list, base, "hall");
+    }
+    boost::shared_ptr<bv::KeyHolderSceneObject> add_marks() {
+        boost::shared_ptr<bv::KeyHolderSceneObject> marks(new bv::KeyHolderSceneObject());
+        hall().add_object(marks);
+        return marks;
+    }
+    void set_global_mark(const std::string& name) {
+        dispatch_custom(*session_, action("set_global_mark", {{"name", name}}));
+    }
+    template <class T>
+    boost::shared_ptr<T> game_object() {
+        return bv::find_game_object<T>(*game_);
+    }
+};
+
+TEST_F(Conditions, MarksOfTheScene) {
+    // No marks object: both kinds fail, even with empty keys.
+    for (const char* node : {"have_marks", "have_marks_2", "have_not_marks", "have_not_marks_2"})
+        EXPECT_FALSE(holds(node)) << node;
+    const auto marks = add_marks();
+    EXPECT_TRUE(holds("have_marks_2"));
+    EXPECT_TRUE(holds("have_not_marks_2"));
+    EXPECT_FALSE(holds("have_marks"));
+    EXPECT_TRUE(holds("have_not_marks"));
+    marks->set_mark("lit");
+    // The numbered node reads its own keys.
+    EXPECT_TRUE(holds("have_marks_3"));
+    EXPECT_FALSE(holds("have_marks"));
+    EXPECT_FALSE(holds("have_not_marks"));
+    marks->set_mark("open");
+    EXPECT_TRUE(holds("have_marks"));
+    EXPECT_TRUE(holds("have_marks; have_marks_3; have_marks_2"));
+}
+
+TEST_F(Conditions, GlobalMarksOfTheGame) {
+    EXPECT_TRUE(holds("have_global_marks_2"));
+    EXPECT_FALSE(holds("have_global_marks"));
+    EXPECT_TRUE(holds("have_not_global_marks"));
+    set_global_mark("won");
+    EXPECT_TRUE(holds("have_global_marks"));
+    EXPECT_FALSE(holds("have_not_global_marks"));
+}
+
+TEST_F(Conditions, ItemsInTheInventory) {
+    const auto inventory = game_object<bv::InventoryGameObject>();
+    ASSERT_TRUE(inventory);
+    EXPECT_TRUE(holds("item_in_inventory_3"));
+    EXPECT_FALSE(holds("item_in_inventory"));
+    EXPECT_TRUE(holds("item_in_inventory_2"));
+    inventory->place_entry(boost::shared_ptr<bv::InventorySlotGameObject>(new bv::InventoryItemGameObject("key")));
+    // Every listed name must be there.
+    EXPECT_FALSE(holds("item_in_inventory"));
+    EXPECT_FALSE(holds("item_in_inventory_2"));
+    inventory->place_entry(boost::shared_ptr<bv::InventorySlotGameObject>(new bv::InventoryItemGameObject("coin")));
+    EXPECT_TRUE(holds("item_in_inventory"));
+    // Without an inventory object even an empty list fails.
+    game_->remove_object(inventory.get());
+    EXPECT_FALSE(holds("item_in_inventory_3"));
+}
+
+TEST_F(Conditions, TestsThatHoldOrFailAtOnce) {
+    EXPECT_FALSE(holds("object_visible"));
+    EXPECT_TRUE(holds("blink_enabled"));
+    EXPECT_TRUE(holds("skipable_block_entered"));
+    EXPECT_TRUE(holds("true"));
+    EXPECT_FALSE(holds("false"));
+    EXPECT_TRUE(holds(""));
+    // Types outside the table hold.
+    EXPECT_TRUE(holds("wobble; wobble_2"));
+}
+
+TEST_F(Conditions, RandomDraws) {
+    static int next_draw = 0;
+    win::crt::set_rand_function([] { return next_draw; });
+    struct Case {
+        const char* node;
+        int below; // the draws 0 .. below - 1 hold
+    };
+    const Case cases[] = {{"random", 25}, {"random_2", 13}, {"random_3", 0},
+                          {"random_4", 100}, {"random_5", 0}, {"random_6", 1}};
+    for (const Case& c : cases)
+        for (int draw = 0; draw < 100; ++draw) {
+            // rand() % 100: a draw of 300 + d is d.
+            next_draw = 300 + draw;
+            EXPECT_EQ(holds(c.node), draw < c.below) << c.node << " draw " << draw;
+        }
+}
+
+TEST_F(Conditions, AFailingNodeEndsTheList) {
+    static int draws;
+    draws = 0;
+    win::crt::set_rand_function([] {
+        ++draws;
+        return 0;
+    });
+    EXPECT_FALSE(holds("false; random"));
+    EXPECT_EQ(draws, 0);
+    EXPECT_TRUE(holds("true; random"));
+    EXPECT_EQ(draws, 1);
+}
+
+TEST_F(Conditions, HintCharge) {
+    const auto hint = game_object<bv::HintGameObject>();
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(holds("hint_battery_full"));
+    EXPECT_TRUE(holds("hint_battery_full_2"));
+    hint->add_charge(0.6f);
+    hint->add_charge(0.6f);
+    EXPECT_FLOAT_EQ(hint->charge(), 1.0f);
+    EXPECT_TRUE(holds("hint_battery_full"));
+    EXPECT_FALSE(holds("hint_battery_full_2"));
+    game_->remove_object(hint.get());
+    EXPECT_FALSE(holds("hint_battery_full"));
+    EXPECT_FALSE(holds("hint_battery_full_2"));
+}
+
+TEST_F(Conditions, CurrentSceneIsTheSceneEvaluatedFor) {
+    bv::BrisvaleScene garden("garden");
+    // Without "name" the node means whichever scene it is evaluated for.
+    EXPECT_TRUE(holds("current_scene"));
+    EXPECT_TRUE(holds("current_scene", &garden));
+    EXPECT_FALSE(holds("current_scene_2"));
+    EXPECT_FALSE(holds("current_scene_2", &garden));
+    EXPECT_FALSE(holds("current_scene_3"));
+    EXPECT_TRUE(holds("current_scene_3", &garden));
+    // Nothing was written into the shared node.
+    auto* manager = orvex::popcap::PropertyManagerSelecter::instance()->find("hall");
+    EXPECT_FALSE(manager->find_properties(base + "/current_scene")->property("name"));
+}
+
+TEST_F(Conditions, SurveyMode) {
+    EXPECT_FALSE(holds("survey_mode"));
+    orvex::popcap_game::gui::survey_enabled() = true;
+    EXPECT_TRUE(holds("survey_mode"));
+}
+
+TEST_F(Conditions, UnknownPropertyDataGivesTheDefaults) {
+    // "nowhere" is no registered manager: every parameter takes its default.
+    EXPECT_TRUE(bv::action_active_(hall(), "current_scene; have_global_marks", base, "nowhere"));
+    // In the file "current_scene_2" asks for another scene; here it takes "in_scene" true.
+    EXPECT_TRUE(bv::action_active_(hall(), "current_scene_2", base, "nowhere"));
+    EXPECT_FALSE(bv::action_active_(hall(), "object_visible", base, "nowhere"));
+}
+
+TEST_F(Conditions, RecordsWithoutTheirKeysAreActive) {
+    auto record = std::make_shared<orvex::popcap_game::NamedProperties>("show_object");
+    EXPECT_TRUE(bv::action_active(record, hall()));
+    record->set_param("conditions", "false");
+    record->set_param("conditions_prop_base", base);
+    EXPECT_TRUE(bv::action_active(record, hall()));
+    record->set_param("property_manager_id", "hall");
+    EXPECT_FALSE(bv::action_active(record, hall()));
+    record->set_param("conditions", "");
+    EXPECT_TRUE(bv::action_active(record, hall()));
+}
+
+TEST_F(Conditions, AnyActionActiveSkipsActionsRunOnce) {
+    auto make = [](const std::string& prop_base, const std::string& conditions) {
+        auto record = std::make_shared<orvex::popcap_game::NamedProperties>("show_object");
+        record->set_param("prop_base", prop_base);
+        record->set_param("conditions", conditions);
+        record->set_param("conditions_prop_base", base);
+        record->set_param("property_manager_id", "hall");
+        return record;
+    };
+    const auto done = make("root/a", "true");
+    const auto blocked = make("root/b", "false");
+    EXPECT_TRUE(bv::any_action_active({blocked, done}, hall()));
+    ASSERT_TRUE(hall().mark_executed_once(done));
+    EXPECT_FALSE(bv::any_action_active({blocked, done}, hall()));
+    EXPECT_FALSE(bv::any_action_active({}, hall()));
+}
+
+TEST(ConditionNames, InTableOrder) {
+    const auto& names = bv::condition_type_names();
+    ASSERT_EQ(names.size(), 26u);
+    EXPECT_EQ(names.front(), "have_marks");
+    EXPECT_EQ(names[15], "objects_crossing");
+    EXPECT_EQ(names[22], "current_scene");
+    EXPECT_EQ(names.back(), "false");
+}
+
+} // namespace
