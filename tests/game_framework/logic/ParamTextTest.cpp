@@ -77,6 +77,9 @@ TEST(ParamText, TrailingNumbers) {
     EXPECT_FALSE(parse_trailing_number("12"));
     EXPECT_FALSE(parse_trailing_number(""));
     EXPECT_FALSE(parse_trailing_number("show_object"));
+    // A run past the int range is clamped, not undefined.
+    EXPECT_TRUE(parse_trailing_number("x_item_99999999999", &n));
+    EXPECT_EQ(n, 2147483647u);
 
     struct Case {
         const char* in;

@@ -146,7 +146,7 @@ bool parse_trailing_number(const std::string& text, unsigned* out) {
     if (start == text.size() || start == 0)
         return false;
     if (out)
-        *out = static_cast<unsigned>(std::atoi(text.c_str() + start));
+        *out = static_cast<unsigned>(text_to_int(text.substr(start)));
     return true;
 }
 

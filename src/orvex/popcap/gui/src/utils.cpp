@@ -1,6 +1,7 @@
 #include "orvex/popcap/utils.h"
 
 #include "orvex/popcap/Control.h"
+#include "orvex/popcap/Skin.h"
 #include "orvex/popcap/a3d/Animation.h"
 
 #include <d3d/framework/D3DImage.h>
@@ -27,6 +28,11 @@ Sexy::SexyAppBase* app_base() { return Sexy::gSexyAppBase; }
 math::Point2<int> content_offset() {
     if (!Sexy::gSexyAppBase) return {};
     return {Sexy::gSexyAppBase->mContentOffset.mX, Sexy::gSexyAppBase->mContentOffset.mY};
+}
+
+math::Dimensions2<int> application_dimensions() {
+    if (Sexy::gSexyAppBase) return {Sexy::gSexyAppBase->mWidth, Sexy::gSexyAppBase->mHeight};
+    return {content_dimensions().first, content_dimensions().second};
 }
 
 float random_in_range(float min, float max) {

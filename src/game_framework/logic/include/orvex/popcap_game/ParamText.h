@@ -42,7 +42,8 @@ template <>
 std::string to_string<const char*>(const char* value);
 
 // Whether the text ends in decimal digits and is not all digits; the
-// trailing run through atoi goes to out when given.
+// trailing run goes to out when given, clamped to the int32 range as
+// text_to_int does.
 bool parse_trailing_number(const std::string& text, unsigned* out = nullptr);
 // "show_object_3" -> "show_object" with separator "_"; "scene12" -> "scene"
 // with "". Texts without a trailing number, or all digits, stay unchanged

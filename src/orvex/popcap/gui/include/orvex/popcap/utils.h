@@ -35,6 +35,9 @@ class Control;
 // Application and numbers.
 Sexy::SexyAppBase* app_base();
 math::Point2<int> content_offset();
+// The framework application's window size; without an application the
+// content size of the skin settings.
+math::Dimensions2<int> application_dimensions();
 float random_in_range(float min, float max);
 void next_power_of_two(unsigned& value);
 Sexy::Color white_with_alpha(float alpha);
