@@ -47,6 +47,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::TakeableSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByNameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByTypeSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByContourSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::MultiItemByNameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BlinksSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByNameGroupManagerSceneObject);
@@ -76,6 +77,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::ContainerSceneObject",   "class orvex::brisvale::ContainerFaderSceneObject",
         "class orvex::brisvale::TakeableSceneObject",    "class orvex::brisvale::ItemByNameSceneObject",
         "class orvex::brisvale::ItemByTypeSceneObject",  "class orvex::brisvale::ItemByContourSceneObject",
+        "class orvex::brisvale::MultiItemByNameSceneObject",
         "class orvex::brisvale::InventoryItemSceneObject", "class orvex::brisvale::BlinksSceneObject",
         "class orvex::brisvale::ItemsByNameGroupManagerSceneObject",
         "class orvex::brisvale::KeyHolderSceneObject",   "class orvex::brisvale::SoundsSceneObject",

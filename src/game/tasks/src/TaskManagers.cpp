@@ -1,0 +1,50 @@
+#include "orvex/brisvale/TaskManagers.h"
+
+#include <m/stream.h>
+
+#include <algorithm>
+
+namespace orvex::brisvale {
+
+void NecessaryObjectsByNameSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
+void NecessaryObjectsByNameSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "NecessaryObjectsByNameSceneObject");
+}
+
+const ByNameTaskEntry* NecessaryObjectsByNameSceneObject::find_task_item(const std::string& name) const {
+    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const auto& e) { return e.name == name; });
+    return it == tasks_.end() ? nullptr : &*it;
+}
+
+void NecessaryObjectsByTypeSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
+void NecessaryObjectsByTypeSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "NecessaryObjectsByTypeSceneObject");
+}
+
+std::shared_ptr<ItemsByType> NecessaryObjectsByTypeSceneObject::find_type(const std::string& type) const {
+    const auto it = types_.find(type);
+    return it == types_.end() ? nullptr : it->second;
+}
+
+void NecessaryObjectsByTypeSceneObject::add_type(std::shared_ptr<ItemsByType> record) {
+    if (record) types_[record->type_name] = std::move(record);
+}
+
+void NecessaryObjectsByContourSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
+void NecessaryObjectsByContourSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "NecessaryObjectsByContourSceneObject");
+}
+
+const boost::weak_ptr<ItemByContourSceneObject>* find_by_pointer(const ContourItems& items,
+                                                                 const ItemByContourSceneObject* item) {
+    for (const auto& entry : items)
+        if (item && entry.lock().get() == item) return &entry;
+    return nullptr;
+}
+
+void ItemsByNameGroupManagerSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
+void ItemsByNameGroupManagerSceneObject::read(io::IStream& is) {
+    io::read_version(is, 0, "ItemsByNameGroupManagerSceneObject");
+}
+
+} // namespace orvex::brisvale

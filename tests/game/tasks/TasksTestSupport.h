@@ -1,0 +1,100 @@
+// Shared pieces of the task tests: the scene fixture of the scene-object
+// tests with a language text table, scene objects bound to a node of their
+// scene's level file, and a recorder of dispatched events.
+#pragma once
+
+#include "../scene_objects/SceneObjectsTestSupport.h"
+
+#include "orvex/brisvale/SceneObjectAction.h"
+#include "orvex/brisvale/TaskEvents.h"
+
+#include <orvex/popcap/LanguageText.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/Skin.h>
+#include <orvex/popcap/resources/ResourceManifest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tasks_test {
+
+using namespace scene_objects_test;
+
+// A scene object whose level-file node is "root/objects/" + its name in its
+// scene's level file, as the builder gives one.
+template <class Base>
+class Bound : public Base {
+public:
+    Bound(const std::string& scene, const std::string& name, std::int32_t deep_level = 0)
+        : Base(name, deep_level),
+          holder_(std::make_shared<orvex::popcap::PopCapPropertyHolder>("root/objects/" + name, scene)) {}
+    orvex::popcap::PopCapPropertyHolder* property_holder() const override { return holder_.get(); }
+    const std::shared_ptr<orvex::popcap::PopCapPropertyHolder>& holder() const { return holder_; }
+
+private:
+    std::shared_ptr<orvex::popcap::PopCapPropertyHolder> holder_;
+};
+
+// One dispatched event: its name and the object or custom record it names.
+struct Event {
+    std::string name;
+    logic::BaseSceneObjectPtr object;
+    orvex::popcap_game::NamedProperties custom;
+};
+
+class TasksFixture : public SceneFixture {
+protected:
+    void TearDown() override {
+        recorder_.reset();
+        orvex::popcap::destroy_skin();
+        orvex::popcap::detail::reset_language_texts();
+        orvex::popcap::set_skin_document_path("");
+        orvex::popcap::set_language_text_path("");
+        orvex::popcap::set_resource_manifest_path("properties/resources.xml");
+        resources_.reset();
+        SceneFixture::TearDown();
+    }
+
+    // A skin whose language text table has the given body.
+    void use_texts(const std::string& texts) {
+        write_file("skin.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n");
+        write_file("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>" + texts + "</root>\n");
+        write_file("xml/resources.xml",
+                   "<?xml version=\"1.0\"?>\n<ResourceManifest><Resources id=\"Test\"/></ResourceManifest>\n");
+        orvex::popcap::set_skin_document_path("skin.xml");
+        orvex::popcap::set_language_text_path("xml_en/en.xml");
+        orvex::popcap::set_resource_manifest_path("xml/resources.xml");
+        resources_ = std::make_unique<Sexy::ResourceManager>();
+        orvex::popcap::create_skin(resources_.get());
+    }
+
+    // Records every dispatch of the named events, in order.
+    void record(const std::vector<std::string>& names) {
+        recorder_ = boost::make_shared<logic::PacketActionRegistrator>(game_->action_dispatcher());
+        for (const auto& name : names) {
+            const logic::ActionId id(name);
+            recorder_->register_action(id, [this, name](const logic::BaseAction& action) {
+                Event event{name, {}, {}};
+                if (name == "custom_action")
+                    event.custom = static_cast<const logic::CustomActionEvent&>(action).properties;
+                else if (name == "item_by_name_change_title")
+                    event.custom.set_name(static_cast<const bv::ItemNameAction&>(action).name);
+                else
+                    event.object = static_cast<const bv::SceneObjectAction&>(action).object;
+                events_.push_back(std::move(event));
+            });
+        }
+    }
+    std::vector<std::string> event_names() const {
+        std::vector<std::string> names;
+        for (const auto& event : events_) names.push_back(event.name);
+        return names;
+    }
+
+    std::vector<Event> events_;
+    logic::PacketActionRegistratorPtr recorder_;
+    std::unique_ptr<Sexy::ResourceManager> resources_;
+};
+
+} // namespace tasks_test
