@@ -3,8 +3,10 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/TaskEvents.h"
 #include "orvex/brisvale/TaskHelpers.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/ptr.h>
 #include <m/stream.h>
@@ -122,6 +124,9 @@ void ItemByNameSceneObject::on_game_attached() {
     const std::string dependencies = task->property("dependencies", "");
     const std::string have = task->property("have_marks", "");
     const std::string not_have = task->property("not_have_marks", "");
+    // The editor offers the scene's material objects.
+    register_value_selecter(task->properties_name(), "dependencies",
+                            MaterialSceneObjectsPropertyValueSelecter::create(false, false, false));
     dependencies_ = properties::split_list(dependencies);
     have_marks_ = as_set(have);
     not_have_marks_ = as_set(not_have);
@@ -129,9 +134,7 @@ void ItemByNameSceneObject::on_game_attached() {
 
 std::wstring ItemByNameSceneObject::task_title() const {
     const logic::BaseScene* owner = scene();
-    // The display-name key: "root/object_names/" + scene (+ "/" + folder) + "/@" + name.
-    const std::string folder = objects_folder().empty() ? std::string() : "/" + objects_folder();
-    return skin_text("root/object_names/" + (owner ? owner->name() : std::string()) + folder + "/@" + name());
+    return skin_text(object_name_key(owner ? owner->name() : std::string(), objects_folder(), name()));
 }
 
 void ItemByNameSceneObject::set_group(const std::string& group) {
