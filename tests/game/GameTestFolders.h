@@ -37,4 +37,26 @@ inline std::string read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A fresh working folder per test inside the process home, the current
+// folder from enter() until leave(), then removed.
+class WorkFolder {
+public:
+    void enter(const fs::path& home) {
+        static int counter = 0;
+        path_ = home / ("work_" + std::to_string(++counter));
+        fs::create_directories(path_);
+        previous_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    void leave() {
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_, previous_;
+};
+
 } // namespace game_test_folders

@@ -284,11 +284,8 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = process_home();
-        static int counter = 0;
-        work_ = home_ / ("work_" + std::to_string(++counter));
-        fs::create_directories(work_);
-        previous_ = fs::current_path();
-        fs::current_path(work_);
+        work_folder_.enter(home_);
+        work_ = work_folder_.path();
         std::error_code ec;
         fs::remove_all(orvex::popcap_game::profiles_folder(), ec);
         orvex::popcap::PropertyManagerSelecter::set_instance(std::make_shared<orvex::popcap::PropertyManagerSelecter>());
@@ -296,9 +293,7 @@ protected:
     }
     void TearDown() override {
         orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(work_, ec);
+        work_folder_.leave();
     }
     // Scenario and level files; every scene gets a level file.
     void write_scenes(const std::vector<std::string>& scenes,
@@ -309,7 +304,8 @@ protected:
                        levels.count(scene) ? levels.at(scene) : level_xml(scene));
     }
 
-    fs::path home_, work_, previous_;
+    fs::path home_, work_;
+    game_test_folders::WorkFolder work_folder_;
 };
 
 // A game session with a recorder on its dispatcher and room for a step game;

@@ -86,11 +86,7 @@ inline std::size_t bytes_left_after_read(orvex::io::Object& object, const std::s
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        work_ = process_home() / ("work_" + std::to_string(++counter));
-        fs::create_directories(work_);
-        previous_ = fs::current_path();
-        fs::current_path(work_);
+        work_.enter(process_home());
         orvex::popcap::PropertyManagerSelecter::set_instance(
             std::make_shared<orvex::popcap::PropertyManagerSelecter>());
         bv::register_game_classes();
@@ -106,9 +102,7 @@ protected:
         orvex::resources::set_resource_manager(nullptr);
         grm_.stop();
         orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(work_, ec);
+        work_.leave();
     }
 
     // Whether the resource manager reports everything loaded.
@@ -131,7 +125,7 @@ protected:
     void detach(const boost::shared_ptr<bv::BrisvaleScene>& scene) { game_->remove_object(scene.get()); }
     void update(float seconds = 0.02f) { game_->update(seconds); }
 
-    fs::path work_, previous_;
+    game_test_folders::WorkFolder work_;
     orvex::resources::GroupResourceManager grm_;
     logic::BaseGameSession session_;
     boost::shared_ptr<logic::BaseGame> game_;
