@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -80,7 +81,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Where a crash writes its dump (a stack text on this platform).
+// Where a crash writes its dump (a stack text on this platform). The
+// fatal-signal handler uses the names as prepare_crash_dump last took them.
 extern std::string dump_file_name_setting;
 extern std::string dump_name_suffix_setting;
 std::string minidump_file_name();
@@ -95,12 +97,103 @@ struct CrashInfo {
 
 // Writes the call stack into the executable's log and into the file; there
 // is no Windows minidump on this platform, so the file holds the fault and
-// the stack as text. True when the file was written.
+// the stack as text, with names and source places. True when the file was
+// written. Not for a signal handler: it allocates.
 bool write_minidump(const std::string& file_name, const CrashInfo* info);
 // The dump file name setting, else "<executable base><suffix>.dmp" in the
-// current folder; then write_minidump.
-void write_crash_minidump(const CrashInfo* info);
+// current folder.
 std::string crash_dump_file_name();
+// Takes the crash dump's file name, the executable's name and the unwinder's
+// first use ahead of a crash, into static storage. Done when a filter is
+// installed; call it again after changing the dump name settings.
+void prepare_crash_dump();
+// The crash dump from a fatal-signal handler: async-signal-safe (no
+// allocation, no locks, write(2) into static buffers). Writes the fault and
+// the raw frames (address, exported symbol and offset, module and offset)
+// into the prepared file and into the executable's log. False when the file
+// could not be written.
+bool write_crash_minidump(const CrashInfo* info);
+// minidump_file_name() as prepare_crash_dump took it ("" before); for the
+// fatal-signal handler.
+const char* prepared_minidump_file_name();
+
+// ---- pieces for fatal-signal handlers: no allocation, no locks ----
+
+// Text in a fixed array; what does not fit is cut off.
+template <std::size_t Capacity>
+class FixedText {
+public:
+    void add(const char* text) {
+        if (!text) return;
+        while (*text && size_ + 1 < Capacity) data_[size_++] = *text++;
+        data_[size_] = '\0';
+    }
+    void add(char c) {
+        const char text[2] = {c, '\0'};
+        add(text);
+    }
+    // Hexadecimal (upper case unless lower), at least `width` digits.
+    void hex(std::uint64_t value, int width, bool lower = false) {
+        char digits[17];
+        int n = 0;
+        const char* set = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+        do {
+            digits[n++] = set[value & 15];
+            value >>= 4;
+        } while (value && n < 16);
+        while (n < width && n < 16) digits[n++] = '0';
+        while (n) add(digits[--n]);
+    }
+    void dec(std::int64_t value) {
+        std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+        if (value < 0) {
+            add('-');
+            magnitude = 0 - magnitude;
+        }
+        char digits[21];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude && n < 20);
+        while (n) add(digits[--n]);
+    }
+    void clear() {
+        size_ = 0;
+        data_[0] = '\0';
+    }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char data_[Capacity] = {};
+    std::size_t size_ = 0;
+};
+
+// The calling thread's return addresses, newest first; `fault` is the index
+// of the interrupted frame (the faulting instruction itself, found behind a
+// signal frame), or -1.
+struct CrashFrames {
+    static constexpr int capacity = 64;
+    void* address[capacity];
+    int count = 0;
+    int fault = -1;
+};
+void collect_crash_frames(CrashFrames& frames);
+
+// Module (file name without folder), one-based loadable segment and offset in
+// it of an address; the module is null when no loaded object holds it.
+struct LogicalAddress {
+    const void* address = nullptr;
+    const char* module = nullptr;
+    unsigned section = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t module_offset = 0; // from the module's load address
+};
+LogicalAddress logical_address(const void* address);
+
+// write(2) until all is written or it fails.
+void write_fully(int fd, const char* data, std::size_t size);
 
 // The fatal-signal handler: writes the crash dump, then lets the signal take
 // its default course.

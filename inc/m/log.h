@@ -2,6 +2,7 @@
 // settings, and the log file stream buffer that prefixes every line.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,9 @@ public:
     // Starts a record: writes out text pending under another name or level.
     void begin_record(const char* name, int level, int verbosity);
     std::recursive_mutex& mutex() { return mutex_; }
+    // The open file's descriptor, or -1; read without the lock (for the
+    // fatal-signal handler, which writes to it with write(2)).
+    int descriptor() const { return descriptor_.load(std::memory_order_acquire); }
 
     // Redirects the debugger copy of errors and warnings (stderr by default)
     // and decides whether it is taken; for tests.
@@ -97,6 +101,7 @@ private:
     std::recursive_mutex mutex_;
     std::ostream* debugger_out_ = nullptr;
     File file_;
+    std::atomic<int> descriptor_{-1};
     std::ios_base::openmode mode_{};
     std::string file_name_;
     std::unique_ptr<char[]> buffer_;
@@ -164,6 +169,9 @@ using LogStreamFactory = LogStream* (*)();
 
 // The executable's log stream, built once.
 LogStream* default_log_stream();
+// The descriptor of the executable's log file once it is open, else -1;
+// takes no lock and allocates nothing (for the fatal-signal handler).
+int default_log_descriptor();
 
 // A named source of log records with a fixed level and default verbosity.
 class LogChannel {

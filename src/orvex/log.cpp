@@ -136,6 +136,7 @@ LogFileBuf::LogFileBuf() {
 LogFileBuf::~LogFileBuf() {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     write_out();
+    descriptor_.store(-1, std::memory_order_release);
     file_.close();
 }
 
@@ -193,6 +194,7 @@ bool LogFileBuf::write_out() {
         bool opened = open_with_fallbacks(file_, bare ? "./" + file_name_ : file_name_, mode_, &open_in_folder);
         --thread_log_suspension();
         if (!opened) file_name_.clear();
+        else descriptor_.store(file_.handle(), std::memory_order_release);
     }
     const char* begin = pbase();
     const char* end = pptr();
@@ -255,10 +257,23 @@ std::string beside_executable(const char* file_name) {
 
 } // namespace
 
+namespace {
+std::atomic<LogFileBuf*> default_log_buf{nullptr};
+}
+
 LogStream* default_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(log_lock());
-    static LogStream* stream = make_file_stream(log_file_name().c_str());
+    static LogStream* stream = [] {
+        LogStream* made = make_file_stream(log_file_name().c_str());
+        default_log_buf.store(&made->file_buf(), std::memory_order_release);
+        return made;
+    }();
     return stream;
+}
+
+int default_log_descriptor() {
+    const LogFileBuf* buf = default_log_buf.load(std::memory_order_acquire);
+    return buf ? buf->descriptor() : -1;
 }
 
 LogStream* d3d_log_stream() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "allocation_guard.h"
 #include "core_test_support.h"
 
 #include <link.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -61,6 +63,17 @@ bool program_has_line_table() {
         if (section.sh_name < table.size() && std::string(table.c_str() + section.sh_name) == ".debug_line")
             return section.sh_size > 0;
     return false;
+}
+
+[[gnu::noinline]] void write_through_null() {
+    volatile int* volatile pointer = nullptr;
+    *pointer = 42;
+}
+
+// The default dump with the allocation guard raised.
+void dump_without_allocating(const CrashInfo* info) {
+    test::forbid_allocation();
+    crash_dump_filter(info);
 }
 
 [[gnu::noinline]] std::string stack_of_named_function() {
@@ -206,4 +219,51 @@ TEST(Minidump, AFatalSignalWritesTheCrashDump) {
     std::string dump = read_file(work_dir / "orvex_ErrorReport.dmp");
     EXPECT_NE(dump.find("Signal: 11 SIGSEGV\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("CallStack:"), std::string::npos);
+}
+
+// The handler runs where the fault hit: maybe inside the allocator or with
+// the log locked by another thread. It allocates nothing, waits for no lock
+// (else the alarm would end the child with SIGALRM) and writes under the
+// names prepared before.
+TEST(Minidump, TheFatalSignalPathNeitherAllocatesNorWaitsForTheLog) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer keeps its own fatal-signal handlers";
+#endif
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const fs::path dump_file = work_dir / "prepared.dmp";
+    fs::remove(dump_file);
+    EXPECT_EXIT(
+        {
+            general_info_channel().record() << "before the crash" << std::endl;
+            dump_file_name_setting = dump_file.string();
+            prepare_crash_dump();
+            std::atomic<bool> locked{false};
+            std::thread([&locked] {
+                default_log_stream()->file_buf().mutex().lock();
+                locked = true;
+                for (;;) ::pause();
+            }).detach();
+            while (!locked) std::this_thread::yield();
+            install_exception_filter(&dump_without_allocating);
+            write_through_null();
+            std::_Exit(4);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string dump = read_file(dump_file);
+    EXPECT_EQ(dump.rfind("Crash report of orvex_ErrorReport\nSignal: 11 SIGSEGV\nAddress: 0x00000000\n"
+                         "\nCallStack:\n\n",
+                         0),
+              0u)
+        << dump;
+    // The first frame is the faulting one, in the program: the handler's own
+    // frames are left out.
+    const std::size_t first = dump.find("\nCallStack:\n\n") + 13;
+    const std::string first_line = dump.substr(first, dump.find('\n', first) - first);
+    EXPECT_TRUE(std::regex_match(first_line, std::regex(R"(\S+\(\);  // orvex_ErrorReport\+0x[0-9a-f]+)")))
+        << dump;
+    EXPECT_EQ(dump.substr(dump.size() - 2), "\n\n");
+    const std::string log = read_file(work_dir / log_file_name());
+    EXPECT_NE(log.find(dump.substr(dump.find("\nCallStack:"))), std::string::npos)
+        << "the stack is in the log as well:\n"
+        << log;
 }

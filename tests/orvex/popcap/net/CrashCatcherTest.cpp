@@ -1,6 +1,7 @@
 #include "orvex/popcap/CrashCatcher.h"
 
 #include "../DataTestSupport.h"
+#include "../../allocation_guard.h"
 
 #include "netkit/LoopbackServer.h"
 
@@ -38,6 +39,13 @@ namespace crash = orvex::popcap::crash;
     std::thread([] { throw std::runtime_error("level file broken"); }).join();
 }
 
+// The catcher's filter with the allocation guard raised: without an
+// application (whose demo recording is closed last) nothing allocates.
+void catch_without_allocating(const orvex::CrashInfo* info) {
+    orvex::test::forbid_allocation();
+    crash::crash_exception_filter(info);
+}
+
 std::string line_after(const std::string& text, const std::string& prefix) {
     const std::size_t at = text.find(prefix);
     if (at == std::string::npos) return {};
@@ -69,6 +77,7 @@ TEST(CrashCatcher, ChildThatCrashesLeavesCrashTxt) {
                     return 0;
                 });
                 crash::install_crash_filter();
+                orvex::install_exception_filter(&catch_without_allocating);
                 c.crash();
                 std::_Exit(4);
             },

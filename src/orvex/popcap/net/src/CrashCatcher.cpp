@@ -6,11 +6,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
-#include <unwind.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,54 +19,8 @@ namespace orvex::popcap::crash {
 
 namespace {
 
-// Text built in static storage with no allocation, for the signal handler.
-class FixedText {
-public:
-    void add(const char* text) {
-        if (!text) return;
-        while (*text && size_ + 1 < sizeof data_) data_[size_++] = *text++;
-        data_[size_] = '\0';
-    }
-    void add(char c) {
-        const char text[2] = {c, '\0'};
-        add(text);
-    }
-    // Upper-case hexadecimal, at least `width` digits.
-    void hex(std::uint64_t value, int width, bool lower = false) {
-        char digits[17];
-        int n = 0;
-        const char* set = lower ? "0123456789abcdef" : "0123456789ABCDEF";
-        do {
-            digits[n++] = set[value & 15];
-            value >>= 4;
-        } while (value && n < 16);
-        while (n < width && n < 16) digits[n++] = '0';
-        while (n) add(digits[--n]);
-    }
-    void dec(std::int64_t value) {
-        if (value < 0) {
-            add('-');
-            value = -value;
-        }
-        char digits[21];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value && n < 20);
-        while (n) add(digits[--n]);
-    }
-    void clear() {
-        size_ = 0;
-        data_[0] = '\0';
-    }
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    char data_[32768] = {};
-    std::size_t size_ = 0;
-};
+// The report's text in static storage, for the signal handler.
+using FixedText = orvex::FixedText<32768>;
 
 FixedText report_text;
 FixedText title_text;
@@ -95,43 +47,7 @@ int si_code_of(const T& info) {
         return 0;
 }
 
-// Module, one-based loadable segment and offset in it of an address.
-struct Logical {
-    const void* address = nullptr;
-    const char* module = nullptr;
-    unsigned section = 0;
-    std::uint64_t offset = 0;
-};
-
-int find_segment(dl_phdr_info* info, std::size_t, void* data) {
-    auto* logical = static_cast<Logical*>(data);
-    const auto address = reinterpret_cast<std::uintptr_t>(logical->address);
-    unsigned loadable = 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_LOAD) continue;
-        ++loadable;
-        const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
-        if (address >= begin && address < begin + ph.p_memsz) {
-            logical->section = loadable;
-            logical->offset = address - begin;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-Logical logical_address(const void* address) {
-    Logical logical;
-    logical.address = address;
-    Dl_info dl{};
-    if (address && ::dladdr(address, &dl) && dl.dli_fname) {
-        const char* slash = std::strrchr(dl.dli_fname, '/');
-        logical.module = slash ? slash + 1 : dl.dli_fname;
-    }
-    if (address) ::dl_iterate_phdr(&find_segment, &logical);
-    return logical;
-}
+using Logical = LogicalAddress;
 
 void add_logical(FixedText& text, const Logical& logical) {
     text.hex(logical.section, 4);
@@ -139,32 +55,9 @@ void add_logical(FixedText& text, const Logical& logical) {
     text.hex(logical.offset, 8);
 }
 
-// The frames of the crashing thread, newest first; `fault` is the index of
-// the interrupted frame (its address is the faulting instruction itself,
-// found behind the signal frame), or -1.
-struct Frames {
-    void* address[64];
-    int count = 0;
-    int fault = -1;
-};
+CrashFrames stack_frames;
 
-_Unwind_Reason_Code collect_frame(_Unwind_Context* context, void* data) {
-    auto* frames = static_cast<Frames*>(data);
-    if (frames->count == 64) return _URC_END_OF_STACK;
-    int before_instruction = 0;
-    const _Unwind_Ptr ip = _Unwind_GetIPInfo(context, &before_instruction);
-    if (!ip) return _URC_END_OF_STACK;
-    if (before_instruction && frames->fault < 0 && frames->count > 0) frames->fault = frames->count;
-    frames->address[frames->count++] = reinterpret_cast<void*>(ip);
-    return _URC_NO_REASON;
-}
-
-Frames stack_frames;
-
-void collect_stack() {
-    stack_frames = Frames();
-    _Unwind_Backtrace(&collect_frame, &stack_frames);
-}
+void collect_stack() { collect_crash_frames(stack_frames); }
 
 void write_stack(FixedText& text) {
     // From the interrupted frame on: the handler's own frames say nothing.
@@ -288,28 +181,19 @@ void build_report(const CrashInfo& info) {
     add_logical(title_text, logical);
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 void write_file(const char* name, const FixedText& text) {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    write_all(fd, text.data(), text.size());
+    write_fully(fd, text.data(), text.size());
     ::close(fd);
 }
 
-void append_pending(const char* key, const std::string& value) {
+void append_pending(const char* key, const char* value) {
     const int fd = ::open("crash.pending", O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;
-    write_all(fd, key, std::strlen(key));
-    write_all(fd, value.data(), value.size());
-    write_all(fd, "\n", 1);
+    write_fully(fd, key, std::strlen(key));
+    write_fully(fd, value, std::strlen(value));
+    write_fully(fd, "\n", 1);
     ::close(fd);
 }
 
@@ -361,14 +245,15 @@ void crash_handler(const CrashInfo* info) {
     pending_text.add("\n");
     write_file("crash.pending", pending_text);
 
-    if (write_dump.load()) write_crash_minidump(info);
+    const bool dumped = write_dump.load() && write_crash_minidump(info);
+    const char* named_dump = prepared_minidump_file_name();
+    if (dumped && *named_dump) append_pending("dump=", named_dump);
+    // Last, as it allocates: the running demo recording is closed and named.
     if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
         if (app->IsRecording()) {
             const std::string demo = app->write_crash_demo();
-            if (!demo.empty()) append_pending("demo=", demo);
+            if (!demo.empty()) append_pending("demo=", demo.c_str());
         }
-        const std::string dump = minidump_file_name();
-        if (!dump.empty() && file_exists(dump)) append_pending("dump=", dump);
         app->mRecordingDemoBuffer = false;
         app->mPlayingDemoBuffer = false;
     }
