@@ -42,9 +42,4 @@ const boost::weak_ptr<ItemByContourSceneObject>* find_by_pointer(const ContourIt
     return nullptr;
 }
 
-void ItemsByNameGroupManagerSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
-void ItemsByNameGroupManagerSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "ItemsByNameGroupManagerSceneObject");
-}
-
 } // namespace orvex::brisvale

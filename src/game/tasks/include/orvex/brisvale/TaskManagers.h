@@ -2,6 +2,7 @@
 // tasks and of the item-by-name groups.
 #pragma once
 
+#include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <orvex/popcap_game/logic/Objects.h>
@@ -75,11 +76,5 @@ private:
 // The entry holding that very item; null when absent.
 const boost::weak_ptr<ItemByContourSceneObject>* find_by_pointer(const ContourItems& items,
                                                                  const ItemByContourSceneObject* item);
-
-class ItemsByNameGroupManagerSceneObject : public popcap_game::logic::BaseSceneObject {
-public:
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-};
 
 } // namespace orvex::brisvale
