@@ -111,6 +111,17 @@ TEST_F(BeeRondoTest, TheDefaultsAreReadyAtOnce) {
     EXPECT_EQ(value("/bee_buttons/button_4", "item_placed"), "true");
 }
 
+TEST_F(BeeRondoTest, InDesignModeABeeTakesTheSizeOfItsNormalPicture) {
+    configure(rondo());
+    callback->design_mode = true;
+    resources->images["bee_2_normal"] = picture(24, 18, 0xFF00FF00u);
+    auto board = open(data);
+    EXPECT_EQ(value("/bee_buttons/button_2", "dimensions"), "24; 18");
+    EXPECT_EQ(value("/bee_buttons/button_3", "dimensions"), "20; 20");
+    // The fallbacks: active from normal, selected from active.
+    EXPECT_EQ(board->circle()->bees()[1].button->selected_image(), resources->images["bee_2_normal"]);
+}
+
 TEST_F(BeeRondoTest, ClicksAreIgnoredWhileARollMovesOrTheDiscTurnsOrWhenBeeAndSlotAgree) {
     configure(rondo());
     auto board = open(data);

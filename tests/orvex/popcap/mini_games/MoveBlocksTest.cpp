@@ -2,6 +2,7 @@
 
 #include <orvex/popcap/mini_games/MoveBlocksMiniGameControl.h>
 #include <orvex/popcap/mini_games/BlocksRenderable.h>
+#include <orvex/properties/PropertyView.h>
 
 #include <gtest/gtest.h>
 
@@ -252,11 +253,16 @@ TEST_F(MoveBlocksTest, AZeroCellSideNeverSteps) {
     resources->images["user_2"] = picture(120, 0, blue);
     auto board = open(data);
     EXPECT_EQ(board->board()->cell_side(), 0u);
-    screen.move(130, 50);
-    screen.press(130, 50);
-    screen.move(400, 50);
-    screen.release(400, 50);
-    SUCCEED(); // no hang: the step loop ends
+    // Every block now stands at the field's corner; the vertical car (60
+    // across, 120 down) is hit, dragged far down and released: the step
+    // loop ends and neither the drag nor the release moves it.
+    screen.move(130, 60);
+    screen.press(130, 60);
+    EXPECT_EQ(board->board()->dragged(), 1);
+    screen.move(130, 400);
+    EXPECT_EQ(board->board()->blocks()[1].offset, 340);
+    screen.release(130, 400);
+    EXPECT_EQ(item(1).y, 0);
 }
 
 TEST_F(MoveBlocksTest, TheRecordHasItsGoldenBytes) {
@@ -317,6 +323,30 @@ TEST_F(MoveBlocksTest, ARecordSavedDuringTheExitSlidesOutOnOpening) {
     ASSERT_TRUE(board->board()->exit_mover());
     frames(2, 500);
     EXPECT_TRUE(callback->complete);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoveBlocksTest, InDesignModeTheFieldTakesTheGridSizeAndDirOffersItsTwoValues) {
+    configure(grid);
+    callback->design_mode = true;
+    orvex::properties::create_property_value_selecters();
+    struct Selecters {
+        ~Selecters() { orvex::properties::destroy_property_value_selecters(); }
+    } selecters;
+    auto board = open(data);
+    EXPECT_EQ(value("/board", "dimensions"), "300; 240");
+    edit("", "table_dim", "6; 2");
+    frame(10);
+    EXPECT_EQ(value("/board", "dimensions"), "360; 120");
+    auto dir = std::dynamic_pointer_cast<orvex::properties::StringsContainerPropertyValueSelecter>(
+        orvex::properties::property_value_selecters()->get(std::string(set) + "/items/car", "dir"));
+    ASSERT_TRUE(dir);
+    ASSERT_EQ(dir->size(), 2u);
+    EXPECT_EQ(dir->value(0), "hor");
+    EXPECT_EQ(dir->value(1), "ver");
 }
 
 } // namespace

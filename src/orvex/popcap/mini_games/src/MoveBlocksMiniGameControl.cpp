@@ -305,7 +305,9 @@ void MoveBlocksMiniGameControl::BoardControl::drag_to(math::Point2<int> cursor) 
 void MoveBlocksMiniGameControl::BoardControl::end_drag() {
     if (dragged_ != -1 && !exit_mover_) {
         Block& block = blocks_[dragged_];
-        if (block.offset != 0 && static_cast<unsigned>(std::abs(block.offset)) >= (cell_width_ >> 1))
+        // Without a cell side there is no cell to snap to.
+        if (cell_width_ > 0 && block.offset != 0 &&
+            static_cast<unsigned>(std::abs(block.offset)) >= (cell_width_ >> 1))
             step(dragged_, block.offset > 0);
         block.offset = 0;
     }
