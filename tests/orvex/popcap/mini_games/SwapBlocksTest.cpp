@@ -120,6 +120,34 @@ TEST_F(SwapBlocksTest, HoverOffersNeedElevenPixelsFromTheCrossingEdges) {
     }
 }
 
+// A control above the field that processes every cursor event.
+class Cover : public orvex::popcap::Control {
+public:
+    orvex::popcap::EventFilterResult filter_event(const orvex::popcap::events::Event& event) override {
+        return dynamic_cast<const orvex::popcap::events::CursorEvent*>(&event) != nullptr;
+    }
+    orvex::popcap::EventProcessResult process_event(const orvex::popcap::events::Event&) override { return true; }
+};
+
+TEST_F(SwapBlocksTest, AnEventAnotherControlProcessedIsLeftToItButStillReachesTheHost) {
+    configure(table());
+    auto board = open(data);
+    Cover cover;
+    cover.resize({800, 600});
+    board->add_child(&cover);
+    screen.move(135, 70);
+    screen.press(135, 70);
+    screen.release(135, 70);
+    frames(2, 500);
+    EXPECT_EQ(board->board()->candidate(), (std::array<int, 4>{-1, -1, -1, -1}));
+    EXPECT_TRUE(callback->cursors.empty());
+    EXPECT_TRUE(callback->sounds.empty());
+    EXPECT_EQ(data->cells[0][0].type, "b");
+    ASSERT_EQ(callback->events.size(), 3u);
+    for (bool processed : callback->events) EXPECT_TRUE(processed);
+    cover.remove_from_parent();
+}
+
 TEST_F(SwapBlocksTest, TheNormalCursorIsRestoredOnceWhenTheOfferEnds) {
     configure(table());
     auto board = open(data);
