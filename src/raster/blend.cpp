@@ -1,6 +1,10 @@
 #include "colour_entries.h"
 #include "copy_routines.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace orvex::g {
 
 namespace {
@@ -36,8 +40,72 @@ inline void blend_pixel(std::uint8_t* tp, const std::uint8_t* sp, std::uint32_t 
     }
 }
 
+// Formats of four bytes whose colour channels are whole bytes 0, 1 and 2.
+template <class F>
+inline constexpr bool byte_channels = F::size == 4 && F::r_bits == 8 && F::g_bits == 8 && F::b_bits == 8 &&
+                                      F::g_shift == 8 && F::r_shift + F::b_shift == 16 && F::r_shift % 16 == 0;
+
+// blend_pixel<F, F> for n pixels of those formats: red and blue mixed
+// together in one word, green beside them; each channel rounds as
+// mix_channel does and the top byte stays.
+template <int N>
+inline void blend_bytes(std::uint8_t* tp, const std::uint8_t* sp, int n, std::uint32_t w) {
+    std::uint32_t d[N], s[N];
+    std::memcpy(d, tp, std::size_t(n) * 4);
+    std::memcpy(s, sp, std::size_t(n) * 4);
+    const std::uint32_t keep = 256 - w;
+    for (int i = 0; i < N; ++i) {
+        const std::uint32_t rb =
+            (((d[i] & 0x00FF00FFu) * keep >> 8) & 0x00FF00FFu) + (((s[i] & 0x00FF00FFu) * w >> 8) & 0x00FF00FFu);
+        const std::uint32_t g =
+            (((d[i] & 0x0000FF00u) * keep >> 8) & 0x0000FF00u) + (((s[i] & 0x0000FF00u) * w >> 8) & 0x0000FF00u);
+        d[i] = (d[i] & 0xFF000000u) | rb | g;
+    }
+    std::memcpy(tp, d, std::size_t(n) * 4);
+}
+
+// A row of those pixels; four at a time in 16-bit lanes where SSE2 is
+// there (the same products, shifts and sums per channel).
+inline void blend_row_bytes(std::uint8_t* tp, const std::uint8_t* sp, int n, std::uint32_t w) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(short(256 - w)), weight = _mm_set1_epi16(short(w));
+    const __m128i top = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tp + i * 4));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i * 4));
+        auto mix = [&](__m128i dh, __m128i sh) {
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dh, keep), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(sh, weight), 8));
+        };
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        const __m128i out = _mm_or_si128(_mm_and_si128(d, top), _mm_andnot_si128(top, _mm_packus_epi16(lo, hi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tp + i * 4), out);
+    }
+#endif
+    for (; i + 8 <= n; i += 8) blend_bytes<8>(tp + i * 4, sp + i * 4, 8, w);
+    for (; i < n; ++i) blend_bytes<1>(tp + i * 4, sp + i * 4, 1, w);
+}
+
 template <class S, class T, bool Keyed>
 void blend_block(Image& target, int x, int y, Image& source, const math::Rect2& src, std::uint32_t w) {
+    // Whole rows, except within one image: there the blend goes pixel by
+    // pixel, reading pixels it wrote.
+    if constexpr (std::is_same_v<S, T> && byte_channels<T> && !Keyed) {
+        if (&target != &source) {
+            // The plain form's opacities 0 and 255 skip and copy.
+            if (T::kind != kind_rgbx8888 && (w == 0 || w == 255)) {
+                if (w == 255)
+                    detail::copy_block<S, T, false>(target, x, y, source, src);
+                return;
+            }
+            detail::locked_rows(target, x, y, source, src,
+                                [w](std::uint8_t* tp, const std::uint8_t* sp, int n) { blend_row_bytes(tp, sp, n, w); });
+            return;
+        }
+    }
     detail::pair_block<S, T, Keyed>(target, x, y, source, src,
                                     [w](std::uint8_t* tp, const std::uint8_t* sp) { blend_pixel<S, T>(tp, sp, w); });
 }

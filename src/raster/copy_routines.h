@@ -15,10 +15,10 @@ template <class S, class T>
 inline constexpr bool whole_pixel =
     std::is_same_v<S, T> || (std::is_same_v<S, Rgba8888> && std::is_same_v<T, Rgbx8888>);
 
-// Runs step(target pixel, source pixel) over a block of source pixels of
-// SSize bytes and target pixels of TSize bytes, once both are locked.
-template <int SSize, int TSize, class Step>
-void locked_block(Image& target, int x, int y, Image& source, math::Rect2 src, Step step) {
+// Runs row(target row, source row, width) over a block of the source
+// rectangle placed at (x, y) in the target, once both are locked.
+template <class Row>
+void locked_rows(Image& target, int x, int y, Image& source, math::Rect2 src, Row row) {
     if (!detail::fit_block(target, x, y, source, src))
         return;
     const int w = src.right - src.left, h = src.bottom - src.top;
@@ -31,12 +31,18 @@ void locked_block(Image& target, int x, int y, Image& source, math::Rect2 src, S
     source.lock(sl, &src, lock_read_only);
     if (!sl.bits)
         return;
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* sp = sl.bits + std::ptrdiff_t(row) * sl.pitch;
-        std::uint8_t* tp = tl.bits + std::ptrdiff_t(row) * tl.pitch;
+    for (int r = 0; r < h; ++r)
+        row(tl.bits + std::ptrdiff_t(r) * tl.pitch, sl.bits + std::ptrdiff_t(r) * sl.pitch, w);
+}
+
+// Runs step(target pixel, source pixel) over a block of source pixels of
+// SSize bytes and target pixels of TSize bytes, once both are locked.
+template <int SSize, int TSize, class Step>
+void locked_block(Image& target, int x, int y, Image& source, const math::Rect2& src, Step step) {
+    locked_rows(target, x, y, source, src, [&](std::uint8_t* tp, const std::uint8_t* sp, int w) {
         for (int col = 0; col < w; ++col, sp += SSize, tp += TSize)
             step(tp, sp);
-    }
+    });
 }
 
 // The same over a pair of formats, leaving out source pixels equal to the
@@ -51,6 +57,15 @@ void pair_block(Image& target, int x, int y, Image& source, const math::Rect2& s
         }
         step(tp, sp);
     });
+}
+
+// memcpy of a row in fixed 64-byte pieces: the library's own copy of a
+// variable size turns to string instructions that some processors run far
+// slower on rows a page apart.
+inline void copy_bytes(std::uint8_t* tp, const std::uint8_t* sp, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) std::memcpy(tp + i, sp + i, 64);
+    if (i < n) std::memcpy(tp + i, sp + i, n - i);
 }
 
 // One pixel as the copy writes it: whole, or converted in place.
@@ -90,6 +105,15 @@ inline void mix_colour(std::uint8_t* tp, std::uint32_t s, std::uint32_t a) {
 
 template <class S, class T, bool Keyed>
 void copy_block(Image& target, int x, int y, Image& source, const math::Rect2& src) {
+    // Within one image the copy goes pixel by pixel, reading pixels it wrote.
+    if constexpr (whole_pixel<S, T> && !Keyed) {
+        if (&target != &source) {
+            locked_rows(target, x, y, source, src, [](std::uint8_t* tp, const std::uint8_t* sp, int w) {
+                copy_bytes(tp, sp, std::size_t(w) * S::size);
+            });
+            return;
+        }
+    }
     pair_block<S, T, Keyed>(target, x, y, source, src, copy_pixel<S, T>);
 }
 

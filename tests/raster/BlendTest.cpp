@@ -129,3 +129,43 @@ TEST(Blend, RefusedKinds) {
     auto o32 = make(1, 1, kind_opaque32, 7);
     EXPECT_THROW(blend(*o32, *rgb, 128), orvex::Exception);
 }
+
+// Rows of every length up to 13 pixels (whole groups of four and eight and
+// the pixels after them) match the per-channel rule for the same-format
+// 32-bit pairs: ((D * (256 - a)) >> 8) + ((S * a) >> 8), top byte kept; the
+// Rgba8888 pair skips at 0 and copies at 255.
+TEST(Blend, SameFormatRowsOfEveryLengthFollowTheChannelRule) {
+    auto value = [](int x, int y, std::uint32_t seed) {
+        return (std::uint32_t(x) * 2654435761u + std::uint32_t(y) * 40503u + seed) * 2246822519u;
+    };
+    for (int kind : {kind_rgba8888, kind_rgbx8888})
+        for (std::uint32_t alpha : {0u, 1u, 77u, 128u, 254u, 255u})
+            for (int w = 1; w <= 13; ++w) {
+                auto source = make(w, 2, kind);
+                auto target = make(w + 2, 2, kind);
+                for (int y = 0; y < 2; ++y) {
+                    for (int x = 0; x < w; ++x) put(*source, x, y, value(x, y, 1));
+                    for (int x = 0; x < w + 2; ++x) put(*target, x, y, value(x, y, 7));
+                }
+                blend(*target, *source, alpha, 1, 0);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < w + 2; ++x) {
+                        const std::uint32_t d = value(x, y, 7);
+                        std::uint32_t expected = d;
+                        if (x >= 1 && x <= w) {
+                            const std::uint32_t s = value(x - 1, y, 1);
+                            if (kind == kind_rgba8888 && alpha == 255) {
+                                expected = s;
+                            } else if (kind == kind_rgbx8888 || alpha != 0) {
+                                expected = d & 0xFF000000u;
+                                for (int shift : {0, 8, 16}) {
+                                    const std::uint32_t dc = (d >> shift) & 0xFF, sc = (s >> shift) & 0xFF;
+                                    expected |= (((dc * (256 - alpha)) >> 8) + ((sc * alpha) >> 8)) << shift;
+                                }
+                            }
+                        }
+                        ASSERT_EQ(raw(*target, x, y), expected)
+                            << "kind " << kind << " alpha " << alpha << " width " << w << " at " << x << ", " << y;
+                    }
+            }
+}

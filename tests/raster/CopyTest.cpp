@@ -234,3 +234,25 @@ TEST(Copy, OverlappingCopyWithinOneImageReadsWrittenPixels) {
     EXPECT_EQ(raw(*img, 2, 0), 1u);
     EXPECT_EQ(raw(*img, 3, 0), 1u);
 }
+
+// Rows longer than one 64-byte piece, with a tail, land whole at an offset;
+// within one image a 32-bit copy still reads the pixels it wrote.
+TEST(Copy, LongRowsLandWholeAndOverlapStillPropagates) {
+    auto source = make(70, 3, kind_rgba8888);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 70; ++x)
+            put(*source, x, y, std::uint32_t(y * 1000 + x) * 2654435761u);
+    auto target = make(75, 4, kind_rgba8888, 0xABABABAB);
+    target->copy_from(3, 1, *source, nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 75; ++x) {
+            const bool inside = y >= 1 && x >= 3 && x < 73;
+            ASSERT_EQ(raw(*target, x, y), inside ? raw(*source, x - 3, y - 1) : 0xABABABABu) << x << ", " << y;
+        }
+    auto img = make(40, 1, kind_rgba8888, 0);
+    put(*img, 0, 0, 0x01020304);
+    const Rect2 src{0, 0, 39, 1};
+    img->copy_from(1, 0, *img, &src);
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ(raw(*img, x, 0), 0x01020304u) << x;
+}

@@ -8,6 +8,7 @@
 #include <d3d9kit/D3d9Kit.h>
 
 #include <BestTime.h>
+#include <SdlFrame.h>
 
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
@@ -145,18 +146,7 @@ struct Scene {
         finish();
     }
 
-    void sdl_quads() {
-        SDL_SetRenderDrawColor(renderer, 0x20, 0x30, 0x40, 0xFF);
-        SDL_RenderClear(renderer);
-        for (int i = 0; i < quads; ++i) {
-            int x, y;
-            place(i, x, y);
-            const SDL_Rect d{x, y, 32, 32};
-            SDL_RenderCopy(renderer, sdl_sprite, nullptr, &d);
-        }
-        SDL_RenderPresent(renderer);
-        finish();
-    }
+    void sdl_quads() { benchkit::sdl_frame(renderer, nullptr, 0, sdl_sprite, quads, 32, place); }
 
     void software_quads() {
         Sexy::Graphics g(&screen);
@@ -179,13 +169,7 @@ struct Scene {
         finish();
     }
 
-    void sdl_layers() {
-        SDL_SetRenderDrawColor(renderer, 0x20, 0x30, 0x40, 0xFF);
-        SDL_RenderClear(renderer);
-        for (int i = 0; i < layers; ++i) SDL_RenderCopy(renderer, sdl_layer, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        finish();
-    }
+    void sdl_layers() { benchkit::sdl_frame(renderer, sdl_layer, layers, nullptr, 0, 32, place); }
 
     void software_layers() {
         Sexy::Graphics g(&screen);
