@@ -91,12 +91,19 @@ TEST_F(Exits, ABusyFindByNameTaskBlocksEveryExitAndClearsTheCache) {
                false);
     auto tasks = boost::make_shared<bv::NecessaryObjectsByNameSceneObject>();
     scene_->add_object(tasks);
+    scene_->add_object(boost::make_shared<bv::ItemByNameSceneObject>("key", 0));
     session_->attach_game(game_, 0);
     EXPECT_EQ(exits().exit_rect_inside({10, 10}), "a");
-    tasks->set_busy(true);
+    // A finished take keeps the task busy until the manager's next update.
+    orvex::popcap_game::NamedProperties take("take_object");
+    take.set_param("name", "key");
+    take.set_bool_param("instantly", true);
+    game_->action_dispatcher()->dispatch(logic::CustomActionEvent(take));
+    ASSERT_TRUE(tasks->is_busy());
     EXPECT_EQ(exits().exit_rect_inside({10, 10}), "");
     EXPECT_EQ(exits().last_exit(), "");
-    tasks->set_busy(false);
+    tasks->update(0.02f);
+    ASSERT_FALSE(tasks->is_busy());
     EXPECT_EQ(exits().exit_rect_inside({10, 10}), "a");
 }
 

@@ -159,7 +159,18 @@ TEST_F(Input, AMissClickSoundsUnlessThePressAchievedSomething) {
          1, false},
         {"container fader", [&](int x) { add("container/fader", 1, {x, 0}); }, 0},
         {"wanted by name",
-         [&](int x) { by_name->add_task_item({"key", add<Logged<bv::ItemByNameSceneObject>>("key", 1, {x, 0})}); }, 0},
+         [&](int x) {
+             add<Logged<bv::ItemByNameSceneObject>>("key", 1, {x, 0});
+             // A list of one entry, the key queued for it at the first update.
+             for (const auto& [type, key, value] : {std::tuple<const char*, const char*, const char*>{
+                                                        "task_list_size", "size", "1"},
+                                                    {"push_item_in_task", "name", "key"}}) {
+                 orvex::popcap_game::NamedProperties custom(type);
+                 custom.set_param(key, value);
+                 game_->action_dispatcher()->dispatch(logic::CustomActionEvent(custom));
+             }
+         },
+         0},
         {"unwanted by name", [&](int x) { add<Logged<bv::ItemByNameSceneObject>>("spoon", 1, {x, 0}); }, 1},
         {"wanted by type",
          [&](int x) {

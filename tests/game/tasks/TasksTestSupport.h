@@ -14,6 +14,7 @@
 #include <orvex/popcap/resources/ResourceManifest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,16 +72,20 @@ protected:
 
     // Records every dispatch of the named events, in order.
     void record(const std::vector<std::string>& names) {
+        events_.clear();
         recorder_ = boost::make_shared<logic::PacketActionRegistrator>(game_->action_dispatcher());
         for (const auto& name : names) {
             const logic::ActionId id(name);
             recorder_->register_action(id, [this, name](const logic::BaseAction& action) {
                 Event event{name, {}, {}};
+                static const std::set<std::string> object_events = {
+                    "click_material_object", "click_takeable_object", "take_object",          "take_object_by_name",
+                    "take_object_by_type",   "take_object_by_contour", "click_inventory_item"};
                 if (name == "custom_action")
                     event.custom = static_cast<const logic::CustomActionEvent&>(action).properties;
                 else if (name == "item_by_name_change_title")
                     event.custom.set_name(static_cast<const bv::ItemNameAction&>(action).name);
-                else
+                else if (object_events.count(name))
                     event.object = static_cast<const bv::SceneObjectAction&>(action).object;
                 events_.push_back(std::move(event));
             });

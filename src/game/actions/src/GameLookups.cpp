@@ -8,6 +8,7 @@
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/ImageUtils.h>
@@ -116,8 +117,24 @@ bool objects_cross(const RenderableSceneObject& a, const RenderableSceneObject& 
     return popcap_game::images_intersect(*sa.image, sa.at, *sb.image, sb.at, 1, precise ? 1 : 8);
 }
 
-bool find_missing_dependency(const BrisvaleScene& /*scene*/, std::string& /*item*/, std::string& /*missing*/) {
-    // PENDING: by-name items.
+std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<popcap_game::BaseRenderable>& renderable) {
+    // A plain picture's own image; an a3d picture drawn at its current time.
+    // Other renderables carry no size to draw them into.
+    auto* picture = dynamic_cast<SceneObjectRenderableInterface*>(renderable.get());
+    return picture ? picture->hit_image() : nullptr;
+}
+
+bool find_missing_dependency(const BrisvaleScene& scene, std::string& item, std::string& missing) {
+    for (const auto& object : scene.objects()) {
+        const auto* by_name = dynamic_cast<const ItemByNameSceneObject*>(object.get());
+        if (!by_name) continue;
+        for (const std::string& dependency : by_name->dependencies())
+            if (!find_scene_object_by_name(scene, dependency)) {
+                item = by_name->name();
+                missing = dependency;
+                return true;
+            }
+    }
     return false;
 }
 

@@ -25,6 +25,8 @@ bool FlightRenderable::advance(float seconds) {
     return true;
 }
 
+float FlightRenderable::progress() const { return finished_ ? 1.0f : std::min(1.0f, elapsed_ / flight_time); }
+
 InventoryItemFlyBackRenderable::InventoryItemFlyBackRenderable(popcap_game::ImagePtr image, math::Point2<int> start,
                                                                boost::weak_ptr<InventoryGameObject> inventory,
                                                                std::string item_name)

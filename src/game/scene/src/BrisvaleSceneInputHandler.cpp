@@ -308,7 +308,7 @@ bool BrisvaleSceneInputHandler::click_needs_no_miss_sound(const boost::shared_pt
     if (!clicked->state_actions().empty() || clicked->name() == container_fader_name()) return true;
     if (dynamic_cast<const ItemByNameSceneObject*>(clicked.get())) {
         const auto tasks = by_name_tasks_.lock();
-        return tasks && tasks->find_task_item(clicked->name());
+        return tasks && tasks->find_task_item(clicked.get());
     }
     if (const auto* by_type = dynamic_cast<const ItemByTypeSceneObject*>(clicked.get())) {
         const auto tasks = by_type_tasks_.lock();

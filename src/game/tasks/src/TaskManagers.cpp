@@ -6,16 +6,6 @@
 
 namespace orvex::brisvale {
 
-void NecessaryObjectsByNameSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
-void NecessaryObjectsByNameSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "NecessaryObjectsByNameSceneObject");
-}
-
-const ByNameTaskEntry* NecessaryObjectsByNameSceneObject::find_task_item(const std::string& name) const {
-    const auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const auto& e) { return e.name == name; });
-    return it == tasks_.end() ? nullptr : &*it;
-}
-
 void NecessaryObjectsByTypeSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
 void NecessaryObjectsByTypeSceneObject::read(io::IStream& is) {
     io::read_version(is, 0, "NecessaryObjectsByTypeSceneObject");

@@ -30,6 +30,9 @@ protected:
     bool advance(float seconds);
     void set_target(math::Point2<int> target) { target_ = target; }
     void set_image(popcap_game::ImagePtr image) { picture_.set_image(std::move(image)); }
+    void set_scale(float scale) { picture_.set_scale(scale); }
+    // 0 at the start, 1 at the arrival.
+    float progress() const;
 
     bool started_ = false;
 

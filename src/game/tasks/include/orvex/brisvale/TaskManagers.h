@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <orvex/popcap_game/logic/Objects.h>
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace orvex::brisvale {
-
-// One listed item of the find-by-name task.
-struct ByNameTaskEntry {
-    std::string name;
-    boost::weak_ptr<ItemByNameSceneObject> item;
-};
-
-class NecessaryObjectsByNameSceneObject : public popcap_game::logic::BaseSceneObject {
-public:
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-
-    // The task entry of that item; null when the list does not hold it.
-    const ByNameTaskEntry* find_task_item(const std::string& name) const;
-    void add_task_item(ByNameTaskEntry entry) { tasks_.push_back(std::move(entry)); }
-    // While taken items fly to the panel or wait to leave the task list.
-    virtual bool is_busy() const { return busy_; }
-    void set_busy(bool busy) { busy_ = busy; }
-
-private:
-    std::vector<ByNameTaskEntry> tasks_;
-    bool busy_ = false;
-};
 
 // The counting record of one kind of a collect-by-type task.
 struct ItemsByType {
