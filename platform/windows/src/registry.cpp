@@ -159,8 +159,9 @@ void load_locked(Registry& r) {
         }
         Key& key = r.keys[lower(path)];
         if (key.path.empty()) key.path = path;
-        if (v.type != REG_NONE || !v.name.empty() || !v.data.empty() || parts[2] != "0")
-            key.values[lower(v.name)] = std::move(v);
+        // A nameless empty value of type 0, however the type is spelled, is
+        // the line that keeps a key without values.
+        if (v.type != REG_NONE || !v.name.empty() || !v.data.empty()) key.values[lower(v.name)] = std::move(v);
     }
 }
 
