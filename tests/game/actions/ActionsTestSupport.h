@@ -5,12 +5,15 @@
 
 #include "GameTestSupport.h"
 
+#include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/EnumActions.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/NamedProperties.h>
 #include <orvex/properties/PropertyView.h>
+#include <sexy/MemoryImage.h>
 
 #include <map>
 #include <string>
@@ -64,6 +67,29 @@ public:
         set_design_mode(false);
     }
 };
+
+// A w x h grey picture, opaque where the function says so (everywhere
+// without one).
+inline std::shared_ptr<Sexy::MemoryImage> grey_picture(int w, int h, bool (*opaque)(int, int) = nullptr) {
+    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+            image->GetBits()[py * w + px] = !opaque || opaque(px, py) ? 0xFF808080u : 0x00808080u;
+    image->BitsChanged();
+    return image;
+}
+
+// An object of the scene at deep level 5 showing such a picture at (x, y).
+template <class T>
+boost::shared_ptr<T> add_drawn(bv::BrisvaleScene& scene, const std::string& name, int x, int y, int w, int h,
+                               bool (*opaque)(int, int) = nullptr) {
+    boost::shared_ptr<T> object(new T(name, 5));
+    scene.add_object(object);
+    object->set_renderable(boost::make_shared<bv::SceneObjectRenderable>(
+        grey_picture(w, h, opaque), nullptr, std::weak_ptr<orvex::properties::PropertyHolder>(), 5));
+    object->set_position({x, y});
+    return object;
+}
 
 // A game whose current scene is "hall" (level file given), "garden" beside
 // it; the recorder sees every custom action.

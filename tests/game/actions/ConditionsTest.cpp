@@ -6,10 +6,18 @@
 #include "orvex/brisvale/ActionConditions.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/LuaState.h"
 
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <win/crt.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 using namespace actions_test;
 
@@ -31,6 +39,14 @@ const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
 <hint_battery_full/><hint_battery_full_2 full="false"/>
 <current_scene/><current_scene_2 in_scene="false"/><current_scene_3 name="garden"/>
 <survey_mode/>
+<item_in_hand name="key"/>
+<object_visible_2 name="lamp; vase"/><object_visible_3 name="lamp" visible="false"/>
+<object_state object_name="lamp" state_name="lit"/><object_state_2 object_name="lamp" state_name="lit" equal_state="false"/>
+<objects_crossing object_name_1="lamp" object_name_2="vase"/>
+<objects_crossing_2 object_name_1="lamp" object_name_2="vase" crossing="false"/>
+<skipable_block_entered_2 block_name="intro"/><skipable_block_entered_3 block_name="intro" entered="false"/>
+<lua_function name="counting"/><lua_function_2 name="absent"/><lua_function_3 name="raising"/>
+<lua_function_4 name="number"/><lua_function_5 name="refusing"/>
 </conditions></hall></scenes></root>
 )";
 
@@ -55,6 +71,10 @@ protected:
     }
     void set_global_mark(const std::string& name) {
         dispatch_custom(*session_, action("set_global_mark", {{"name", name}}));
+    }
+    boost::shared_ptr<bv::MaterialSceneObject> add_drawn(const std::string& name, int x, int y, int w, int h,
+                                                         bool (*opaque)(int, int) = nullptr) {
+        return actions_test::add_drawn<bv::MaterialSceneObject>(hall(), name, x, y, w, h, opaque);
     }
     template <class T>
     boost::shared_ptr<T> game_object() {
@@ -116,6 +136,104 @@ TEST_F(Conditions, TestsThatHoldOrFailAtOnce) {
     EXPECT_TRUE(holds(""));
     // Types outside the table hold.
     EXPECT_TRUE(holds("wobble; wobble_2"));
+}
+
+TEST_F(Conditions, ItemInHand) {
+    auto* handler = dynamic_cast<bv::BrisvaleSceneInputHandler*>(hall().input_handler().get());
+    ASSERT_TRUE(handler);
+    EXPECT_FALSE(holds("item_in_hand"));
+    handler->set_item_in_hand(boost::make_shared<bv::InventoryItemGameObject>("coin"));
+    EXPECT_FALSE(holds("item_in_hand"));
+    handler->set_item_in_hand(boost::make_shared<bv::InventoryItemGameObject>("key"));
+    EXPECT_TRUE(holds("item_in_hand"));
+    handler->set_item_in_hand(nullptr);
+}
+
+TEST_F(Conditions, VisibilityAndStateOfObjects) {
+    // Missing objects count as hidden and in no state.
+    EXPECT_FALSE(holds("object_visible_2"));
+    EXPECT_TRUE(holds("object_visible_3"));
+    EXPECT_FALSE(holds("object_state"));
+    EXPECT_TRUE(holds("object_state_2"));
+    const auto lamp = add_drawn("lamp", 0, 0, 4, 4);
+    EXPECT_FALSE(holds("object_visible_2")) << "every listed object must be visible";
+    EXPECT_FALSE(holds("object_visible_3"));
+    const auto vase = add_drawn("vase", 0, 0, 4, 4);
+    EXPECT_TRUE(holds("object_visible_2"));
+    vase->hide();
+    EXPECT_FALSE(holds("object_visible_2"));
+    lamp->change_state("lit");
+    EXPECT_TRUE(holds("object_state"));
+    EXPECT_FALSE(holds("object_state_2"));
+}
+
+TEST_F(Conditions, ObjectsCrossingOnTheGrid) {
+    EXPECT_FALSE(holds("objects_crossing"));
+    EXPECT_TRUE(holds("objects_crossing_2"));
+    const auto lamp = add_drawn("lamp", 0, 0, 16, 16);
+    EXPECT_FALSE(holds("objects_crossing")) << "one object missing";
+    // Rectangles that only touch at an edge do not cross.
+    const auto vase = add_drawn("vase", 16, 0, 16, 16);
+    EXPECT_FALSE(holds("objects_crossing"));
+    vase->set_position({8, 8});
+    EXPECT_TRUE(holds("objects_crossing"));
+    EXPECT_FALSE(holds("objects_crossing_2"));
+    EXPECT_TRUE(bv::objects_cross(*lamp, *vase, false));
+}
+
+TEST_F(Conditions, AThinOverlapIsMissedOnTheGrid) {
+    const auto lamp = add_drawn("lamp", 0, 0, 16, 16);
+    // Opaque in columns 3 to 5 only: between the grid's columns 0 and 8.
+    const auto vase = add_drawn("vase", 0, 0, 16, 16, [](int x, int) { return x >= 3 && x < 6; });
+    EXPECT_FALSE(holds("objects_crossing"));
+    EXPECT_FALSE(bv::objects_cross(*lamp, *vase, false));
+    EXPECT_TRUE(bv::objects_cross(*lamp, *vase, true));
+}
+
+TEST_F(Conditions, ObjectsOverlappingInClearPixelsDoNotCross) {
+    add_drawn("lamp", 0, 0, 16, 16, [](int x, int) { return x < 8; });
+    const auto vase = add_drawn("vase", 8, 0, 16, 16);
+    EXPECT_FALSE(holds("objects_crossing"));
+    vase->set_position({0, 0});
+    EXPECT_TRUE(holds("objects_crossing"));
+}
+
+TEST_F(Conditions, SkipableBlocks) {
+    EXPECT_FALSE(holds("skipable_block_entered_2"));
+    EXPECT_TRUE(holds("skipable_block_entered_3"));
+    hall().skipable_blocks().enter("intro", 5.0f);
+    EXPECT_TRUE(holds("skipable_block_entered_2"));
+    EXPECT_FALSE(holds("skipable_block_entered_3"));
+    hall().skipable_blocks().leave("intro");
+    EXPECT_FALSE(holds("skipable_block_entered_2"));
+}
+
+TEST_F(Conditions, LuaFunctions) {
+    lua_State* lua = bv::lua_state();
+    ASSERT_EQ(luaL_dostring(lua, R"(
+        counted = 0
+        function counting(scene) counted = counted + 1; return type(scene) == "userdata" end
+        function raising(scene) error("the lamp is broken") end
+        function number(scene) return 1 end
+        function refusing(scene) return false end)"),
+              0);
+    const int top = lua_gettop(lua);
+    auto counted = [&] {
+        lua_getglobal(lua, "counted");
+        const int n = static_cast<int>(lua_tointeger(lua, -1));
+        lua_pop(lua, 1);
+        return n;
+    };
+    EXPECT_TRUE(holds("lua_function"));
+    EXPECT_EQ(counted(), 1);
+    // A failing node before it: the function is never called.
+    EXPECT_FALSE(holds("false; lua_function"));
+    EXPECT_EQ(counted(), 1);
+    // A missing function, a script error and a result that is no boolean
+    // fail the condition without leaving the evaluator.
+    for (const char* node : {"lua_function_2", "lua_function_3", "lua_function_4", "lua_function_5"})
+        EXPECT_FALSE(holds(node)) << node;
+    EXPECT_EQ(lua_gettop(lua), top) << "the Lua stack is left as it was";
 }
 
 TEST_F(Conditions, RandomDraws) {

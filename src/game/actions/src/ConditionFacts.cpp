@@ -3,15 +3,35 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/LuaState.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
 
+#include <m/log.h>
 #include <orvex/popcap_game/gui/LoadingScreen.h>
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+extern "C" {
+#include <lua.h>
+}
 
 namespace orvex::brisvale {
 
-// PENDING: circles, task managers, task list, inventory items, hand, groups,
-// renderable objects, blinks, skipable blocks and Lua come
-// with their subsystems.
+namespace {
+
+LogChannel& lua_errors() {
+    static LogChannel channel("conditions", log_error);
+    return channel;
+}
+
+} // namespace
+
+// PENDING: circles, task managers, the task list, inventory items, groups
+// and blinking come with their subsystems.
 bool circle_item_taken(const BrisvaleScene&, const std::string&) { return false; }
 bool circles_complete(const BrisvaleScene&, const std::string&) { return false; }
 bool item_in_task_lists(const BrisvaleScene&, const std::string&) { return false; }
@@ -24,15 +44,68 @@ boost::shared_ptr<InventoryGameObject> scene_inventory(const BrisvaleScene& scen
 }
 
 bool inventory_item_takeable(const BrisvaleScene&, const std::string&) { return false; }
-bool item_name_in_hand(const BrisvaleScene&, std::string&) { return false; }
+bool item_name_in_hand(const BrisvaleScene& scene, std::string& item) {
+    const auto* handler = dynamic_cast<const BrisvaleSceneInputHandler*>(scene.input_handler().get());
+    const auto& held = handler ? handler->item_in_hand() : nullptr;
+    if (!held) return false;
+    item = held->item_name();
+    return true;
+}
+
 bool group_is_collected(const BrisvaleScene&, const std::string&, bool&) { return false; }
 bool group_items_collected(const BrisvaleScene&, const std::string&, int) { return false; }
-bool object_is_visible(const BrisvaleScene&, const std::string&) { return false; }
-bool object_in_state(const BrisvaleScene&, const std::string&, const std::string&) { return false; }
-bool drawn_objects_cross(const BrisvaleScene&, const std::string&, const std::string&) { return false; }
+bool object_is_visible(const BrisvaleScene& scene, const std::string& name) {
+    const auto object = find_scene_object<RenderableSceneObject>(scene, name);
+    return object && object->is_visible();
+}
+
+bool object_in_state(const BrisvaleScene& scene, const std::string& name, const std::string& state) {
+    const auto object = find_scene_object<RenderableSceneObject>(scene, name);
+    return object && object->state() == state;
+}
+
+bool drawn_objects_cross(const BrisvaleScene& scene, const std::string& first, const std::string& second) {
+    const auto a = find_scene_object_by_name(scene, first);
+    const auto b = a ? find_scene_object_by_name(scene, second) : nullptr;
+    return a && b && objects_cross(*a, *b, false);
+}
+
 bool blink_is_set_up(const BrisvaleScene&, const std::string&, bool&) { return false; }
-bool skipable_block_is_entered(const BrisvaleScene&, const std::string&) { return false; }
-bool call_lua_condition(const BrisvaleScene&, const std::string&) { return false; }
+bool skipable_block_is_entered(const BrisvaleScene& scene, const std::string& name) {
+    return scene.skipable_blocks().is_entered(name);
+}
+
+bool call_lua_condition(const BrisvaleScene& scene, const std::string& function) {
+    lua_State* state = lua_state();
+    // The scripts get the wrapper to call back into the scene; the test
+    // itself changes nothing of it.
+    auto* wrapper = &const_cast<BrisvaleScene&>(scene).script_wrapper();
+    try {
+        luabind::object callee = luabind::globals(state)[function];
+        if (luabind::type(callee) != LUA_TFUNCTION) {
+            ORVEX_LOG(lua_errors()) << "condition lua_function: no function \"" << function << "\"" << std::endl;
+            return false;
+        }
+        const luabind::object result = callee(wrapper);
+        if (luabind::type(result) != LUA_TBOOLEAN) {
+            ORVEX_LOG(lua_errors()) << "condition lua_function: \"" << function << "\" returned no boolean"
+                                    << std::endl;
+            return false;
+        }
+        return luabind::object_cast<bool>(result);
+    } catch (const luabind::error& e) {
+        lua_State* failed = e.state();
+        const char* message = failed && lua_gettop(failed) > 0 ? lua_tostring(failed, -1) : nullptr;
+        ORVEX_LOG(lua_errors()) << "condition lua_function \"" << function << "\": " << (message ? message : e.what())
+                                << std::endl;
+        if (failed && lua_gettop(failed) > 0) lua_pop(failed, 1);
+    } catch (const luabind::cast_failed& e) {
+        ORVEX_LOG(lua_errors()) << "condition lua_function \"" << function << "\": " << e.what() << std::endl;
+    } catch (const std::exception& e) {
+        ORVEX_LOG(lua_errors()) << "condition lua_function \"" << function << "\": " << e.what() << std::endl;
+    }
+    return false;
+}
 bool hint_charge(const BrisvaleScene& scene, float& charge) {
     const popcap_game::logic::BaseGame* game = scene.game();
     const auto hint = game ? find_game_object<HintGameObject>(*game) : nullptr;

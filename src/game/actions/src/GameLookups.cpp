@@ -14,7 +14,15 @@
 #include <orvex/popcap_game/ImageUtils.h>
 #include <orvex/popcap_game/gui/App.h>
 #include <orvex/popcap_game/gui/GameScreenSystem.h>
+#include <orvex/popcap/a3d/Animation.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
 #include <sexy/SexyAppBase.h>
+#include <win/crt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace orvex::brisvale {
 
@@ -79,8 +87,67 @@ const std::string& user_defined_name() {
     return name;
 }
 
+boost::shared_ptr<ContainerFaderSceneObject> find_container_fader_by_name(const logic::BaseScene& scene,
+                                                                          const std::string& name) {
+    return find_scene_object<ContainerFaderSceneObject>(scene, name);
+}
+
 boost::shared_ptr<ContainerFaderSceneObject> find_container_fader(const logic::BaseScene& scene) {
-    return find_scene_object<ContainerFaderSceneObject>(scene, container_fader_name());
+    return find_container_fader_by_name(scene, container_fader_name());
+}
+
+boost::shared_ptr<ContainerSceneObject> find_container_listing(const std::string& name, const logic::BaseScene& scene) {
+    for (const auto& object : scene.objects())
+        if (auto container = boost::dynamic_pointer_cast<ContainerSceneObject>(object);
+            container && container->has_item(name))
+            return container;
+    return {};
+}
+
+void collect_items_by_type(std::set<boost::shared_ptr<ItemByTypeSceneObject>>& out, const logic::BaseScene& scene) {
+    out.clear();
+    for (const auto& object : scene.objects())
+        if (auto item = boost::dynamic_pointer_cast<ItemByTypeSceneObject>(object)) out.insert(item);
+}
+
+namespace {
+
+// A new image of that size, every pixel transparent black.
+std::shared_ptr<Sexy::Image> cleared_image(int width, int height) {
+    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    std::fill_n(image->GetBits(), std::size_t(width) * std::size_t(height), 0u);
+    return image;
+}
+
+int rounded(float value) { return static_cast<int>(std::lround(value)); }
+
+} // namespace
+
+std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<SceneObjectRenderableInterface>& renderable) {
+    if (!renderable) return {};
+    if (const auto* picture = dynamic_cast<const SceneObjectRenderable*>(renderable.get())) return picture->image();
+    if (auto* a3d = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+        if (!a3d->animation()) return {};
+        const popcap::a3d::Box box = a3d->out_box();
+        const int left = rounded(box.left), top = rounded(box.top);
+        const int width = rounded(box.right - box.left), height = rounded(box.bottom - box.top);
+        if (width <= 0 || height <= 0) return {};
+        auto image = cleared_image(width, height);
+        Sexy::Graphics g(image.get());
+        a3d->animation()->render_at(g, float(-left), float(-top), a3d->time(), 1.0f, Sexy::Color(255, 255, 255, 255));
+        return image;
+    }
+    const math::Dimensions2<int> size = renderable->dimensions();
+    if (size.width <= 0 || size.height <= 0) return {};
+    auto image = cleared_image(size.width, size.height);
+    const popcap_game::FloatPoint at = renderable->position_f();
+    renderable->set_position_f({0.0f, 0.0f});
+    {
+        Sexy::Graphics g(image.get());
+        renderable->draw(g);
+    }
+    renderable->set_position_f(at);
+    return image;
 }
 
 namespace {
@@ -102,11 +169,50 @@ HitShape hit_shape(const RenderableSceneObject& object) {
         return shape;
     }
     if (const SceneObjectRenderablePtr& picture = object.renderable()) {
-        shape.keep = picture->hit_image();
+        shape.keep = renderable_image(picture);
         shape.image = shape.keep.get();
         shape.at = picture->position();
     }
     return shape;
+}
+
+// The shape object_covers compares: the mask or image where hit_shape puts
+// it, or for an a3d picture only its rectangle.
+struct CoverShape {
+    HitShape picture;
+    Sexy::Rect rect;
+    bool present = false;
+};
+
+Sexy::Rect rect_at(const Sexy::Image& image, popcap_game::ImagePoint at) {
+    return {at.x, at.y, image.GetWidth(), image.GetHeight()};
+}
+
+CoverShape cover_shape(const RenderableSceneObject& object) {
+    CoverShape shape;
+    const auto* material = dynamic_cast<const MaterialSceneObject*>(&object);
+    const SceneObjectRenderablePtr& renderable = object.renderable();
+    if ((material && material->input_mask()) || dynamic_cast<const SceneObjectRenderable*>(renderable.get())) {
+        shape.picture = hit_shape(object);
+        if (!shape.picture.image) return shape;
+        shape.rect = rect_at(*shape.picture.image, shape.picture.at);
+        shape.present = true;
+    } else if (dynamic_cast<const Animation3dSceneObjectRenderable*>(renderable.get())) {
+        const math::Point2<int> at = renderable->position();
+        const math::Dimensions2<int> size = renderable->dimensions();
+        shape.rect = {at.x, at.y, size.width, size.height};
+        shape.present = true;
+    }
+    return shape;
+}
+
+// Draws entries without repetition, each uniformly among those left.
+template <class T>
+T draw_without_repetition(std::vector<T>& pool) {
+    const std::size_t index = static_cast<std::size_t>(win::crt::rand()) % pool.size();
+    T out = std::move(pool[index]);
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+    return out;
 }
 
 } // namespace
@@ -117,24 +223,70 @@ bool objects_cross(const RenderableSceneObject& a, const RenderableSceneObject& 
     return popcap_game::images_intersect(*sa.image, sa.at, *sb.image, sb.at, 1, precise ? 1 : 8);
 }
 
-std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<popcap_game::BaseRenderable>& renderable) {
-    // A plain picture's own image; an a3d picture drawn at its current time.
-    // Other renderables carry no size to draw them into.
-    auto* picture = dynamic_cast<SceneObjectRenderableInterface*>(renderable.get());
-    return picture ? picture->hit_image() : nullptr;
+bool object_covers(const RenderableSceneObject& a, const RenderableSceneObject& b) {
+    const CoverShape sa = cover_shape(a), sb = cover_shape(b);
+    if (!sa.present || !sb.present) return false;
+    if (sa.picture.image && sb.picture.image)
+        return popcap_game::image_covers(*sa.picture.image, sa.picture.at, *sb.picture.image, sb.picture.at, 1, true);
+    return sa.rect.Intersection(sb.rect) == sb.rect;
+}
+
+bool not_covered_by_later_objects(const std::vector<boost::shared_ptr<RenderableSceneObject>>& drawn,
+                                  const RenderableSceneObject& object) {
+    const auto at = std::find_if(drawn.begin(), drawn.end(), [&](const auto& entry) { return entry.get() == &object; });
+    if (at == drawn.end()) return true;
+    return std::none_of(at + 1, drawn.end(), [&](const auto& later) {
+        return later && later->is_visible() && object_covers(*later, object);
+    });
+}
+
+bool better_item_target(const RenderableSceneObject* best, const RenderableSceneObject& candidate) {
+    return !best || !best->is_visible() || candidate.deep_level() > best->deep_level();
+}
+
+bool target_allowed_during_mini_game(const BrisvaleScene& scene, const RenderableSceneObject& object) {
+    return !scene.active_mini_game() || object.render_layer() != 0;
+}
+
+boost::shared_ptr<ItemByTypeSceneObject> pick_item_by_type(const logic::BaseScene& scene, const std::string& type) {
+    using ItemPtr = boost::shared_ptr<ItemByTypeSceneObject>;
+    std::set<ItemPtr> collected;
+    collect_items_by_type(collected, scene);
+    const auto fader = find_container_fader(scene);
+    const bool fader_shown = fader && fader->is_visible();
+    std::vector<ItemPtr> first(collected.begin(), collected.end()), second, third;
+    while (!first.empty()) {
+        ItemPtr item = draw_without_repetition(first);
+        if (item->type_name() != type) continue;
+        if (item->is_visible() && item->takeable() && (!fader_shown || fader->deep_level() < item->deep_level()))
+            return item;
+        second.push_back(std::move(item));
+    }
+    if (fader_shown || second.empty()) return {};
+    while (!second.empty()) {
+        ItemPtr item = draw_without_repetition(second);
+        if (item->takeable() && find_container_listing(item->name(), scene)) return item;
+        third.push_back(std::move(item));
+    }
+    while (!third.empty()) {
+        ItemPtr item = draw_without_repetition(third);
+        if (item->takeable()) return item;
+    }
+    return {};
 }
 
 bool find_missing_dependency(const BrisvaleScene& scene, std::string& item, std::string& missing) {
-    for (const auto& object : scene.objects()) {
-        const auto* by_name = dynamic_cast<const ItemByNameSceneObject*>(object.get());
-        if (!by_name) continue;
-        for (const std::string& dependency : by_name->dependencies())
-            if (!find_scene_object_by_name(scene, dependency)) {
-                item = by_name->name();
+    std::map<std::string, std::set<std::string>> dependencies;
+    for (const auto& object : scene.objects())
+        if (const auto by_name = boost::dynamic_pointer_cast<ItemByNameSceneObject>(object))
+            dependencies[by_name->name()].insert(by_name->dependencies().begin(), by_name->dependencies().end());
+    for (const auto& [name, needed] : dependencies)
+        for (const std::string& dependency : needed)
+            if (!find_scene_object<TakeableSceneObject>(scene, dependency)) {
+                item = name;
                 missing = dependency;
                 return true;
             }
-    }
     return false;
 }
 

@@ -40,6 +40,7 @@ class ContainerFaderSceneObject;
 class ContainerSceneObject;
 class ItemByTypeSceneObject;
 class RenderableSceneObject;
+class SceneObjectRenderableInterface;
 class SceneResourcesObject;
 
 // Resources and owners.
@@ -71,19 +72,29 @@ boost::shared_ptr<ContainerSceneObject> find_container_listing(const std::string
 void collect_items_by_type(std::set<boost::shared_ptr<ItemByTypeSceneObject>>& out, const popcap_game::logic::BaseScene& scene);
 
 // Pictures and picture tests.
-std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<popcap_game::BaseRenderable>& renderable);
+// An image picture's own image; an a3d frame drawn into a new image at
+// minus its box's rounded corner; any other picture drawn at 0, 0 into a
+// new image of its size. Empty without a picture or with an empty size.
+std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<SceneObjectRenderableInterface>& renderable);
 // Whether the pictures (input masks first) overlap in pixels of alpha 1 or
 // more, sampled every 8th pixel, or every pixel when precise.
 bool objects_cross(const RenderableSceneObject& a, const RenderableSceneObject& b, bool precise);
+// Whether A's shape (mask, image, or the rectangle of an a3d picture) holds
+// B's; images are compared pixel by pixel on the 8-pixel grid, clipped to
+// the screen. A missing shape covers nothing and is not covered.
 bool object_covers(const RenderableSceneObject& a, const RenderableSceneObject& b);
 // False when a visible object after the object in the drawing-order list
 // covers it.
 bool not_covered_by_later_objects(const std::vector<boost::shared_ptr<RenderableSceneObject>>& drawn,
                                   const RenderableSceneObject& object);
+// No best yet, a hidden best, or a candidate nearer than the best.
 bool better_item_target(const RenderableSceneObject* best, const RenderableSceneObject& candidate);
+// No mini-game runs, or the object lies above the interface.
 bool target_allowed_during_mini_game(const BrisvaleScene& scene, const RenderableSceneObject& object);
 
-// The item of that type name to point at, or none.
+// The item of that type name to point at, or none: drawn at random, a
+// visible takeable one first (above the container fader while it shows),
+// else one a container lists, else any takeable one.
 boost::shared_ptr<ItemByTypeSceneObject> pick_item_by_type(const popcap_game::logic::BaseScene& scene, const std::string& type);
 // A by-name item of the scene naming a dependency the scene holds no
 // takeable object of: true with the first item and dependency in name order.
