@@ -6,6 +6,9 @@
 #include "orvex/brisvale/ActionConditions.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
+#include "orvex/brisvale/SceneObjectAction.h"
+#include "orvex/brisvale/TaskManagers.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
@@ -46,6 +49,10 @@ const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
 <objects_crossing_2 object_name_1="lamp" object_name_2="vase" crossing="false"/>
 <skipable_block_entered_2 block_name="intro"/><skipable_block_entered_3 block_name="intro" entered="false"/>
 <lua_function name="counting"/><lua_function_2 name="absent"/><lua_function_3 name="raising"/>
+<group_collected name="pair"/><group_collected_2 name="pair" collected="false"/>
+<items_by_name_collected group="pair"/><items_by_name_collected_2 group="pair" items_count="1"/>
+<items_by_name_collected_3 group="pair" items_count="2"/>
+<item_in_task name="cup"/>
 <lua_function_4 name="number"/><lua_function_5 name="refusing"/>
 </conditions></hall></scenes></root>
 )";
@@ -234,6 +241,55 @@ TEST_F(Conditions, LuaFunctions) {
     for (const char* node : {"lua_function_2", "lua_function_3", "lua_function_4", "lua_function_5"})
         EXPECT_FALSE(holds(node)) << node;
     EXPECT_EQ(lua_gettop(lua), top) << "the Lua stack is left as it was";
+}
+
+TEST_F(Conditions, ItemByNameGroups) {
+    if (const auto existing = hall().items_by_name_group_manager()) hall().remove_object(existing.get());
+    ASSERT_FALSE(hall().items_by_name_group_manager());
+    // Without a group manager both kinds fail, whatever they expect.
+    for (const char* node : {"group_collected", "group_collected_2", "items_by_name_collected_2"})
+        EXPECT_FALSE(holds(node)) << node;
+    std::vector<boost::shared_ptr<bv::ItemByNameSceneObject>> items;
+    for (const char* name : {"p1", "p2", "p3"}) {
+        items.emplace_back(new bv::ItemByNameSceneObject(name, 5));
+        items.back()->set_group("pair");
+        hall().add_object(items.back());
+    }
+    boost::shared_ptr<bv::ItemsByNameGroupManagerSceneObject> groups(new bv::ItemsByNameGroupManagerSceneObject());
+    hall().add_object(groups);
+    ASSERT_EQ(hall().items_by_name_group_manager(), groups);
+    groups->recount_groups();
+    ASSERT_EQ(groups->group_need("pair"), 3);
+    EXPECT_FALSE(holds("group_collected"));
+    EXPECT_TRUE(holds("group_collected_2"));
+    auto take = [&](const boost::shared_ptr<bv::ItemByNameSceneObject>& item) {
+        game_->action_dispatcher()->dispatch(
+            bv::SceneObjectAction(orvex::popcap_game::logic::events::take_object_by_name, item));
+    };
+    take(items[0]);
+    // A count asked for holds only in an enabled group.
+    EXPECT_FALSE(holds("items_by_name_collected_2"));
+    dispatch_custom(*session_, action("enable_group", {{"name", "pair"}}));
+    EXPECT_TRUE(holds("items_by_name_collected_2"));
+    EXPECT_FALSE(holds("items_by_name_collected_3"));
+    EXPECT_FALSE(holds("items_by_name_collected")) << "no count asked: the whole group";
+    take(items[1]);
+    take(items[2]);
+    EXPECT_TRUE(holds("group_collected"));
+    EXPECT_FALSE(holds("group_collected_2"));
+    EXPECT_TRUE(holds("items_by_name_collected"));
+}
+
+TEST_F(Conditions, ItemInTheContourTask) {
+    EXPECT_FALSE(holds("item_in_task"));
+    boost::shared_ptr<bv::NecessaryObjectsByContourSceneObject> contour(new bv::NecessaryObjectsByContourSceneObject());
+    hall().add_object(contour);
+    boost::shared_ptr<bv::ItemByContourSceneObject> plate(new bv::ItemByContourSceneObject("plate", 5));
+    contour->add_item(plate);
+    EXPECT_FALSE(holds("item_in_task"));
+    boost::shared_ptr<bv::ItemByContourSceneObject> cup(new bv::ItemByContourSceneObject("cup", 5));
+    contour->add_item(cup);
+    EXPECT_TRUE(holds("item_in_task"));
 }
 
 TEST_F(Conditions, RandomDraws) {

@@ -6,6 +6,9 @@
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
+#include "orvex/brisvale/TaskManagers.h"
 #include "orvex/brisvale/LuaState.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 
@@ -30,11 +33,19 @@ LogChannel& lua_errors() {
 
 } // namespace
 
-// PENDING: circles, task managers, the task list, inventory items, groups
-// and blinking come with their subsystems.
+// PENDING: circles, the task list, inventory items and blinking come with
+// their subsystems.
 bool circle_item_taken(const BrisvaleScene&, const std::string&) { return false; }
 bool circles_complete(const BrisvaleScene&, const std::string&) { return false; }
-bool item_in_task_lists(const BrisvaleScene&, const std::string&) { return false; }
+bool item_in_task_lists(const BrisvaleScene& scene, const std::string& item) {
+    if (const auto by_name = find_scene_object<NecessaryObjectsByNameSceneObject>(scene))
+        for (const auto& entry : by_name->task_list())
+            if (entry && entry->name() == item) return true;
+    if (const auto by_contour = find_scene_object<NecessaryObjectsByContourSceneObject>(scene))
+        for (const auto& weak : by_contour->items())
+            if (const auto entry = weak.lock(); entry && entry->name() == item) return true;
+    return false;
+}
 bool task_is_active(const BrisvaleScene&, const std::string&, bool&) { return false; }
 bool task_is_complete(const BrisvaleScene&, const std::string&, bool&) { return false; }
 
@@ -52,8 +63,18 @@ bool item_name_in_hand(const BrisvaleScene& scene, std::string& item) {
     return true;
 }
 
-bool group_is_collected(const BrisvaleScene&, const std::string&, bool&) { return false; }
-bool group_items_collected(const BrisvaleScene&, const std::string&, int) { return false; }
+bool group_is_collected(const BrisvaleScene& scene, const std::string& group, bool& fact) {
+    const auto& groups = scene.items_by_name_group_manager();
+    if (!groups) return false;
+    fact = groups->is_group_complete(group);
+    return true;
+}
+
+bool group_items_collected(const BrisvaleScene& scene, const std::string& group, int count) {
+    const auto& groups = scene.items_by_name_group_manager();
+    if (!groups || !groups->is_group_enabled(group)) return false;
+    return groups->is_group_complete(group) || (count != 0 && groups->group_count(group) >= count);
+}
 bool object_is_visible(const BrisvaleScene& scene, const std::string& name) {
     const auto object = find_scene_object<RenderableSceneObject>(scene, name);
     return object && object->is_visible();
