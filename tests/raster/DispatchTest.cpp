@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace orvex::g;
@@ -159,4 +160,110 @@ TEST(Dispatch, SecondStageRejectionWritesNothing) {
     auto target = make(2, 2, kind_rgba8888, 0x01020304);
     EXPECT_THROW(target->copy_from(0, 0, *source, nullptr), orvex::Exception);
     EXPECT_EQ(raw(*target, 0, 0), 0x01020304u);
+}
+
+namespace {
+
+// What an operation does for one pairing of kinds.
+enum class Outcome { runs, nothing, rejected };
+
+const char* name_of(Outcome o) {
+    return o == Outcome::runs ? "runs" : o == Outcome::nothing ? "nothing" : "NOT IMPLEMENTED";
+}
+
+// Kinds 1 to 12 and a paletted image (kind 0 here stands for "paletted").
+constexpr int paletted = 0;
+const int every_kind[] = {kind_rgb888,   kind_rgbx8888, kind_rgba8888, kind_rgb565,   kind_rgbx5551,
+                          kind_rgba5551, kind_rgbx4444, kind_rgba4444, kind_index8,   kind_opaque16,
+                          kind_opaque32, kind_opaque2x8, paletted};
+
+bool colour_kind(int kind) { return kind >= kind_rgb888 && kind <= kind_rgba4444; }
+
+// Two pixels of the kind; paletted images are 8-bit indices into two white
+// entries, colour pixels all ones (opaque white), other kinds 0x05 bytes.
+std::unique_ptr<orvex::g::ImageRow> image_of(int kind, Palette& palette, bool source) {
+    if (kind == paletted)
+        return make(2, 1, PelFmt(kind_index8, &palette), source ? 1 : 0);
+    if (!source)
+        return make(2, 1, kind, 0);
+    return make(2, 1, kind, colour_kind(kind) ? 0xFFFFFFFFu : 0x05050505u);
+}
+
+// Runs the operation and tells what it did: wrote the target, nothing or
+// threw "NOT IMPLEMENTED" (then the target must be untouched).
+Outcome outcome(const std::function<void()>& run, const orvex::g::ImageRow& target) {
+    const std::uint32_t before = raw(target, 0, 0);
+    try {
+        run();
+    } catch (const orvex::Exception& e) {
+        EXPECT_STREQ(e.what(), "NOT IMPLEMENTED");
+        EXPECT_EQ(raw(target, 0, 0), before) << "written before the rejection";
+        return Outcome::rejected;
+    }
+    return raw(target, 0, 0) != before ? Outcome::runs : Outcome::nothing;
+}
+
+}  // namespace
+
+// Every binary operation over every pairing of target and source kinds: copy
+// and draw run into colour targets from colour and paletted sources, copy
+// indices between index images, do nothing into kinds 10 to 12 or for other
+// sources into index targets, and reject index or 10 to 12 sources into colour
+// targets; the blend runs only into colour targets from colour and paletted
+// sources and rejects everything else.
+TEST(Dispatch, BinaryOperationsOverEveryPairOfKinds) {
+    const std::uint8_t entries[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Palette palette(kind_rgbx8888, 2, entries);
+    enum { assign, draw, blend };
+    for (int op : {assign, draw, blend})
+        for (int t : every_kind)
+            for (int s : every_kind) {
+                Outcome expected;
+                const bool index_like = s == kind_index8 || s == paletted;
+                if (colour_kind(t))
+                    expected = colour_kind(s) || s == paletted ? Outcome::runs : Outcome::rejected;
+                else if (op == blend)
+                    expected = Outcome::rejected;
+                else if (t == kind_index8 || t == paletted)
+                    expected = index_like ? Outcome::runs : Outcome::nothing;
+                else
+                    expected = Outcome::nothing;
+                auto target = image_of(t, palette, false);
+                auto source = image_of(s, palette, true);
+                const Outcome got = outcome(
+                    [&] {
+                        raster_test::blit_whole(*target, *source, [op](ImageContext& ctx) -> BOp* {
+                            if (op == assign) return ctx.new_assign();
+                            if (op == draw) return ctx.new_draw();
+                            return ctx.new_alpha_k(128);
+                        });
+                    },
+                    *target);
+                EXPECT_EQ(name_of(got), std::string(name_of(expected)))
+                    << "op " << op << " target kind " << t << " source kind " << s << " (0: paletted)";
+            }
+}
+
+// Fill and the three lines run on colour images and reject every other kind.
+TEST(Dispatch, UnaryOperationsOverEveryKind) {
+    const std::uint8_t entries[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Palette palette(kind_rgbx8888, 2, entries);
+    const orvex::math::Point2<int> start{0, 0};
+    const float ends[4] = {0, 0, 1, 0};
+    for (int k : every_kind)
+        for (int op = 0; op < 4; ++op) {
+            auto target = image_of(k, palette, false);
+            ImageContext& ctx = target->context();
+            const std::uint32_t colour = colour_kind(k) ? 0xFFFFFFu : 1;
+            UOp* u = op == 0   ? static_cast<UOp*>(ctx.new_fill(colour))
+                     : op == 1 ? static_cast<UOp*>(ctx.new_hline(colour, &start, 2, 0xFFFFFFFFu))
+                     : op == 2 ? static_cast<UOp*>(ctx.new_vline(colour, &start, 1, 0xFFFFFFFFu))
+                               : static_cast<UOp*>(ctx.new_line(colour, ends, 0));
+            u->target = target.get();
+            u->rect = nullptr;
+            const Outcome got = outcome([&] { target->apply(*u); }, *target);
+            ctx.release_op(u);
+            EXPECT_EQ(name_of(got), std::string(name_of(colour_kind(k) ? Outcome::runs : Outcome::rejected)))
+                << "unary op " << op << " on kind " << k << " (0: paletted)";
+        }
 }

@@ -249,3 +249,27 @@ TEST(AssignScaled, OnePixelWideClampedSourceStaysInside) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(raw(dst, x, y), 0xF123u);
 }
+
+// Shrinking both axes by factors that are not whole (no box average), every
+// interpolating filter gives the same picture: no sample reaches past the last
+// column or row, so wrapping and clamping never differ.
+TEST(AssignScaled, ShrinkingBothAxesGivesOneResultForFiltersOneToFour) {
+    std::vector<std::vector<std::uint32_t>> levels(4, std::vector<std::uint32_t>(5));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            levels[std::size_t(y)][std::size_t(x)] = std::uint32_t((x * 53 + y * 31) % 256);
+    auto source = grey_image(levels);
+    ImageRow first;
+    first.assign_scaled(*source, 3, 3, 1);
+    bool varied = false;
+    for (int filter = 2; filter <= 4; ++filter) {
+        ImageRow dst;
+        dst.assign_scaled(*source, 3, 3, filter);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(blue(dst, x, y), blue(first, x, y)) << "filter " << filter << " at " << x << ", " << y;
+                varied = varied || blue(first, x, y) != blue(first, 0, 0);
+            }
+    }
+    EXPECT_TRUE(varied) << "a picture that shows the resampling";
+}
