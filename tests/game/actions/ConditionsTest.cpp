@@ -53,6 +53,7 @@ const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
 <items_by_name_collected group="pair"/><items_by_name_collected_2 group="pair" items_count="1"/>
 <items_by_name_collected_3 group="pair" items_count="2"/>
 <item_in_task name="cup"/>
+<inventory_item_can_take name="key"/><inventory_item_can_take_2 name="key" can_take="false"/>
 <lua_function_4 name="number"/><lua_function_5 name="refusing"/>
 </conditions></hall></scenes></root>
 )";
@@ -278,6 +279,19 @@ TEST_F(Conditions, ItemByNameGroups) {
     EXPECT_TRUE(holds("group_collected"));
     EXPECT_FALSE(holds("group_collected_2"));
     EXPECT_TRUE(holds("items_by_name_collected"));
+}
+
+TEST_F(Conditions, InventoryItemsThatCanBeTaken) {
+    // No such object: it cannot be taken.
+    EXPECT_FALSE(holds("inventory_item_can_take"));
+    EXPECT_TRUE(holds("inventory_item_can_take_2"));
+    boost::shared_ptr<bv::InventoryItemSceneObject> key(new bv::InventoryItemSceneObject("key", 5));
+    hall().add_object(key);
+    EXPECT_TRUE(holds("inventory_item_can_take"));
+    EXPECT_FALSE(holds("inventory_item_can_take_2"));
+    key->set_can_take(false);
+    EXPECT_FALSE(holds("inventory_item_can_take"));
+    EXPECT_TRUE(holds("inventory_item_can_take_2"));
 }
 
 TEST_F(Conditions, ItemInTheContourTask) {

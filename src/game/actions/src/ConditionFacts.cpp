@@ -33,8 +33,7 @@ LogChannel& lua_errors() {
 
 } // namespace
 
-// PENDING: circles, the task list, inventory items and blinking come with
-// their subsystems.
+// PENDING: circles, the task list and blinking come with their subsystems.
 bool circle_item_taken(const BrisvaleScene&, const std::string&) { return false; }
 bool circles_complete(const BrisvaleScene&, const std::string&) { return false; }
 bool item_in_task_lists(const BrisvaleScene& scene, const std::string& item) {
@@ -54,7 +53,10 @@ boost::shared_ptr<InventoryGameObject> scene_inventory(const BrisvaleScene& scen
     return game ? find_game_object<InventoryGameObject>(*game) : nullptr;
 }
 
-bool inventory_item_takeable(const BrisvaleScene&, const std::string&) { return false; }
+bool inventory_item_takeable(const BrisvaleScene& scene, const std::string& name) {
+    const auto item = find_scene_object<InventoryItemSceneObject>(scene, name);
+    return item && item->can_take();
+}
 bool item_name_in_hand(const BrisvaleScene& scene, std::string& item) {
     const auto* handler = dynamic_cast<const BrisvaleSceneInputHandler*>(scene.input_handler().get());
     const auto& held = handler ? handler->item_in_hand() : nullptr;
