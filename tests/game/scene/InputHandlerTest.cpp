@@ -183,7 +183,14 @@ TEST_F(Input, AMissClickSoundsUnlessThePressAchievedSomething) {
         {"unwanted by type",
          [&](int x) { add<Logged<bv::ItemByTypeSceneObject>>("shell_1", 1, {x, 0})->set_type_name("shell"); }, 1},
         {"wanted by contour",
-         [&](int x) { by_contour->add_item(add<Logged<bv::ItemByContourSceneObject>>("ghost", 1, {x, 0})); }, 0},
+         [&](int x) {
+             add<Logged<bv::ItemByContourSceneObject>>("ghost", 1, {x, 0});
+             // Queued items enter the list whatever their contour group.
+             orvex::popcap_game::NamedProperties push("push_item_in_task");
+             push.set_param("name", "ghost");
+             game_->action_dispatcher()->dispatch(logic::CustomActionEvent(push));
+         },
+         0},
         {"unwanted by contour", [&](int x) { add<Logged<bv::ItemByContourSceneObject>>("shade", 1, {x, 0}); }, 1},
         {"takeable inventory item", [&](int x) { add<Logged<bv::InventoryItemSceneObject>>("map", 1, {x, 0}); }, 0},
         {"inventory item not takeable",

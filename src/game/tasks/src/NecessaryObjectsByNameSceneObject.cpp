@@ -14,6 +14,7 @@
 #include "orvex/brisvale/NecessaryObjectsByNameControl.h"
 #include "orvex/brisvale/TakeRenderables.h"
 #include "orvex/brisvale/TaskHelpers.h"
+#include "orvex/brisvale/TaskListAlgorithms.h"
 
 #include <m/stream.h>
 #include <orvex/popcap/DesignMode.h>
@@ -130,7 +131,7 @@ const ItemByNameSceneObjectPtr& NecessaryObjectsByNameSceneObject::task_item(std
 }
 
 bool NecessaryObjectsByNameSceneObject::is_listed(const ItemByNameSceneObject* item) const {
-    return std::any_of(task_list_.begin(), task_list_.end(), [item](const auto& e) { return e.get() == item; });
+    return task_lists::is_entry(task_list_, item);
 }
 
 ItemByNameSceneObjectPtr NecessaryObjectsByNameSceneObject::find_task_item(const logic::BaseSceneObject* item) const {
@@ -187,40 +188,17 @@ void NecessaryObjectsByNameSceneObject::on_update(float seconds) {
     if (!owner) return;
     bool changed = false;
     if (!taken_items_.empty()) {
-        const ItemList taken = taken_items_;
-        for (const auto& item : taken) {
-            const auto at = std::find(task_list_.begin(), task_list_.end(), item);
-            if (at != task_list_.end()) {
-                on_task_item_removed(*at);
-                task_list_.erase(at);
-                changed = true;
-            }
-            owner->remove_object(item.get());
-        }
-        taken_items_.clear();
+        changed = task_lists::work_off_taken(*owner, task_list_, taken_items_,
+                                             [this](const ItemByNameSceneObjectPtr& entry) { on_task_item_removed(entry); });
         if (!has_items_left()) dispatch(logic::BaseAction(events::necessary_objects_by_name_taked));
     }
-    while (task_list_.size() < list_size_ && !pending_items_.empty()) {
-        task_list_.push_back(pending_items_.front());
-        pending_items_.pop_front();
-        changed = true;
-    }
+    changed = task_lists::take_from_queue(task_list_, pending_items_, list_size_) || changed;
     if (task_list_.size() < list_size_) {
         const auto marks = find_scene_object<KeyHolderSceneObject>(*owner);
         const auto groups = find_scene_object<ItemsByNameGroupManagerSceneObject>(*owner);
-        std::vector<ItemByNameSceneObjectPtr> candidates;
-        for (const auto& object : owner->objects())
-            if (auto item = boost::dynamic_pointer_cast<ItemByNameSceneObject>(object))
-                candidates.push_back(std::move(item));
-        std::size_t n = candidates.size();
-        while (n > 0 && task_list_.size() < list_size_) {
-            const std::size_t i = static_cast<std::size_t>(win::crt::rand()) % n;
-            const auto& candidate = candidates[i];
-            if (!is_listed(candidate.get()) && is_task_candidate(*candidate, marks.get(), groups.get()))
-                task_list_.push_back(candidate);
-            candidates[i] = candidates[n - 1];
-            --n;
-        }
+        task_lists::refill(*owner, task_list_, list_size_, [&](const ItemByNameSceneObject& candidate) {
+            return is_task_candidate(candidate, marks.get(), groups.get());
+        });
         invalidate_control();
     } else if (task_list_.size() > list_size_) {
         task_list_.resize(list_size_);
@@ -229,17 +207,8 @@ void NecessaryObjectsByNameSceneObject::on_update(float seconds) {
         invalidate_control();
     }
     if (control_) control_->update_slots(seconds);
-    if (!just_loaded_) {
-        for (auto it = take_flights_.begin(); it != take_flights_.end();) {
-            if (!it->second) {
-                ++it;
-                continue;
-            }
-            const ItemByNameSceneObjectPtr item = it->first;
-            it = take_flights_.erase(it);
-            finish_take(item);
-        }
-    }
+    if (!just_loaded_)
+        task_lists::finish_loaded_takes(take_flights_, [this](const ItemByNameSceneObjectPtr& item) { finish_take(item); });
     just_loaded_ = false;
     if (take_renderables_) take_renderables_->remove_finished();
 }
@@ -313,9 +282,7 @@ void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& actio
         const auto entry = find_task_item(clicked.get());
         if (!entry) return;
         // A take already under way or finished is not started again.
-        if (take_flights_.count(clicked) ||
-            std::find(taken_items_.begin(), taken_items_.end(), clicked) != taken_items_.end())
-            return;
+        if (task_lists::take_started(take_flights_, taken_items_, clicked)) return;
         if (entry != clicked) clicked->set_takeable(true);
         take_item(clicked, control_ ? control_->find_slot(entry.get()) : std::uint32_t(-1));
     } else if (action.id == events::cheat_start_next_scene) {
@@ -337,17 +304,10 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const popcap_game::Name
     if (type == "take_object") {
         bool instantly = false;
         if (!action.get_param("name", name) || !action.get_bool_param("instantly", instantly)) return;
-        for (const std::string& each : properties::split_list(name)) {
-            const auto item = find_item_by_name(*owner, each);
-            if (!item) continue;
-            if (take_flights_.count(item) ||
-                std::find(taken_items_.begin(), taken_items_.end(), item) != taken_items_.end())
-                continue;
-            if (!is_listed(item.get()) || instantly)
-                finish_take(item);
-            else
-                dispatch(SceneObjectAction(events::click_takeable_object, item));
-        }
+        task_lists::take_named(
+            *owner, name, instantly, task_list_, take_flights_, taken_items_,
+            [this](const ItemByNameSceneObjectPtr& item) { finish_take(item); },
+            [this](const ItemByNameSceneObjectPtr& item) { dispatch(SceneObjectAction(events::click_takeable_object, item)); });
     } else if (type == "task_list_size") {
         int size = 0;
         if (!action.get_int_param("size", size)) return;
@@ -355,37 +315,18 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const popcap_game::Name
         list_size_ = static_cast<std::uint32_t>(size < 0 ? default_list_size_ : size);
     } else if (type == "push_item_in_task") {
         if (!action.get_param("name", name)) return;
-        for (const std::string& each : properties::split_list(name))
-            if (const auto item = find_item_by_name(*owner, each); item && item->takeable() && !is_listed(item.get()))
-                pending_items_.push_back(item);
+        task_lists::push_items(*owner, name, task_list_, pending_items_);
     } else if (type == "clear_task_list") {
         task_list_.clear();
     } else if (type == "switch_interface_mode") {
         std::string mode;
         if (!control_ || !action.get_param("mode", mode)) return;
-        std::set<std::string> modes;
-        popcap_game::assign_list_to_set(modes, mode);
-        if (!modes.count("item_by_name") && !control_detached_) {
-            control_->remove_from_parent();
-            control_detached_ = true;
-        } else if (modes.count("item_by_name") && control_detached_) {
-            control_->invalidate();
-            dispatch(logic::AttachControlAction(control_.get(), 1, 1));
-            control_detached_ = false;
-        }
+        task_lists::switch_panel(*control_, control_detached_, "item_by_name", mode,
+                                 [this] { dispatch(logic::AttachControlAction(control_.get(), 1, 1)); });
     } else if (type == "set_task_context") {
-        if (!action.get_param("name", name) || name == task_context_) return;
-        stored_contexts_[task_context_] = {task_list_, pending_items_};
-        task_context_ = name;
-        if (const auto it = stored_contexts_.find(name); it != stored_contexts_.end()) {
-            task_list_ = it->second.first;
-            pending_items_ = it->second.second;
-            stored_contexts_.erase(it);
-        } else {
-            task_list_.clear();
-            pending_items_.clear();
-        }
-        invalidate_control();
+        if (action.get_param("name", name) &&
+            task_lists::switch_context(name, task_context_, stored_contexts_, task_list_, pending_items_))
+            invalidate_control();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/TaskEvents.h"
 #include "orvex/brisvale/TaskHelpers.h"
+#include "orvex/brisvale/TaskListAlgorithms.h"
 #include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/ptr.h>
@@ -143,10 +144,7 @@ void ItemByNameSceneObject::set_group(const std::string& group) {
 }
 
 ItemByNameSceneObjectPtr find_item_by_name(const logic::BaseScene& scene, const std::string& name) {
-    for (const auto& object : scene.objects())
-        if (auto item = boost::dynamic_pointer_cast<ItemByNameSceneObject>(object); item && item->name() == name)
-            return item;
-    return {};
+    return task_lists::find_item<ItemByNameSceneObject>(scene, name);
 }
 
 // ---- By type and by contour ---------------------------------------------------------------------

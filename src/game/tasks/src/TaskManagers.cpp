@@ -20,16 +20,4 @@ void NecessaryObjectsByTypeSceneObject::add_type(std::shared_ptr<ItemsByType> re
     if (record) types_[record->type_name] = std::move(record);
 }
 
-void NecessaryObjectsByContourSceneObject::write(io::OStream& os) const { io::write_version(os, 0); }
-void NecessaryObjectsByContourSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "NecessaryObjectsByContourSceneObject");
-}
-
-const boost::weak_ptr<ItemByContourSceneObject>* find_by_pointer(const ContourItems& items,
-                                                                 const ItemByContourSceneObject* item) {
-    for (const auto& entry : items)
-        if (item && entry.lock().get() == item) return &entry;
-    return nullptr;
-}
-
 } // namespace orvex::brisvale

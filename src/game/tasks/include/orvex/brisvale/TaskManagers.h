@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByContourSceneObject.h"
 #include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 
@@ -36,23 +37,5 @@ public:
 private:
     std::map<std::string, std::shared_ptr<ItemsByType>> types_;
 };
-
-using ContourItems = std::vector<boost::weak_ptr<ItemByContourSceneObject>>;
-
-class NecessaryObjectsByContourSceneObject : public popcap_game::logic::BaseSceneObject {
-public:
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-
-    const ContourItems& items() const { return items_; }
-    void add_item(const boost::shared_ptr<ItemByContourSceneObject>& item) { items_.push_back(item); }
-
-private:
-    ContourItems items_;
-};
-
-// The entry holding that very item; null when absent.
-const boost::weak_ptr<ItemByContourSceneObject>* find_by_pointer(const ContourItems& items,
-                                                                 const ItemByContourSceneObject* item);
 
 } // namespace orvex::brisvale
