@@ -298,11 +298,15 @@ TEST_F(Conditions, ItemInTheContourTask) {
     EXPECT_FALSE(holds("item_in_task"));
     boost::shared_ptr<bv::NecessaryObjectsByContourSceneObject> contour(new bv::NecessaryObjectsByContourSceneObject());
     hall().add_object(contour);
-    boost::shared_ptr<bv::ItemByContourSceneObject> plate(new bv::ItemByContourSceneObject("plate", 5));
-    contour->add_item(plate);
+    // Items enter the contour list from its queue at its next update.
+    const auto list = [&](const char* name) {
+        hall().add_object(boost::shared_ptr<bv::ItemByContourSceneObject>(new bv::ItemByContourSceneObject(name, 5)));
+        dispatch_custom(*session_, action("push_item_in_task", {{"name", name}}));
+        contour->update(0.02f);
+    };
+    list("plate");
     EXPECT_FALSE(holds("item_in_task"));
-    boost::shared_ptr<bv::ItemByContourSceneObject> cup(new bv::ItemByContourSceneObject("cup", 5));
-    contour->add_item(cup);
+    list("cup");
     EXPECT_TRUE(holds("item_in_task"));
 }
 

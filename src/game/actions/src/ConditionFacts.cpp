@@ -41,8 +41,8 @@ bool item_in_task_lists(const BrisvaleScene& scene, const std::string& item) {
         for (const auto& entry : by_name->task_list())
             if (entry && entry->name() == item) return true;
     if (const auto by_contour = find_scene_object<NecessaryObjectsByContourSceneObject>(scene))
-        for (const auto& weak : by_contour->items())
-            if (const auto entry = weak.lock(); entry && entry->name() == item) return true;
+        for (const auto& entry : by_contour->task_list())
+            if (entry && entry->name() == item) return true;
     return false;
 }
 bool task_is_active(const BrisvaleScene&, const std::string&, bool&) { return false; }
