@@ -230,14 +230,11 @@ TEST_F(Screen, ContentRectangleOfThePicture) {
 
 TEST_F(Screen, FlushCopiesThePictureAndClearsOnlyTheBars) {
     // A 4:3 picture in a 16:9 window: bars left and right.
-    window_ = std::make_unique<d3d9kit::GLWindow>(192, 108);
-    ASSERT_TRUE(window_->ok());
     appkit::FakeApp app;
     app.mWidth = 96;
     app.mHeight = 72;
     app.mFramesSinceFlush = 1;
-    iface_ = std::make_unique<D3DInterface>(&app);
-    ASSERT_TRUE(iface().init(window_->hwnd(), true));
+    ASSERT_TRUE(start_on(&app, 192, 108));
     EXPECT_EQ(iface().content_rect(), Rect(24, 0, 144, 108));
     device().clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 1.0f);
     Image* screen = iface().screen_image();
@@ -258,13 +255,10 @@ TEST_F(Screen, FlushCopiesThePictureAndClearsOnlyTheBars) {
 }
 
 TEST_F(Screen, ALostDeviceDrawsTheSameFrameAfterItsReset) {
-    window_ = std::make_unique<d3d9kit::GLWindow>(64, 64);
-    ASSERT_TRUE(window_->ok());
     appkit::FakeApp app;
     app.mWidth = 32;
     app.mHeight = 32;
-    iface_ = std::make_unique<D3DInterface>(&app);
-    ASSERT_TRUE(iface().init(window_->hwnd(), true));
+    ASSERT_TRUE(start_on(&app, 64, 64));
     auto picture = fwtest::pattern(32, 32, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8); });
     auto frame = [&] {
         app.mFramesSinceFlush = 1;

@@ -2,6 +2,8 @@
 // fallback without a device.
 #include "framework_test_util.h"
 
+#include "appkit/AppKit.h"
+
 namespace {
 
 using namespace Sexy;
@@ -125,6 +127,48 @@ TEST_F(RenderTarget, WithoutADeviceDrawsInSoftwareKeepingTheLargerAlpha) {
     rt->begin_draw();
     EXPECT_EQ(rt->GetBits()[0], 0u) << "a new bracket starts cleared";
     rt->end_draw();
+}
+
+// A device lost in the middle of the frames: the target is dropped with the
+// device, made again at its next bracket, and the frame after the reset reads
+// back as the one before the loss.
+TEST_F(RenderTarget, ALossMidFrameGivesTheSameFrameAfterTheReset) {
+    appkit::FakeApp app;
+    app.mWidth = 64;
+    app.mHeight = 64;
+    ASSERT_TRUE(start_on(&app, 64, 64));
+    auto rt = target(24, 16);
+    auto picture = fwtest::pattern(24, 16, [](int x, int y) {
+        return 0xC0000000u | std::uint32_t(x * 10) << 16 | std::uint32_t(y * 15) << 8 | 0x30u;
+    });
+    auto frame = [&] {
+        app.mFramesSinceFlush = 1;
+        Image* screen = iface().screen_image();
+        screen->begin_draw();
+        rt->begin_draw();
+        {
+            Graphics g(rt.get());
+            g.DrawImage(picture.get(), 0, 0);
+            g.SetColor(Color(255, 255, 255, 128));
+            g.FillRect(4, 4, 8, 6);
+        }
+        rt->end_draw();
+        {
+            Graphics g(screen);
+            g.DrawImage(rt.get(), 0, 0);
+        }
+        iface().redraw();
+        return read(*rt);
+    };
+    const std::vector<std::uint32_t> before = frame();
+    ASSERT_NE(before[5 * 24 + 5], 0u);
+    const auto made = d3d9_standin::call_count(d3d9_standin::Method::CreateTexture);
+    d3d9_standin::faults().lost_frames = 1;
+    frame(); // presented while lost
+    frame(); // the device resets
+    EXPECT_GE(d3d9_standin::call_count(d3d9_standin::Method::Reset), 1u);
+    EXPECT_EQ(frame(), before);
+    EXPECT_GT(d3d9_standin::call_count(d3d9_standin::Method::CreateTexture), made) << "the target was made again";
 }
 
 } // namespace

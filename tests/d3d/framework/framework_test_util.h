@@ -73,10 +73,13 @@ protected:
     }
 
     // Starts the interface; false when the device could not be made.
-    bool start(int w = 128, int h = 96) {
+    bool start(int w = 128, int h = 96) { return start_on(nullptr, w, h); }
+
+    // The same for an application (its picture size set beforehand).
+    bool start_on(Sexy::SexyAppBase* app, int w, int h) {
         window_ = std::make_unique<d3d9kit::GLWindow>(w, h);
         if (!window_->ok()) return false;
-        iface_ = std::make_unique<Sexy::D3DInterface>(nullptr);
+        iface_ = std::make_unique<Sexy::D3DInterface>(app);
         Sexy::D3DInterface* iface = iface_.get();
         Sexy::set_image_removal_hook([iface](Sexy::MemoryImage* image) { iface->remove_image(image); });
         return iface_->init(window_->hwnd(), true);
