@@ -9,20 +9,11 @@
 #include "orvex/brisvale/ItemInHandRenderables.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 
-#include <orvex/popcap_game/GameResources.h>
-#include <orvex/popcap_game/ImageUtils.h>
-#include <orvex/popcap/resources/ImageResources.h>
-
 #include <limits>
 
 using namespace scene_test;
 
 namespace {
-
-void write_png(const std::string& path, int w, int h) {
-    fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(orvex::popcap_game::save_image_as_png(path, *solid_image(w, h)));
-}
 
 // The held item is the global "key" (a 40 x 40 picture from the game's
 // resources); the game has an inventory that holds it.
@@ -32,14 +23,9 @@ protected:
         SceneFixture::SetUp();
         write_png("data/gui/inventory/key.png", 40, 40);
         write_png("data/gui/game/item_in_hand_target_hint.png", 8, 8);
-        Sexy::register_image_font_loaders(grm_);
-        grm_.start("", "", 0, false);
-        orvex::resources::set_resource_manager(&grm_);
+        pictures_ = std::make_unique<PictureLoading>();
         make_world();
-        auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
-                                                                               "sounds");
-        resources->scan_folders();
-        session_->set_resources(resources);
+        give_game_resources();
         key_ = boost::make_shared<bv::GlobalInventoryItemGameObject>("key");
         inventory_ = boost::make_shared<bv::InventoryGameObject>();
         inventory_->place_entry(key_);
@@ -48,8 +34,7 @@ protected:
     }
     void TearDown() override {
         SceneFixture::TearDown();
-        orvex::resources::set_resource_manager(nullptr);
-        grm_.stop();
+        pictures_.reset();
     }
     void take() {
         session_->action_dispatcher().dispatch(bv::InventoryItemAction(logic::events::take_item_from_inventory, key_));
@@ -66,7 +51,7 @@ protected:
     }
     std::vector<std::string> custom() const { return recorder_->only("custom"); }
 
-    orvex::resources::GroupResourceManager grm_;
+    std::unique_ptr<PictureLoading> pictures_;
     boost::shared_ptr<bv::GlobalInventoryItemGameObject> key_;
     boost::shared_ptr<bv::InventoryGameObject> inventory_;
 };

@@ -21,6 +21,9 @@
 #include <m/stream.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap/resources/ImageResources.h>
+#include <orvex/popcap_game/GameResources.h>
+#include <orvex/popcap_game/ImageUtils.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <resources/GroupResourceManager.h>
 #include <sexy/MemoryImage.h>
@@ -49,6 +52,12 @@ inline std::shared_ptr<Sexy::MemoryImage> solid_image(int w, int h, std::uint32_
     std::uint32_t* bits = image->GetBits();
     std::fill(bits, bits + static_cast<std::size_t>(w) * h, argb);
     return image;
+}
+
+// A picture file of one colour.
+inline void write_png(const std::string& path, int w, int h) {
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(orvex::popcap_game::save_image_as_png(path, *solid_image(w, h)));
 }
 
 inline std::shared_ptr<NamedProperties> action(const std::string& type,
@@ -160,6 +169,24 @@ private:
     logic::PacketActionRegistrator registrations_;
 };
 
+// A resource manager without threads that loads pictures, installed as
+// the application's for the object's life.
+class PictureLoading {
+public:
+    PictureLoading() {
+        Sexy::register_image_font_loaders(manager_);
+        manager_.start("", "", 0, false);
+        orvex::resources::set_resource_manager(&manager_);
+    }
+    ~PictureLoading() {
+        orvex::resources::set_resource_manager(nullptr);
+        manager_.stop();
+    }
+
+private:
+    orvex::resources::GroupResourceManager manager_;
+};
+
 class TestGame : public logic::BaseGame {
 public:
     void write(orvex::io::OStream& os) const override {
@@ -218,6 +245,13 @@ protected:
         scene_->add_object(resources_);
         game_->add_object(scene_);
         if (attach) session_->attach_game(game_, 0);
+    }
+    // The game's resources over data/gui, as the session holds them.
+    void give_game_resources() {
+        auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
+                                                                               "sounds");
+        resources->scan_folders();
+        session_->set_resources(resources);
     }
     virtual boost::shared_ptr<bv::BrisvaleScene> create_scene() { return boost::make_shared<bv::BrisvaleScene>("hall"); }
     bv::BrisvaleSceneInputHandler& handler() {

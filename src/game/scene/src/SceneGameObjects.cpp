@@ -10,6 +10,7 @@
 #include <m/stream.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap_game/GameResources.h>
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/ValueUpdater.h>
 
@@ -83,6 +84,7 @@ boost::shared_ptr<AlphaFaderImageRenderable> SceneExitsShineGameObject::make_shi
         data.offset = data.holder->vector_property("offset", {}, properties::make_value_updater(&data.offset));
         data.h_align = data.holder->property("h_align", "left", properties::make_value_updater(&data.h_align));
         data.v_align = data.holder->property("v_align", "top", properties::make_value_updater(&data.v_align));
+        popcap_game::gui::spots::register_alignment_choices(*data.holder, false);
     }
     const logic::BaseGame* owner = game();
     const auto resources = owner ? get_game_resources(*owner) : nullptr;
@@ -91,14 +93,10 @@ boost::shared_ptr<AlphaFaderImageRenderable> SceneExitsShineGameObject::make_shi
     if (!picture) return {};
     const auto scene = owner ? get_current_scene(*owner) : nullptr;
     const math::Rect2 rect = scene ? scene->exit_rects_holder().exit_rect(exit) : math::Rect2();
-    int x = rect.left + data.offset.x, y = rect.top + data.offset.y;
-    const int w = picture->GetWidth(), h = picture->GetHeight();
-    if (data.h_align == "right") x -= w;
-    else if (data.h_align == "center") x += w / -2;
-    if (data.v_align == "bottom") y -= h;
-    else if (data.v_align == "center") y += h / -2;
+    const math::Point2<int> anchor{rect.left + data.offset.x, rect.top + data.offset.y};
     auto shine = boost::make_shared<AlphaFaderImageRenderable>(picture, 0, 0.0f, 1.0f, fade_time, false);
-    shine->set_position(math::Point2<int>{x, y});
+    const math::Dimensions2<int> size{picture->GetWidth(), picture->GetHeight()};
+    shine->set_position(popcap_game::gui::spots::align(anchor, size, data.h_align, data.v_align));
     return shine;
 }
 
