@@ -45,8 +45,18 @@ bool item_in_task_lists(const BrisvaleScene& scene, const std::string& item) {
             if (entry && entry->name() == item) return true;
     return false;
 }
-bool task_is_active(const BrisvaleScene&, const std::string&, bool&) { return false; }
-bool task_is_complete(const BrisvaleScene&, const std::string&, bool&) { return false; }
+bool task_is_active(const BrisvaleScene& scene, const std::string& name, bool& active) {
+    const popcap_game::logic::BaseGame* game = scene.game();
+    const auto tasks = game ? find_game_object<TasksGameObject>(*game) : nullptr;
+    if (tasks) active = tasks->is_task_active(name);
+    return tasks != nullptr;
+}
+bool task_is_complete(const BrisvaleScene& scene, const std::string& name, bool& complete) {
+    const popcap_game::logic::BaseGame* game = scene.game();
+    const auto tasks = game ? find_game_object<TasksGameObject>(*game) : nullptr;
+    if (tasks) complete = tasks->is_task_complete(name);
+    return tasks != nullptr;
+}
 
 boost::shared_ptr<InventoryGameObject> scene_inventory(const BrisvaleScene& scene) {
     const popcap_game::logic::BaseGame* game = scene.game();

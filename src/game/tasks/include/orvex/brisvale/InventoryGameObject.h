@@ -4,6 +4,7 @@
 #pragma once
 
 #include "orvex/brisvale/TakeableSceneObject.h"
+#include "orvex/brisvale/TasksGameObject.h"
 
 #include <orvex/popcap_game/logic/Objects.h>
 
@@ -107,12 +108,6 @@ public:
 
 private:
     std::vector<boost::shared_ptr<InventorySlotGameObject>> entries_;
-};
-
-class TasksGameObject : public popcap_game::logic::BaseGameObject {
-public:
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
 };
 
 class InventoryItemTaskGameObject : public popcap_game::logic::BaseGameObject {
