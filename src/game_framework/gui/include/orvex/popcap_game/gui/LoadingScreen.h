@@ -49,6 +49,8 @@ public:
 
     void add_renderable(const BaseRenderablePtr& renderable) { renderables_.push_back(renderable); }
     const std::list<BaseRenderablePtr>& renderables() const { return renderables_; }
+    // The full-screen control whose click closes the survey.
+    popcap::Control* input() const { return input_.get(); }
 
 private:
     std::list<BaseRenderablePtr> renderables_;
@@ -69,5 +71,7 @@ BaseRenderablePtr make_survey_renderable(const std::string& name);
 // ... up to the first missing one; when any was found, detaches the game,
 // queues a pop of every screen and the push of the survey. True when pushed.
 bool show_survey_screen();
+// The same on the given screen system.
+bool show_survey_screen(screens::ScreenSystem* system);
 
 } // namespace orvex::popcap_game::gui
