@@ -125,9 +125,12 @@ DefaultLoadProgressRenderable::DefaultLoadProgressRenderable() {
 }
 
 void DefaultLoadProgressRenderable::on_draw(Sexy::Graphics& g) {
+    // The window as it is now; its size when the bar was made without one.
+    math::Dimensions2<int> size = window_size();
+    if (size.width <= 0 || size.height <= 0) size = {width_, height_};
     const Sexy::Color saved = g.GetColor();
-    g.FillRect(0, 0, width_, height_);
-    const int x = (width_ - 200) / 2, y = (height_ - 20) / 2;
+    g.FillRect(0, 0, size.width, size.height);
+    const int x = (size.width - 200) / 2, y = (size.height - 20) / 2;
     g.SetColor(Sexy::Color(255, 255, 255));
     g.FillRect(x, y, static_cast<int>(progress() * 200.0f + 0.5f), 20);
     g.SetColor(Sexy::Color(255, 0, 0));

@@ -108,6 +108,9 @@ float LoadingScreen::frame_seconds() const { return logic_step_seconds(); }
 
 SurveyScreen::SurveyScreen() : popcap::BasicScreen(std::string()) {
     input_ = std::make_shared<SurveyInputHandler>(this);
+    // Over the whole window, so a click anywhere reaches it.
+    const math::Dimensions2<int> size = window_size();
+    if (size.width > 0 && size.height > 0) control()->resize(size);
     input_->resize(control()->dimensions());
     control()->add_child(input_.get());
 }
