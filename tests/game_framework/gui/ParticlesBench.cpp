@@ -7,7 +7,8 @@
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
-#include <SDL.h>
+#include "SdlPeer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -79,12 +80,8 @@ void BM_DrawFullManagerFrame(benchmark::State& state) {
     for (int step = 0; step < 100; ++step) manager->update(0.01f);
     Sexy::MemoryImage target(1024, 768);
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormatFrom(texture->GetBits(), 16, 16, 32, 16 * 4,
-                                                             SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* sdl_texture = renderer && sprite ? SDL_CreateTextureFromSurface(renderer, sprite) : nullptr;
-    if (sdl_texture) SDL_SetTextureBlendMode(sdl_texture, SDL_BLENDMODE_ADD);
+    SdlPeer sdl(*texture, SDL_BLENDMODE_ADD);
+    SDL_Texture* sdl_texture = sdl.texture;
 
     double ours = 0, theirs = 0;
     for (auto _ : state) {
@@ -95,9 +92,7 @@ void BM_DrawFullManagerFrame(benchmark::State& state) {
             manager->draw(g);
         }
         const auto t1 = std::chrono::steady_clock::now();
-        if (sdl_texture) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
+        if (sdl.begin()) {
             for (int s = 0; s < manager->count(); ++s) {
                 const orvex::popcap_game::ParticleSystem& system = *manager->system(s);
                 for (int i = 0; i < system.live_count(); ++i) {
@@ -107,21 +102,17 @@ void BM_DrawFullManagerFrame(benchmark::State& state) {
                     SDL_SetTextureAlphaMod(sdl_texture, static_cast<Uint8>(p.a * 255));
                     const float side = 16 * p.size;
                     const SDL_FRect at{p.x - side / 2, p.y - side / 2, side, side};
-                    SDL_RenderCopyExF(renderer, sdl_texture, nullptr, &at,
+                    SDL_RenderCopyExF(sdl.renderer, sdl_texture, nullptr, &at,
                                       p.spin * p.age * 180.0 / std::numbers::pi, nullptr, SDL_FLIP_NONE);
                 }
             }
-            SDL_RenderPresent(renderer);
+            SDL_RenderPresent(sdl.renderer);
         }
         const auto t2 = std::chrono::steady_clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["vs_sdl"] = ours > 0 && sdl_texture ? theirs / ours : 0;
-    if (sdl_texture) SDL_DestroyTexture(sdl_texture);
-    if (sprite) SDL_FreeSurface(sprite);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DrawFullManagerFrame)->Unit(benchmark::kMillisecond);
 
