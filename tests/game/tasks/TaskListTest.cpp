@@ -69,17 +69,19 @@ TEST_F(TaskList, TasksOpenOnceAndACompletedTaskCannotReturn) {
 }
 
 TEST_F(TaskList, ThePanelFollowsTheInterfaceModes) {
-    recorder_->clear();
-    const bool hidden = tasks_->hidden();
+    int attached = 0;
+    orvex::popcap_game::logic::PacketActionRegistrator attaches(game_->action_dispatcher());
+    attaches.register_action(orvex::popcap_game::logic::events::attach_control,
+                             [&](const orvex::popcap_game::logic::BaseAction&) { ++attached; });
+    act("switch_interface_mode", "inventory");
+    EXPECT_TRUE(tasks_->hidden());
+    act("switch_interface_mode", "inventory");
+    EXPECT_TRUE(tasks_->hidden());
+    EXPECT_EQ(attached, 0);
     act("switch_interface_mode", "inventory; tasks");
     EXPECT_FALSE(tasks_->hidden());
     act("switch_interface_mode", "inventory; tasks");
-    act("switch_interface_mode", "inventory");
-    EXPECT_TRUE(tasks_->hidden());
-    act("switch_interface_mode", "inventory");
-    EXPECT_TRUE(tasks_->hidden());
-    const auto events = recorder_->events();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "attach_control"), hidden ? 1 : 0);
+    EXPECT_EQ(attached, 1);
 }
 
 TEST_F(TaskList, AHintBelowAFullChargeOnlyTellsOfTheLowBattery) {

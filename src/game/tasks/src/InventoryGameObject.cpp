@@ -84,8 +84,6 @@ int InventoryGameObject::slots_count() const {
     return static_cast<int>(names.size());
 }
 
-void InventoryItemTaskGameObject::write(io::OStream& os) const { io::write_version(os, 0); }
-void InventoryItemTaskGameObject::read(io::IStream& is) { io::read_version(is, 0, "InventoryItemTaskGameObject"); }
 void DiaryGameObject::write(io::OStream& os) const { io::write_version(os, 0); }
 void DiaryGameObject::read(io::IStream& is) { io::read_version(is, 0, "DiaryGameObject"); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "orvex/brisvale/TakeableSceneObject.h"
+#include "orvex/brisvale/InventoryItemTaskGameObject.h"
 #include "orvex/brisvale/TasksGameObject.h"
 
 #include <orvex/popcap_game/logic/Objects.h>
@@ -85,6 +86,13 @@ public:
     void read(io::IStream& is) override;
 };
 
+// "take_inventory_item": the entry that joined the inventory.
+struct InventoryEntryAction : popcap_game::logic::BaseAction {
+    InventoryEntryAction(popcap_game::logic::ActionId id, boost::shared_ptr<InventorySlotGameObject> e)
+        : BaseAction(id), entry(std::move(e)) {}
+    boost::shared_ptr<InventorySlotGameObject> entry;
+};
+
 // "take_item_from_inventory": the entry the player took into the hand.
 struct InventoryItemAction : popcap_game::logic::BaseAction {
     InventoryItemAction(popcap_game::logic::ActionId id, boost::shared_ptr<InventoryItemGameObject> i)
@@ -108,12 +116,6 @@ public:
 
 private:
     std::vector<boost::shared_ptr<InventorySlotGameObject>> entries_;
-};
-
-class InventoryItemTaskGameObject : public popcap_game::logic::BaseGameObject {
-public:
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
 };
 
 class DiaryGameObject : public popcap_game::logic::BaseGameObject {
