@@ -18,11 +18,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         write_png("data/gui/game/scene_exits_shine/door.png", 101, 21);
-        pictures_ = std::make_unique<PictureLoading>();
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        pictures_.reset();
+        load_pictures();
     }
     // The door's settings node for the 4:3 screen, inside <door>.
     void make(const std::string& door_shine = "") {
@@ -43,7 +39,6 @@ protected:
         return {static_cast<int>(p.x), static_cast<int>(p.y)};
     }
 
-    std::unique_ptr<PictureLoading> pictures_;
     boost::shared_ptr<bv::SceneExitsShineGameObject> shine_;
 };
 

@@ -23,7 +23,7 @@ protected:
         SceneFixture::SetUp();
         write_png("data/gui/inventory/key.png", 40, 40);
         write_png("data/gui/game/item_in_hand_target_hint.png", 8, 8);
-        pictures_ = std::make_unique<PictureLoading>();
+        load_pictures();
         make_world();
         give_game_resources();
         key_ = boost::make_shared<bv::GlobalInventoryItemGameObject>("key");
@@ -31,10 +31,6 @@ protected:
         inventory_->place_entry(key_);
         game_->add_object(inventory_);
         game_->add_object(key_);
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        pictures_.reset();
     }
     void take() {
         session_->action_dispatcher().dispatch(bv::InventoryItemAction(logic::events::take_item_from_inventory, key_));
@@ -51,7 +47,6 @@ protected:
     }
     std::vector<std::string> custom() const { return recorder_->only("custom"); }
 
-    std::unique_ptr<PictureLoading> pictures_;
     boost::shared_ptr<bv::GlobalInventoryItemGameObject> key_;
     boost::shared_ptr<bv::InventoryGameObject> inventory_;
 };

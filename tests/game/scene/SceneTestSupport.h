@@ -218,6 +218,7 @@ protected:
         resources_.reset();
         game_.reset();
         session_.reset();
+        pictures_.reset();
         orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
         selecter_.reset();
         work_.leave();
@@ -246,6 +247,8 @@ protected:
         game_->add_object(scene_);
         if (attach) session_->attach_game(game_, 0);
     }
+    // Pictures load through a resource manager from now to the end of the test.
+    void load_pictures() { pictures_ = std::make_unique<PictureLoading>(); }
     // The game's resources over data/gui, as the session holds them.
     void give_game_resources() {
         auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
@@ -275,6 +278,7 @@ protected:
     }
 
     game_test_folders::WorkFolder work_;
+    std::unique_ptr<PictureLoading> pictures_;
     std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter_;
     std::unique_ptr<logic::BaseGameSession> session_;
     std::unique_ptr<Recorder> recorder_;
