@@ -49,14 +49,15 @@ PugiXmlNodeReader::PugiXmlNodeReader(const std::string& path) {
 }
 
 bool PugiXmlNodeReader::load(const std::string& path) {
-    std::string bytes;
-    if (!read_pak_file(path, bytes)) {
+    auto bytes = std::make_unique<std::string>();
+    if (!read_pak_file(path, *bytes)) {
         encoding_ = pugi::encoding_auto;
         return true;
     }
-    const pugi::xml_encoding parse_encoding = decode_xml_bytes(bytes);
+    const pugi::xml_encoding parse_encoding = decode_xml_bytes(*bytes);
     const pugi::xml_parse_result result =
-        doc_.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, parse_encoding);
+        doc_.load_buffer_inplace(bytes->data(), bytes->size(), pugi::parse_default, parse_encoding);
+    bytes_ = std::move(bytes);
     // A file without an element (what saving an empty document writes) holds
     // nothing, as a missing file does.
     if (result.status == pugi::status_no_document_element) {
@@ -96,6 +97,7 @@ bool PugiXmlNodeReader::save(const std::string& path, const ReplaceOptions& opti
 
 void PugiXmlNodeReader::clear() {
     doc_.reset();
+    bytes_.reset();
     encoding_ = pugi::encoding_auto;
 }
 

@@ -5,6 +5,8 @@
 #include <m/file_system.h>
 #include <m/text.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include <cctype>
@@ -16,7 +18,17 @@ bool read_pak_file(const std::string& path, std::string& bytes) {
     bytes.clear();
     paklib::PackageFile* file = path.empty() ? nullptr : pak_open(path.c_str(), "rb");
     if (!file) return false;
-    char chunk[1024];
+    // The size when the file tells it, read in one go; then whatever follows.
+    std::int32_t size = 0;
+    if (pak_seek(file, 0, SEEK_END) == 0) {
+        size = std::max<std::int32_t>(pak_tell(file), 0);
+        if (pak_seek(file, 0, SEEK_SET) != 0) size = 0;
+    }
+    if (size > 0) {
+        bytes.resize(std::size_t(size));
+        bytes.resize(pak_read(bytes.data(), 1, bytes.size(), file));
+    }
+    char chunk[16384];
     std::size_t n;
     while ((n = pak_read(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
     pak_close(file);

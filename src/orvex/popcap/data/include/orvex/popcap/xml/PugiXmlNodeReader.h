@@ -40,6 +40,8 @@ public:
 
 private:
     pugi::xml_document doc_;
+    // The loaded bytes, parsed in place: the document's names and values.
+    std::unique_ptr<std::string> bytes_;
     pugi::xml_encoding encoding_ = pugi::encoding_auto;
 };
 
