@@ -33,13 +33,16 @@ void Property::set_base(Property* base, PropertyHolder* holder, Properties* regi
     base_ = base;
     base_holder_ = holder;
     base_registry_ = registry;
-    if (base_) base_->followers_.insert(this);
+    if (base_) {
+        if (!base_->followers_) base_->followers_ = std::make_unique<std::set<Property*>>();
+        base_->followers_->insert(this);
+    }
 }
 
 void Property::detach_from_base(bool keep_value) {
     if (!base_) return;
     if (keep_value) value_ = value();
-    base_->followers_.erase(this);
+    base_->followers_->erase(this);
     Properties* registry = base_registry_;
     PropertyHolder* holder = base_holder_;
     base_ = nullptr;
@@ -49,8 +52,8 @@ void Property::detach_from_base(bool keep_value) {
 }
 
 void Property::release_followers() {
-    if (followers_.empty()) return;
-    for (Property* follower : std::set<Property*>(followers_)) follower->detach_from_base(true);
+    if (!followers_ || followers_->empty()) return;
+    for (Property* follower : std::set<Property*>(*followers_)) follower->detach_from_base(true);
 }
 
 void Property::set_flags(int flags) {
@@ -87,11 +90,13 @@ bool Property::follows_base() const {
 
 Properties::~Properties() {
     // Followers registered here keep following their base, without an entry.
-    const auto registry = std::move(base_listeners_);
-    base_listeners_.clear();
-    for (const auto& [name, by_holder] : registry)
-        for (const auto& [holder, by_derived] : by_holder)
-            for (const auto& [derived, updaters] : by_derived) derived->base_registry_ = nullptr;
+    if (links_) {
+        const auto registry = std::move(links_->base_listeners);
+        links_->base_listeners.clear();
+        for (const auto& [name, by_holder] : registry)
+            for (const auto& [holder, by_derived] : by_holder)
+                for (const auto& [derived, updaters] : by_derived) derived->base_registry_ = nullptr;
+    }
     for (const PropertyPtr& p : list_) {
         p->release_followers();
         p->detach_from_base(true);
@@ -99,6 +104,20 @@ Properties::~Properties() {
     }
     detach_inheritance();
 }
+
+Properties::Links& Properties::links() {
+    if (!links_) links_ = std::make_unique<Links>();
+    return *links_;
+}
+
+namespace {
+
+const std::set<Properties*> no_sets;
+
+} // namespace
+
+const std::set<Properties*>& Properties::inherited() const { return links_ ? links_->inherited : no_sets; }
+const std::set<Properties*>& Properties::inheritors() const { return links_ ? links_->inheritors : no_sets; }
 
 namespace {
 
@@ -120,9 +139,9 @@ Property* Properties::own_property(std::string_view name) const {
 
 Property* Properties::property(const std::string& name) const {
     if (Property* own = own_property(name)) return own;
-    if (inherited_.empty()) return nullptr;
+    if (!links_ || links_->inherited.empty()) return nullptr;
     ProfileScope scope("Properties::property.inherited");
-    for (Properties* set : inherited_)
+    for (Properties* set : links_->inherited)
         if (Property* p = set->property(name)) return p;
     return nullptr;
 }
@@ -158,19 +177,22 @@ void Properties::remove_property(const std::string& name) {
     property->release_followers();
     property->detach_from_base(true);
     property->owner_ = nullptr;
-    own_listeners_.erase(name);
+    if (links_) links_->own_listeners.erase(name);
 }
 
 bool Properties::inherits_from(const Properties* other) const {
     if (this == other) return true;
-    for (const Properties* set : inherited_)
+    if (!links_) return false;
+    for (const Properties* set : links_->inherited)
         if (set->inherits_from(other)) return true;
     return false;
 }
 
 Properties* Properties::add_inherited(const std::string& name) {
-    auto known = inherited_by_name_.find(name);
-    if (known != inherited_by_name_.end()) return known->second;
+    if (links_) {
+        auto known = links_->inherited_by_name.find(name);
+        if (known != links_->inherited_by_name.end()) return known->second;
+    }
     if (!manager_) return nullptr;
     Properties* set = manager_->find_properties(name);
     if (!set) return nullptr;
@@ -180,28 +202,29 @@ Properties* Properties::add_inherited(const std::string& name) {
                                      << std::endl;
         return nullptr;
     }
-    inherited_.insert(set);
-    inherited_by_name_[name] = set;
-    set->inheritors_.insert(this);
+    links().inherited.insert(set);
+    links_->inherited_by_name[name] = set;
+    set->links().inheritors.insert(this);
     return set;
 }
 
 Properties* Properties::remove_inherited(const std::string& name) {
-    auto it = inherited_by_name_.find(name);
-    if (it == inherited_by_name_.end()) return nullptr;
+    if (!links_) return nullptr;
+    auto it = links_->inherited_by_name.find(name);
+    if (it == links_->inherited_by_name.end()) return nullptr;
     Properties* set = it->second;
-    inherited_by_name_.erase(it);
-    inherited_.erase(set);
-    set->inheritors_.erase(this);
+    links_->inherited_by_name.erase(it);
+    links_->inherited.erase(set);
+    if (set->links_) set->links_->inheritors.erase(this);
     return set;
 }
 
 void Properties::detach_inheritance() {
-    if (inheritors_.empty() && inherited_.empty()) return;
-    for (Properties* heir : std::set<Properties*>(inheritors_)) heir->remove_inherited(name_);
-    for (const auto& [name, set] : std::map<std::string, Properties*>(inherited_by_name_))
+    if (!links_ || (links_->inheritors.empty() && links_->inherited.empty())) return;
+    for (Properties* heir : std::set<Properties*>(links_->inheritors)) heir->remove_inherited(name_);
+    for (const auto& [name, set] : std::map<std::string, Properties*>(links_->inherited_by_name))
         remove_inherited(name);
-    inheritors_.clear();
+    links_->inheritors.clear();
 }
 
 void Properties::on_property_value_change(Property* property, const std::string& old_text) {
@@ -209,16 +232,18 @@ void Properties::on_property_value_change(Property* property, const std::string&
     const std::string& name = property->name();
     const std::string value = property->value();
     // Copies: an updater may change the registries while it runs.
-    if (auto it = own_listeners_.find(name); it != own_listeners_.end()) {
-        const auto by_holder = it->second;
-        for (const auto& [holder, updaters] : by_holder)
-            for (const PropertyValueUpdaterPtr& u : updaters) u->update(value);
-    }
-    if (auto it = base_listeners_.find(name); it != base_listeners_.end()) {
-        const auto by_holder = it->second;
-        for (const auto& [holder, by_derived] : by_holder)
-            for (const auto& [derived, updaters] : by_derived)
+    if (links_) {
+        if (auto it = links_->own_listeners.find(name); it != links_->own_listeners.end()) {
+            const auto by_holder = it->second;
+            for (const auto& [holder, updaters] : by_holder)
                 for (const PropertyValueUpdaterPtr& u : updaters) u->update(value);
+        }
+        if (auto it = links_->base_listeners.find(name); it != links_->base_listeners.end()) {
+            const auto by_holder = it->second;
+            for (const auto& [holder, by_derived] : by_holder)
+                for (const auto& [derived, updaters] : by_derived)
+                    for (const PropertyValueUpdaterPtr& u : updaters) u->update(value);
+        }
     }
     if (property->is_inherit_link() && property->owner() == this) {
         remove_inherited(old_text);
@@ -229,7 +254,7 @@ void Properties::on_property_value_change(Property* property, const std::string&
     // An inheritor hears the change only where it shows this property: its
     // own property of the name, or one another inherited set gives first,
     // keeps the value its listeners hold.
-    for (Properties* heir : std::set<Properties*>(inheritors_))
+    for (Properties* heir : std::set<Properties*>(inheritors()))
         if (heir->property(name) == property) heir->on_property_value_change(property, old_text);
     if (manager_) manager_->notify_property_value_changed(property);
 }
@@ -241,42 +266,47 @@ void Properties::set_unsaved() {
 
 void Properties::add_own_listener(const std::string& name, PropertyHolder* holder,
                                   PropertyValueUpdaterPtr updater) {
-    own_listeners_[name][holder].push_back(std::move(updater));
+    links().own_listeners[name][holder].push_back(std::move(updater));
 }
 
 void Properties::remove_own_listeners(PropertyHolder* holder) {
-    for (auto it = own_listeners_.begin(); it != own_listeners_.end();) {
+    if (!links_) return;
+    auto& own_listeners = links_->own_listeners;
+    for (auto it = own_listeners.begin(); it != own_listeners.end();) {
         if (auto mine = it->second.find(holder); mine != it->second.end()) {
             Property* p = property(it->first);
             if (p && p->base_ && p->base_registry_)
                 p->base_registry_->remove_base_updaters(it->first, p->base_holder_, p, mine->second);
         }
         it->second.erase(holder);
-        it = it->second.empty() ? own_listeners_.erase(it) : std::next(it);
+        it = it->second.empty() ? own_listeners.erase(it) : std::next(it);
     }
 }
 
 void Properties::add_base_listener(const std::string& name, PropertyHolder* base_holder,
                                    Property* derived, PropertyValueUpdaterPtr updater) {
-    UpdaterList& list = base_listeners_[name][base_holder][derived];
+    UpdaterList& list = links().base_listeners[name][base_holder][derived];
     if (updater) list.push_back(std::move(updater));
 }
 
 void Properties::remove_base_listener(const std::string& name, PropertyHolder* base_holder,
                                       Property* derived) {
-    auto by_name = base_listeners_.find(name);
-    if (by_name == base_listeners_.end()) return;
+    if (!links_) return;
+    auto& base_listeners = links_->base_listeners;
+    auto by_name = base_listeners.find(name);
+    if (by_name == base_listeners.end()) return;
     auto by_holder = by_name->second.find(base_holder);
     if (by_holder == by_name->second.end()) return;
     by_holder->second.erase(derived);
     if (by_holder->second.empty()) by_name->second.erase(by_holder);
-    if (by_name->second.empty()) base_listeners_.erase(by_name);
+    if (by_name->second.empty()) base_listeners.erase(by_name);
 }
 
 void Properties::remove_base_updaters(const std::string& name, PropertyHolder* base_holder,
                                       Property* derived, const UpdaterList& updaters) {
-    auto by_name = base_listeners_.find(name);
-    if (by_name == base_listeners_.end()) return;
+    if (!links_) return;
+    auto by_name = links_->base_listeners.find(name);
+    if (by_name == links_->base_listeners.end()) return;
     auto by_holder = by_name->second.find(base_holder);
     if (by_holder == by_name->second.end()) return;
     auto by_derived = by_holder->second.find(derived);
@@ -289,20 +319,23 @@ void Properties::remove_base_updaters(const std::string& name, PropertyHolder* b
 
 std::vector<Property*> Properties::take_base_listeners(PropertyHolder* base_holder) {
     std::vector<Property*> derived;
-    for (auto it = base_listeners_.begin(); it != base_listeners_.end();) {
+    if (!links_) return derived;
+    auto& base_listeners = links_->base_listeners;
+    for (auto it = base_listeners.begin(); it != base_listeners.end();) {
         auto entry = it->second.find(base_holder);
         if (entry != it->second.end()) {
             for (const auto& [property, updaters] : entry->second) derived.push_back(property);
             it->second.erase(entry);
         }
-        it = it->second.empty() ? base_listeners_.erase(it) : std::next(it);
+        it = it->second.empty() ? base_listeners.erase(it) : std::next(it);
     }
     return derived;
 }
 
 std::size_t Properties::own_listener_count(const std::string& name) const {
-    auto it = own_listeners_.find(name);
-    if (it == own_listeners_.end()) return 0;
+    if (!links_) return 0;
+    auto it = links_->own_listeners.find(name);
+    if (it == links_->own_listeners.end()) return 0;
     std::size_t n = 0;
     for (const auto& [holder, updaters] : it->second) n += updaters.size();
     return n;

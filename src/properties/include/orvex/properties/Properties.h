@@ -70,7 +70,8 @@ private:
     Property* base_ = nullptr;
     PropertyHolder* base_holder_ = nullptr;
     Properties* base_registry_ = nullptr;
-    std::set<Property*> followers_;
+    // The properties following this one; made with the first.
+    std::unique_ptr<std::set<Property*>> followers_;
     bool unsaved_ = false;
     bool inherit_link_ = false;
 };
@@ -101,8 +102,8 @@ public:
     // when it would make sets inherit from each other in a cycle (logged).
     Properties* add_inherited(const std::string& name);
     Properties* remove_inherited(const std::string& name);
-    const std::set<Properties*>& inherited() const { return inherited_; }
-    const std::set<Properties*>& inheritors() const { return inheritors_; }
+    const std::set<Properties*>& inherited() const;
+    const std::set<Properties*>& inheritors() const;
     // Drops every inheritance link in both directions.
     void detach_inheritance();
     // True when this set is other or inherits from it, at any depth.
@@ -137,11 +138,17 @@ private:
     // and few, list_ is searched instead; then by_name_ is empty.
     std::unordered_map<std::string_view, Property*> by_name_;
     bool indexed_ = false;
-    std::set<Properties*> inherited_;
-    std::map<std::string, Properties*> inherited_by_name_;
-    std::set<Properties*> inheritors_;
-    std::map<std::string, std::map<PropertyHolder*, UpdaterList>> own_listeners_;
-    std::map<std::string, std::map<PropertyHolder*, std::map<Property*, UpdaterList>>> base_listeners_;
+    // Inheritance and listener registries, made with the first entry (most
+    // sets never have one).
+    struct Links {
+        std::set<Properties*> inherited;
+        std::map<std::string, Properties*> inherited_by_name;
+        std::set<Properties*> inheritors;
+        std::map<std::string, std::map<PropertyHolder*, UpdaterList>> own_listeners;
+        std::map<std::string, std::map<PropertyHolder*, std::map<Property*, UpdaterList>>> base_listeners;
+    };
+    Links& links();
+    std::unique_ptr<Links> links_;
 };
 
 using PropertiesPtr = std::shared_ptr<Properties>;
