@@ -1,5 +1,7 @@
 #include <sexy/BlackWidgetsFaderEffect.h>
 
+#include <d3d/framework/D3DImage.h>
+
 #include <orvex/popcap/BasicScreen.h>
 #include <orvex/popcap/ScreenSystem.h>
 #include <orvex/popcap/Skin.h>
@@ -95,6 +97,20 @@ TEST_F(FaderTest, OneRenderTargetServesEveryPassAndStartsEachPassCleared) {
     draw();
     EXPECT_EQ(fader->render_target(), first);
     EXPECT_EQ(pixel(5, 5), 0xFF00007Fu); // nothing left of the previous pass
+    EXPECT_EQ(pixel(25, 25), 0xFF7F7F7Fu);
+}
+
+// The target is a render-target image (here in software, without a 3D
+// interface); a pass left unfinished does not keep its pixels for the next.
+TEST_F(FaderTest, TheTargetIsARenderTargetImageAndAnUnfinishedPassIsNotKept) {
+    const Sexy::Rect rect(0, 0, 10, 10);
+    stack(&rect);
+    fader->start();
+    fader->draw_widget(&below); // never finished
+    ASSERT_NE(dynamic_cast<Sexy::RTImage*>(fader->render_target()), nullptr);
+    below.Move(20, 20);
+    draw();
+    EXPECT_EQ(pixel(5, 5), 0xFF00007Fu) << "nothing left of the unfinished pass";
     EXPECT_EQ(pixel(25, 25), 0xFF7F7F7Fu);
 }
 

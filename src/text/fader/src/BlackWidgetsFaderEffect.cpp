@@ -1,5 +1,7 @@
 #include "sexy/BlackWidgetsFaderEffect.h"
 
+#include "d3d/framework/D3DImage.h"
+
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
@@ -23,6 +25,8 @@ BlackWidgetsFaderEffect::BlackWidgetsFaderEffect() = default;
 BlackWidgetsFaderEffect::~BlackWidgetsFaderEffect() = default;
 
 void BlackWidgetsFaderEffect::start() {
+    // A pass left unfinished closes its drawing, so the next one starts cleared.
+    if (mTargetReady && mRenderTarget) mRenderTarget->end_draw();
     mActive = true;
     mTargetReady = false;
 }
@@ -34,11 +38,12 @@ void BlackWidgetsFaderEffect::prepare_target(Widget* widget) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!mRenderTarget || mRenderTarget->GetWidth() != width || mRenderTarget->GetHeight() != height) {
-        mRenderTarget = std::make_shared<MemoryImage>(width, height);
-        // A render target keeps the larger alpha where widgets overlap.
-        mRenderTarget->mAlphaMax = true;
+        // Through the 3D interface when there is one, else in software; either
+        // way every pass starts cleared and keeps the larger alpha where
+        // widgets overlap.
+        mRenderTarget = std::make_shared<RTImage>();
+        mRenderTarget->Create(width, height);
     }
-    mRenderTarget->Clear();
     mTargetGraphics = std::make_unique<Graphics>(mRenderTarget.get());
     mTargetReady = true;
     mRenderTarget->begin_draw();
