@@ -248,7 +248,8 @@ TEST_F(Input, ADraggedObjectDropsAtTwentyPixelsFromThePress) {
         EXPECT_EQ(plate->state(), "normal");
     }
     EXPECT_EQ(misses(), 0);
-    EXPECT_TRUE(recorder_->only("renderable").empty());
+    // Only the pictures of its states, below the interface; no flight.
+    EXPECT_TRUE(recorder_->only("renderable 2").empty());
 }
 
 class Sticky : public Logged<bv::ObjectInHandSceneObject> {
@@ -278,7 +279,7 @@ TEST_F(Input, AnObjectThatStaysInHandIgnoresTheNextReleaseAndAPlacedBackOneFlies
     EXPECT_EQ(plate->position(), (Point{100, 100}));
     EXPECT_FALSE(plate->position_changed());
     ASSERT_TRUE(handler().object_fly_back());
-    EXPECT_EQ(recorder_->only("renderable"), (std::vector<std::string>{"renderable 2 3"}));
+    EXPECT_EQ(recorder_->only("renderable 2"), (std::vector<std::string>{"renderable 2 3"}));
     EXPECT_EQ(handler().object_fly_back()->depth(), std::numeric_limits<std::int32_t>::max());
 }
 

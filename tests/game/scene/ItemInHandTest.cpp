@@ -243,14 +243,21 @@ TEST_F(Item, TheHintShowsOverATargetWithActionsAndComesBackAfterItsTime) {
     add("b", 1, {100, 0}, {40, 40});
     key_->set_use_target("a", {action("use_a")});
     key_->set_use_target("b", {});
+    // The pictures of the two objects; the hand's and the hint's follow.
+    const std::size_t pictures = recorder_->only("renderable").size();
     take();
+    const auto since_take = [&] {
+        auto shown = recorder_->only("renderable");
+        shown.erase(shown.begin(), shown.begin() + std::ptrdiff_t(std::min(pictures, shown.size())));
+        return shown;
+    };
     move(20, 20);
     const auto hint = handler().target_hint();
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->depth(), std::numeric_limits<std::int32_t>::max());
     move(21, 21);
     EXPECT_EQ(handler().target_hint(), hint);
-    EXPECT_EQ(recorder_->only("renderable"), (std::vector<std::string>{"renderable 2 3", "renderable 0 0"}));
+    EXPECT_EQ(since_take(), (std::vector<std::string>{"renderable 2 3", "renderable 0 0"}));
     hint->update(0.2f);
     EXPECT_FALSE(hint->is_removed());
     hint->update(0.2f);
@@ -260,7 +267,7 @@ TEST_F(Item, TheHintShowsOverATargetWithActionsAndComesBackAfterItsTime) {
     move(22, 22);
     ASSERT_TRUE(handler().target_hint());
     EXPECT_NE(handler().target_hint(), hint);
-    EXPECT_EQ(recorder_->only("renderable").size(), 3u);
+    EXPECT_EQ(since_take().size(), 3u);
     // A target without actions shows none; a handled move removes it.
     handler().set_position({120, 20}, true);
     EXPECT_FALSE(handler().target_hint());

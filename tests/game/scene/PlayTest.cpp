@@ -54,8 +54,12 @@ protected:
 TEST_F(Play, HoverClickExitDragUseAndSave) {
     make_world("<params><exit_rects rects=\"door\"><door exit_to_scene=\"garden\" position=\"900; 0\" "
                "dimensions=\"100; 100\"/></exit_rects></params>");
+    // The objects' pictures, which their set-up takes from the scene's folder.
+    for (const char* name : {"lamp", "plate", "chest"}) write_png(std::string("data/objects/hall/") + name + ".png", 40, 40);
     scene_->remove_object(resources_.get());
-    scene_->add_object(boost::make_shared<bv::SceneResourcesObject>());
+    auto scene_resources = boost::make_shared<bv::SceneResourcesObject>();
+    scene_->add_object(scene_resources);
+    scene_resources->load_all();
     give_game_resources();
     auto lamp = placed<bv::MaterialSceneObject>("lamp", 1, {0, 0});
     lamp->set_state_actions("normal", {action("light")});

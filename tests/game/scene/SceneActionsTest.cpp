@@ -50,13 +50,13 @@ TEST_F(Actions, EveryTypeNeedsItsParametersAndActsOnItsObject) {
     gate->hide();
     const auto particles = [&] {
         const auto& p = gate->particles();
-        return p.count("smoke") ? p.at("smoke").psi + " " + std::to_string(p.at("smoke").offset.x) : "none";
+        return p.count("smoke") ? p.at("smoke").effect + " " + std::to_string(p.at("smoke").offset.x) : "none";
     };
     const std::vector<Row> rows = {
         {"show_object", {{"name", "gate"}}, {{}}, [&] { return std::to_string(gate->is_visible()); }},
         {"hide_object", {{"name", "gate"}}, {{}}, [&] { return std::to_string(gate->is_visible()); }},
         {"set_animation_time", {{"name", "gate"}, {"time", "2.5"}}, {{{"name", "gate"}}, {{"time", "2.5"}}},
-         [&] { return std::to_string(gate->animation_time()); }},
+         [&] { return std::to_string(gate->saved_animation_time()); }},
         {"pause_animation", {{"name", "gate"}, {"pause", "true"}}, {{{"name", "gate"}}, {{"pause", "true"}}},
          [&] { return std::to_string(gate->animation_paused()); }},
         {"show_interface", {{"instantly", "true"}}, {{{"instantly", "false"}}},

@@ -152,7 +152,7 @@ TEST_F(Scene, WellKnownObjectsAreRememberedAndForgotten) {
     auto groups = boost::make_shared<bv::ItemsByNameGroupManagerSceneObject>();
     auto blinks = boost::make_shared<bv::BlinksSceneObject>();
     auto script = boost::make_shared<bv::ScriptSceneObject>("s");
-    write_file("data/objects/hall/objects/vase.png", "");
+    write_file("data/objects/hall/sub_scenes/objects/vase.png", "");
     scene_->remove_object(resources_.get());
     auto resources = boost::make_shared<bv::SceneResourcesObject>();
     for (const logic::BaseSceneObjectPtr& o : std::vector<logic::BaseSceneObjectPtr>{marks, groups, blinks, script, resources})
@@ -172,7 +172,7 @@ TEST_F(Scene, WellKnownObjectsAreRememberedAndForgotten) {
     auto vase = add("vase", 1);
     vase->set_objects_folder("objects");
     scene_->remove_object(vase.get());
-    EXPECT_EQ(resources->unloaded_names(), (std::set<std::string>{"objects/vase"}));
+    EXPECT_EQ(resources->unloaded_names(), (std::set<std::string>{"sub_scenes/objects/vase"}));
     for (const logic::BaseSceneObjectPtr& o : std::vector<logic::BaseSceneObjectPtr>{marks, groups, blinks, script, resources})
         scene_->remove_object(o.get());
     EXPECT_TRUE(scene_->marks_object().expired());

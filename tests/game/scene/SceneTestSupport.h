@@ -89,8 +89,14 @@ public:
     Logged(std::string name, std::int32_t deep, Point at, Size size, Log* log)
         : Base(std::move(name), deep), log_(log) {
         this->set_position(at);
-        this->set_renderable(boost::make_shared<bv::SceneObjectRenderable>(solid_image(size.width, size.height), nullptr,
-                                                                       std::weak_ptr<orvex::properties::PropertyHolder>(), deep));
+        picture_ = boost::make_shared<bv::SceneObjectRenderable>(solid_image(size.width, size.height), nullptr,
+                                                                 std::weak_ptr<orvex::properties::PropertyHolder>(), deep);
+        this->set_renderable(picture_);
+    }
+    // The same solid picture in every state.
+    bv::SceneObjectRenderablePtr create_renderable(bv::SceneResourcesObject*) override {
+        picture_->clear_removed();
+        return picture_;
     }
     void on_over() override { note("over"); }
     void on_leave() override { note("leave"); }
@@ -105,6 +111,7 @@ private:
         if (log_) log_->push_back(std::string(what) + " " + this->name());
     }
     Log* log_;
+    bv::SceneObjectRenderablePtr picture_;
 };
 using TestObject = Logged<>;
 

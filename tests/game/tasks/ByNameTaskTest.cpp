@@ -173,8 +173,9 @@ TEST_F(ByNameTask, CandidatesFollowGroupsAndDependencies) {
     item("a3", "pair");
     auto chest = item("chest", "shut");
     auto key = item("key");
-    key->set_dependencies({"chest"});
     start();
+    // Set after the attachment, which reads the level file's (empty) list.
+    key->set_dependencies({"chest"});
     custom("enable_group", {{"name", "pair"}});
     update();
     update();
@@ -320,8 +321,9 @@ TEST_F(ByNameTask, ASwitchOfTaskContextRestoresListAndQueueExactly) {
     std::vector<ItemPtr> items;
     for (int i = 0; i < 6; ++i) items.push_back(item("item_" + std::to_string(i)));
     auto attic = item("attic_1");
-    attic->set_task_context("attic");
     start(false);
+    // Set after the attachment, which reads the level file's (empty) context.
+    attic->set_task_context("attic");
     update();
     const auto before = listed();
     ASSERT_EQ(before.size(), 3u);

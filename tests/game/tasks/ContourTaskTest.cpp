@@ -32,7 +32,6 @@ protected:
             items_[name] = ItemPtr(new Item(name, 0));
             scene_->add_object(items_[name]);
         }
-        for (const char* name : {"cat", "dog"}) items_[name]->set_contour_group("animals");
         manager_ = boost::shared_ptr<Manager>(new Manager());
         scene_->add_object(manager_);
         record({"click_takeable_object", "take_object", "take_object_by_contour", "necessary_objects_by_contour_taked"});
@@ -43,6 +42,8 @@ protected:
                 fades_.push_back(fade);
         });
         attach(scene_);
+        // After the attachment, which reads the level file's (empty) groups.
+        for (const char* name : {"cat", "dog"}) items_[name]->set_contour_group("animals");
     }
     void custom(const std::string& type, std::map<std::string, std::string> params) {
         orvex::popcap_game::NamedProperties action(type);

@@ -180,6 +180,45 @@ popcap_game::ImagePtr Animation3dSceneObjectRenderable::render_to_image() {
     return image;
 }
 
+// ---- ParticlesRenderable ------------------------------------------------------------
+
+ParticlesRenderable::ParticlesRenderable(popcap_game::ImagePtr image, const popcap_game::ParticleEffect& effect,
+                                         std::int32_t depth)
+    : system_(effect) {
+    system_.set_texture(std::move(image));
+    set_depth(depth);
+}
+
+void ParticlesRenderable::attach_to(boost::weak_ptr<SceneObjectRenderableInterface> picture,
+                                    math::Point2<int> offset) {
+    picture_ = std::move(picture);
+    offset_ = offset;
+}
+
+void ParticlesRenderable::on_update(float seconds) {
+    if (is_removed()) return;
+    const SceneObjectRenderableInterfacePtr picture = picture_.lock();
+    if (!picture || picture->is_removed()) {
+        remove();
+        return;
+    }
+    const popcap_game::FloatPoint at = picture->position_f();
+    const float x = at.x + float(offset_.x), y = at.y + float(offset_.y);
+    if (!fired_) {
+        fired_ = true;
+        system_.fire_at(x, y);
+    } else {
+        system_.move_to(x, y);
+    }
+    system_.update(seconds);
+    if (!system_.is_alive() && system_.live_count() == 0) remove();
+}
+
+void ParticlesRenderable::on_draw(Sexy::Graphics& g) {
+    const SceneObjectRenderableInterfacePtr picture = picture_.lock();
+    if (picture && picture->is_visible()) system_.draw(g);
+}
+
 // ---- AlphaFaderImageRenderable -------------------------------------------------------
 
 AlphaFaderImageRenderable::AlphaFaderImageRenderable(popcap_game::ImagePtr image, std::int32_t depth,

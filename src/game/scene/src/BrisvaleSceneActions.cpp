@@ -182,9 +182,9 @@ void skip_block(BrisvaleScene& scene, const NamedProperties& a) {
 
 void add_particles(BrisvaleScene& scene, const NamedProperties& a) {
     std::string object_name, particles;
-    ParticlesDescriptor descriptor;
+    ParticlesData descriptor;
     if (!text(a, "obj_name", object_name) || !text(a, "particles_name", particles) ||
-        !text(a, "image_id", descriptor.image_id) || !text(a, "psi", descriptor.psi) ||
+        !text(a, "image_id", descriptor.image_id) || !text(a, "psi", descriptor.effect) ||
         !a.get_point_param("offset", descriptor.offset))
         return;
     if (auto object = renderable(scene, object_name)) object->add_particles(particles, descriptor);

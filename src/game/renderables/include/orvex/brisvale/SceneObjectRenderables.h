@@ -6,8 +6,11 @@
 
 #include <m/geometry.h>
 #include <orvex/popcap/a3d/AnimationRender.h>
+#include <orvex/popcap_game/Particles.h>
 #include <orvex/popcap_game/Renderables.h>
 #include <orvex/properties/PropertyHolder.h>
+
+#include <boost/weak_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -161,6 +164,27 @@ public:
     float scale() const override { return 1.0f; }
     bool has_picture() const override { return true; }
     bool inside(math::Point2<int>) override { return false; }
+};
+
+// A particle effect whose emitter follows a picture at an offset and draws
+// only while the picture is shown; it removes itself when the effect ends or
+// the picture is gone.
+class ParticlesRenderable : public popcap_game::BaseRenderable {
+public:
+    ParticlesRenderable(popcap_game::ImagePtr image, const popcap_game::ParticleEffect& effect, std::int32_t depth);
+
+    void attach_to(boost::weak_ptr<SceneObjectRenderableInterface> picture, math::Point2<int> offset);
+    void on_update(float seconds) override;
+    void on_draw(Sexy::Graphics& g) override;
+
+    math::Point2<int> offset() const { return offset_; }
+    popcap_game::ParticleSystem& system() { return system_; }
+
+private:
+    popcap_game::ParticleSystem system_;
+    boost::weak_ptr<SceneObjectRenderableInterface> picture_;
+    math::Point2<int> offset_{};
+    bool fired_ = false;
 };
 
 // An image fading from one alpha to another over a time; it may remove

@@ -1,15 +1,23 @@
 // A scene object with a picture: its name, state, placement, visibility,
-// drawing depth and render layer, and the picture that shows it.
+// drawing depth and render layer, particle effects, the controllers that
+// animate it and the settings of an a3d picture. Its values are bound to its
+// node in the level file; what changed at run time is saved and no longer
+// read from there.
 #pragma once
 
 #include "orvex/brisvale/BVSceneObject.h"
 
+#include <orvex/popcap_game/Controllers.h>
+#include <orvex/popcap_game/NamedPropertiesStream.h>
 #include <orvex/popcap_game/Renderables.h>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace orvex::popcap {
@@ -18,30 +26,54 @@ class PopCapPropertyHolder;
 
 namespace orvex::brisvale {
 
+class Animation3dSceneObjectRenderable;
+class ParticlesRenderable;
+class RenderableSceneObjectController;
 class SceneObjectRenderableInterface;
 class SceneResourcesObject;
 using SceneObjectRenderablePtr = boost::shared_ptr<SceneObjectRenderableInterface>;
+using ActionPtr = popcap_game::NamedPropertiesPtr;
+using ActionList = std::list<ActionPtr>;
 
-// What "add_particles" hands an object.
-struct ParticlesDescriptor {
+// One particle effect attached to an object.
+struct ParticlesData {
     std::string image_id;
-    std::string psi;
+    // The effect file's name, without folder and extension.
+    std::string effect;
+    // Of the emitter from the object's picture.
     math::Point2<int> offset{};
+
+    // u32 version 0, image id, effect, offset x and y as int32.
+    void write(io::OStream& os) const;
+    void read(io::IStream& is);
 };
 
 class RenderableSceneObject : public BVSceneObject {
 public:
-    RenderableSceneObject() = default;
+    RenderableSceneObject();
     RenderableSceneObject(std::string name, std::int32_t deep_level);
+    ~RenderableSceneObject() override;
 
-    // u32 version 0, the base record, then name, image id, objects folder,
-    // sub-scene, state, deep level, render layer, position, angle, centre,
-    // alpha, visibility and the changed flags.
+    // u32 version 10; every older version reads, leaving what it lacks.
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
+    // Resources check, one-shot animation, controllers, finished particles,
+    // removal after the animation played over.
+    void on_update(float seconds) override;
+    // Makes the property holder.
+    void on_game_attached() override;
+    // Drops particle pictures, picture (keeping its animation time) and holder.
+    void on_game_detached() override;
+    // Builds the picture and binds the properties.
+    void on_resources_loaded() override;
 
-    // The picture of the current state; empty in this base.
+    // The picture of the current state.
     virtual SceneObjectRenderablePtr create_renderable(SceneResourcesObject* resources);
+    virtual std::shared_ptr<popcap::PopCapPropertyHolder> create_prop_holder();
+
+    // Applies the "/animation" settings to an a3d picture, then hands the
+    // picture to the scene's screen on the object's render layer.
+    void attach_picture(const boost::shared_ptr<popcap_game::BaseRenderable>& picture);
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
@@ -56,6 +88,7 @@ public:
 
     float angle() const { return angle_; }
     void set_angle(float angle);
+    void set_rotation_center(math::Point2<int> centre);
     void set_rotation(float angle, popcap_game::FloatPoint centre);
     popcap_game::FloatPoint rotation_center() const { return centre_; }
     void set_angle_changed(bool changed) { angle_changed_ = changed; }
@@ -65,6 +98,8 @@ public:
     // Sets the picture's depth and lets the scene move the object to its
     // place in the drawing order.
     void set_deep_level(std::int32_t level);
+    void set_deep_level_changed(bool changed) { deep_level_changed_ = changed; }
+    bool deep_level_changed() const { return deep_level_changed_; }
     // 0 below the interface, 2 above it.
     std::int32_t render_layer() const { return render_layer_; }
     void set_render_layer(std::int32_t layer) { render_layer_ = layer; }
@@ -72,19 +107,28 @@ public:
     float alpha() const { return alpha_; }
     // Clamped to 0..1; passed to the picture.
     void set_alpha(float alpha);
+    void set_alpha_changed(bool changed) { alpha_changed_ = changed; }
+    bool alpha_changed() const { return alpha_changed_; }
+    float scale() const { return scale_; }
+    // Negative becomes 0; passed to the picture.
+    void set_scale(float scale);
+    void set_scale_changed(bool changed) { scale_changed_ = changed; }
+    bool scale_changed() const { return scale_changed_; }
     math::Dimensions2<int> dimensions() const { return dimensions_; }
     void set_dimensions(math::Dimensions2<int> dimensions) { dimensions_ = dimensions; }
+    math::Vector2<int> hint_offset() const { return hint_offset_; }
 
     const std::string& state() const { return state_; }
-    // Switches the object and its picture to that state.
+    // Rebuilds the picture for that state.
     virtual void change_state(const std::string& state);
 
-    const std::string& sub_scene() const { return sub_scene_; }
-    void set_sub_scene(std::string name) { sub_scene_ = std::move(name); }
+    // The sub-scene the object belongs to: its objects folder.
+    const std::string& sub_scene() const { return objects_folder_; }
     const std::string& objects_folder() const { return objects_folder_; }
     void set_objects_folder(std::string folder) { objects_folder_ = std::move(folder); }
+    const std::string& image_id() const { return image_id_; }
     void set_image_id(std::string id) { image_id_ = std::move(id); }
-    // The folder and the image id joined by "/" when the folder is set.
+    // The image id inside the objects folder's sub-scene folder.
     std::string resource_id() const;
 
     // True while a picture exists and is shown.
@@ -92,42 +136,94 @@ public:
     // Stores the flag and shows or hides the picture.
     virtual void set_visible(bool visible);
     void hide() { set_visible(false); }
+    bool visible_flag() const { return visible_; }
+    bool properties_bound() const { return properties_bound_; }
 
     const SceneObjectRenderablePtr& renderable() const { return renderable_; }
-    // Replaces the picture, placing it at the object and showing it as the
-    // object is shown.
-    void set_renderable(SceneObjectRenderablePtr renderable);
-    // The object's node in the level file; null without one.
-    virtual popcap::PopCapPropertyHolder* property_holder() const { return nullptr; }
+    // The a3d picture, or null.
+    Animation3dSceneObjectRenderable* animation_picture() const;
+    // The object's node in the level file; null while detached.
+    virtual popcap::PopCapPropertyHolder* property_holder() const { return holder_.get(); }
+    const std::shared_ptr<popcap::PopCapPropertyHolder>& property_holder_ptr() const { return holder_; }
 
-    virtual void set_animation_time(float seconds) { animation_time_ = seconds; }
-    virtual void pause_animation(bool pause) { animation_paused_ = pause; }
-    float animation_time() const { return animation_time_; }
+    // Points the controller at this object, starts it and runs it with the
+    // object's updates.
+    void add_controller(const boost::shared_ptr<RenderableSceneObjectController>& controller);
+    popcap_game::ControllerManager& controllers() { return controllers_; }
+
+    // Turns saving of the animation time on and sets the a3d picture's time.
+    virtual void set_animation_time(float seconds);
+    virtual void pause_animation(bool pause);
+    void enable_save_animation_time();
+    // 0 unless saved; else the a3d picture's time, or the saved time
+    // without a picture.
+    float animation_time() const;
+    float saved_animation_time() const { return saved_animation_time_; }
     bool animation_paused() const { return animation_paused_; }
-    virtual void add_particles(const std::string& name, const ParticlesDescriptor& descriptor);
+    bool saves_animation_time() const { return save_animation_time_; }
+    float play_speed() const { return play_speed_; }
+    bool removes_after_play_over() const { return remove_after_play_over_; }
+    const ActionList& actions_after_play_over() const { return after_play_actions_; }
+
+    // Stores the record and attaches a fresh emitter to the picture.
+    virtual void add_particles(const std::string& name, const ParticlesData& data);
     virtual void remove_particles(const std::string& name);
-    const std::map<std::string, ParticlesDescriptor>& particles() const { return particles_; }
+    // Forgets the effects that ended, with their records.
+    void drop_finished_particles();
+    const std::map<std::string, ParticlesData>& particles() const { return particles_; }
+    const std::map<std::string, boost::shared_ptr<ParticlesRenderable>>& particle_pictures() const {
+        return particle_pictures_;
+    }
+
+    // Replaces the picture, placing it at the object as the object is shown.
+    void set_renderable(SceneObjectRenderablePtr renderable);
+
+protected:
+    // The live emitter of a record; null when the effect cannot be built.
+    boost::shared_ptr<ParticlesRenderable> make_particles(const ParticlesData& data) const;
 
 private:
+    void bind_properties();
+    void attach_particles(const std::string& name);
+    // The state's node below the object's, or null for "normal".
+    std::shared_ptr<popcap::PopCapPropertyHolder> state_holder() const;
+
     std::string name_;
     std::string image_id_;
     std::string objects_folder_;
-    std::string sub_scene_;
     std::string state_ = "normal";
     std::int32_t deep_level_ = 0;
     std::int32_t render_layer_ = 0;
-    popcap_game::FloatPoint position_{};
-    popcap_game::FloatPoint centre_{};
-    float angle_ = 0.0f;
     float alpha_ = 1.0f;
-    float animation_time_ = 0.0f;
+    float scale_ = 1.0f;
+    float angle_ = 0.0f;
+    popcap_game::FloatPoint centre_{};
+    SceneObjectRenderablePtr renderable_;
+    boost::weak_ptr<Animation3dSceneObjectRenderable> one_shot_;
+    popcap_game::FloatPoint position_{};
     math::Dimensions2<int> dimensions_{};
+    math::Vector2<int> hint_offset_{};
     bool visible_ = true;
-    bool animation_paused_ = false;
     bool position_changed_ = false;
     bool angle_changed_ = false;
-    SceneObjectRenderablePtr renderable_;
-    std::map<std::string, ParticlesDescriptor> particles_;
+    bool alpha_changed_ = false;
+    bool scale_changed_ = false;
+    bool deep_level_changed_ = false;
+    bool animation_paused_ = false;
+    float play_speed_ = 1.0f;
+    bool save_animation_time_ = false;
+    bool remove_after_play_over_ = false;
+    ActionList after_play_actions_;
+    float saved_animation_time_ = 0.0f;
+    bool properties_bound_ = false;
+    popcap_game::ControllerManager controllers_;
+    std::map<std::string, ParticlesData> particles_;
+    std::map<std::string, boost::shared_ptr<ParticlesRenderable>> particle_pictures_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> holder_;
+    // The node the image picture binds "shadow_offset" to.
+    std::shared_ptr<popcap::PopCapPropertyHolder> picture_holder_;
+    // Tells the property updaters whether the object still lives.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 using RenderableSceneObjectPtr = boost::shared_ptr<RenderableSceneObject>;

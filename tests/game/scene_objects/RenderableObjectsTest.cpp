@@ -1,0 +1,246 @@
+// Renderable scene objects over a fixture scene: pictures per state from the
+// level file, the properties bound at set-up, state changes and the record
+// in every version.
+#include "SceneObjectsTestSupport.h"
+
+#include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
+
+using namespace scene_objects_test;
+
+namespace {
+
+constexpr const char* level =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<root><scenes><hall><params/><objects>"
+    "<cup position=\"10, 20\" deep_level=\"3\" render_layer=\"above_interface\" alpha=\"0.5\">"
+    "<states><broken resource_id=\"cup_broken\"/><plain/><noisy resource_id=\"ding\"/></states></cup>"
+    "<lamp render_layer=\"somewhere\" visible=\"false\"/>"
+    "</objects></hall></scenes></root>\n";
+
+class RenderableObjects : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        write_png("data/objects/hall/cup.png", 4, 4, 0xFFFF0000);
+        write_png("data/objects/hall/cup_broken.png", 6, 2, 0xFF0000FF);
+        write_png("data/objects/hall/lamp.png", 2, 2, 0xFF00FF00);
+        write_png("data/objects/hall/shadows/cup_shadow.png", 4, 4, 0x80000000);
+        write_file("data/objects/hall/ding.wav", "RIFF");
+        scene_ = make_scene("hall", level);
+        auto resources = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
+        scene_->add_object(resources);
+        resources->load_all();
+        attach(scene_);
+        game_->action_dispatcher()->subscribe(logic::events::add_renderable, [this](const logic::BaseAction& a) {
+            const auto& added = static_cast<const logic::AddRenderableAction&>(a);
+            layers_.push_back(added.layer_group);
+            screen_.add(added.renderable, added.layer_group);
+        });
+        update();
+    }
+    // The game and the screen the pictures went to.
+    void update(float seconds = 0.02f) {
+        SceneFixture::update(seconds);
+        screen_.update(seconds);
+    }
+
+    boost::shared_ptr<bv::RenderableSceneObject> add(const std::string& name, int depth = 0) {
+        auto object = boost::make_shared<bv::RenderableSceneObject>(name, depth);
+        scene_->add_object(object);
+        return object;
+    }
+    static bv::SceneObjectRenderable* image_picture(const bv::RenderableSceneObject& object) {
+        return dynamic_cast<bv::SceneObjectRenderable*>(object.renderable().get());
+    }
+    static int picture_width(const bv::RenderableSceneObject& object) {
+        const auto* picture = image_picture(object);
+        return picture && picture->image() ? picture->image()->GetWidth() : -1;
+    }
+
+    boost::shared_ptr<bv::BrisvaleScene> scene_;
+    std::vector<int> layers_;
+    orvex::popcap_game::RenderLayers screen_;
+};
+
+TEST_F(RenderableObjects, SetUpBindsTheLevelFileAndShowsTheStatePicture) {
+    auto cup = add("cup");
+    ASSERT_TRUE(image_picture(*cup));
+    EXPECT_TRUE(cup->properties_bound());
+    EXPECT_EQ(cup->position(), (orvex::math::Point2<int>{10, 20}));
+    EXPECT_EQ(cup->renderable()->position(), (orvex::math::Point2<int>{10, 20}));
+    EXPECT_EQ(cup->deep_level(), 3);
+    EXPECT_EQ(cup->renderable()->depth(), 3);
+    EXPECT_NEAR(cup->renderable()->alpha(), 0.5f, 0.01f);
+    EXPECT_EQ(cup->render_layer(), 2);
+    EXPECT_EQ(picture_width(*cup), 4);
+    ASSERT_TRUE(image_picture(*cup)->shadow_image());
+    EXPECT_TRUE(cup->is_visible());
+
+    auto lamp = add("lamp");
+    EXPECT_EQ(lamp->render_layer(), 0);
+    EXPECT_FALSE(lamp->is_visible());
+    EXPECT_FALSE(image_picture(*lamp)->shadow_image());
+    EXPECT_EQ(layers_, (std::vector<int>{2, 0}));
+
+    // Editing the level file moves the picture live.
+    cup->property_holder()->properties()->property("position")->set_value("7, 8");
+    EXPECT_EQ(cup->renderable()->position(), (orvex::math::Point2<int>{7, 8}));
+}
+
+TEST_F(RenderableObjects, StatesPickTheirPictureAndKeepTheTurn) {
+    auto cup = add("cup");
+    cup->set_rotation(0.5f, {1.0f, 2.0f});
+    cup->set_position({-2, 5});
+    cup->change_state("broken");
+    EXPECT_EQ(cup->state(), "broken");
+    EXPECT_EQ(picture_width(*cup), 6);
+    ASSERT_TRUE(image_picture(*cup));
+    EXPECT_FLOAT_EQ(image_picture(*cup)->rotation(), 0.5f);
+    EXPECT_EQ(image_picture(*cup)->rotation_centre(), (orvex::popcap_game::FloatPoint{1.0f, 2.0f}));
+    EXPECT_EQ(cup->renderable()->position(), (orvex::math::Point2<int>{-2, 5}));
+    EXPECT_NEAR(cup->renderable()->alpha(), 0.5f, 0.01f);
+
+    // A state node without "resource_id" shows the normal picture and the
+    // object's own shadow.
+    cup->change_state("plain");
+    EXPECT_EQ(picture_width(*cup), 4);
+    EXPECT_TRUE(image_picture(*cup)->shadow_image());
+
+    // A sound used as a picture, or an unknown id, gives the empty picture.
+    cup->change_state("noisy");
+    EXPECT_TRUE(dynamic_cast<bv::EmptySceneObjectRenderable*>(cup->renderable().get()));
+    auto ghost = add("ghost");
+    EXPECT_TRUE(dynamic_cast<bv::EmptySceneObjectRenderable*>(ghost->renderable().get()));
+
+    // A hidden object stays hidden over a state change.
+    cup->hide();
+    cup->change_state("normal");
+    EXPECT_EQ(picture_width(*cup), 4);
+    EXPECT_FALSE(cup->is_visible());
+}
+
+TEST_F(RenderableObjects, ChangedValuesSurviveASaveAndIgnoreTheLevelFile) {
+    auto cup = add("cup");
+    cup->set_position({-3, 7});
+    cup->set_position_changed(true);
+    cup->change_state("broken");
+    cup->hide();
+    const std::string bytes = saved_bytes(*cup);
+    detach(scene_);
+
+    auto loaded = boost::make_shared<bv::RenderableSceneObject>();
+    ASSERT_TRUE(read_bytes(*loaded, bytes));
+    EXPECT_EQ(loaded->name(), "cup");
+    EXPECT_EQ(loaded->state(), "broken");
+    attach(scene_);
+    scene_->add_object(loaded);
+    EXPECT_EQ(loaded->renderable()->position(), (orvex::math::Point2<int>{-3, 7}));
+    EXPECT_EQ(picture_width(*loaded), 6);
+    // Set up before: the saved visibility holds, not the level file's.
+    EXPECT_FALSE(loaded->is_visible());
+    loaded->property_holder()->properties()->property("position")->set_value("1, 1");
+    EXPECT_EQ(loaded->position(), (orvex::math::Point2<int>{-3, 7}));
+}
+
+TEST(RenderableRecord, EveryChangedFlagRoundTrips) {
+    struct Case {
+        const char* what;
+        std::function<void(bv::RenderableSceneObject&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](bv::RenderableSceneObject&) {}},
+        {"position", [](bv::RenderableSceneObject& o) { o.set_position({4, -5}); o.set_position_changed(true); }},
+        {"angle", [](bv::RenderableSceneObject& o) { o.set_rotation(1.5f, {2.0f, 3.0f}); o.set_angle_changed(true); }},
+        {"depth", [](bv::RenderableSceneObject& o) { o.set_deep_level(9); o.set_deep_level_changed(true); }},
+        {"alpha", [](bv::RenderableSceneObject& o) { o.set_alpha(0.25f); o.set_alpha_changed(true); }},
+        {"scale", [](bv::RenderableSceneObject& o) { o.set_scale(2.0f); o.set_scale_changed(true); }},
+        {"time", [](bv::RenderableSceneObject& o) { o.set_animation_time(1.25f); }},
+        {"paused", [](bv::RenderableSceneObject& o) { o.pause_animation(true); }},
+        {"particles", [](bv::RenderableSceneObject& o) { o.add_particles("smoke", {"fx/smoke", "smoke", {3, -4}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bv::RenderableSceneObject object("vase", 1);
+        object.set_objects_folder("s1");
+        object.set_image_id("vase_big");
+        c.change(object);
+        const std::string bytes = saved_bytes(object);
+        bv::RenderableSceneObject copy;
+        EXPECT_EQ(bytes_left_after_read(copy, bytes), 0u);
+        EXPECT_EQ(saved_bytes(copy), bytes);
+        EXPECT_EQ(copy.image_id(), "vase_big");
+        EXPECT_EQ(copy.resource_id(), "sub_scenes/s1/vase_big");
+    }
+    bv::RenderableSceneObject unchanged("vase", 1);
+    unchanged.set_alpha(0.25f);
+    bv::RenderableSceneObject copy;
+    ASSERT_TRUE(read_bytes(copy, saved_bytes(unchanged)));
+    EXPECT_FLOAT_EQ(copy.alpha(), 1.0f);  // not changed at run time: not saved
+}
+
+// u32 version, then the fields of the oldest records.
+std::string old_record(std::uint32_t version, bool position_changed, float x, float y) {
+    std::stringbuf buf(std::ios_base::out | std::ios_base::binary);
+    orvex::io::OStream os(&buf);
+    orvex::io::write_version(os, version);
+    if (version >= 2) orvex::io::write_version(os, 0);
+    os.write_string("jar");
+    orvex::io::write_bool(os, true);
+    orvex::io::write_value(os, std::uint32_t(0));
+    orvex::io::write_bool(os, position_changed);
+    if (position_changed) {
+        orvex::io::write_value(os, x);
+        orvex::io::write_value(os, y);
+    }
+    orvex::io::write_bool(os, false);
+    if (version >= 1) os.write_string("s1");
+    return buf.str();
+}
+
+TEST(RenderableRecord, OlderVersionsKeepWhatTheyLack) {
+    bv::RenderableSceneObject v2;
+    v2.set_rotation(0.75f, {});
+    ASSERT_EQ(bytes_left_after_read(v2, old_record(2, false, 0, 0)), 0u);
+    EXPECT_EQ(v2.state(), "normal");
+    EXPECT_EQ(v2.name(), "jar");
+    EXPECT_EQ(v2.image_id(), "jar");
+    EXPECT_EQ(v2.objects_folder(), "s1");
+    EXPECT_FLOAT_EQ(v2.angle(), 0.75f);
+
+    bv::RenderableSceneObject v0;
+    ASSERT_EQ(bytes_left_after_read(v0, old_record(0, true, -2.5f, 2.5f)), 0u);
+    EXPECT_EQ(v0.position(), (orvex::math::Point2<int>{-3, 3}));
+    EXPECT_TRUE(v0.objects_folder().empty());
+}
+
+TEST(RenderableRecord, AHugeParticleCountFailsTheRead) {
+    std::string bytes = old_record(0, false, 0, 0);
+    // The count after version, name and visibility.
+    const std::size_t at = 4 + 4 + 3 + 1;
+    bytes[at] = bytes[at + 1] = bytes[at + 2] = char(0x7F);
+    bv::RenderableSceneObject object;
+    EXPECT_FALSE(read_bytes(object, bytes));
+    EXPECT_TRUE(object.particles().empty());
+}
+
+TEST_F(RenderableObjects, ParticlesFollowThePictureAndEndedOnesAreForgotten) {
+    auto cup = add("cup");
+    cup->add_particles("sparks", {"fx/a", "first", {1, 1}});
+    cup->add_particles("sparks", {"fx/b", "second", {2, 2}});
+    ASSERT_EQ(cup->particle_pictures().size(), 1u);
+    EXPECT_EQ(cup->particles().at("sparks").effect, "second");
+    EXPECT_EQ(cup->particle_pictures().at("sparks")->offset(), (orvex::math::Point2<int>{2, 2}));
+    // A name that leaves the particle folder builds nothing.
+    cup->add_particles("bad", {"fx/b", "../../etc/x", {0, 0}});
+    EXPECT_EQ(cup->particle_pictures().count("bad"), 0u);
+    cup->remove_particles("bad");
+    cup->remove_particles("unknown");
+
+    // Without a file the effect ends at once and is not saved.
+    for (int i = 0; i < 3; ++i) update();
+    EXPECT_TRUE(cup->particles().empty());
+    EXPECT_TRUE(cup->particle_pictures().empty());
+}
+
+} // namespace
