@@ -5,10 +5,11 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/popcap/ConfigValues.h"
+#include "orvex/popcap/DefaultLogoScreen.h"
 #include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Skin.h"
-#include "orvex/popcap/StringPushButton.h"
+#include "orvex/popcap_game/gui/StringPushButtonProp.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "resources/GroupResourceManager.h"
@@ -53,31 +54,50 @@ using orvex::brisvale::MainMenuScreen;
 
 std::uint32_t pixel(Sexy::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
 
+// Runs frames (each calculated and drawn, as the main loop does) until the
+// menu shows, for at most a minute of 10 ms frames.
+int run_until_shown(BrisvaleApp& app, orvex::popcap::ScreenSystem& screens, const MainMenuScreen& menu) {
+    Sexy::MemoryImage image(app.mWidth, app.mHeight);
+    Sexy::Graphics g(&image);
+    int frames = 0;
+    while (!menu.menu_shown() && frames < 6000) {
+        screens.calculate();
+        app.mWidgetManager->DrawWidgetsTo(&g);
+        ++frames;
+    }
+    return frames;
+}
+
+constexpr std::uint32_t menu_blue = 0x2075B6u; // the base's background (32, 117, 182)
+
 TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     BrisvaleApp app;
     app.mTitle = L"Brisvale";
     std::unique_ptr<orvex::popcap::ScreenSystem> screens(app.make_screen_system());
-    ASSERT_NE(dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens.get()), nullptr);
-    auto menu = std::make_shared<MainMenuScreen>(screens.get(), &app);
-    // Without a skin, the background the skin would give.
-    auto background = std::make_shared<Sexy::MemoryImage>(app.mWidth, app.mHeight);
-    background->Fill(0xFF1C2C48u);
-    menu->control()->set_background_image(background);
+    auto* system = dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens.get());
+    ASSERT_NE(system, nullptr);
+    auto menu = std::make_shared<MainMenuScreen>(system, &app);
+    EXPECT_FALSE(menu->show_logo()) << "logos only once an intro is asked for";
+    EXPECT_EQ(menu->resource_group(), "main_menu");
     screens->push(menu);
     EXPECT_TRUE(screens->is_empty()); // the push waits for the next calculate
-    screens->calculate();
+    run_until_shown(app, *screens, *menu);
+    ASSERT_TRUE(menu->menu_shown());
     ASSERT_EQ(screens->top(), menu);
+    EXPECT_TRUE(menu->menu_built());
+    EXPECT_TRUE(menu->intro_end_reported());
+    EXPECT_TRUE(menu->content().is_visible());
     ASSERT_NE(menu->widget(), nullptr);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(menu->widget()));
 
     Sexy::MemoryImage image(app.mWidth, app.mHeight);
     Sexy::Graphics g(&image);
     app.mWidgetManager->DrawWidgetsTo(&g);
-    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
+    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue);
     int title_pixels = 0;
     for (int y = app.mHeight / 2 - 40; y < app.mHeight / 2 + 10; ++y)
         for (int x = 0; x < app.mWidth; ++x)
-            if ((pixel(image, x, y) & 0xFFFFFF) != 0x1C2C48u) ++title_pixels;
+            if ((pixel(image, x, y) & 0xFFFFFF) != menu_blue) ++title_pixels;
     EXPECT_GT(title_pixels, 100);
 
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_RETURN);
@@ -89,12 +109,11 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     EXPECT_FALSE(app.mWidgetManager->HasWidget(menu->widget()));
 }
 
-// The main menu over the demo's skin (its document, manifest, group and
-// background picture), in a scratch copy of the demo: the property managers
-// write their files back.
+// The main menu over the demo's skin (its documents, manifest and groups), in
+// a scratch copy of the demo: the property managers write their files back.
 class DemoMenu {
 public:
-    explicit DemoMenu(BrisvaleApp& app) : previous_(std::filesystem::current_path()) {
+    explicit DemoMenu(BrisvaleApp& app, bool logos = false) : previous_(std::filesystem::current_path()) {
         namespace popcap = orvex::popcap;
         char pattern[] = "/tmp/brisvale_demo_XXXXXX";
         if (!::mkdtemp(pattern)) return;
@@ -117,12 +136,17 @@ public:
         popcap::set_content_dimensions(1024, 768);
         popcap::create_skin(app.mResourceManager);
         screens_.reset(app.make_screen_system());
-        menu_ = std::make_shared<MainMenuScreen>(screens_.get(), &app);
+        auto* system = dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens_.get());
+        menu_ = std::make_shared<MainMenuScreen>(system, &app);
+        if (logos) menu_->set_intro("");
         screens_->push(menu_);
         screens_->calculate();
+        first_top_ = screens_->top();
+        frames_ = run_until_shown(app, *screens_, *menu_);
     }
     ~DemoMenu() {
         namespace popcap = orvex::popcap;
+        first_top_.reset();
         if (screens_) screens_->clear();
         menu_.reset();
         popcap::destroy_skin();
@@ -136,6 +160,9 @@ public:
     }
     const std::shared_ptr<MainMenuScreen>& menu() const { return menu_; }
     orvex::popcap::ScreenSystem* screens() const { return screens_.get(); }
+    // The top screen after the first frame.
+    const std::shared_ptr<orvex::screens::Screen>& first_top() const { return first_top_; }
+    int frames() const { return frames_; }
 
 private:
     std::filesystem::path previous_;
@@ -143,42 +170,63 @@ private:
     std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter_;
     std::unique_ptr<orvex::popcap::ScreenSystem> screens_;
     std::shared_ptr<MainMenuScreen> menu_;
+    std::shared_ptr<orvex::screens::Screen> first_top_;
+    int frames_ = 0;
 };
 
-TEST(MainMenu, IsABasicScreenOverTheDemoSkin) {
+TEST(MainMenu, ShowsItsStyledQuitButtonOverTheDemoSkin) {
     namespace popcap = orvex::popcap;
     BrisvaleApp app;
     DemoMenu demo(app);
     ASSERT_NE(demo.menu(), nullptr);
     const std::shared_ptr<MainMenuScreen>& menu = demo.menu();
+    ASSERT_TRUE(menu->menu_shown());
+    EXPECT_EQ(demo.screens()->top(), menu);
     EXPECT_TRUE(app.mResourceManager->is_group_loaded(MainMenuScreen::skin_path_name));
-    const auto& background = menu->control()->loaded_background_image();
-    ASSERT_NE(background, nullptr);
     EXPECT_EQ(menu->control()->dimensions(), orvex::math::Dimensions2<int>(1024, 768));
     Sexy::MemoryImage image(app.mWidth, app.mHeight);
     Sexy::Graphics g(&image);
     app.mWidgetManager->DrawWidgetsTo(&g);
-    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, 0x1C2C48u);
-    EXPECT_EQ(pixel(image, 5, app.mHeight / 2 + 41) & 0xFFFFFF, 0xD6B05Cu);
-    // The "quit" text button: styled and labelled by the skin, drawn, and a click ends the menu.
-    popcap::StringPushButton* quit = menu->quit_button();
+    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue);
+    // The "quit" button: styled by the menu button style, labelled by the
+    // language texts, centred in its frame, drawn, and a click ends the menu.
+    orvex::popcap_game::gui::StringPushButtonProp* quit = menu->quit_button();
     ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->style_holder()->property("normal_font", ""), "root/gui/button_styles/menu/font");
     EXPECT_EQ(quit->label(), L"Quit");
-    EXPECT_EQ(quit->position(), orvex::math::Point2<int>(490, 540));
-    EXPECT_EQ(quit->font(), app.mResourceManager->peek_font("root/main_menu/button/font"));
-    EXPECT_EQ(quit->dimensions().width, quit->font()->StringWidth(L"Quit"));
+    ASSERT_NE(quit->font(), nullptr);
+    EXPECT_EQ(quit->font(), app.mResourceManager->peek_font("root/gui/button_styles/menu/font"));
+    EXPECT_EQ(quit->normal_color(), Sexy::Color(240, 232, 210, 255));
+    EXPECT_EQ(quit->active_color(), Sexy::Color(255, 214, 120, 255));
+    const orvex::math::Dimensions2<int> size = quit->dimensions();
+    EXPECT_EQ(size.width, quit->font()->StringWidth(L"Quit"));
+    const orvex::math::Point2<int> at{440 + (144 - size.width) / 2, 530 + (40 - size.height) / 2};
+    EXPECT_EQ(quit->position(), at);
     int label_pixels = 0;
-    for (int y = 540; y < 540 + quit->dimensions().height; ++y)
-        for (int x = 490; x < 490 + quit->dimensions().width; ++x)
+    for (int y = at.y; y < at.y + size.height; ++y)
+        for (int x = at.x; x < at.x + size.width; ++x)
             if ((pixel(image, x, y) & 0xFFFFFF) == 0xF0E8D2u) ++label_pixels;
     EXPECT_GT(label_pixels, 20);
-    const int cx = 490 + quit->dimensions().width / 2, cy = 540 + quit->dimensions().height / 2;
+    const int cx = at.x + size.width / 2, cy = at.y + size.height / 2;
     app.mWidgetManager->MouseMove(cx, cy);
     EXPECT_TRUE(quit->is_hovered());
     app.mWidgetManager->MouseDown(cx, cy, 1);
     app.mWidgetManager->MouseUp(cx, cy, 1);
     demo.screens()->calculate();
     EXPECT_TRUE(demo.screens()->is_empty());
+}
+
+TEST(MainMenu, AskedForTheIntroItPushesTheLogoScreenBeforeTheMenu) {
+    BrisvaleApp app;
+    app.mLastUpdateStepMs = 10; // the logos' frame time
+    DemoMenu demo(app, true);
+    ASSERT_NE(demo.menu(), nullptr);
+    EXPECT_TRUE(demo.menu()->show_logo());
+    EXPECT_NE(std::dynamic_pointer_cast<orvex::popcap::DefaultLogoScreen>(demo.first_top()), nullptr)
+        << "the logo screen is pushed over the menu";
+    ASSERT_TRUE(demo.menu()->menu_shown());
+    EXPECT_EQ(demo.screens()->top(), demo.menu()) << "the logo screen has gone";
+    EXPECT_NE(demo.menu()->quit_button(), nullptr);
 }
 
 // The same menu drawn through the 3D interface into a render target.
@@ -215,8 +263,7 @@ TEST(MainMenu, DrawsTheSameThroughThe3DInterface) {
     const std::uint32_t* b = hard.GetBits();
     int differing = 0;
     for (int i = 0; i < app.mWidth * app.mHeight; ++i) differing += differs(a[i], b[i]);
-    EXPECT_FALSE(differs(b[5 * app.mWidth + 5], 0x1C2C48u));
-    EXPECT_FALSE(differs(b[(app.mHeight / 2 + 41) * app.mWidth + 5], 0xD6B05Cu));
+    EXPECT_FALSE(differs(b[5 * app.mWidth + 5], menu_blue));
     EXPECT_LT(differing, app.mWidth * app.mHeight / 1000) << "pixels that differ by more than 8";
 }
 
