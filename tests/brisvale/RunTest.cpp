@@ -54,8 +54,11 @@ protected:
         const fs::path bin = BRISVALE_BIN_DIR;
         fs::copy_file(bin / "brisvale", game_ / "brisvale");
         fs::copy(bin / "packages", game_ / "packages", fs::copy_options::recursive);
-        fs::copy(bin / "config", game_ / "config", fs::copy_options::recursive);
-        fs::copy_file(bin / "language_id.xml", game_ / "language_id.xml");
+        // The loose files come from the demo's sources: a game run from the build
+        // folder completes its own copies there.
+        const fs::path demo = BRISVALE_DEMO_DIR;
+        fs::copy(demo / "config", game_ / "config", fs::copy_options::recursive);
+        fs::copy_file(demo / "language_id.xml", game_ / "language_id.xml");
         // Every channel open, so the log tells what happened.
         write_file(game_ / "brisvale.log.ini", "[!] +*\n[*] +*\n");
     }
