@@ -5,6 +5,8 @@
 
 #include "orvex/brisvale/SceneGameObjects.h"
 
+#include <sexy/SexyAppBase.h>
+
 #include <sstream>
 
 using namespace scene_test;
@@ -102,6 +104,24 @@ TEST_F(Shine, AlignmentsMatchExactlyAndCentreMovesHalfTheSizeRoundedDown) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(Shine, AWideScreenReadsTheWideNode) {
+    make("offset=\"10; 20\"");
+    orvex::popcap::PopCapPropertyHolder("root/common/exit_rects/door/shine/mode_wide",
+                                        orvex::popcap::common_property_manager_id)
+        .find_or_create_property("offset", "")
+        ->set_value("30; 40");
+    Sexy::SexyAppBase app;
+    app.mWidth = 1280;
+    app.mHeight = 720;
+    hover(10, 10);
+    EXPECT_EQ(shine_at(), (Point{30, 40}));
+    hover(500, 500);
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    hover(10, 10);
+    EXPECT_EQ(shine_at(), (Point{10, 20}));
 }
 
 TEST_F(Shine, SettingsEditsFollowAndADetachedSceneShowsNothing) {
