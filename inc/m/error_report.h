@@ -192,8 +192,8 @@ struct LogicalAddress {
 };
 LogicalAddress logical_address(const void* address);
 
-// write(2) until all is written or it fails.
-void write_fully(int fd, const char* data, std::size_t size);
+// write(2) until all is written (true) or it fails.
+bool write_fully(int fd, const char* data, std::size_t size);
 
 // The fatal-signal handler: writes the crash dump, then lets the signal take
 // its default course.

@@ -189,14 +189,15 @@ LogicalAddress logical_address(const void* address) {
     return logical;
 }
 
-void write_fully(int fd, const char* data, std::size_t size) {
+bool write_fully(int fd, const char* data, std::size_t size) {
     while (size) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 namespace {
@@ -311,8 +312,8 @@ bool write_crash_minidump(const CrashInfo* info) {
 
     const int fd = ::open(names->dump_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    write_fully(fd, t.data(), t.size());
-    return ::close(fd) == 0;
+    const bool written = write_fully(fd, t.data(), t.size());
+    return ::close(fd) == 0 && written;
 }
 
 bool write_minidump(const std::string& file_name, const CrashInfo* info) {
