@@ -5,15 +5,26 @@
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/TaskHelpers.h"
 #include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/clock.h>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/ScrollBarControl.h>
+#include <orvex/popcap/StaticText.h>
+#include <orvex/popcap/Tooltip.h>
+#include <orvex/popcap/utils.h>
 #include <orvex/popcap/resources/Sounds.h>
 #include <orvex/popcap_game/GameResources.h>
+#include <orvex/popcap_game/GameResourcesLoaders.h>
 #include <orvex/popcap_game/TextHelpers.h>
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
+#include <orvex/popcap_game/gui/ImageButtonSpot.h>
+#include <orvex/popcap_game/gui/TextButtonSpot.h>
+#include <sexy/Font.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
 #include <win/user.h>
 
 #include <mutex>
@@ -43,9 +54,48 @@ void read_interface_modes(std::set<std::string>& modes, bool register_selecter) 
 }
 
 // The id of a sound the scene's resources hold, -1 when none.
-int scene_resource_sound_id(const logic::BaseScene& /*scene*/, const std::string& /*id*/) {
-    return -1; // PENDING: scene resources' sound ids
+int scene_resource_sound_id(const logic::BaseScene& scene, const std::string& id) {
+    const auto resources = get_scene_resources(scene);
+    return resources ? resources->sound_id(id) : -1;
 }
+
+// The tooltip of the base node framing the text, drawn into an image.
+std::shared_ptr<Sexy::Image> framed_text_image(const std::string& tooltip_base, const std::wstring& text,
+                                               const std::shared_ptr<Sexy::Font>& font, const Sexy::Color& colour,
+                                               popcap_game::GameResources& resources) {
+    ProfileScope scope("create_frame");
+    popcap::PopCapPropertyHolder base(tooltip_base, popcap::common_property_manager_id);
+    popcap::Tooltip tooltip(tooltip_base, popcap::common_property_manager_id);
+    tooltip.set_frame_image(resources.get_image(base.property("frame_image", "")));
+    auto content = std::make_shared<popcap::StaticText>();
+    content->text_spot().set_rect_alignment_hor(1);
+    content->text_spot().set_rect_alignment_ver(1);
+    content->resize({1024, 0});
+    content->set_font(font);
+    content->set_color(colour);
+    content->set_text(text);
+    content->fit_to_text();
+    tooltip.set_content(content);
+    return popcap::create_control_image(&tooltip);
+}
+
+} // namespace
+
+std::shared_ptr<Sexy::Image> plain_text_image(const std::wstring& text, Sexy::Font& font, const Sexy::Color& colour) {
+    const int width = font.StringWidth(text), height = font.GetHeight();
+    if (width <= 0 || height <= 0) return {};
+    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    std::fill_n(image->GetBits(), std::size_t(width) * std::size_t(height), 0u);
+    image->BitsChanged();
+    Sexy::Graphics g(image.get());
+    g.SetClipRect(0, 0, width, height);
+    g.SetFont(&font);
+    g.SetColor(colour);
+    g.DrawString(text, 0, font.GetAscent());
+    return image;
+}
+
+namespace {
 
 } // namespace
 
@@ -93,6 +143,22 @@ bool parse_text_cursor_spec(const std::string& cursor, std::string& style, std::
     return true;
 }
 
+std::shared_ptr<Sexy::Image> create_text_cursor_image(const std::string& style, const std::string& text_key,
+                                                      popcap_game::GameResources& resources) {
+    ProfileScope scope("create_text_cursor_image");
+    const std::string path = text_cursor_path(style);
+    popcap::PopCapPropertyHolder common(path, popcap::common_property_manager_id);
+    popcap::PopCapPropertyHolder language(path, popcap::lang_property_manager_id);
+    const std::string tooltip_base = common.property("tooltip_base", "");
+    const std::string font_name = language.property("font", "");
+    const Sexy::Color colour = language.color_property("color", Sexy::Color(255, 255, 255));
+    const std::shared_ptr<Sexy::Font> font = resources.get_font(font_name);
+    if (!font) return {};
+    const std::wstring text = skin_text("root/cursor_names/@" + text_key);
+    if (!tooltip_base.empty()) return framed_text_image(tooltip_base, text, font, colour, resources);
+    return plain_text_image(text, *font, colour);
+}
+
 void init_scroll_bar(popcap::ScrollBarControl& scroll_bar, popcap_game::GameResources& resources) {
     ProfileScope scope("init_scroll_bar");
     if (scroll_bar.orientation() != popcap::ScrollBarControl::vertical) return;
@@ -112,6 +178,24 @@ void init_scroll_bar(popcap::ScrollBarControl& scroll_bar, popcap_game::GameReso
         scroll_bar.set_arrow_image(images[state][1], 1, state);
         scroll_bar.set_thumb_image(images[state][2], state);
     }
+}
+
+void create_window_button(boost::shared_ptr<popcap_game::gui::ButtonWithSpots>& out, const std::string& path,
+                          const std::string& name, const boost::shared_ptr<popcap_game::GameResources>& resources,
+                          popcap::Control& parent) {
+    const popcap::ImageLoaderPtr images = popcap_game::gui::make_game_resources_image_loader(resources);
+    const popcap::FontLoaderPtr fonts = popcap_game::gui::make_game_resources_font_loader(resources);
+    auto button = boost::make_shared<popcap_game::gui::ButtonWithSpots>();
+    button->enable_hand_cursor();
+    button->set_sound(in_game_menu_button_sounds());
+    auto holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), popcap::common_property_manager_id, path);
+    button->set_property_holder(holder);
+    const std::string style = "root/common/window_buttons/" + holder->property("skin_id", "simple");
+    button->add_spot(popcap_game::gui::make_image_button_spot(style + "/back", popcap::common_property_manager_id, images));
+    button->add_spot(popcap_game::gui::make_text_button_spot(skin_text("root/buttons/@" + name), style + "/text",
+                                                             popcap::common_property_manager_id, fonts));
+    parent.add_child(button.get());
+    out = button;
 }
 
 unsigned play_common_sound(const std::string& name) {

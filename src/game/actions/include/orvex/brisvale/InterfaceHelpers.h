@@ -10,8 +10,10 @@
 #include <string>
 
 namespace Sexy {
+class Font;
 class Image;
-}
+struct Color;
+} // namespace Sexy
 
 namespace orvex::popcap {
 class Control;
@@ -48,6 +50,10 @@ bool parse_text_cursor_spec(const std::string& cursor, std::string& style, std::
 // one, else the plain text. Empty when the style's font is missing.
 std::shared_ptr<Sexy::Image> create_text_cursor_image(const std::string& style, const std::string& text_key,
                                                       popcap_game::GameResources& resources);
+
+// The text in the font and colour at the font's ascent, in an image exactly
+// as large as the text; empty for an empty text.
+std::shared_ptr<Sexy::Image> plain_text_image(const std::wstring& text, Sexy::Font& font, const Sexy::Color& colour);
 
 // The twelve state images of "interface/scroll_bar" on a scroll bar of kind
 // 1; its built-in look when a normal image is missing.
