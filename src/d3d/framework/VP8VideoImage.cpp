@@ -80,10 +80,10 @@ void VP8Stream::read_header() {
         const std::uint32_t d = std::uint32_t(header_.time_stamp);
         if (d > 0 && frames > 1) frame_duration_ = (float(d) / 1000.0f) / float(frames - 1);
         pak_seek(file_, std::int32_t(ivf_header_size), SEEK_SET);
-    } else if (rate / 2 > 0) {
+    } else if (rate / 2 > 0 && scale > 0) {
         frame_duration_ = float(scale) / float(rate / 2);
     } else {
-        frame_duration_ = 0.03f; // no usable time base
+        frame_duration_ = 0.03f; // no usable time base: frames without duration would all be due at once
     }
     total_duration_ = float(count) * frame_duration_;
 }

@@ -96,8 +96,11 @@ TEST(Vp8Stream, DurationsFromTheHeader) {
     Clip unstamped;
     unstamped.rate = 1000;
     unstamped.frames = 1;
+    Clip timeless; // a scale of 0 would make every frame due at once
+    timeless.scale = 0;
     for (const Row& r : {Row{Clip{}, 1.0f / 15, 10.0f / 15}, Row{ms, 0.033f, 0.33f},
-                         Row{uncounted, 1.0f / 15, 10.0f / 15}, Row{unstamped, 0.03f, 0.03f}}) {
+                         Row{uncounted, 1.0f / 15, 10.0f / 15}, Row{unstamped, 0.03f, 0.03f},
+                         Row{timeless, 0.03f, 0.3f}}) {
         VP8Stream stream(clip_file("durations.ivf", r.clip));
         EXPECT_FLOAT_EQ(stream.frame_duration(), r.frame) << r.clip.rate << " " << r.clip.count;
         EXPECT_NEAR(stream.total_duration(), r.total, 1e-5) << r.clip.rate << " " << r.clip.count;
@@ -214,6 +217,18 @@ TEST(Vp8Video, EmptyAndTruncatedFilesEndWithoutSpinning) {
         video.set_clock(0);
         video.set_clock(1.0f);
         EXPECT_EQ(at(video, 3, 3), 0xFFFFFFFFu) << mode;
+    }
+    // A header whose time base gives frames no duration: a looping video
+    // must not reopen and replay forever within one update.
+    Clip timeless;
+    timeless.scale = 0;
+    {
+        VP8VideoImage video;
+        video.set_play_mode(3);
+        video.open(clip_file("timeless.ivf", timeless));
+        video.set_clock(0);
+        video.set_clock(0.1f);
+        EXPECT_EQ(frame_shown(at(video, 10, 10)), 3);
     }
     const std::string whole = encode(Clip{});
     for (std::size_t cut : {whole.size() / 2, std::size_t(32 + 5)}) {
