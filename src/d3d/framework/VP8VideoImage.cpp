@@ -240,6 +240,10 @@ void VP8VideoImage::open(const std::string& path) {
     mTotalDuration = timing->total_duration();
     mFrameDuration = timing->frame_duration();
     if (mAlphaStream) mAlphaStream->set_alpha_mode(true);
+    // The flags stay fixed (not read from the frames); a video with an alpha
+    // stream has alpha, so its textures keep it.
+    const bool alpha = mAlphaStream != nullptr;
+    SetImageMode(alpha, alpha);
     Create(mVideoWidth, mVideoHeight);
     FillRect(Rect(0, 0, mVideoWidth, mVideoHeight), Color::White, DRAWMODE_NORMAL);
     mLastShownFrame = -1;

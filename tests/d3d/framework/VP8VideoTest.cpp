@@ -2,7 +2,10 @@
 // durations, the colour conversion, playback forward and back, play once and
 // loop, the alpha video beside a clip, and damaged files.
 #include "d3d/framework/VP8VideoImage.h"
+#include "d3d/framework/D3DInterface.h"
+#include "d3d/framework/TextureData.h"
 
+#include "framework_test_util.h"
 #include "vp8_clip.h"
 
 #include <d3d9kit/D3d9Kit.h>
@@ -261,6 +264,34 @@ TEST(Vp8Video, DamagedClipsNeverCrash) {
         for (float t : {0.0f, 0.3f, 1.5f, 0.2f, 3.0f}) video.set_clock(t);
     }
     EXPECT_GT(played, 0);
+}
+
+class Vp8Textures : public fwtest::InterfaceTest {};
+
+// The alpha of a video with an alpha file reaches its textures; a video
+// without one keeps the opaque 16-bit format.
+TEST_F(Vp8Textures, AVideoWithAnAlphaFileGetsTexturesWithAlpha) {
+    ASSERT_TRUE(start());
+    Clip alpha;
+    alpha.luma = [](int) { return 126; };
+    const std::string colour = clip_file("textures/a.ivf");
+    clip_file("textures/_a.ivf", alpha);
+    const std::string plain = clip_file("textures/plain.ivf");
+    struct Row {
+        std::string path;
+        bool alpha_only;
+        int format;
+    };
+    for (const Row& r : {Row{colour, false, texture_format_a8r8g8b8}, Row{plain, false, texture_format_r5g6b5},
+                         Row{(scratch().path() / "textures" / "_a.ivf").string(), true, texture_format_a8r8g8b8}}) {
+        VP8VideoImage video;
+        video.set_alpha_only(r.alpha_only);
+        video.open(r.path);
+        video.set_clock(0.1f);
+        ASSERT_TRUE(iface().prepare_image(&video)) << r.path;
+        EXPECT_EQ(video.mTextureData->format, r.format) << r.path;
+        iface().remove_image(&video);
+    }
 }
 
 } // namespace
