@@ -4,6 +4,9 @@
 #include "SceneTestSupport.h"
 
 #include "orvex/brisvale/TaskManagers.h"
+#include "orvex/brisvale/ValueSelecters.h"
+
+#include "../actions/ActionsTestSupport.h"
 
 using namespace scene_test;
 
@@ -119,6 +122,28 @@ TEST_F(Exits, EditsOfTheLevelDataFollowThroughTheirUpdaters) {
     EXPECT_EQ(exits().exit_names(), (std::vector<std::string>{"b"}));
     set("", "rects", "");
     EXPECT_TRUE(exits().exit_names().empty());
+}
+
+TEST_F(Exits, InDesignModeEachExitOffersItsChoicesAndItsCommonHintOffset) {
+    actions_test::DesignMode design;
+    make();
+    const orvex::properties::PropertyValueSelecters& selecters = *orvex::properties::property_value_selecters();
+    for (const std::string exit : {"a", "b", "c"}) {
+        SCOPED_TRACE(exit);
+        const std::string node = "root/scenes/hall/params/exit_rects/" + exit;
+        EXPECT_EQ(selecters.get(node, "exit_to_scene"), bv::ScenesPropertyValueSelecter::instance());
+        EXPECT_EQ(selecters.get(node, "conditions"), bv::ConditionsPropertyValueSelecter::instance());
+        const auto effects = std::dynamic_pointer_cast<orvex::properties::StringListPropertyValueSelecter>(
+            selecters.get(node, "change_scene_effect"));
+        ASSERT_TRUE(effects);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < effects->size(); ++i) names.push_back(effects->value(i));
+        EXPECT_EQ(names, (std::vector<std::string>{"default", "fade", "zoom", "none"}));
+        EXPECT_EQ(orvex::popcap::PopCapPropertyHolder("root/common/exit_rects/" + exit,
+                                                      orvex::popcap::common_property_manager_id)
+                      .property("hint_offset", "absent"),
+                  "0; 0");
+    }
 }
 
 TEST_F(Exits, TheActionsUpdaterOfAGoneExitChangesNothing) {

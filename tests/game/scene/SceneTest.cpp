@@ -8,6 +8,8 @@
 #include "orvex/brisvale/ScriptSceneObject.h"
 #include "orvex/brisvale/TaskManagers.h"
 
+#include "../actions/ActionsTestSupport.h"
+
 #include <win/crt.h>
 
 #include <stdexcept>
@@ -224,6 +226,25 @@ TEST_F(Scene, AttachReadsParamsExitsAndHintActionsAndDetachDropsThem) {
     EXPECT_FALSE(scene_->params());
     EXPECT_TRUE(scene_->exit_rects_holder().exit_names().empty());
     EXPECT_EQ(scene_->hint_actions().size(), 1u);
+}
+
+TEST_F(Scene, InDesignModeAttachListensToUserDefinedCommandsAndReadsTheirActions) {
+    session_->detach_game();
+    actions_test::DesignMode design;
+    write_file("xml/user_defined.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><common>"
+                                       "<user_defined_actions actions=\"show_object\"><show_object name=\"x\"/>"
+                                       "</user_defined_actions></common></root>\n");
+    session_->attach_game(game_, 0);
+    EXPECT_TRUE(selecter_->find("user_defined"));
+    EXPECT_EQ(session_->action_dispatcher().handler_count(logic::events::user_defined), 1u);
+    ASSERT_EQ(scene_->user_defined_actions().size(), 1u);
+    EXPECT_EQ(scene_->user_defined_actions().front()->name(), "show_object");
+    EXPECT_EQ(orvex::popcap::PopCapPropertyHolder("root/common/params", orvex::popcap::common_property_manager_id)
+                  .property("visit_once", "absent"),
+              "false");
+    session_->detach_game();
+    EXPECT_EQ(session_->action_dispatcher().handler_count(logic::events::user_defined), 0u);
+    EXPECT_EQ(scene_->user_defined_actions().size(), 1u);
 }
 
 TEST_F(Scene, TheDialogControlIsShownWithANormalCursor) {

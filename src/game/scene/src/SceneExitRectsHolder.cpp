@@ -3,6 +3,7 @@
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/TaskManagers.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/clock.h>
 #include <orvex/popcap/DesignMode.h>
@@ -99,6 +100,13 @@ void SceneExitRectsHolder::load(const std::string& list) {
         holder.property("conditions", "", exit_updater<const std::string&>(weak, [](ExitRectData& d, const std::string& v) {
                             d.conditions = condition_record(v, *d.holder);
                         }));
+        if (design) {
+            const std::string& node = holder.properties_name();
+            register_value_selecter(node, "exit_to_scene", ScenesPropertyValueSelecter::instance());
+            register_value_selecter(node, "change_scene_effect",
+                                    properties::make_strings_selecter("default; fade; zoom; none", false, false, false));
+            register_value_selecter(node, "conditions", ConditionsPropertyValueSelecter::instance());
+        }
         exits_[name] = std::move(data);
     }
 }
