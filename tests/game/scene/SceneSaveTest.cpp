@@ -172,7 +172,10 @@ std::string scene_block(const Block& block) {
         io::write_shared(os, boost::make_shared<bv::BrisvaleSceneInputHandler>());
         if (v >= 1) parts.sub_scenes().write(os);
         if (v >= 2) {
-            io::write_value(os, std::uint32_t(1));
+            // A name met twice keeps the later object.
+            io::write_value(os, std::uint32_t(2));
+            os.write_string("parked");
+            io::write_shared(os, boost::make_shared<bv::BaseMiniGameSceneObject>("earlier"));
             os.write_string("parked");
             io::write_shared(os, boost::make_shared<bv::BaseMiniGameSceneObject>("parked"));
         }
@@ -212,14 +215,15 @@ boost::shared_ptr<bv::BrisvaleScene> read_block(const std::string& bytes, bool& 
 }
 
 TEST_F(Save, EveryOlderVersionReadsTheFieldsItHolds) {
-    for (std::uint32_t v : {0u, 7u, 8u, 9u, 12u, 13u, 14u}) {
+    for (std::uint32_t v = 0; v <= 14; ++v) {
         SCOPED_TRACE(v);
         bool at_end = false;
         const auto scene = read_block(scene_block({v}), at_end);
         EXPECT_TRUE(at_end);
         EXPECT_EQ(scene->name(), "old_hall");
         EXPECT_EQ(scene->delayed_actions().front().action->name(), "waiting");
-        EXPECT_EQ(scene->parked_mini_games().count("parked"), v >= 2 ? 1u : 0u);
+        EXPECT_EQ(scene->parked_mini_games().size(), v >= 2 ? 1u : 0u);
+        if (v >= 2) EXPECT_EQ(scene->parked_mini_games().at("parked")->name(), "parked");
         EXPECT_EQ(scene->skipable_blocks().is_entered("b"), v >= 4);
         EXPECT_EQ(scene->active_mini_game() != nullptr, v >= 5);
         EXPECT_EQ(scene->blinks() != nullptr, v >= 6);

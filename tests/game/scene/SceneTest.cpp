@@ -32,10 +32,12 @@ TEST_F(Scene, DelayedActionsRunWhenDueInListOrder) {
     scene_->add_delayed_action(action("minus_one"), -1.0f);
     scene_->add_delayed_action(action("half"), 0.5f);
     scene_->add_delayed_action(action("zero"), 0.0f);
+    // Two frames bring it to exactly 0, which is due.
+    scene_->add_delayed_action(action("two_frames"), 0.4f);
     update();
     EXPECT_EQ(custom(), (std::vector<std::string>{"custom minus_one", "custom zero"}));
     update();
-    EXPECT_EQ(custom().size(), 2u);
+    EXPECT_EQ(custom(), (std::vector<std::string>{"custom minus_one", "custom zero", "custom two_frames"}));
     update();
     EXPECT_EQ(custom().back(), "custom half");
     EXPECT_TRUE(scene_->delayed_actions().empty());
