@@ -232,10 +232,12 @@ TEST_F(Actions, ClicksAndTakesRunTheirObjectsLists) {
 TEST_F(Actions, LuaFunctionsGetTheSceneAndAFailureEndsOnlyThatAction) {
     lua_State* lua = bv::lua_state();
     ASSERT_EQ(luaL_dostring(lua, "function mark_scene(scene) marked = (scene ~= nil) end\n"
-                                 "function broken(scene) error('boom') end"),
+                                 "function broken(scene) error('boom') end\n"
+                                 "function broken_table(scene) error({}) end\n"
+                                 "function broken_nil(scene) error() end"),
               0);
-    scene_->add_delayed_action(action("lua_function", {{"name", "missing"}}), 0.0f);
-    scene_->add_delayed_action(action("lua_function", {{"name", "broken"}}), 0.0f);
+    for (const char* name : {"missing", "broken", "broken_table", "broken_nil"})
+        scene_->add_delayed_action(action("lua_function", {{"name", name}}), 0.0f);
     scene_->add_delayed_action(action("lua_function", {{"name", "mark_scene"}}), 0.0f);
     scene_->add_delayed_action(action("after"), 0.0f);
     const int top = lua_gettop(lua);

@@ -127,11 +127,8 @@ bool call_lua_condition(const BrisvaleScene& scene, const std::string& function)
         }
         return luabind::object_cast<bool>(result);
     } catch (const luabind::error& e) {
-        lua_State* failed = e.state();
-        const char* message = failed && lua_gettop(failed) > 0 ? lua_tostring(failed, -1) : nullptr;
-        ORVEX_LOG(lua_errors()) << "condition lua_function \"" << function << "\": " << (message ? message : e.what())
-                                << std::endl;
-        if (failed && lua_gettop(failed) > 0) lua_pop(failed, 1);
+        ORVEX_LOG(lua_errors()) << "condition lua_function \"" << function
+                                << "\": " << take_lua_error(e.state(), e.what()) << std::endl;
     } catch (const luabind::cast_failed& e) {
         ORVEX_LOG(lua_errors()) << "condition lua_function \"" << function << "\": " << e.what() << std::endl;
     } catch (const std::exception& e) {

@@ -37,4 +37,12 @@ void close_lua_state() {
     state = nullptr;
 }
 
+std::string take_lua_error(lua_State* failed, const char* fallback) {
+    if (!failed || lua_gettop(failed) == 0) return fallback;
+    const char* message = lua_tostring(failed, -1);
+    std::string text = message ? message : fallback;
+    lua_pop(failed, 1);
+    return text;
+}
+
 } // namespace orvex::brisvale

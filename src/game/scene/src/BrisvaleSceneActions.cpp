@@ -104,11 +104,8 @@ void lua_function(BrisvaleScene& scene, const NamedProperties& a) {
     try {
         luabind::call_function<void>(lua_state(), name.c_str(), &scene.script_wrapper());
     } catch (const luabind::error& e) {
-        lua_State* state = e.state();
-        const char* message = state ? lua_tostring(state, -1) : nullptr;
-        ORVEX_LOG(script_channel()) << "lua_function " << name << ": " << (message ? message : e.what())
+        ORVEX_LOG(script_channel()) << "lua_function " << name << ": " << take_lua_error(e.state(), e.what())
                                     << std::endl;
-        if (state && message) lua_pop(state, 1);
     } catch (const luabind::cast_failed& e) {
         ORVEX_LOG(script_channel()) << "lua_function " << name << ": " << e.what() << std::endl;
     } catch (const std::exception& e) {

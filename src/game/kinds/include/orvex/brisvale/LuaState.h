@@ -2,6 +2,8 @@
 // thread, with the standard libraries and the script binding opened.
 #pragma once
 
+#include <string>
+
 struct lua_State;
 
 namespace orvex::brisvale {
@@ -9,5 +11,8 @@ namespace orvex::brisvale {
 lua_State* lua_state();
 // Closes the state; the next lua_state makes a fresh one.
 void close_lua_state();
+// The text of the error value that a failed call left on top of the state,
+// or the fallback when it has none; the value is popped whatever its type.
+std::string take_lua_error(lua_State* failed, const char* fallback);
 
 } // namespace orvex::brisvale
