@@ -10,6 +10,9 @@
 
 #include "../actions/ActionsTestSupport.h"
 
+#include <orvex/popcap/LanguageText.h>
+#include <orvex/popcap/Skin.h>
+#include <orvex/popcap/resources/ResourceManifest.h>
 #include <win/crt.h>
 
 #include <stdexcept>
@@ -247,6 +250,25 @@ TEST_F(Scene, InDesignModeAttachListensToUserDefinedCommandsAndReadsTheirActions
     session_->detach_game();
     EXPECT_EQ(session_->action_dispatcher().handler_count(logic::events::user_defined), 0u);
     EXPECT_EQ(scene_->user_defined_actions().size(), 1u);
+}
+
+TEST_F(Scene, RandomTextKeysDrawFromTheNumbersThatExist) {
+    write_file("skin.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n");
+    write_file("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><hints hint_1=\"a\" "
+                                "hint_2=\"b\" hint_3=\"c\" hint_5=\"e\"/></root>\n");
+    orvex::popcap::set_skin_document_path("skin.xml");
+    orvex::popcap::set_language_text_path("xml_en/en.xml");
+    Sexy::ResourceManager resources;
+    orvex::popcap::create_skin(&resources);
+    win::crt::srand(7);
+    std::set<std::string> drawn;
+    for (int i = 0; i < 60; ++i) drawn.insert(bv::random_text_key("root/hints", "hint"));
+    orvex::popcap::destroy_skin();
+    orvex::popcap::detail::reset_language_texts();
+    orvex::popcap::set_skin_document_path("");
+    orvex::popcap::set_language_text_path("");
+    // The count stops at the first missing number.
+    EXPECT_EQ(drawn, (std::set<std::string>{"root/hints/@hint_1", "root/hints/@hint_2", "root/hints/@hint_3"}));
 }
 
 TEST_F(Scene, TheDialogControlIsShownWithANormalCursor) {
