@@ -85,7 +85,7 @@ TEST_F(Music, SongFileNames) {
 
 TEST_F(Music, CyclesStopAtTheFirstGap) {
     struct Row {
-        std::initializer_list<int> files;
+        std::vector<int> files;
         std::vector<int> order;
     };
     const std::vector<Row> rows = {
