@@ -22,12 +22,13 @@ namespace {
 
 namespace crash = orvex::popcap::crash;
 
-[[gnu::noinline]] void write_through_null() {
+// Real faults: the undefined-behaviour checks must not stop them first.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void write_through_null() {
     volatile int* volatile pointer = nullptr;
     *pointer = 42;
 }
 
-[[gnu::noinline]] void divide_by_zero() {
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void divide_by_zero() {
     volatile int zero = 0;
     volatile int one = 1;
     volatile int result = one / zero;
