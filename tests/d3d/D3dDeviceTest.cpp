@@ -9,6 +9,7 @@
 #include <m/exception.h>
 #include <m/stream_file.h>
 
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -69,8 +70,10 @@ TEST_F(D3dDevice, LossRestoresTheCacheAndThePalettes) {
     PALETTEENTRY table[256];
     for (int i = 0; i < 256; ++i) table[i] = {BYTE(i), BYTE(255 - i), 7, 0xFF};
     const int palette = device_->pal_add(table);
-    int lost_handler_calls = 0;
-    device_->set_lost_handler([&] { ++lost_handler_calls; });
+    // The count outlives the test body: the device calls its handler again when
+    // the fixture frees it.
+    auto lost_handler_calls = std::make_shared<int>(0);
+    device_->set_lost_handler([calls = lost_handler_calls] { ++*calls; });
     d3d9_standin::reset_call_counts();
 
     d3d9_standin::faults().lost_frames = 3;
@@ -80,7 +83,7 @@ TEST_F(D3dDevice, LossRestoresTheCacheAndThePalettes) {
     EXPECT_EQ(call_count(Method::Reset), 0u);
     EXPECT_EQ(device_->present(nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(call_count(Method::Reset), 1u);
-    EXPECT_EQ(lost_handler_calls, 1);
+    EXPECT_EQ(*lost_handler_calls, 1);
     EXPECT_EQ(d3d()->TestCooperativeLevel(), D3D_OK) << "Reset succeeded: every default-pool object was gone";
     EXPECT_EQ(target.device_texture(), nullptr);
     EXPECT_TRUE(target.dirty());
