@@ -4,11 +4,13 @@
 #include "ActionsTestSupport.h"
 
 #include "orvex/brisvale/ActionConditions.h"
+#include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/TaskManagers.h"
+#include "orvex/brisvale/TasksGameObject.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
@@ -55,6 +57,10 @@ const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
 <item_in_task name="cup"/>
 <inventory_item_can_take name="key"/><inventory_item_can_take_2 name="key" can_take="false"/>
 <lua_function_4 name="number"/><lua_function_5 name="refusing"/>
+<circle_taked name="cup"/><circle_taked_2 name="cup" taked="false"/>
+<circle_base_taked name="ring"/><circle_base_taked_2 name="ring" taked="false"/>
+<task_active name="find"/><task_active_2 name="find" active="false"/>
+<task_complete name="find"/><task_complete_2 name="find" complete="false"/>
 </conditions></hall></scenes></root>
 )";
 
@@ -308,6 +314,56 @@ TEST_F(Conditions, ItemInTheContourTask) {
     EXPECT_FALSE(holds("item_in_task"));
     list("cup");
     EXPECT_TRUE(holds("item_in_task"));
+}
+
+TEST_F(Conditions, CirclesItemsAndCompletion) {
+    // No circles object: nothing is taken and nothing finished.
+    for (const char* node : {"circle_taked_2", "circle_base_taked_2"}) EXPECT_TRUE(holds(node)) << node;
+    for (const char* node : {"circle_taked", "circle_base_taked"}) EXPECT_FALSE(holds(node)) << node;
+    // The first circles object listing the item decides, even when a later
+    // one has taken it.
+    boost::shared_ptr<bv::CirclesSceneObject> first(new bv::CirclesSceneObject("shelf", 5));
+    first->on_items_changed("cup; plate");
+    boost::shared_ptr<bv::CirclesSceneObject> ring(new bv::CirclesSceneObject("ring", 5));
+    ring->on_items_changed("cup");
+    hall().add_object(first);
+    hall().add_object(ring);
+    const auto cup = add_drawn("cup", 0, 0, 4, 4);
+    ring->take_item(cup, true);
+    EXPECT_TRUE(ring->find_item("cup"));
+    EXPECT_FALSE(holds("circle_taked"));
+    EXPECT_TRUE(holds("circle_taked_2"));
+    first->take_item(cup, true);
+    EXPECT_TRUE(holds("circle_taked"));
+    EXPECT_FALSE(holds("circle_taked_2"));
+    // Every item taken: finished only at the object's next update.
+    EXPECT_FALSE(holds("circle_base_taked"));
+    EXPECT_TRUE(holds("circle_base_taked_2"));
+    ring->on_update(0.02f);
+    EXPECT_TRUE(ring->is_finished());
+    EXPECT_FALSE(ring->is_enabled());
+    EXPECT_TRUE(holds("circle_base_taked"));
+    EXPECT_FALSE(holds("circle_base_taked_2"));
+}
+
+TEST_F(Conditions, TasksOfTheGame) {
+    const auto tasks = game_object<bv::TasksGameObject>();
+    ASSERT_TRUE(tasks);
+    EXPECT_FALSE(holds("task_active"));
+    EXPECT_TRUE(holds("task_active_2"));
+    EXPECT_FALSE(holds("task_complete"));
+    EXPECT_TRUE(holds("task_complete_2"));
+    dispatch_custom(*session_, action("activate_task", {{"name", "find"}}));
+    EXPECT_TRUE(holds("task_active"));
+    EXPECT_FALSE(holds("task_active_2"));
+    dispatch_custom(*session_, action("set_task_complete", {{"name", "find"}}));
+    EXPECT_FALSE(holds("task_active"));
+    EXPECT_TRUE(holds("task_complete"));
+    EXPECT_FALSE(holds("task_complete_2"));
+    // Without a task object both kinds fail, whatever they expect.
+    game_->remove_object(tasks.get());
+    for (const char* node : {"task_active", "task_active_2", "task_complete", "task_complete_2"})
+        EXPECT_FALSE(holds(node)) << node;
 }
 
 TEST_F(Conditions, RandomDraws) {

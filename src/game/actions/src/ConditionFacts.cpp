@@ -4,6 +4,7 @@
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
@@ -33,9 +34,15 @@ LogChannel& lua_errors() {
 
 } // namespace
 
-// PENDING: circles, the task list and blinking come with their subsystems.
-bool circle_item_taken(const BrisvaleScene&, const std::string&) { return false; }
-bool circles_complete(const BrisvaleScene&, const std::string&) { return false; }
+bool circle_item_taken(const BrisvaleScene& scene, const std::string& item) {
+    for (const auto& circles : find_circles_objects(scene))
+        if (circles->has_item(item)) return circles->find_item(item) != nullptr;
+    return false;
+}
+bool circles_complete(const BrisvaleScene& scene, const std::string& name) {
+    const auto circles = find_circles_object(scene, name);
+    return circles && circles->is_finished();
+}
 bool item_in_task_lists(const BrisvaleScene& scene, const std::string& item) {
     if (const auto by_name = find_scene_object<NecessaryObjectsByNameSceneObject>(scene))
         for (const auto& entry : by_name->task_list())

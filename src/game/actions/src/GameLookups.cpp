@@ -3,6 +3,7 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
@@ -85,6 +86,17 @@ bool is_wide_screen() {
 const std::string& user_defined_name() {
     static const std::string name = "user_defined";
     return name;
+}
+
+std::list<boost::shared_ptr<CirclesSceneObject>> find_circles_objects(const logic::BaseScene& scene) {
+    std::list<boost::shared_ptr<CirclesSceneObject>> circles;
+    for (const auto& object : scene.objects())
+        if (auto typed = boost::dynamic_pointer_cast<CirclesSceneObject>(object)) circles.push_back(std::move(typed));
+    return circles;
+}
+
+boost::shared_ptr<CirclesSceneObject> find_circles_object(const logic::BaseScene& scene, const std::string& name) {
+    return find_scene_object<CirclesSceneObject>(scene, name);
 }
 
 boost::shared_ptr<ContainerFaderSceneObject> find_container_fader_by_name(const logic::BaseScene& scene,

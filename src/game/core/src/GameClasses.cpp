@@ -8,6 +8,7 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/HintGameObject.h"
@@ -42,6 +43,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::PhantomOwnerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MaterialSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ObjectInHandSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::CirclesSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFaderSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TakeableSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByNameSceneObject);
@@ -85,7 +87,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::NecessaryObjectsByTypeSceneObject",
         "class orvex::brisvale::NecessaryObjectsByContourSceneObject",
         "class orvex::brisvale::BrisvaleSceneInputHandler", "class orvex::brisvale::SceneResourcesObject",
-        "class orvex::brisvale::BaseMiniGameSceneObject",
+        "class orvex::brisvale::BaseMiniGameSceneObject", "class orvex::brisvale::CirclesSceneObject",
     };
     return names;
 }
