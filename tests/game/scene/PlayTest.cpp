@@ -62,11 +62,12 @@ TEST_F(Play, HoverClickExitDragUseAndSave) {
     scene_resources->load_all();
     give_game_resources();
     auto lamp = placed<bv::MaterialSceneObject>("lamp", 1, {0, 0});
-    lamp->set_state_actions("normal", {action("light")});
     auto plate = placed<bv::ObjectInHandSceneObject>("plate", 2, {100, 0});
     auto chest = placed<bv::MaterialSceneObject>("chest", 1, {200, 0});
     for (const auto& o : std::vector<boost::shared_ptr<bv::MaterialSceneObject>>{lamp, plate, chest})
         scene_->add_object(o);
+    // Set after the attachment, which reads the lists from the level file.
+    lamp->set_state_actions("normal", {action("light")});
     auto key = boost::make_shared<bv::GlobalInventoryItemGameObject>("key");
     key->set_use_target("chest", {action("unlock")});
     auto inventory = boost::make_shared<bv::InventoryGameObject>();

@@ -18,31 +18,16 @@ constexpr const char* level =
     "<lamp render_layer=\"somewhere\" visible=\"false\"/>"
     "</objects></hall></scenes></root>\n";
 
-class RenderableObjects : public SceneFixture {
+class RenderableObjects : public HallFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
+        HallFixture::SetUp();
         write_png("data/objects/hall/cup.png", 4, 4, 0xFFFF0000);
         write_png("data/objects/hall/cup_broken.png", 6, 2, 0xFF0000FF);
         write_png("data/objects/hall/lamp.png", 2, 2, 0xFF00FF00);
         write_png("data/objects/hall/shadows/cup_shadow.png", 4, 4, 0x80000000);
         write_file("data/objects/hall/ding.wav", "RIFF");
-        scene_ = make_scene("hall", level);
-        auto resources = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
-        scene_->add_object(resources);
-        resources->load_all();
-        attach(scene_);
-        game_->action_dispatcher()->subscribe(logic::events::add_renderable, [this](const logic::BaseAction& a) {
-            const auto& added = static_cast<const logic::AddRenderableAction&>(a);
-            layers_.push_back(added.layer_group);
-            screen_.add(added.renderable, added.layer_group);
-        });
-        update();
-    }
-    // The game and the screen the pictures went to.
-    void update(float seconds = 0.02f) {
-        SceneFixture::update(seconds);
-        screen_.update(seconds);
+        open_hall(level);
     }
 
     boost::shared_ptr<bv::RenderableSceneObject> add(const std::string& name, int depth = 0) {
@@ -57,10 +42,6 @@ protected:
         const auto* picture = image_picture(object);
         return picture && picture->image() ? picture->image()->GetWidth() : -1;
     }
-
-    boost::shared_ptr<bv::BrisvaleScene> scene_;
-    std::vector<int> layers_;
-    orvex::popcap_game::RenderLayers screen_;
 };
 
 TEST_F(RenderableObjects, SetUpBindsTheLevelFileAndShowsTheStatePicture) {

@@ -20,6 +20,7 @@
 #include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap_game/GameFolders.h>
 #include <orvex/popcap_game/ImageUtils.h>
+#include <orvex/popcap_game/Renderables.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
@@ -129,6 +130,35 @@ protected:
     orvex::resources::GroupResourceManager grm_;
     logic::BaseGameSession session_;
     boost::shared_ptr<logic::BaseGame> game_;
+};
+
+// An attached scene "hall" over the pictures the test wrote under
+// data/objects/hall, with its resources loaded and a screen taking the
+// pictures added to it.
+class HallFixture : public SceneFixture {
+protected:
+    void open_hall(const std::string& level_xml) {
+        scene_ = make_scene("hall", level_xml);
+        auto resources = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
+        scene_->add_object(resources);
+        resources->load_all();
+        attach(scene_);
+        game_->action_dispatcher()->subscribe(logic::events::add_renderable, [this](const logic::BaseAction& a) {
+            const auto& added = static_cast<const logic::AddRenderableAction&>(a);
+            layers_.push_back(added.layer_group);
+            screen_.add(added.renderable, added.layer_group);
+        });
+        update();
+    }
+    // The game and the screen the pictures went to.
+    void update(float seconds = 0.02f) {
+        SceneFixture::update(seconds);
+        screen_.update(seconds);
+    }
+
+    boost::shared_ptr<bv::BrisvaleScene> scene_;
+    std::vector<int> layers_;
+    orvex::popcap_game::RenderLayers screen_;
 };
 
 } // namespace scene_objects_test

@@ -1,0 +1,193 @@
+// Material scene objects over a fixture scene: action lists per state from
+// the level file, the cursor, the input mask's hit test and editor
+// rectangle, and the record in every version.
+#include "SceneObjectsTestSupport.h"
+
+#include "orvex/brisvale/InputMaskImage.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace scene_objects_test;
+
+namespace {
+
+using Point = orvex::math::Point2<int>;
+
+std::string play(const char* node, const char* sound) {
+    return std::string("<") + node + " actions=\"play_sound\"><play_sound name=\"" + sound + "\"/></" + node + ">";
+}
+
+const std::string level =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<root><scenes><hall><params/><objects>"
+    "<door position=\"10, 20\" cursor=\"hand\">" +
+    play("actions", "knock") + play("on_over_actions", "creak") + play("on_leave_actions", "bang") +
+    "<states><open>" + play("actions", "swing") + "</open></states></door>"
+    "<box position=\"100, 100\" input_offset=\"2, 1\" dimensions=\"1, 1\"/>"
+    "<plain position=\"0, 0\"/>"
+    "</objects></hall></scenes></root>\n";
+
+class MaterialObjects : public HallFixture {
+protected:
+    void SetUp() override {
+        HallFixture::SetUp();
+        write_png("data/objects/hall/door.png", 8, 8, 0xFFFFFFFF);
+        write_png("data/objects/hall/box.png", 8, 8, 0xFFFFFFFF);
+        // A 4 x 2 mask: clear at (0, 0), barely opaque (alpha 1) elsewhere.
+        write_png("data/objects/hall/inputs/box_input.png", 4, 2, 0,
+                  [](int x, int y) { return x == 0 && y == 0 ? 0x00FFFFFFu : 0x01000000u; });
+        open_hall(level);
+        game_->action_dispatcher()->subscribe(logic::events::custom_action, [this](const logic::BaseAction& a) {
+            const auto& p = static_cast<const logic::CustomActionEvent&>(a).properties;
+            std::string sound;
+            p.get_param("name", sound);
+            played_.push_back(p.name() + " " + sound);
+        });
+    }
+    boost::shared_ptr<bv::MaterialSceneObject> add(const std::string& name) {
+        auto object = boost::make_shared<bv::MaterialSceneObject>(name, 1);
+        scene_->add_object(object);
+        return object;
+    }
+    // What the dispatched actions played since the last call.
+    std::vector<std::string> played() {
+        update();
+        return std::exchange(played_, {});
+    }
+
+    std::vector<std::string> played_;
+};
+
+TEST_F(MaterialObjects, EachStateRunsItsOwnListsFromTheLevelFile) {
+    auto door = add("door");
+    EXPECT_EQ(door->cursor(), "hand");
+    door->on_over();
+    EXPECT_TRUE(door->hovered());
+    EXPECT_EQ(played(), (std::vector<std::string>{"play_sound creak"}));
+    door->on_lb_down({12, 22});
+    EXPECT_EQ(played(), (std::vector<std::string>{"play_sound knock"}));
+    door->on_leave();
+    EXPECT_FALSE(door->hovered());
+    EXPECT_EQ(played(), (std::vector<std::string>{"play_sound bang"}));
+
+    // A state first met at run time reads its lists on first use; it has no
+    // hover list.
+    door->change_state("open");
+    EXPECT_EQ(door->states().count("open"), 0u);
+    door->on_lb_down({12, 22});
+    EXPECT_EQ(played(), (std::vector<std::string>{"play_sound swing"}));
+    door->on_over();
+    EXPECT_TRUE(played().empty());
+
+    // The lists stay bound: an edit of the level file takes effect at once.
+    door->change_state("normal");
+    orvex::popcap::PopCapPropertyHolder node(door->property_holder()->properties_name() + "/actions", "hall");
+    node.properties()->property("actions")->set_value("");
+    door->on_lb_down({12, 22});
+    EXPECT_TRUE(played().empty());
+
+    // Without a level-file cursor the object's default.
+    EXPECT_EQ(add("plain")->cursor(), "normal");
+}
+
+TEST_F(MaterialObjects, ARunTimeCursorAndAHoverSurviveASave) {
+    auto door = add("door");
+    door->set_cursor("wait");
+    door->on_over();
+    played();
+    const std::string bytes = saved_bytes(*door);
+    detach(scene_);
+    // Detaching a hovered object runs its leave list.
+    EXPECT_EQ(played_, (std::vector<std::string>{"play_sound bang"}));
+    played_.clear();
+
+    auto loaded = boost::make_shared<bv::MaterialSceneObject>();
+    ASSERT_EQ(bytes_left_after_read(*loaded, bytes), 0u);
+    EXPECT_TRUE(loaded->hovered());
+    attach(scene_);
+    scene_->add_object(loaded);
+    EXPECT_EQ(loaded->cursor(), "wait");
+    EXPECT_FALSE(loaded->hovered());
+    EXPECT_EQ(played(), (std::vector<std::string>{"play_sound bang"}));
+    // Set up once: a later update runs nothing more.
+    EXPECT_TRUE(played().empty());
+}
+
+TEST(MaterialRecord, VersionZeroSkipsItsCursorWord) {
+    bv::RenderableSceneObject base("jar", 1);
+    std::stringbuf buf(std::ios_base::out | std::ios_base::binary);
+    orvex::io::OStream os(&buf);
+    orvex::io::write_version(os, 0);
+    base.write(os);
+    orvex::io::write_bool(os, true);
+    orvex::io::write_value(os, std::uint32_t(7));
+
+    bv::MaterialSceneObject object;
+    ASSERT_EQ(bytes_left_after_read(object, buf.str()), 0u);
+    EXPECT_EQ(object.name(), "jar");
+    EXPECT_TRUE(object.cursor_changed());
+    EXPECT_EQ(object.cursor(), "normal");
+    EXPECT_FALSE(object.hovered());
+
+    // The current version round trips with every flag.
+    object.set_blink_disabled(true);
+    object.set_cursor("hand");
+    bv::MaterialSceneObject copy;
+    ASSERT_EQ(bytes_left_after_read(copy, saved_bytes(object)), 0u);
+    EXPECT_EQ(copy.cursor(), "hand");
+    EXPECT_TRUE(copy.blink_disabled());
+    EXPECT_FALSE(copy.blink_enabled());
+    EXPECT_EQ(saved_bytes(copy), saved_bytes(object));
+}
+
+TEST_F(MaterialObjects, TheMaskDecidesTheHitAndTurnsWithTheObject) {
+    auto box = add("box");
+    ASSERT_TRUE(box->input_mask());
+    EXPECT_EQ(box->input_offset(), (Point{2, 1}));
+    // The mask spans x 102..105 and y 101..102; the picture 100..107.
+    struct Case {
+        Point at;
+        bool hit;
+    };
+    for (const Case& c : std::vector<Case>{{{103, 101}, true},
+                                           {{102, 101}, false},  // alpha 0 though the picture is opaque
+                                           {{105, 102}, true},
+                                           {{106, 102}, false},  // the column after the last
+                                           {{103, 103}, false},
+                                           {{100, 100}, false}}) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        EXPECT_EQ(box->inside(c.at), c.hit);
+    }
+    // A quarter turn about the object's position: the mask's pixel (3, 1)
+    // at offset (5, 2) now lies at (-2, 5).
+    box->set_rotation(std::numbers::pi_v<float> / 2, {0.0f, 0.0f});
+    EXPECT_TRUE(box->inside({98, 105}));
+    EXPECT_FALSE(box->inside({105, 102}));
+
+    // The editor's rectangle is the mask's; a 1 x 1 object moves its mask.
+    auto* holder = dynamic_cast<bv::MaterialSceneObjectPropHolder*>(box->property_holder());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->position(), (Point{102, 101}));
+    EXPECT_EQ(holder->dimensions(), (orvex::math::Dimensions2<int>{4, 2}));
+    holder->set_position({110, 105});
+    EXPECT_EQ(box->input_offset(), (Point{10, 5}));
+    EXPECT_EQ(box->position(), (Point{100, 100}));
+
+    // Without a mask the picture decides; a hidden one is never hit.
+    auto door = add("door");
+    EXPECT_FALSE(door->input_mask());
+    EXPECT_TRUE(door->inside({10, 20}));
+    EXPECT_FALSE(door->inside({18, 20}));
+}
+
+TEST_F(MaterialObjects, ALargerObjectMovesSoThatItsMaskLandsThere) {
+    auto box = add("box");
+    box->property_holder()->properties()->property("dimensions")->set_value("8; 8");
+    dynamic_cast<bv::MaterialSceneObjectPropHolder&>(*box->property_holder()).set_position({110, 105});
+    EXPECT_EQ(box->position(), (Point{108, 104}));
+    EXPECT_EQ(box->input_offset(), (Point{2, 1}));
+}
+
+} // namespace
