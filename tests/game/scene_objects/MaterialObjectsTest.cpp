@@ -22,11 +22,12 @@ std::string play(const char* node, const char* sound) {
 const std::string level =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<root><scenes><hall><params/><objects>"
-    "<door position=\"10, 20\" cursor=\"hand\">" +
+    "<door position=\"10, 20\" dimensions=\"7, 10\" cursor=\"hand\">" +
     play("actions", "knock") + play("on_over_actions", "creak") + play("on_leave_actions", "bang") +
     "<states><open>" + play("actions", "swing") + "</open></states></door>"
     "<box position=\"100, 100\" input_offset=\"2, 1\" dimensions=\"1, 1\"/>"
     "<plain position=\"0, 0\"/>"
+    "<lamp blink_enabled=\"true\"><blink blink_type=\"hos\" offset=\"3, 4\" area_dim=\"5, 6\"/></lamp>"
     "</objects></hall></scenes></root>\n";
 
 class MaterialObjects : public HallFixture {
@@ -188,6 +189,46 @@ TEST_F(MaterialObjects, ALargerObjectMovesSoThatItsMaskLandsThere) {
     dynamic_cast<bv::MaterialSceneObjectPropHolder&>(*box->property_holder()).set_position({110, 105});
     EXPECT_EQ(box->position(), (Point{108, 104}));
     EXPECT_EQ(box->input_offset(), (Point{2, 1}));
+}
+
+TEST_F(MaterialObjects, BlinkSettingsComeFromTheLevelFileAndTheSwitchIsSaved) {
+    auto lamp = add("lamp");
+    ASSERT_TRUE(lamp->blink_data());
+    EXPECT_EQ(lamp->blink_data()->blink_type, "hos");
+    EXPECT_EQ(lamp->blink_data()->offset, (orvex::math::Vector2<int>{3, 4}));
+    EXPECT_EQ(lamp->blink_data()->area_dim, (orvex::math::Dimensions2<int>{5, 6}));
+    orvex::popcap::PopCapPropertyHolder node(lamp->property_holder()->properties_name() + "/blink", "hall");
+    node.properties()->property("offset")->set_value("8; 9");
+    EXPECT_EQ(lamp->blink_data()->offset, (orvex::math::Vector2<int>{8, 9}));
+
+    // Switched off by an action: it stays off over a save, whatever the
+    // level file says.
+    lamp->disable_blink();
+    EXPECT_FALSE(lamp->blink_data());
+    // Switched on at run time without a "/blink" node: the centre of the
+    // object's dimensions, halved toward zero.
+    auto door = add("door");
+    EXPECT_FALSE(door->blink_data());
+    door->enable_blink();
+    ASSERT_TRUE(door->blink_data());
+    EXPECT_EQ(door->blink_data()->blink_type, "small");
+    EXPECT_EQ(door->blink_data()->offset, (orvex::math::Vector2<int>{3, 5}));
+    EXPECT_EQ(door->blink_data()->area_dim, (orvex::math::Dimensions2<int>{0, 0}));
+
+    const std::string lamp_bytes = saved_bytes(*lamp);
+    const std::string door_bytes = saved_bytes(*door);
+    detach(scene_);
+    EXPECT_FALSE(door->blink_data());
+    auto lamp_copy = boost::make_shared<bv::MaterialSceneObject>();
+    auto door_copy = boost::make_shared<bv::MaterialSceneObject>();
+    ASSERT_TRUE(read_bytes(*lamp_copy, lamp_bytes));
+    ASSERT_TRUE(read_bytes(*door_copy, door_bytes));
+    attach(scene_);
+    scene_->add_object(lamp_copy);
+    scene_->add_object(door_copy);
+    EXPECT_FALSE(lamp_copy->blink_data());
+    ASSERT_TRUE(door_copy->blink_data());
+    EXPECT_EQ(door_copy->blink_data()->offset, (orvex::math::Vector2<int>{3, 5}));
 }
 
 } // namespace

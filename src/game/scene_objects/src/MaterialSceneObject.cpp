@@ -13,6 +13,7 @@
 #include <m/stream.h>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap_game/logic/Events.h>
+#include <orvex/properties/PropertyView.h>
 #include <orvex/properties/ValueText.h>
 #include <orvex/properties/ValueUpdater.h>
 
@@ -111,12 +112,17 @@ void MaterialSceneObject::on_resources_loaded() {
                 input_offset_ = {offset.x, offset.y};
             }
     }
+    if (popcap::PopCapPropertyHolder* node = property_holder()) {
+        const bool level_enabled = node->bool_property("blink_enabled", false);
+        if (blink_enabled_ || (level_enabled && !blink_disabled_)) enable_blink();
+    }
     if (hovered_) run_leave_actions();
 }
 
 void MaterialSceneObject::on_game_detached() {
     if (hovered_) run_leave_actions();
     RenderableSceneObject::on_game_detached();
+    blink_.reset();
     for (auto& entry : states_) {
         if (!entry.second) continue;
         entry.second->click_holder.reset();
@@ -182,6 +188,53 @@ bool MaterialSceneObject::inside(math::Point2<int> point) const {
 void MaterialSceneObject::set_input_mask(std::shared_ptr<InputMaskImage> mask, math::Point2<int> offset) {
     input_mask_ = std::move(mask);
     input_offset_ = offset;
+}
+
+// ---- Blinking ------------------------------------------------------------------------------
+
+void MaterialSceneObject::enable_blink() {
+    blink_disabled_ = false;
+    blink_enabled_ = true;
+    auto blink = std::make_shared<BlinkDataProp>();
+    blink->data = std::make_shared<BlinkData>();
+    blink_ = blink;
+    math::Vector2<int> offset{dimensions().width / 2, dimensions().height / 2};
+    if (popcap::debug_design_mode() && input_mask_)
+        offset = {input_offset_.x + input_mask_->GetWidth() / 2, input_offset_.y + input_mask_->GetHeight() / 2};
+    popcap::PopCapPropertyHolder* node = property_holder();
+    if (!node) {
+        blink->data->offset = offset;
+        return;
+    }
+    const std::string path = node->properties_name() + "/blink";
+    blink->holder = std::make_shared<popcap::PopCapPropertyHolder>(path, node->property_manager_id());
+    const std::weak_ptr<BlinkData> weak = blink->data;
+    BlinkData& data = *blink->data;
+    data.blink_type = blink->holder->property("blink_type", "small",
+                                              properties::make_property_value_updater<std::string>([weak](std::string v) {
+                                                  if (const auto d = weak.lock()) d->blink_type = std::move(v);
+                                              }));
+    data.offset = blink->holder->vector_property(
+        "offset", offset, properties::make_property_value_updater<math::Vector2<int>>([weak](math::Vector2<int> v) {
+            if (const auto d = weak.lock()) d->offset = v;
+        }));
+    data.area_dim = blink->holder->dimensions_property(
+        "area_dim", {0, 0}, properties::make_property_value_updater<math::Dimensions2<int>>([weak](math::Dimensions2<int> v) {
+            if (const auto d = weak.lock()) d->area_dim = v;
+        }));
+    if (popcap::debug_design_mode())
+        register_value_selecter(path, "blink_type", properties::make_strings_selecter("small; hos", false, false, false));
+}
+
+void MaterialSceneObject::disable_blink() {
+    blink_.reset();
+    blink_disabled_ = true;
+    blink_enabled_ = false;
+}
+
+const std::shared_ptr<MaterialSceneObject::BlinkData>& MaterialSceneObject::blink_data() const {
+    static const std::shared_ptr<BlinkData> none;
+    return blink_ ? blink_->data : none;
 }
 
 // ---- States ------------------------------------------------------------------------------

@@ -29,6 +29,18 @@ public:
     };
     using StateDataPtr = std::shared_ptr<StateData>;
 
+    // Where and how the scene's blinks object sparkles over the object.
+    struct BlinkData {
+        std::string blink_type = "small";  // "small" or "hos"
+        math::Vector2<int> offset{};       // from the object's position
+        math::Dimensions2<int> area_dim{};
+    };
+    // The blink settings and the holder of the "/blink" node they stay bound to.
+    struct BlinkDataProp {
+        std::shared_ptr<BlinkData> data;
+        std::shared_ptr<popcap::PopCapPropertyHolder> holder;
+    };
+
     using RenderableSceneObject::RenderableSceneObject;
     ~MaterialSceneObject() override;
 
@@ -61,6 +73,13 @@ public:
     bool cursor_changed() const { return cursor_changed_; }
     bool hovered() const { return hovered_; }
     const std::string& contour() const { return contour_; }
+    // Switches blinking on, its settings bound to the object's "/blink" node
+    // (type "small", offset half the dimensions, area 0 x 0 by default), or
+    // off; either is kept over a save.
+    void enable_blink();
+    void disable_blink();
+    // The blink settings while blinking is on; empty otherwise.
+    const std::shared_ptr<BlinkData>& blink_data() const;
     bool blink_disabled() const { return blink_disabled_; }
     void set_blink_disabled(bool disabled) { blink_disabled_ = disabled; }
     bool blink_enabled() const { return blink_enabled_; }
@@ -89,6 +108,7 @@ private:
     bool hovered_ = false;
     std::shared_ptr<InputMaskImage> input_mask_;
     math::Point2<int> input_offset_{};
+    std::shared_ptr<BlinkDataProp> blink_;
     bool blink_disabled_ = false;
     bool blink_enabled_ = false;
     std::string contour_;
