@@ -14,6 +14,7 @@
 #include "d3d/framework/lz.h"
 
 #include <BestTime.h>
+#include <InterfaceFrame.h>
 #include <SdlFrame.h>
 #include <appkit/AppKit.h>
 
@@ -45,59 +46,22 @@ void place(int i, int& x, int& y) {
 }
 
 // The same frame drawn three ways, everything made once.
-struct Frame {
-    d3d9kit::GLWindow window{W, H};
-    appkit::FakeApp app;
-    std::unique_ptr<Sexy::D3DInterface> iface;
+struct Frame : benchkit::InterfaceAndSdl {
     std::unique_ptr<Sexy::MemoryImage> sprite = fwtest::pattern(32, 32, sprite_pixel);
     std::unique_ptr<Sexy::MemoryImage> layer =
         fwtest::pattern(W, H, [](int x, int y) { return 0x60000000u | (sprite_pixel(x & 31, y & 31) & 0xFFFFFF); });
     Sexy::MemoryImage screen{W, H};
-    SDL_Window* sdl_window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* sdl_sprite = nullptr;
-    SDL_Texture* sdl_layer = nullptr;
-    bool started = false;
+    SDL_Texture* sdl_sprite = sdl_texture(*sprite);
+    SDL_Texture* sdl_layer = sdl_texture(*layer);
 
-    Frame() {
-        fwtest::scratch();
-        app.mWidth = W;
-        app.mHeight = H;
-        if (window.ok()) {
-            iface = std::make_unique<Sexy::D3DInterface>(&app);
-            Sexy::D3DInterface* i = iface.get();
-            Sexy::set_image_removal_hook([i](Sexy::MemoryImage* image) { i->remove_image(image); });
-            started = iface->init(window.hwnd(), true);
-        }
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        sdl_window = SDL_CreateWindow("sdl", 0, 0, W, H, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (sdl_window) renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_ACCELERATED);
-        sdl_sprite = sdl_texture(*sprite);
-        sdl_layer = sdl_texture(*layer);
-    }
+    Frame() : InterfaceAndSdl(W, H, fwtest::scratch().path()) {}
 
     ~Frame() {
-        Sexy::set_image_removal_hook(nullptr);
-        sprite.reset();
-        layer.reset();
-        iface.reset();
         if (sdl_sprite) SDL_DestroyTexture(sdl_sprite);
         if (sdl_layer) SDL_DestroyTexture(sdl_layer);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (sdl_window) SDL_DestroyWindow(sdl_window);
     }
 
-    bool ok() const { return started && renderer && sdl_sprite && sdl_layer; }
-
-    SDL_Texture* sdl_texture(Sexy::MemoryImage& image) {
-        if (!renderer) return nullptr;
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.mWidth, image.mHeight);
-        if (!t) return nullptr;
-        SDL_UpdateTexture(t, nullptr, image.GetBits(), image.mWidth * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return t;
-    }
+    bool ok() const { return InterfaceAndSdl::ok() && sdl_sprite && sdl_layer; }
 
     void draw(Sexy::Graphics& g) {
         g.SetColor(Sexy::Color(0x20, 0x30, 0x40));
@@ -132,14 +96,8 @@ struct Frame {
 };
 
 void BM_GameScreenFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static Frame* frame = new Frame;
-    if (!frame->ok()) {
-        state.SkipWithError("no GL 3.3 context, 3D interface or SDL renderer");
-        return;
-    }
-    for (auto _ : state) frame->through_interface();
+    Frame* frame = benchkit::interface_frame<Frame>(state);
+    if (!frame) return;
     const double mine = benchkit::best_seconds([&] { frame->through_interface(); });
     state.counters["interface_ms"] = mine * 1000;
     state.counters["sdl_over_interface"] = benchkit::best_seconds([&] { frame->by_sdl(); }) / mine;

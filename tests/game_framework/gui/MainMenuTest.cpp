@@ -148,6 +148,27 @@ TEST_F(MainMenu, TheBackgroundEndsTheIntroWaitAndSkipsOnlyWithABackground) {
     EXPECT_NEAR(background->total, 0.55f, 1e-5f);
 }
 
+TEST_F(MainMenu, APressAnotherControlProcessedIsNeitherClaimedNorASkip) {
+    MenuIntroBackgoundControl control;
+    int done = 0;
+    control.set_on_intro_done([&] { ++done; });
+    control.set_background(boost::make_shared<CountingRenderable>());
+    done = 0;
+    auto intro = std::make_shared<FixedIntro>(1.0f);
+    control.set_intro(intro);
+    popcap::Control button;
+    popcap::Input input;
+    popcap::SelectPressEvent event(&input);
+    event.set_processing_control(&button);
+    EXPECT_FALSE(control.process_event(event));
+    EXPECT_TRUE(intro->asked.empty());
+    EXPECT_EQ(control.intro(), intro);
+    EXPECT_EQ(done, 0);
+    press(control); // the same press unprocessed skips
+    EXPECT_EQ(control.intro(), nullptr);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(MainMenu, WithoutAnIntroTheEndIsReportedOnceWhenTheBackgroundIsSet) {
     Menu menu(&system());
     EXPECT_FALSE(menu.content().is_visible());

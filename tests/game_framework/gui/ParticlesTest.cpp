@@ -1,6 +1,9 @@
 #include "../../orvex/popcap/DataTestSupport.h"
 
+#include <orvex/popcap_game/GameFolders.h>
 #include <orvex/popcap_game/Particles.h>
+
+#include <paklib/PakInterface.h>
 
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
@@ -107,6 +110,22 @@ TEST_F(Particles, AMissingOrTruncatedEffectEmitsNothing) {
         manager.update(0.01f);
         EXPECT_FALSE(manager.has_systems()) << path << ": stopped and empty after one step";
     }
+}
+
+TEST_F(Particles, TheDemoTakeItemSparksLoadFromThePackagesAndTrailEndlessly) {
+    paklib::PakInterface packages; // the scratch folder is empty: only the package holds the file
+    ASSERT_TRUE(packages.add_pak_file(std::string(BV_DEMO_PACKAGES) + "/data.pak"));
+    const ParticleEffect e = ParticleEffect::load(popcap_game::psi_folder() + "/take_item.psi");
+    EXPECT_GT(e.emission, 0);
+    EXPECT_EQ(e.lifetime, -1) << "a trail emits for as long as its picture flies";
+    EXPECT_GT(e.particle_life_max, 0);
+    EXPECT_GT(e.color_start.a, 0);
+    ParticleManager manager;
+    ParticleSystem* system = manager.spawn(nullptr, e, 100, 100);
+    manager.update(5.0f);
+    manager.update(0.5f);
+    ASSERT_TRUE(manager.contains(system));
+    EXPECT_GT(system->live_count(), 0);
 }
 
 TEST_F(Particles, AHalfSecondEmitterMakesFiftyParticlesAndIsDeletedWhenTheyDie) {
