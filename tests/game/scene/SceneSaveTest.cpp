@@ -13,6 +13,7 @@
 #include "stream_test_support.h"
 
 #include <m/ptr.h>
+#include <orvex/popcap/Skin.h>
 #include <m/stream_file.h>
 
 using namespace scene_test;
@@ -35,15 +36,29 @@ boost::shared_ptr<bv::BrisvaleScene> load(const std::string& bytes) {
 // A world whose objects are all of registered classes.
 class Save : public SceneFixture {
 protected:
-    void make_saveable_world() {
-        make_world();
+    void make_saveable_world(const std::string& level = "") {
+        make_world(level);
         scene_->remove_object(resources_.get());
         scene_->add_object(boost::make_shared<bv::SceneResourcesObject>());
     }
 };
 
+// Boards take the content's size while it lives; a board of no area would
+// close at once.
+struct ContentSize {
+    ContentSize() { orvex::popcap::set_content_dimensions(80, 60); }
+    ~ContentSize() { orvex::popcap::set_content_dimensions(0, 0); }
+};
+
+// Plays the mini-game's opening or closing picture to its end.
+void play_fade(const boost::shared_ptr<bv::BaseMiniGameSceneObject>& game) {
+    if (const auto picture = game->control_renderable()) picture->on_update(1.0f);
+}
+
 TEST_F(Save, AFilledSceneReadsBackEqual) {
-    make_saveable_world();
+    const ContentSize boards;
+    make_saveable_world("<mini_games><star attached_mini_game_type=\"pipes\" attached_mini_game_name=\"next\"/>"
+                        "</mini_games>");
     auto low = boost::make_shared<bv::MaterialSceneObject>("low", 1);
     auto high = boost::make_shared<bv::MaterialSceneObject>("high", 5);
     auto doomed = boost::make_shared<bv::MaterialSceneObject>("doomed", 3);
@@ -59,12 +74,16 @@ TEST_F(Save, AFilledSceneReadsBackEqual) {
     scene_->sub_scenes().build_groups();
     scene_->kept_scripts()["old"] = boost::make_shared<bv::ScriptSceneObject>("old");
     dispatch(action("start_mini_game", {{"type", "default"}, {"name", "pipes"}}));
-    scene_->active_mini_game()->set_leave(true);
+    const auto parked = scene_->active_mini_game();
+    play_fade(parked);
+    parked->set_leave(true);
+    game_->update(0.5f);
+    play_fade(parked);
     game_->update(0.5f);
     dispatch(action("start_mini_game", {{"type", "default"}, {"name", "star"}}));
-    scene_->active_mini_game()->set_attached("pipes", "next");
+    play_fade(scene_->active_mini_game());
     scene_->active_mini_game()->set_complete(true);
-    scene_->active_mini_game()->set_board(boost::make_shared<orvex::popcap_game::BaseRenderable>());
+    // The closing picture keeps the completed game with its successor.
     game_->update(0.5f);
     ASSERT_TRUE(scene_->next_mini_game());
     scene_->schedule_removal(doomed);

@@ -286,13 +286,20 @@ TEST_F(Scene, RandomTextKeysFallBackToTheFirstNumber) {
 
 // ---- Mini-games ---------------------------------------------------------------------------
 
-class Host : public bv::BaseMiniGameSceneObject {
-public:
-    using BaseMiniGameSceneObject::BaseMiniGameSceneObject;
-};
-
 class MiniGames : public Scene {
 protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        // Boards take the content's size; a board of no area would close at once.
+        orvex::popcap::set_content_dimensions(80, 60);
+        make_world("<mini_games><pipes><on_leave actions=\"left\"><left/></on_leave></pipes>"
+                   "<tower attached_mini_game_type=\"star_sky\" attached_mini_game_name=\"sky\">"
+                   "<on_complete actions=\"done\"><done/></on_complete></tower></mini_games>");
+    }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        orvex::popcap::set_content_dimensions(0, 0);
+    }
     boost::shared_ptr<bv::BaseMiniGameSceneObject> start(const std::string& name) {
         dispatch(action("start_mini_game", {{"type", "default"}, {"name", name}}));
         return scene_->active_mini_game();
@@ -300,43 +307,51 @@ protected:
     bool in_scene(const boost::shared_ptr<bv::BaseMiniGameSceneObject>& game) const {
         return game && game->scene() == scene_.get();
     }
+    // Plays the running opening or closing picture to its end, as the game
+    // screen would.
+    static void play_fade(const boost::shared_ptr<bv::BaseMiniGameSceneObject>& game) {
+        if (const auto picture = game->control_renderable()) picture->on_update(1.0f);
+    }
 };
 
 TEST_F(MiniGames, ALeftGameIsParkedWithItsBlockAndResumedByName) {
     const auto game = start("pipes");
     ASSERT_TRUE(in_scene(game));
     EXPECT_EQ(scene_->mini_game_name(), "pipes");
-    game->set_on_leave_actions({action("left")});
+    play_fade(game);
     update(10.0f);
     EXPECT_TRUE(scene_->skipable_blocks().is_entered("mini_game_pipes"));
     update(10.0f);
     game->set_leave(true);
     update(1.0f);
+    // The closing picture keeps the game until it has played.
+    EXPECT_TRUE(game->is_closing());
+    EXPECT_TRUE(in_scene(game));
+    play_fade(game);
+    update(1.0f);
     EXPECT_FALSE(scene_->active_mini_game());
     EXPECT_FALSE(in_scene(game));
     EXPECT_EQ(scene_->parked_mini_games().at("pipes"), game);
-    EXPECT_EQ(custom(), (std::vector<std::string>{"custom start_mini_game name=pipes", "custom left"}));
+    EXPECT_EQ(custom(), (std::vector<std::string>{"custom start_mini_game name=pipes", "custom left action_delay=0.00"}));
     EXPECT_FALSE(scene_->skipable_blocks().is_entered("mini_game_pipes"));
-    EXPECT_FLOAT_EQ(scene_->skipable_blocks().blocks().at("mini_game_pipes").elapsed, 11.0f);
+    EXPECT_FLOAT_EQ(scene_->skipable_blocks().blocks().at("mini_game_pipes").elapsed, 12.0f);
 
     EXPECT_EQ(start("pipes"), game);
     EXPECT_TRUE(in_scene(game));
-    EXPECT_FALSE(game->is_leaving());
+    EXPECT_FALSE(game->is_leave());
     EXPECT_TRUE(scene_->parked_mini_games().empty());
     // Entered again at the next update, the block goes on from its elapsed time.
     update(5.0f);
     EXPECT_TRUE(scene_->skipable_blocks().is_entered("mini_game_pipes"));
     update(5.0f);
-    EXPECT_FLOAT_EQ(scene_->skipable_blocks().blocks().at("mini_game_pipes").elapsed, 16.0f);
+    EXPECT_FLOAT_EQ(scene_->skipable_blocks().blocks().at("mini_game_pipes").elapsed, 17.0f);
 }
 
 TEST_F(MiniGames, ACompleteGameClosesItsBlockAfterItsBoardAndHandsOverToItsSuccessor) {
-    const auto game = start("pipes");
-    game->set_attached("star_sky", "sky");
-    game->set_on_complete_actions({action("done")});
-    game->set_board(boost::shared_ptr<orvex::popcap_game::BaseRenderable>(new orvex::popcap_game::BaseRenderable()));
+    const auto game = start("tower");
+    play_fade(game);
     update();
-    EXPECT_TRUE(scene_->skipable_blocks().is_entered("mini_game_pipes"));
+    EXPECT_TRUE(scene_->skipable_blocks().is_entered("mini_game_tower"));
     game->set_complete(true);
     update();
     // The successor is made at once; the closing board keeps the game.
@@ -345,18 +360,19 @@ TEST_F(MiniGames, ACompleteGameClosesItsBlockAfterItsBoardAndHandsOverToItsSucce
     EXPECT_EQ(next->name(), "sky");
     EXPECT_TRUE(in_scene(next));
     EXPECT_EQ(scene_->active_mini_game(), game);
-    game->set_board(nullptr);
+    play_fade(game);
     update();
     EXPECT_FALSE(in_scene(game));
     EXPECT_EQ(scene_->active_mini_game(), next);
     EXPECT_FALSE(scene_->next_mini_game());
-    EXPECT_EQ(scene_->skipable_blocks().blocks().count("mini_game_pipes"), 0u);
+    EXPECT_EQ(scene_->skipable_blocks().blocks().count("mini_game_tower"), 0u);
     EXPECT_TRUE(scene_->parked_mini_games().empty());
-    EXPECT_EQ(custom().back(), "custom done");
+    EXPECT_EQ(custom().back(), "custom done action_delay=0.00");
 }
 
 TEST_F(MiniGames, SkippingTheMiniGameBlockCompletesIt) {
     const auto game = start("pipes");
+    play_fade(game);
     update(1.0f);
     dispatch(action("skip_block", {{"name", "mini_game_other"}, {"forced", "true"}}));
     EXPECT_FALSE(game->is_complete());
@@ -364,6 +380,7 @@ TEST_F(MiniGames, SkippingTheMiniGameBlockCompletesIt) {
     EXPECT_TRUE(game->is_complete());
     EXPECT_EQ(recorder_->only("skipped"), (std::vector<std::string>{"skipped mini_game_pipes"}));
     update();
+    play_fade(game);
     update();
     EXPECT_FALSE(scene_->active_mini_game());
     EXPECT_TRUE(scene_->parked_mini_games().empty());

@@ -4,6 +4,7 @@
 #include "orvex/brisvale/GameClasses.h"
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
+#include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
@@ -61,6 +62,11 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByContourSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BrisvaleSceneInputHandler);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::SceneResourcesObject, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BaseMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::BeeRondoMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::DefaultMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemLockMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::MoveBlocksMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
 
 namespace orvex::brisvale {
 
@@ -88,6 +94,11 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::NecessaryObjectsByContourSceneObject",
         "class orvex::brisvale::BrisvaleSceneInputHandler", "class orvex::brisvale::SceneResourcesObject",
         "class orvex::brisvale::BaseMiniGameSceneObject", "class orvex::brisvale::CirclesSceneObject",
+        "class orvex::brisvale::BeeRondoMiniGameSceneObject",
+        "class orvex::brisvale::DefaultMiniGameSceneObject",
+        "class orvex::brisvale::InventoryItemLockMiniGameSceneObject",
+        "class orvex::brisvale::MoveBlocksMiniGameSceneObject",
+        "class orvex::brisvale::SwapBlocksMiniGameSceneObject",
     };
     return names;
 }

@@ -134,19 +134,19 @@ void BrisvaleScene::update_mini_game() {
     if (!active_mini_game_) return;
     const boost::shared_ptr<BaseMiniGameSceneObject> game = active_mini_game_;
     const std::string block = mini_game_block_name(game->name());
-    if (!game->is_leaving()) {
+    if (!game->is_leave()) {
         if (game->is_ready() && game->time_to_skip() > 0.0f && !skipable_blocks_.is_entered(block))
             skipable_blocks_.enter(block, game->time_to_skip());
         return;
     }
     const bool complete = game->is_complete();
-    if (complete && !next_mini_game_ && !game->attached_type().empty() && !game->attached_name().empty()) {
-        if (auto next = create_mini_game_scene_object(game->attached_type(), game->attached_name())) {
+    if (complete && !next_mini_game_ && !game->attached_mini_game_type().empty() && !game->attached_mini_game_name().empty()) {
+        if (auto next = create_mini_game_scene_object(game->attached_mini_game_type(), game->attached_mini_game_name())) {
             next_mini_game_ = next;
             add_object(next);
         }
     }
-    if (game->holds_board()) return;
+    if (game->is_closing()) return;
     if (!complete) {
         dispatch_custom_actions(game->on_leave_actions(), *this);
         parked_mini_games_[mini_game_name_] = game;
