@@ -2,7 +2,12 @@
 
 #include "orvex/brisvale/ActionConditions.h"
 #include "orvex/brisvale/EnumActions.h"
+#include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/ScenarioNames.h"
 
@@ -10,6 +15,8 @@
 #include <orvex/popcap_game/logic/Objects.h>
 #include <paklib/PakInterface.h>
 #include <win/crt.h>
+
+#include <algorithm>
 
 namespace orvex::brisvale {
 
@@ -33,12 +40,47 @@ void collect_game_resource_names(const logic::BaseScene& scene, const std::strin
     }
 }
 
-// Objects of the scene by kind, in drawing order (PENDING: scene objects).
-void collect_scene_object_names(const logic::BaseScene&, std::vector<std::string>&) {}
-void collect_circles_object_names(const logic::BaseScene&, std::vector<std::string>&) {}
-void collect_container_object_names(const logic::BaseScene&, std::vector<std::string>&) {}
-void collect_inventory_item_names(const logic::BaseScene&, std::vector<std::string>&) {}
-void collect_task_context_names(const logic::BaseScene&, std::vector<std::string>&) {}
+// The clickable objects in drawing order.
+void collect_scene_object_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
+    const auto* brisvale = dynamic_cast<const BrisvaleScene*>(&scene);
+    if (!brisvale) return;
+    for (std::size_t i = 0; i < brisvale->ordered_objects_count(); ++i)
+        if (const auto object = brisvale->ordered_object_at(i)) names.push_back(object->name());
+}
+
+// The names of the scene's objects of that kind, in object order.
+template <class T>
+void collect_names_of(const logic::BaseScene& scene, std::vector<std::string>& names) {
+    for (const auto& object : scene.objects())
+        if (const auto* typed = dynamic_cast<const T*>(object.get())) names.push_back(typed->name());
+}
+
+void collect_circles_object_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
+    collect_names_of<CirclesSceneObject>(scene, names);
+}
+
+void collect_container_object_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
+    collect_names_of<ContainerSceneObject>(scene, names);
+}
+
+// The item names the player's inventory holds, in slot order.
+void collect_inventory_item_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
+    const logic::BaseGame* game = scene.game();
+    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    if (!inventory) return;
+    for (const auto& entry : inventory->entries())
+        if (entry && std::find(names.begin(), names.end(), entry->item_name()) == names.end())
+            names.push_back(entry->item_name());
+}
+
+// The task contexts the scene's takeable objects name, each once.
+void collect_task_context_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
+    for (const auto& object : scene.objects())
+        if (const auto* takeable = dynamic_cast<const TakeableSceneObject*>(object.get());
+            takeable && !takeable->task_context().empty() &&
+            std::find(names.begin(), names.end(), takeable->task_context()) == names.end())
+            names.push_back(takeable->task_context());
+}
 
 } // namespace
 
@@ -111,7 +153,11 @@ void ScenesPropertyValueSelecter::refresh(std::vector<std::string>& names) const
 
 void SceneNamesPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
     names.clear();
-    if (const auto scene = current_scene(); scene && collect_) collect_(*scene, names);
+    if (const auto scene = current_scene()) collect(*scene, names);
+}
+
+void SceneNamesPropertyValueSelecter::collect(const logic::BaseScene& scene, std::vector<std::string>& names) const {
+    if (collect_) collect_(scene, names);
 }
 
 namespace {

@@ -93,6 +93,8 @@ public:
     using Collect = std::function<void(const popcap_game::logic::BaseScene&, std::vector<std::string>&)>;
     SceneNamesPropertyValueSelecter(Collect collect, bool a, bool b, bool c)
         : NamesPropertyValueSelecter(a, b, c), collect_(std::move(collect)) {}
+    // Appends the names this selecter lists for the scene.
+    void collect(const popcap_game::logic::BaseScene& scene, std::vector<std::string>& names) const;
 
 protected:
     void refresh(std::vector<std::string>& names) const override;

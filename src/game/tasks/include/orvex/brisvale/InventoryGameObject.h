@@ -113,6 +113,7 @@ public:
     void remove_item(const std::string& item);
     // Slots in use.
     int slots_count() const;
+    const std::vector<boost::shared_ptr<InventorySlotGameObject>>& entries() const { return entries_; }
 
 private:
     std::vector<boost::shared_ptr<InventorySlotGameObject>> entries_;
