@@ -148,6 +148,7 @@ TEST_F(Actions, APhantomOwnerPassesTheActionToItsPhantoms) {
     EXPECT_EQ(recorder_->only("custom"),
               (std::vector<std::string>{"custom hide_object name=ghost",
                                         "custom hide_object name=ghost_phantom_1; ghost_phantom_2; ghost_phantom_3"}));
+    game_->update(0.5f);
     for (const auto& p : phantoms) EXPECT_FALSE(p->is_visible());
     EXPECT_TRUE(owner->is_visible());
 

@@ -1,6 +1,7 @@
 #include "orvex/brisvale/RenderableControllers.h"
 
 #include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ void RenderableSceneObjectFadeController::on_update(float seconds) {
 }
 
 void RenderableSceneObjectFadeController::apply() {
-    if (RenderableSceneObject* target = object()) target->set_alpha(current_);
+    if (RenderableSceneObject* target = object())
+        if (const SceneObjectRenderablePtr& picture = target->renderable()) picture->set_alpha(current_);
 }
 
 void RenderableSceneObjectFadeController::end() {

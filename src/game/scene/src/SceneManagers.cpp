@@ -1,7 +1,5 @@
 // The scene's member managers for fades, drops, skipable blocks, sub-scenes,
 // close-ups and the script wrapper's state.
-#include "orvex/brisvale/DropObjectsManager.h"
-#include "orvex/brisvale/FadeObjectsManager.h"
 #include "orvex/brisvale/LuaSceneWrapper.h"
 #include "orvex/brisvale/SkipableBlocksManager.h"
 #include "orvex/brisvale/SubScenesManager.h"
@@ -24,109 +22,6 @@
 namespace orvex::brisvale {
 
 namespace logic = popcap_game::logic;
-
-// ---- Fades ----------------------------------------------------------------------------------
-
-void FadeObjectsManager::show_object(const RenderableSceneObjectPtr& object, float /*time*/) {
-    if (!object) return;
-    object->set_alpha(1.0f);
-    object->set_visible(true);
-}
-
-void FadeObjectsManager::hide_object(const RenderableSceneObjectPtr& object, float /*time*/, bool remove_on_hide) {
-    if (!object) return;
-    object->set_visible(false);
-    if (remove_on_hide && std::find(to_remove_.begin(), to_remove_.end(), object) == to_remove_.end())
-        to_remove_.push_back(object);
-}
-
-void FadeObjectsManager::update(float /*seconds*/) {
-    const auto objects = std::move(to_remove_);
-    to_remove_.clear();
-    for (const auto& object : objects)
-        if (logic::BaseScene* scene = object->scene()) scene->remove_object(object.get());
-}
-
-bool FadeObjectsManager::is_fading(const RenderableSceneObject* /*object*/) const { return false; }
-
-bool FadeObjectsManager::removes_on_hide(const RenderableSceneObject* /*object*/) const { return false; }
-
-void FadeObjectsManager::finish_hides() {}
-
-void FadeObjectsManager::on_object_removed(logic::BaseSceneObject* object) {
-    to_remove_.remove_if([object](const auto& o) { return static_cast<logic::BaseSceneObject*>(o.get()) == object; });
-}
-
-void FadeObjectsManager::write(io::OStream& os) const {
-    io::write_version(os, 1);
-    io::write_value(os, std::uint32_t(0));
-    io::write_sequence(os, to_remove_, [](io::OStream& o, const auto& object) { io::write_shared(o, object); });
-}
-
-void FadeObjectsManager::read(io::IStream& is) {
-    std::uint32_t version = 0, hides = 0;
-    io::read_value(is, version);
-    if (!io::read_count(is, hides, false, 9)) return;
-    for (std::uint32_t i = 0; i < hides && !is.fail(); ++i) {
-        RenderableSceneObjectPtr object;
-        std::uint32_t entry_version = 0;
-        bool remove = false;
-        io::read_shared(is, object);
-        io::read_value(is, entry_version);
-        io::read_bool(is, remove);
-        if (!object) continue;
-        object->set_visible(false);
-        if (remove) to_remove_.push_back(object);
-    }
-    std::list<RenderableSceneObjectPtr> queued;
-    if (version >= 1)
-        io::read_sequence(is, queued, [](io::IStream& i, auto& object) { io::read_shared(i, object); }, true, 4);
-    for (auto& object : queued)
-        if (object) to_remove_.push_back(std::move(object));
-}
-
-// ---- Drops ----------------------------------------------------------------------------------
-
-void DropObjectsManager::drop(const boost::weak_ptr<RenderableSceneObject>& object, math::Point2<int> target,
-                              float /*time*/, std::optional<float>, std::optional<float>, std::optional<float>,
-                              std::optional<float>, bool /*click_enabled*/) {
-    const auto dropped = object.lock();
-    if (!dropped) return;
-    dropped->set_position_changed(true);
-    dropped->set_position(target);
-}
-
-void DropObjectsManager::update(float /*seconds*/) {}
-void DropObjectsManager::break_drop(const RenderableSceneObject* /*object*/) {}
-
-bool DropObjectsManager::is_dropping(const RenderableSceneObject* /*object*/, bool* /*click_enabled*/) const {
-    return false;
-}
-
-void DropObjectsManager::clear() {}
-
-void DropObjectsManager::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    io::write_value(os, std::uint32_t(0));
-}
-
-void DropObjectsManager::read(io::IStream& is) {
-    std::uint32_t version = 0, count = 0;
-    io::read_value(is, version);
-    if (!io::read_count(is, count, true, 16)) return;
-    for (std::uint32_t i = 0; i < count && !is.fail(); ++i) {
-        std::uint32_t entry_version = 0;
-        RenderableSceneObjectPtr object;
-        math::Point2<int> target{};
-        bool click_enabled = false;
-        io::read_value(is, entry_version);
-        io::read_shared(is, object);
-        io::read_value(is, target.x);
-        io::read_value(is, target.y);
-        if (entry_version >= 1) io::read_bool(is, click_enabled);
-        if (object && !is.fail()) object->set_position(target);
-    }
-}
 
 // ---- Skipable blocks ------------------------------------------------------------------------
 

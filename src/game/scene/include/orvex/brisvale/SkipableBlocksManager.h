@@ -3,6 +3,7 @@
 #pragma once
 
 #include <orvex/popcap_game/NamedPropertiesStream.h>
+#include <orvex/popcap_game/logic/ActionDispatcher.h>
 
 #include <list>
 #include <map>
