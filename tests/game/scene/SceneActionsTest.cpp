@@ -204,6 +204,13 @@ TEST_F(Actions, RotationTargetsAreInRadiansAndRelativeToTheCurrentAngle) {
     run("rotate_object", absolute);
     EXPECT_FLOAT_EQ(gate->angle(), 1.5707964f);
     EXPECT_TRUE(scene_->rotations().entries().empty());
+    // A relative turn asked again halfway adds to the angle reached.
+    run("rotate_object", relative);
+    game_->update(1.0f);
+    run("rotate_object", relative);
+    EXPECT_FLOAT_EQ(scene_->rotations().entries().begin()->second.to_angle, 1.5707964f * 2.5f);
+    game_->update(2.0f);
+    EXPECT_FLOAT_EQ(gate->angle(), 1.5707964f * 2.5f);
 }
 
 TEST_F(Actions, SkipBlockWaitsForTheBlockToBeReadyUnlessForced) {
