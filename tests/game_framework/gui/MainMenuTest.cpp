@@ -209,6 +209,8 @@ public:
         ++made;
         return std::make_shared<FixedIntro>(1.0f);
     }
+    // The worker may be inside create_intro: stopped before this part goes.
+    ~SlowLoader() override { abort(); }
     int delay_ms = 0;
     std::atomic<int> made{0};
 };
@@ -245,6 +247,31 @@ TEST_F(MainMenu, TheIntroLoadsOnItsWorkerAndAnAbandonedLoadHandsNothingOut) {
         released->delay_ms = 30;
         released->start();
     } // destroyed while its worker loads: cancelled and joined
+}
+
+TEST_F(MainMenu, AMenuReleasedWhileItsIntroLoadsStopsAndJoinsTheWorker) {
+    class SlowMenu : public Menu {
+    public:
+        using Menu::Menu;
+        gui::MainIntroLoaderPtr create_intro_loader(const std::string& path) override {
+            auto made = std::make_shared<SlowLoader>(path);
+            made->delay_ms = 40;
+            loader = made;
+            return made;
+        }
+        std::shared_ptr<SlowLoader> loader;
+    };
+    std::shared_ptr<SlowLoader> loader;
+    {
+        SlowMenu menu(&system());
+        menu.start_intro("intro/missing.a3d");
+        loader = menu.loader;
+        ASSERT_NE(loader, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } // released mid-load
+    EXPECT_FALSE(loader->has_thread()) << "the worker was joined with the screen";
+    EXPECT_FALSE(loader->is_loaded());
+    EXPECT_EQ(loader->intro(), nullptr);
 }
 
 TEST_F(MainMenu, AnIntroLoadedInTimeIsPlayedAndEndsTheWait) {

@@ -43,8 +43,11 @@ void vary(float start, float end, float variation, float life, float& value, flo
     delta = life > 0 ? (end - value) / life : 0.0f;
 }
 
+// 0 to 255; a colour that is not a number (a damaged effect file) is 0.
 std::uint8_t colour_byte(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value * 255.0f, 0.0f, 255.0f));
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f)) return 0;
+    return static_cast<std::uint8_t>(std::min(scaled, 255.0f));
 }
 
 } // namespace

@@ -66,7 +66,9 @@ using MainIntroLoaderPtr = std::shared_ptr<MainIntroLoader>;
 
 // Loads the a3d animation of a path on a worker thread. The load can be
 // cancelled; abandoning or destroying the loader cancels and joins the
-// worker, and an abandoned intro is never handed out.
+// worker, and an abandoned intro is never handed out. A class overriding
+// create_intro calls abort() in its own destructor: the worker may be inside
+// the override while the derived part is destroyed.
 class MainIntroSimpleLoader : public MainIntroLoader {
 public:
     explicit MainIntroSimpleLoader(std::string path);
