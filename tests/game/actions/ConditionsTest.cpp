@@ -295,7 +295,11 @@ TEST_F(Conditions, InventoryItemsThatCanBeTaken) {
     hall().add_object(key);
     EXPECT_TRUE(holds("inventory_item_can_take"));
     EXPECT_FALSE(holds("inventory_item_can_take_2"));
-    key->set_can_take(false);
+    // The inventory marks the name not takeable.
+    orvex::popcap_game::NamedProperties mark("inventory_item_takeable");
+    mark.set_param("name", "key");
+    mark.set_bool_param("takeable", false);
+    game_->action_dispatcher()->dispatch(orvex::popcap_game::logic::CustomActionEvent(mark));
     EXPECT_FALSE(holds("inventory_item_can_take"));
     EXPECT_TRUE(holds("inventory_item_can_take_2"));
 }

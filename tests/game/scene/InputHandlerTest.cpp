@@ -16,6 +16,13 @@ using namespace scene_test;
 
 namespace {
 
+// An inventory item whose conditions refuse the take.
+class Refusing : public bv::InventoryItemSceneObject {
+public:
+    using InventoryItemSceneObject::InventoryItemSceneObject;
+    bool can_take() const override { return false; }
+};
+
 class CountingHandler : public bv::BrisvaleSceneInputHandler {
 public:
     void play_miss_click() override { ++misses; }
@@ -194,7 +201,7 @@ TEST_F(Input, AMissClickSoundsUnlessThePressAchievedSomething) {
         {"unwanted by contour", [&](int x) { add<Logged<bv::ItemByContourSceneObject>>("shade", 1, {x, 0}); }, 1},
         {"takeable inventory item", [&](int x) { add<Logged<bv::InventoryItemSceneObject>>("map", 1, {x, 0}); }, 0},
         {"inventory item not takeable",
-         [&](int x) { add<Logged<bv::InventoryItemSceneObject>>("rope", 1, {x, 0})->set_can_take(false); }, 1},
+         [&](int x) { add<Logged<Refusing>>("rope", 1, {x, 0}); }, 1},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].make(20 * static_cast<int>(i));
     // The task managers are looked up at the first update.

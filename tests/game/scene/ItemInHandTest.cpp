@@ -31,6 +31,7 @@ protected:
         inventory_->place_entry(key_);
         game_->add_object(inventory_);
         game_->add_object(key_);
+        recorder_->events.clear();
     }
     void take() {
         session_->action_dispatcher().dispatch(bv::InventoryItemAction(logic::events::take_item_from_inventory, key_));
@@ -163,10 +164,13 @@ TEST_F(Item, TheUseSettingsDecideTheResetTheFlightAndTheRemoval) {
         {true, true, false, true, true},   {false, true, false, false, false}, {true, false, false, true, false},
         {true, true, true, true, false},   {false, false, true, true, false},
     };
-    key_->set_use_target("any_click", {action("any")});
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.remove_after_use) + std::to_string(row.need_fly_back) +
                      std::to_string(row.remove_from_inventory));
+        // A row that removed the key from the inventory put it out of the
+        // game at the update: it comes back, its targets read anew.
+        if (!inventory_->has_item("key")) inventory_->place_entry(key_);
+        key_->set_use_target("any_click", {action("any")});
         bv::InventorySlotGameObject::UseTarget settings;
         settings.remove_after_use = row.remove_after_use;
         settings.need_fly_back = row.need_fly_back;

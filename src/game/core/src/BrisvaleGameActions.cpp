@@ -259,7 +259,7 @@ void BrisvaleGame::apply_condition_records(const std::vector<ConditionRecord>& r
         } else if (record.kind == "global_inventory_items") {
             if (!inventory) continue;
             if (record.enabled && !inventory->has_item(record.name))
-                inventory->place_entry(boost::shared_ptr<InventorySlotGameObject>(new InventoryItemGameObject(record.name)));
+                inventory->place_entry(boost::shared_ptr<InventorySlotGameObject>(new GlobalInventoryItemGameObject(record.name)));
             if (!record.enabled && inventory->has_item(record.name)) inventory->remove_item(record.name);
         }
         // "object_visibility" stores a show or hide action only for a

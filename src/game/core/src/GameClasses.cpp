@@ -52,6 +52,9 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByTypeSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemByContourSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MultiItemByNameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::GlobalInventoryItemSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::NotePadPrintPasswordHolderSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::PasswordHolderSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BlinksSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByNameGroupManagerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::KeyHolderSceneObject);
@@ -86,7 +89,9 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::TakeableSceneObject",    "class orvex::brisvale::ItemByNameSceneObject",
         "class orvex::brisvale::ItemByTypeSceneObject",  "class orvex::brisvale::ItemByContourSceneObject",
         "class orvex::brisvale::MultiItemByNameSceneObject",
-        "class orvex::brisvale::InventoryItemSceneObject", "class orvex::brisvale::BlinksSceneObject",
+        "class orvex::brisvale::InventoryItemSceneObject", "class orvex::brisvale::GlobalInventoryItemSceneObject",
+        "class orvex::brisvale::NotePadPrintPasswordHolderSceneObject",
+        "class orvex::brisvale::PasswordHolderSceneObject", "class orvex::brisvale::BlinksSceneObject",
         "class orvex::brisvale::ItemsByNameGroupManagerSceneObject",
         "class orvex::brisvale::KeyHolderSceneObject",   "class orvex::brisvale::SoundsSceneObject",
         "class orvex::brisvale::NecessaryObjectsByNameSceneObject",

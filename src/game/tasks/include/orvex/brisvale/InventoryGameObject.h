@@ -1,122 +1,125 @@
-// The game objects of the hidden-object play that the game core creates and
-// removes as whole objects: the inventory, the task list, the inventory-item
-// task and the diary.
+// The inventory: the bar of items the player carries from scene to scene,
+// its panel and the pictures flying into it, and the inventory's scenario
+// actions. The diary's game object waits here until it comes.
 #pragma once
 
-#include "orvex/brisvale/TakeableSceneObject.h"
+#include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/InventoryItemTaskGameObject.h"
+#include "orvex/brisvale/InventorySlotGameObject.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
 #include "orvex/brisvale/TasksGameObject.h"
 
+#include <orvex/popcap_game/Renderables.h>
 #include <orvex/popcap_game/logic/Objects.h>
 
 #include <boost/shared_ptr.hpp>
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace orvex::brisvale {
 
-// An inventory entry: one item of a slot, with what the item does when the
-// player carries it in the hand: per target object name the use actions and
-// their settings, and the over and leave actions.
-class InventorySlotGameObject : public popcap_game::logic::BaseGameObject {
-public:
-    // The settings of one use target.
-    struct UseTarget {
-        bool remove_after_use = true;
-        bool need_fly_back = true;
-        bool remove_from_inventory = false;
-    };
-    using ActionMap = std::map<std::string, ActionList>;
-
-    InventorySlotGameObject() = default;
-    explicit InventorySlotGameObject(std::string item) : item_name_(std::move(item)) {}
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-    const std::string& item_name() const { return item_name_; }
-    // The item's state in the inventory, "normal" at first.
-    const std::string& state() const { return state_; }
-    void set_state(std::string state) { state_ = std::move(state); }
-
-    // Per target name, "default" and "any_click" included.
-    const ActionMap& use_actions() const { return use_actions_; }
-    const ActionMap& over_actions() const { return over_actions_; }
-    const ActionMap& leave_actions() const { return leave_actions_; }
-    // Sets the target's actions and settings.
-    void set_use_target(const std::string& name, ActionList actions, UseTarget settings);
-    void set_use_target(const std::string& name, ActionList actions) {
-        set_use_target(name, std::move(actions), UseTarget());
-    }
-    void set_over_actions(const std::string& name, ActionList actions) { over_actions_[name] = std::move(actions); }
-    void set_leave_actions(const std::string& name, ActionList actions) { leave_actions_[name] = std::move(actions); }
-
-    // True without a use target of that name.
-    bool hand_emptied_after_use(const std::string& target) const;
-    bool flies_back_after_use(const std::string& target) const;
-    // False without a use target of that name.
-    bool removed_after_use(const std::string& target) const;
-
-private:
-    std::string item_name_;
-    std::string state_ = "normal";
-    ActionMap use_actions_;
-    ActionMap over_actions_;
-    ActionMap leave_actions_;
-    std::map<std::string, UseTarget> use_targets_;
-};
-
-// The entry of one inventory item scene object.
-class InventoryItemGameObject : public InventorySlotGameObject {
-public:
-    InventoryItemGameObject() = default;
-    explicit InventoryItemGameObject(std::string item) : InventorySlotGameObject(std::move(item)) {}
-    explicit InventoryItemGameObject(const boost::shared_ptr<InventoryItemSceneObject>& item);
-    const boost::shared_ptr<InventoryItemSceneObject>& item() const { return item_; }
-
-private:
-    boost::shared_ptr<InventoryItemSceneObject> item_;
-};
-
-// An item kept across scenes.
-class GlobalInventoryItemGameObject : public InventoryItemGameObject {
-public:
-    using InventoryItemGameObject::InventoryItemGameObject;
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-};
-
-// "take_inventory_item": the entry that joined the inventory.
-struct InventoryEntryAction : popcap_game::logic::BaseAction {
-    InventoryEntryAction(popcap_game::logic::ActionId id, boost::shared_ptr<InventorySlotGameObject> e)
-        : BaseAction(id), entry(std::move(e)) {}
-    boost::shared_ptr<InventorySlotGameObject> entry;
-};
-
-// "take_item_from_inventory": the entry the player took into the hand.
-struct InventoryItemAction : popcap_game::logic::BaseAction {
-    InventoryItemAction(popcap_game::logic::ActionId id, boost::shared_ptr<InventoryItemGameObject> i)
-        : BaseAction(id), item(std::move(i)) {}
-    boost::shared_ptr<InventoryItemGameObject> item;
-};
+class BVInventoryShowController;
+class FinishingFlightRenderable;
+class InventoryControl;
+class PacketRenderables;
 
 class InventoryGameObject : public popcap_game::logic::BaseGameObject {
 public:
-    // u32 version 0, then the entries as shared-pointer records.
+    using Slot = std::vector<InventorySlotGameObjectPtr>;
+    using FlightPtr = boost::shared_ptr<FinishingFlightRenderable>;
+
+    // The panel starts detached when "inventory" is not an interface mode.
+    InventoryGameObject();
+    ~InventoryGameObject() override;
+
+    // Version 3: the slots, the pending, removed and taken lists, the
+    // not-takeable marks, the detached flag, the first visible slot and the
+    // saved holds. Versions 0 to 2 end earlier.
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
 
+    void on_update(float seconds) override;
+    // Its entries join or leave the game with it.
+    void on_added() override;
+    void on_removed() override;
+    void on_game_attached() override;
+    void on_game_detached() override;
+
+    virtual boost::shared_ptr<InventoryControl> create_control();
+    virtual boost::shared_ptr<BVInventoryShowController> create_show_controller(InventoryControl* control);
+    // "attach_control" with the control, layer 1, priority -1.
+    virtual void attach_control(popcap_game::logic::ActionDispatcher* dispatcher, InventoryControl* control);
+    // A scene item's flight into the bar; empty gives the standard flight.
+    virtual FlightPtr create_take_renderable(const popcap_game::ImagePtr& picture, math::Point2<int> start,
+                                             InventoryControl* control, int slot_in_page);
+
+    int slots_count() const { return static_cast<int>(slots_.size()); }
+    // The top entry of the slot; std::out_of_range for a bad index.
+    InventorySlotGameObjectPtr slot_item(int index) const;
+    int slot_size(int index) const;
+    // The first slot whose top entry has that item name; -1 when none.
+    int find_item(const std::string& item) const;
+    // Any entry of any slot.
     bool has_item(const std::string& item) const;
-    // Adds the entry to the slot of its item name, or to a new slot.
-    void place_entry(const boost::shared_ptr<InventorySlotGameObject>& entry);
-    // Removes one entry of that name; an emptied slot closes.
+    // Every entry, slot by slot, each slot from its start.
+    std::vector<InventorySlotGameObjectPtr> entries() const;
+    // Takes the first entry of that name out of the bar; it leaves the game
+    // at the next update. The panel steps back a page when the last one lost
+    // its only slot.
     void remove_item(const std::string& item);
-    // Slots in use.
-    int slots_count() const;
-    const std::vector<boost::shared_ptr<InventorySlotGameObject>>& entries() const { return entries_; }
+    // Into the slot of its slot name, or a new slot at the end; joins the game.
+    void place_entry(const InventorySlotGameObjectPtr& entry);
+    // Places it, runs its take actions and dispatches "take_inventory_item".
+    void add_entry(const InventorySlotGameObjectPtr& entry);
+    void move_slot(int from, int to);
+    // Drops entries of other scenes (global ones stay); in design mode each
+    // is announced first.
+    void check_foreign_items(const std::string& scene);
+
+    // No not-takeable mark for the name.
+    bool takeable(const std::string& item) const { return !not_takeable_marks_.count(item); }
+    const std::map<std::string, std::int32_t>& not_takeable_marks() const { return not_takeable_marks_; }
+    const std::map<InventorySlotGameObjectPtr, bool>& pending_entries() const { return pending_entries_; }
+    const std::list<InventoryItemSceneObjectPtr>& taken_items() const { return taken_items_; }
+    const std::list<float>& hold_timers() const { return hold_timers_; }
+    std::uint32_t first_visible_slot() const { return first_visible_slot_; }
+    bool control_detached() const { return control_detached_; }
+    std::uint32_t saved_show_holds() const { return saved_show_holds_; }
+
+    boost::shared_ptr<InventoryControl> control() const { return control_; }
+    boost::shared_ptr<BVInventoryShowController> show_controller() const { return show_controller_; }
+    const boost::shared_ptr<PacketRenderables>& renderables() const { return renderables_; }
 
 private:
-    std::vector<boost::shared_ptr<InventorySlotGameObject>> entries_;
+    void on_action(const popcap_game::logic::BaseAction& action);
+    void on_custom_action(const popcap_game::NamedProperties& action);
+    void on_item_clicked(const InventoryItemSceneObjectPtr& item);
+    void on_take_flight_finished(const InventorySlotGameObjectPtr& entry);
+    void take_from_dialog(const std::string& name);
+    // A global entry of a new item of that name, made in the current scene.
+    InventorySlotGameObjectPtr make_global_entry(const std::string& name);
+    int slot_index_for(const InventorySlotGameObject& entry) const;
+    int panel_size() const;
+    void show_slot(int index);
+    void flush_removed();
+    void create_interface();
+
+    std::vector<Slot> slots_;
+    std::list<InventorySlotGameObjectPtr> removed_entries_;
+    std::list<InventoryItemSceneObjectPtr> taken_items_;
+    std::map<std::string, std::int32_t> not_takeable_marks_;
+    std::map<InventorySlotGameObjectPtr, bool> pending_entries_;
+    boost::shared_ptr<InventoryControl> control_;
+    boost::shared_ptr<BVInventoryShowController> show_controller_;
+    bool control_detached_ = false;
+    std::uint32_t saved_show_holds_ = 0;
+    std::uint32_t first_visible_slot_ = 0;
+    popcap_game::logic::PacketActionRegistratorPtr subscriptions_;
+    boost::shared_ptr<PacketRenderables> renderables_;
+    std::list<float> hold_timers_;
 };
 
 class DiaryGameObject : public popcap_game::logic::BaseGameObject {

@@ -3,6 +3,7 @@
 // clicks with "click_takeable_object"; the managers decide the rest.
 #pragma once
 
+#include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
@@ -186,19 +187,6 @@ private:
 };
 
 using MultiItemByNameSceneObjectPtr = boost::shared_ptr<MultiItemByNameSceneObject>;
-
-// An object that goes into an inventory slot when taken.
-class InventoryItemSceneObject : public MaterialSceneObject {
-public:
-    using MaterialSceneObject::MaterialSceneObject;
-    // Whether its "/can_take" conditions hold.
-    virtual bool can_take() const { return can_take_; }
-    void set_can_take(bool can) { can_take_ = can; }
-    std::string default_cursor() const override { return "active_object"; }
-
-private:
-    bool can_take_ = true;
-};
 
 // An object the player picks up, drags and drops on other objects.
 class ObjectInHandSceneObject : public MaterialSceneObject {
