@@ -19,6 +19,9 @@ protected:
         inventory_ = boost::make_shared<bv::InventoryGameObject>();
         for (const auto& item : items) inventory_->place_entry(boost::make_shared<bv::InventoryItemGameObject>(item));
         game_->add_object(inventory_);
+        // The inventory's own panel is not the board's.
+        auto& events = recorder_->events;
+        events.erase(std::remove(events.begin(), events.end(), "attach_control 1 -1"), events.end());
     }
     void start_game(const std::string& type, const std::string& name) {
         dispatch(action("start_mini_game", {{"type", type}, {"name", name}}));
