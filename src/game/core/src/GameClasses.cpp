@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
+#include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
@@ -70,6 +71,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::DefaultMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemLockMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MoveBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::MonolithMiniGameSceneObject);
 
 namespace orvex::brisvale {
 
@@ -104,6 +106,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::InventoryItemLockMiniGameSceneObject",
         "class orvex::brisvale::MoveBlocksMiniGameSceneObject",
         "class orvex::brisvale::SwapBlocksMiniGameSceneObject",
+        "class orvex::brisvale::MonolithMiniGameSceneObject",
     };
     return names;
 }

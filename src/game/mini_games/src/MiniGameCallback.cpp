@@ -24,6 +24,11 @@ constexpr const char* default_exit_cursor = "leave_mini_game";
 
 } // namespace
 
+void play_mini_game_sound(const popcap_game::logic::BaseScene* scene, const std::string& name) {
+    if (scene && play_scene_sound(name, *scene, false) != 0) return;
+    play_common_sound(name);
+}
+
 // ---- MiniGameSceneResources ----------------------------------------------------------------
 
 MiniGameSceneResources::MiniGameSceneResources(std::string prefix,
@@ -102,11 +107,7 @@ void MiniGameCallback::set_cursor(const std::string& name) {
     current_cursor_ = name;
 }
 
-void MiniGameCallback::play_sound(const std::string& name) {
-    const BrisvaleScene* scene = host_ ? host_->brisvale_scene() : nullptr;
-    if (scene && play_scene_sound(name, *scene, false) != 0) return;
-    play_common_sound(name);
-}
+void MiniGameCallback::play_sound(const std::string& name) { play_mini_game_sound(host_ ? host_->scene() : nullptr, name); }
 
 popcap::PopCapPropertyHolder* MiniGameCallback::properties() { return host_ ? host_->property_holder() : nullptr; }
 

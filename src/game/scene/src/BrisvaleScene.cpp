@@ -141,7 +141,8 @@ void BrisvaleScene::update_mini_game() {
     }
     const bool complete = game->is_complete();
     if (complete && !next_mini_game_ && !game->attached_mini_game_type().empty() && !game->attached_mini_game_name().empty()) {
-        if (auto next = create_mini_game_scene_object(game->attached_mini_game_type(), game->attached_mini_game_name())) {
+        if (auto next = boost::dynamic_pointer_cast<BaseMiniGameSceneObject>(
+                create_mini_game_scene_object(game->attached_mini_game_type(), game->attached_mini_game_name()))) {
             next_mini_game_ = next;
             add_object(next);
         }

@@ -28,12 +28,14 @@ void start_mini_game(BrisvaleScene& scene, const NamedProperties& action) {
     std::string type, name;
     if (!action.get_param("type", type) || type.empty() || !action.get_param("name", name) || name.empty()) return;
     scene.set_active_mini_game({}, {});
-    boost::shared_ptr<BaseMiniGameSceneObject> game = scene.take_parked_mini_game(name);
-    if (!game) game = create_mini_game_scene_object(type, name);
-    if (!game) return;
-    scene.set_active_mini_game(game, name);
-    game->set_leave(game->is_complete());
-    scene.add_object(game);
+    popcap_game::logic::BaseSceneObjectPtr object = scene.take_parked_mini_game(name);
+    if (!object) object = create_mini_game_scene_object(type, name);
+    if (!object) return;
+    if (const auto game = boost::dynamic_pointer_cast<BaseMiniGameSceneObject>(object)) {
+        scene.set_active_mini_game(game, name);
+        game->set_leave(game->is_complete());
+    }
+    scene.add_object(object);
 }
 
 void user_defined(BrisvaleScene&, const logic::BaseAction&) {}

@@ -14,13 +14,19 @@
 
 namespace orvex::popcap_game {
 class GameResources;
+namespace logic {
+class BaseScene;
 }
+} // namespace orvex::popcap_game
 
 namespace orvex::brisvale {
 
 class BaseMiniGameSceneObject;
 class BrisvaleSceneInputHandler;
 class SceneResourcesObject;
+
+// Plays the sound once: the scene's of that name, else the common one.
+void play_mini_game_sound(const popcap_game::logic::BaseScene* scene, const std::string& name);
 
 // A board's pictures and animations under "mini_games/" + the host's name +
 // "/" in the scene's resources; fonts and common pictures by plain name in
