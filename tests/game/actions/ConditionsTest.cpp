@@ -4,6 +4,7 @@
 #include "ActionsTestSupport.h"
 
 #include "orvex/brisvale/ActionConditions.h"
+#include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -59,6 +60,7 @@ const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
 <lua_function_4 name="number"/><lua_function_5 name="refusing"/>
 <circle_taked name="cup"/><circle_taked_2 name="cup" taked="false"/>
 <circle_base_taked name="ring"/><circle_base_taked_2 name="ring" taked="false"/>
+<blink_enabled_2 blink_name="lamp"/><blink_enabled_3 blink_name="lamp" enabled="false"/>
 <task_active name="find"/><task_active_2 name="find" active="false"/>
 <task_complete name="find"/><task_complete_2 name="find" complete="false"/>
 </conditions></hall></scenes></root>
@@ -348,6 +350,35 @@ TEST_F(Conditions, CirclesItemsAndCompletion) {
     EXPECT_FALSE(ring->is_enabled());
     EXPECT_TRUE(holds("circle_base_taked"));
     EXPECT_FALSE(holds("circle_base_taked_2"));
+}
+
+TEST_F(Conditions, BlinkingObjects) {
+    if (const auto blinks = hall().blinks()) hall().remove_object(blinks.get());
+    ASSERT_FALSE(hall().blinks());
+    // Without a blinks object both hold at once.
+    EXPECT_TRUE(holds("blink_enabled_2"));
+    EXPECT_TRUE(holds("blink_enabled_3"));
+    hall().add_object(boost::make_shared<bv::BlinksSceneObject>());
+    ASSERT_TRUE(hall().blinks());
+    // A missing object does not blink.
+    EXPECT_FALSE(holds("blink_enabled_2"));
+    EXPECT_TRUE(holds("blink_enabled_3"));
+    const auto lamp = add_drawn("lamp", 0, 0, 4, 4);
+    EXPECT_FALSE(holds("blink_enabled_2"));
+    // "enable" must be given; anything but "true" switches off.
+    dispatch_custom(*session_, action("enable_blink", {{"object_name", "vase; lamp"}}));
+    EXPECT_FALSE(lamp->blink_data());
+    dispatch_custom(*session_, action("enable_blink", {{"object_name", "vase; lamp"}, {"enable", "true"}}));
+    ASSERT_TRUE(lamp->blink_data());
+    EXPECT_TRUE(holds("blink_enabled_2"));
+    EXPECT_FALSE(holds("blink_enabled_3"));
+    lamp->hide();
+    EXPECT_FALSE(holds("blink_enabled_2")) << "a hidden object does not blink";
+    lamp->set_visible(true);
+    dispatch_custom(*session_, action("enable_blink", {{"object_name", "lamp"}, {"enable", "1"}}));
+    EXPECT_FALSE(lamp->blink_data());
+    EXPECT_TRUE(lamp->blink_disabled());
+    EXPECT_TRUE(holds("blink_enabled_3"));
 }
 
 TEST_F(Conditions, TasksOfTheGame) {

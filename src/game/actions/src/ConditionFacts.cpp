@@ -3,6 +3,7 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/GameLookups.h"
@@ -110,7 +111,11 @@ bool drawn_objects_cross(const BrisvaleScene& scene, const std::string& first, c
     return a && b && objects_cross(*a, *b, false);
 }
 
-bool blink_is_set_up(const BrisvaleScene&, const std::string&, bool&) { return false; }
+bool blink_is_set_up(const BrisvaleScene& scene, const std::string& name, bool& fact) {
+    if (!scene.blinks()) return false;
+    fact = BlinksSceneObject::is_object_blinking(scene, name);
+    return true;
+}
 bool skipable_block_is_entered(const BrisvaleScene& scene, const std::string& name) {
     return scene.skipable_blocks().is_entered(name);
 }

@@ -1,6 +1,9 @@
 #include "orvex/brisvale/EnumActions.h"
 
 #include "ActionCatalogue.h"
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/clock.h>
@@ -10,10 +13,6 @@
 #include <orvex/properties/ValueText.h>
 
 namespace orvex::brisvale {
-
-// Moves "blink_type", "offset" and "area_dim" of the node to the named
-// object's "/blink" set, when the current scene has that object.
-void move_blink_settings_to_object(popcap::PopCapPropertyHolder& node, const std::string& object_name);
 
 namespace {
 
@@ -101,7 +100,7 @@ void migrate_blink_settings(popcap::PopCapPropertyHolder& node, const NamedPrope
     if (!find_property(node, "blink_name")) return;
     std::string object_name;
     record.get_param("object_name", object_name);
-    move_blink_settings_to_object(node, object_name);
+    move_blink_settings_to_object(node, object_name, current_scene().get());
     for (const char* name : {"blink_type", "blink_delay_min", "blink_delay_max", "offset", "area_dim", "blink_name"})
         exclude_from_save(node, name);
 }
@@ -173,8 +172,16 @@ void enum_actions(const std::string& list, const std::string& prefix, const std:
     enum_actions_into(list, prefix, manager_id, out);
 }
 
-void move_blink_settings_to_object(popcap::PopCapPropertyHolder& /*node*/, const std::string& /*object_name*/) {
-    // PENDING: renderable scene objects.
+void move_blink_settings_to_object(popcap::PopCapPropertyHolder& node, const std::string& object_name,
+                                   const popcap_game::logic::BaseScene* scene) {
+    const auto object = scene ? find_scene_object<RenderableSceneObject>(*scene, object_name) : nullptr;
+    popcap::PopCapPropertyHolder* own = object ? object->property_holder() : nullptr;
+    if (!own) return;
+    const auto has = [&node](const char* name) { return find_property(node, name) != nullptr; };
+    popcap::PopCapPropertyHolder blink(own->properties_name() + "/blink", own->property_manager_id());
+    if (has("blink_type")) blink.property("blink_type", node.property("blink_type", ""));
+    if (has("offset")) blink.vector_property("offset", node.vector_property("offset", {}));
+    if (has("area_dim")) blink.dimensions_property("area_dim", node.dimensions_property("area_dim", {}));
 }
 
 std::vector<CustomActionReader>& custom_action_readers() {

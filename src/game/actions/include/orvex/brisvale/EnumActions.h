@@ -13,6 +13,9 @@
 namespace orvex::popcap {
 class PopCapPropertyHolder;
 }
+namespace orvex::popcap_game::logic {
+class BaseScene;
+}
 
 namespace orvex::brisvale {
 
@@ -39,6 +42,12 @@ void enum_actions(const std::string& list, const std::string& prefix, const std:
 using CustomActionReader =
     std::function<bool(const std::string& type, popcap::PopCapPropertyHolder& node, popcap_game::NamedProperties& record)>;
 std::vector<CustomActionReader>& custom_action_readers();
+
+// Design mode: the "blink_type", "offset" and "area_dim" an older
+// "enable_blink" node holds become the defaults of the scene object's
+// "/blink" set (values it has stay); nothing without that object.
+void move_blink_settings_to_object(popcap::PopCapPropertyHolder& node, const std::string& object_name,
+                                   const popcap_game::logic::BaseScene* scene);
 
 // The 89 types the reader knows, in the order it tests them.
 const std::vector<std::string>& catalogue_action_types();
