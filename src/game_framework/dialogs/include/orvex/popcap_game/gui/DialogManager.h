@@ -23,7 +23,7 @@ class Font;
 class Image;
 } // namespace Sexy
 
-namespace orvex::a3d {
+namespace orvex::popcap::a3d {
 class Animation;
 }
 
@@ -39,7 +39,7 @@ class DialogResources : public io::Object {
 public:
     ~DialogResources() override = default;
     virtual std::shared_ptr<Sexy::Image> image(const std::string& name, bool common) = 0;
-    virtual std::shared_ptr<a3d::Animation> animation(const std::string& name, bool common) = 0;
+    virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& name, bool common) = 0;
     virtual std::shared_ptr<Sexy::Font> font(const std::string& name, bool common) = 0;
     virtual void unload_image(const std::string& name, bool common) = 0;
 };
