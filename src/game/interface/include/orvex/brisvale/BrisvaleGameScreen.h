@@ -20,6 +20,7 @@
 
 namespace orvex::popcap_game::logic {
 class BaseGame;
+class BaseScene;
 class BaseSceneObject;
 } // namespace orvex::popcap_game::logic
 

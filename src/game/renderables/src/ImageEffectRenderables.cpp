@@ -1,0 +1,66 @@
+#include "orvex/brisvale/ImageEffectRenderables.h"
+
+#include <orvex/popcap/Skin.h>
+#include <orvex/popcap/utils.h>
+
+#include <sexy/SexyAppBase.h>
+
+#include <cmath>
+
+namespace orvex::brisvale {
+
+namespace {
+
+float distance(math::Point2<int> a, math::Point2<int> b) {
+    return std::hypot(float(b.x - a.x), float(b.y - a.y));
+}
+
+int round_away(float v) { return static_cast<int>(std::lround(v)); }
+
+} // namespace
+
+void LoadingProgressRenderable::on_draw(Sexy::Graphics& g) {
+    const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    const auto [content_width, content_height] = popcap::content_dimensions();
+    const int width = app && app->mWidth > 0 ? app->mWidth : content_width;
+    const int height = app && app->mHeight > 0 ? app->mHeight : content_height;
+    const Sexy::Color kept = g.GetColor();
+    g.FillRect(0, 0, width, height);
+    const math::Point2<int> offset = popcap::content_offset();
+    const int x = offset.x + (content_width - bar_width) / 2;
+    const int y = offset.y + (content_height - bar_height) / 2;
+    g.SetColor(Sexy::Color(255, 255, 255));
+    g.FillRect(x, y, round_away(progress() * bar_width), bar_height);
+    g.SetColor(Sexy::Color(255, 0, 0));
+    g.DrawRect(x, y, bar_width, bar_height);
+    g.SetColor(kept);
+}
+
+ComeUpFromPointImageRenderable::ComeUpFromPointImageRenderable(popcap_game::ImagePtr image, math::Point2<int> start,
+                                                               math::Point2<int> end, float speed)
+    : image_(std::move(image)), start_(start), end_(end), current_(start), speed_(speed) {}
+
+void ComeUpFromPointImageRenderable::on_update(float seconds) {
+    const float total = distance(start_, end_);
+    const float travelled = total - distance(current_, end_);
+    const float g = speed_ * seconds + travelled;
+    const float h = total < g ? total : g;
+    // A flight of no length has arrived.
+    progress_ = total > 0 ? h / total : 1.0f;
+    current_ = {start_.x + round_away(progress_ * float(end_.x - start_.x)),
+                start_.y + round_away(progress_ * float(end_.y - start_.y))};
+    speed_ += acceleration_ * seconds;
+    if (progress_ == 1.0f) {
+        if (finish_) finish_();
+        remove();
+    }
+}
+
+void ComeUpFromPointImageRenderable::on_draw(Sexy::Graphics& g) {
+    if (!image_) return;
+    popcap::draw_image_stretched(image_.get(), &g, current_.x, current_.y,
+                                 round_away(float(image_->GetWidth()) * progress_),
+                                 round_away(float(image_->GetHeight()) * progress_));
+}
+
+} // namespace orvex::brisvale
