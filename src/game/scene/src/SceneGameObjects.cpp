@@ -19,8 +19,6 @@ namespace orvex::brisvale {
 namespace logic = popcap_game::logic;
 namespace events = logic::events;
 
-void ZoomedContentFactory::write(io::OStream& os) const { io::write_version(os, 0); }
-void ZoomedContentFactory::read(io::IStream& is) { io::read_version(is, 0, "ZoomedContentFactory"); }
 
 SceneExitsShineGameObject::SceneExitsShineGameObject() = default;
 

@@ -3,7 +3,6 @@
 #include "orvex/brisvale/LuaSceneWrapper.h"
 #include "orvex/brisvale/SkipableBlocksManager.h"
 #include "orvex/brisvale/SubScenesManager.h"
-#include "orvex/brisvale/ZoomObjectsManager.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
@@ -217,13 +216,6 @@ void SubScenesManager::read(io::IStream& is) {
         if (!is.fail()) groups_[name] = std::move(entries);
     }
 }
-
-// ---- Close-ups ------------------------------------------------------------------------------
-
-void ZoomObjectsManager::update(float /*seconds*/) {}
-void ZoomObjectsManager::clear() {}
-void ZoomObjectsManager::hide_all_zoomed() {}
-void ZoomObjectsManager::zoom_object(const std::string& /*path*/) {}
 
 // ---- Script wrapper -------------------------------------------------------------------------
 

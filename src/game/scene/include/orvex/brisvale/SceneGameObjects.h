@@ -9,23 +9,47 @@
 
 #include <m/geometry.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace orvex::popcap {
+class Control;
 class PopCapPropertyHolder;
-}
+} // namespace orvex::popcap
 
 namespace orvex::brisvale {
 
 class AlphaFaderImageRenderable;
 class BrisvaleSceneInputHandler;
 
+// Makes the content controls of zoomed close-ups by kind: "static_image",
+// "static_text" and "print_password" are registered at construction.
 class ZoomedContentFactory : public popcap_game::logic::BaseGameObject {
 public:
+    using Creator = std::function<std::shared_ptr<popcap::Control>(popcap::PopCapPropertyHolder&)>;
+
+    ZoomedContentFactory();
+    ~ZoomedContentFactory() override;
+
+    // u32 version 0.
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
+
+    // Replaces an earlier creator of the kind.
+    void register_creator(const std::string& kind, Creator creator);
+    // The kind's content for the close-up at that path of the current
+    // scene's level data; empty for an unknown kind or nothing to show.
+    std::shared_ptr<popcap::Control> create(const std::string& kind, const std::string& path);
+    const std::map<std::string, Creator>& creators() const { return creators_; }
+
+private:
+    std::shared_ptr<popcap::Control> create_static_image(popcap::PopCapPropertyHolder& holder);
+    std::shared_ptr<popcap::Control> create_static_text(popcap::PopCapPropertyHolder& holder);
+    std::shared_ptr<popcap::Control> create_print_password(popcap::PopCapPropertyHolder& holder);
+
+    std::map<std::string, Creator> creators_;
 };
 
 // The exit under the cursor of the attached scene lights up: a picture
