@@ -362,7 +362,7 @@ TEST_F(Inventory, AClickFliesIntoItsSlotBehindTheFlightsAndJoinsAtTheLanding) {
     EXPECT_EQ(inventory_->pending_entries().size(), 3u);
     EXPECT_TRUE(inventory_->slots_count() == 0);
     EXPECT_EQ(inventory_->renderables()->packets().at("").size(), 3u);
-    fly(0.4f);
+    fly(0.3f);
     EXPECT_EQ(inventory_->slots_count(), 0) << "still in the air";
     fly(0.2f);
     EXPECT_TRUE(inventory_->pending_entries().empty());

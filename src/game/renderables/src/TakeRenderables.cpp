@@ -1,7 +1,5 @@
 #include "orvex/brisvale/TakeRenderables.h"
 
-#include "orvex/brisvale/InventoryControl.h"
-
 #include <sexy/Image.h>
 
 namespace orvex::brisvale {
@@ -30,20 +28,5 @@ TakeObjectRenderable::TakeObjectRenderable(popcap_game::ImagePtr picture, math::
 }
 
 void TakeObjectRenderable::on_advanced() { set_scale(1.0f + (end_scale_ - 1.0f) * progress()); }
-
-FlyToInventorySlotRenderable::FlyToInventorySlotRenderable(popcap_game::ImagePtr picture, math::Point2<int> start,
-                                                           boost::shared_ptr<InventoryControl> control,
-                                                           int slot_in_page)
-    : FinishingFlightRenderable(std::move(picture), start), control_(std::move(control)), slot_(slot_in_page) {
-    set_target(current_target());
-}
-
-math::Point2<int> FlyToInventorySlotRenderable::current_target() const {
-    const auto control = control_.lock();
-    if (!control) return {0, 0};
-    const math::Point2<int> origin = control->absolute_position();
-    const math::Point2<int> slot = control->slot_position(slot_);
-    return {origin.x + slot.x, origin.y + slot.y};
-}
 
 } // namespace orvex::brisvale

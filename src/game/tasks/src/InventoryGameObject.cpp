@@ -10,7 +10,7 @@
 #include "orvex/brisvale/PacketRenderables.h"
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
-#include "orvex/brisvale/TakeRenderables.h"
+#include "orvex/brisvale/FlyRenderables.h"
 #include "orvex/brisvale/TaskEvents.h"
 #include "orvex/brisvale/TaskHelpers.h"
 
@@ -349,7 +349,7 @@ void InventoryGameObject::on_item_clicked(const InventoryItemSceneObjectPtr& ite
     const int index = slot_index_for(*entry);
     show_slot(index);
     FlightPtr flight = create_take_renderable(picture, start, control_.get(), index % n);
-    if (!flight) flight = boost::make_shared<FlyToInventorySlotRenderable>(picture, start, control_, index % n);
+    if (!flight) flight = boost::make_shared<FlyToInventorySlotRenderable>(picture, start, control_.get(), index % n);
     flight->set_finish_callback([this, entry] { on_take_flight_finished(entry); });
     renderables_->add(flight, 1, 0, "");
     pending_entries_[entry] = false;

@@ -20,6 +20,11 @@ public:
     int slot_count() const { return static_cast<int>(slots_.size()); }
     // Slot n modulo the count; (0, 0) without slots.
     math::Point2<int> slot_position(int n) const;
+    // Every slot's size; (0, 0) until set.
+    void set_slot_dimensions(math::Dimensions2<int> size) { slot_size_ = size; }
+    math::Dimensions2<int> slot_dimensions(int /*n*/) const { return slot_size_; }
+    // Where the item of slot n is drawn: the slot's place.
+    math::Point2<int> item_position(int n) const { return slot_position(n); }
     // Whether the cursor is over the panel.
     virtual bool cursor_over() const { return false; }
 
@@ -28,6 +33,7 @@ public:
 
 private:
     std::vector<math::Point2<int>> slots_;
+    math::Dimensions2<int> slot_size_{0, 0};
     InventoryGameObject* inventory_ = nullptr;
 };
 

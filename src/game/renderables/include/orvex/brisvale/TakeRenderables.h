@@ -54,23 +54,4 @@ private:
     float end_scale_ = 1.0f;
 };
 
-class InventoryControl;
-
-// A scene item taken into the inventory flying to its slot of the panel's
-// page; it follows the panel while it slides.
-class FlyToInventorySlotRenderable : public FinishingFlightRenderable {
-public:
-    FlyToInventorySlotRenderable(popcap_game::ImagePtr picture, math::Point2<int> start,
-                                 boost::shared_ptr<InventoryControl> control, int slot_in_page);
-
-    int slot_in_page() const { return slot_; }
-
-protected:
-    math::Point2<int> current_target() const override;
-
-private:
-    boost::weak_ptr<InventoryControl> control_;
-    int slot_;
-};
-
 } // namespace orvex::brisvale

@@ -22,14 +22,14 @@
 namespace orvex::brisvale {
 
 class BVInventoryShowController;
-class FinishingFlightRenderable;
+class FlyImageRenderable;
 class InventoryControl;
 class PacketRenderables;
 
 class InventoryGameObject : public popcap_game::logic::BaseGameObject {
 public:
     using Slot = std::vector<InventorySlotGameObjectPtr>;
-    using FlightPtr = boost::shared_ptr<FinishingFlightRenderable>;
+    using FlightPtr = boost::shared_ptr<FlyImageRenderable>;
 
     // The panel starts detached when "inventory" is not an interface mode.
     InventoryGameObject();

@@ -1,0 +1,95 @@
+// Flights into inventory slots: the slot's fitted size and place asked at
+// every update, the dialog flight's settings and particle fading.
+#include "InterfaceTestSupport.h"
+
+#include "orvex/brisvale/FlyRenderables.h"
+#include "orvex/brisvale/InventoryControl.h"
+
+#include <orvex/popcap/utils.h>
+#include <sexy/MemoryImage.h>
+
+using namespace interface_test;
+
+namespace {
+
+using Point = math::Point2<int>;
+namespace popcap_game = orvex::popcap_game;
+
+class Flights : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        panel_.set_slots({{10, 20}, {70, 20}});
+        panel_.set_slot_dimensions({50, 40});
+        panel_.move({200, 300});
+        content_ = popcap::content_offset();
+    }
+    static popcap_game::ImagePtr image(int width, int height) {
+        return std::make_shared<Sexy::MemoryImage>(width, height);
+    }
+    Point at(int x, int y) const { return {x + content_.x, y + content_.y}; }
+
+    bv::InventoryControl panel_;
+    Point content_;
+};
+
+TEST_F(Flights, AnItemIsFittedIntoItsSlotAndCentred) {
+    bv::FlyToInventorySlotRenderable flight(image(100, 100), {0, 0}, &panel_, 1);
+    int finished = 0;
+    flight.set_finish_callback([&] { ++finished; });
+    EXPECT_EQ(flight.target_size(), math::Dimensions2<int>(40, 40));
+    EXPECT_EQ(flight.target_point(), at(200 + 70 + 5, 300 + 20));
+    flight.update(0.2f);
+    EXPECT_FLOAT_EQ(flight.scale(), 0.7f);
+    EXPECT_EQ(flight.rounded_position(), (Point{(275 + content_.x + 1) / 2, (320 + content_.y) / 2}));
+    EXPECT_EQ(finished, 0);
+    flight.update(0.2f);
+    EXPECT_FLOAT_EQ(flight.scale(), 0.4f);
+    EXPECT_EQ(flight.rounded_position(), at(275, 320));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(flight.is_removed());
+}
+
+TEST_F(Flights, ASlidingPanelIsFollowed) {
+    bv::FlyToInventorySlotRenderable flight(image(50, 40), {0, 0}, &panel_, 0);
+    flight.update(0.2f);
+    panel_.move({200, 500});
+    flight.update(0.2f);
+    EXPECT_EQ(flight.rounded_position(), at(210, 520));
+}
+
+TEST_F(Flights, AnImageWithoutWidthLandsAtItsFirstUpdate) {
+    bv::FlyToInventorySlotRenderable flight(image(0, 10), {0, 0}, &panel_, 0);
+    int finished = 0;
+    flight.set_finish_callback([&] { ++finished; });
+    flight.update(0.01f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(flight.is_removed());
+    EXPECT_FLOAT_EQ(flight.scale(), 1.0f);
+}
+
+TEST_F(Flights, TheDialogFlightReadsItsSettingsAndFadesItsLateParticles) {
+    bv::FlyFromInventoryItemDialogRenderable defaults(image(100, 100), {0, 0}, &panel_, 0);
+    EXPECT_FLOAT_EQ(defaults.fly_time(), 0.4f);
+    EXPECT_FLOAT_EQ(defaults.fade_out_begin_progress(), 0.8f);
+    EXPECT_EQ(defaults.particle_alpha(0.5f), 255);
+    EXPECT_EQ(defaults.particle_alpha(0.9f), 127);
+    // Measured against the panel's place plus its parent's.
+    EXPECT_EQ(defaults.target(), at(200 + 10 + 5, 300 + 20));
+    EXPECT_EQ(defaults.target_size(), math::Dimensions2<int>(40, 40));
+
+    common_properties("<root><gui><dialog><inventory_item_dialog fly_time=\"0\" fade_out_begin_progress=\"0.5\"/>"
+                      "</dialog></gui></root>");
+    bv::FlyFromInventoryItemDialogRenderable instant(image(100, 100), {0, 0}, &panel_, 0);
+    EXPECT_FLOAT_EQ(instant.fly_time(), 0.0f);
+    EXPECT_EQ(instant.particle_alpha(0.75f), 127);
+    int finished = 0;
+    instant.set_finish_callback([&] { ++finished; });
+    instant.update(0.01f);
+    EXPECT_FLOAT_EQ(instant.progress(), 1.0f);
+    EXPECT_EQ(instant.picture().rounded_position(), at(215, 320));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(instant.is_removed());
+}
+
+} // namespace
