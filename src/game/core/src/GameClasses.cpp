@@ -38,6 +38,8 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::DiaryGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemTaskGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SceneExitsShineGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ZoomedContentFactory);
+ORVEX_REGISTER_CLASS(orvex::brisvale::LuaScriptSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::TriggerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ScriptSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BVSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::RenderableSceneObject);
@@ -84,7 +86,8 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::HintGameObject",
         "class orvex::brisvale::DiaryGameObject",        "class orvex::brisvale::InventoryItemTaskGameObject",
         "class orvex::brisvale::SceneExitsShineGameObject", "class orvex::brisvale::ZoomedContentFactory",
-        "class orvex::brisvale::ScriptSceneObject",      "class orvex::brisvale::BVSceneObject",
+        "class orvex::brisvale::ScriptSceneObject",      "class orvex::brisvale::LuaScriptSceneObject",
+        "class orvex::brisvale::TriggerSceneObject",      "class orvex::brisvale::BVSceneObject",
         "class orvex::brisvale::RenderableSceneObject",  "class orvex::brisvale::PhantomOwnerSceneObject",
         "class orvex::brisvale::MaterialSceneObject",    "class orvex::brisvale::ObjectInHandSceneObject",
         "class orvex::brisvale::ContainerSceneObject",   "class orvex::brisvale::ContainerFaderSceneObject",

@@ -77,6 +77,36 @@ void ScriptSceneObject::read(io::IStream& is) {
     is.read_string(name_);
 }
 
+void LuaScriptSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    ScriptSceneObject::write(os);
+    for (const std::string& param : params_) os.write_string(param);
+}
+
+void LuaScriptSceneObject::read(io::IStream& is) {
+    std::uint32_t version = 0;
+    io::read_value(is, version);
+    ScriptSceneObject::read(is);
+    for (std::string& param : params_) is.read_string(param);
+}
+
+void LuaScriptSceneObject::set_params(std::string param_1, std::string param_2, std::string param_3) {
+    params_[0] = std::move(param_1);
+    params_[1] = std::move(param_2);
+    params_[2] = std::move(param_3);
+}
+
+void TriggerSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    os.write_string(name_);
+}
+
+void TriggerSceneObject::read(io::IStream& is) {
+    std::uint32_t version = 0;
+    io::read_value(is, version);
+    is.read_string(name_);
+}
+
 void BlinksSceneObject::write(io::OStream& os) const {
     io::write_version(os, 1);
     BVSceneObject::write(os);

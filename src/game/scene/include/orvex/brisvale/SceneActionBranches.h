@@ -27,6 +27,11 @@ void start_trigger(BrisvaleScene& scene, const NamedProperties& action);
 void stop_trigger(BrisvaleScene& scene, const NamedProperties& action);
 void start_mini_game(BrisvaleScene& scene, const NamedProperties& action);
 
+// "root/scenes/common_scene/dialogs/text_hint_dialog".
+std::string hint_dialog_path();
+// Puts the kept script of that name back into the scene; false when none is kept.
+bool attach_kept_script(BrisvaleScene& scene, const std::string& name);
+
 // Design-mode commands, by event.
 void user_defined(BrisvaleScene& scene, const popcap_game::logic::BaseAction& action);
 void draw_input_masks(BrisvaleScene& scene, const popcap_game::logic::BaseAction& action);
