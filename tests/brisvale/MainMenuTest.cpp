@@ -2,6 +2,8 @@
 // with the offscreen driver.
 #include <gtest/gtest.h>
 
+#include "DemoSkin.h"
+
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/popcap/ConfigValues.h"
@@ -114,27 +116,13 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
 class DemoMenu {
 public:
     explicit DemoMenu(BrisvaleApp& app, bool logos = false) : previous_(std::filesystem::current_path()) {
-        namespace popcap = orvex::popcap;
         char pattern[] = "/tmp/brisvale_demo_XXXXXX";
         if (!::mkdtemp(pattern)) return;
         scratch_ = pattern;
         std::filesystem::copy(BRISVALE_DEMO_DIR, scratch_, std::filesystem::copy_options::recursive);
         std::filesystem::current_path(scratch_);
-        app.mTitle = L"Brisvale";
-        app.create_resource_managers();
-        app.register_resource_loaders();
         // The property managers over the demo's documents, as the start-up makes them.
-        selecter_ = std::make_shared<popcap::PropertyManagerSelecter>();
-        popcap::PropertyManagerSelecter::set_instance(selecter_);
-        selecter_->register_property_manager(popcap::common_property_manager_id, "xml/properties.xml");
-        selecter_->register_property_manager(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
-        popcap::set_skin_document_path("xml_en/properties_en.xml");
-        popcap::set_language_text_path("xml_en/en.xml");
-        popcap::detail::reset_language_texts(); // an application destroyed by an earlier test closed them
-        popcap::set_language("en");
-        popcap::set_resource_manifest_path("xml/resources.xml");
-        popcap::set_content_dimensions(1024, 768);
-        popcap::create_skin(app.mResourceManager);
+        selecter_ = demo_skin::open(app);
         screens_.reset(app.make_screen_system());
         auto* system = dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens_.get());
         menu_ = std::make_shared<MainMenuScreen>(system, &app);
@@ -145,14 +133,10 @@ public:
         frames_ = run_until_shown(app, *screens_, *menu_);
     }
     ~DemoMenu() {
-        namespace popcap = orvex::popcap;
         first_top_.reset();
         if (screens_) screens_->clear();
         menu_.reset();
-        popcap::destroy_skin();
-        popcap::set_skin_document_path("");
-        popcap::set_language_text_path("");
-        popcap::PropertyManagerSelecter::set_instance(nullptr);
+        demo_skin::close();
         selecter_.reset();
         std::filesystem::current_path(previous_);
         std::error_code error;
