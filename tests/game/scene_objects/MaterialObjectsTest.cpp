@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include <cmath>
 #include <numbers>
@@ -27,6 +28,7 @@ const std::string level =
     "<states><open>" + play("actions", "swing") + "</open></states></door>"
     "<box position=\"100, 100\" input_offset=\"2, 1\" dimensions=\"1, 1\"/>"
     "<plain position=\"0, 0\"/>"
+    "<frame position=\"30, 40\" deep_level=\"4\" contour=\"wide\"/>"
     "<lamp blink_enabled=\"true\"><blink blink_type=\"hos\" offset=\"3, 4\" area_dim=\"5, 6\"/></lamp>"
     "</objects></hall></scenes></root>\n";
 
@@ -36,6 +38,12 @@ protected:
         HallFixture::SetUp();
         write_png("data/objects/hall/door.png", 8, 8, 0xFFFFFFFF);
         write_png("data/objects/hall/box.png", 8, 8, 0xFFFFFFFF);
+        write_png("data/objects/hall/frame.png", 8, 6, 0xFFFFFFFF);
+        write_file("xml/properties.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><gui><contours>"
+                                         "<wide depth=\"2\"/><tight depth=\"2\" contour_type=\"inside\"/>"
+                                         "</contours></gui></root>\n");
+        orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
+            orvex::popcap::common_property_manager_id, "xml/properties.xml");
         // A 4 x 2 mask: clear at (0, 0), barely opaque (alpha 1) elsewhere.
         write_png("data/objects/hall/inputs/box_input.png", 4, 2, 0,
                   [](int x, int y) { return x == 0 && y == 0 ? 0x00FFFFFFu : 0x01000000u; });
@@ -229,6 +237,61 @@ TEST_F(MaterialObjects, BlinkSettingsComeFromTheLevelFileAndTheSwitchIsSaved) {
     EXPECT_FALSE(lamp_copy->blink_data());
     ASSERT_TRUE(door_copy->blink_data());
     EXPECT_EQ(door_copy->blink_data()->offset, (orvex::math::Vector2<int>{3, 5}));
+}
+
+TEST_F(MaterialObjects, TheHoverOutlineFadesInAndOutFromWhereItGot) {
+    auto frame = add("frame");
+    frame->on_over();
+    auto in = frame->contour_picture();
+    ASSERT_TRUE(in && in->image());
+    // "outside": larger by the depth on every side, placed up and left.
+    EXPECT_EQ(in->image()->GetWidth(), 12);
+    EXPECT_EQ(in->image()->GetHeight(), 10);
+    EXPECT_EQ(in->rounded_position(), (Point{28, 38}));
+    EXPECT_EQ(in->depth(), 5);
+    EXPECT_EQ(layers_.back(), 0);
+    EXPECT_FLOAT_EQ(in->start_alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(in->total_time(), 0.25f);
+    EXPECT_FALSE(in->removes_when_done());
+
+    update(0.02f);  // the screen takes it
+    update(0.1f);
+    const float reached = in->alpha();
+    EXPECT_NEAR(reached, 0.4f, 0.1f);
+    frame->on_leave();
+    auto out = frame->contour_picture();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(in->is_removed());
+    EXPECT_EQ(out->image(), in->image());
+    EXPECT_EQ(out->rounded_position(), (Point{28, 38}));
+    EXPECT_FLOAT_EQ(out->start_alpha(), reached);
+    EXPECT_FLOAT_EQ(out->end_alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(out->total_time(), reached * 0.25f);
+    EXPECT_TRUE(out->removes_when_done());
+
+    // Re-entering while it fades out starts a new fade-in from 0.
+    frame->on_over();
+    EXPECT_TRUE(out->is_removed());
+    ASSERT_TRUE(frame->contour_picture());
+    EXPECT_FLOAT_EQ(frame->contour_picture()->start_alpha(), 0.0f);
+
+    // "inside": the picture's own size, exactly on the picture.
+    frame->property_holder()->properties()->property("contour")->set_value("tight");
+    frame->on_over();
+    ASSERT_TRUE(frame->contour_picture());
+    EXPECT_EQ(frame->contour_picture()->image()->GetWidth(), 8);
+    EXPECT_EQ(frame->contour_picture()->rounded_position(), (Point{30, 40}));
+
+    // Detaching takes the outline off the screen; an object without a
+    // style shows none.
+    auto shown = frame->contour_picture();
+    detach(scene_);
+    EXPECT_TRUE(shown->is_removed());
+    EXPECT_FALSE(frame->contour_picture());
+    attach(scene_);
+    auto door = add("door");
+    door->on_over();
+    EXPECT_FALSE(door->contour_picture());
 }
 
 } // namespace

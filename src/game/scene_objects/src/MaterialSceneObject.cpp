@@ -12,11 +12,14 @@
 
 #include <m/stream.h>
 #include <orvex/popcap/DesignMode.h>
+#include <orvex/popcap_game/ImageUtils.h>
+#include <sexy/MemoryImage.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/PropertyView.h>
 #include <orvex/properties/ValueText.h>
 #include <orvex/properties/ValueUpdater.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvex::brisvale {
@@ -123,6 +126,7 @@ void MaterialSceneObject::on_game_detached() {
     if (hovered_) run_leave_actions();
     RenderableSceneObject::on_game_detached();
     blink_.reset();
+    drop_contour();
     for (auto& entry : states_) {
         if (!entry.second) continue;
         entry.second->click_holder.reset();
@@ -133,21 +137,71 @@ void MaterialSceneObject::on_game_detached() {
 
 // ---- Hover and click -----------------------------------------------------------------------
 
-void MaterialSceneObject::run_leave_actions() {
-    hovered_ = false;
+void MaterialSceneObject::run_state_list(ActionList StateData::*list) {
     BrisvaleScene* owner = dynamic_cast<BrisvaleScene*>(scene());
     const StateDataPtr data = state_data();
-    if (owner && data && !data->leave_actions.empty()) dispatch_custom_actions(ActionList(data->leave_actions), *owner);
+    if (owner && data && !(data.get()->*list).empty()) dispatch_custom_actions(ActionList(data.get()->*list), *owner);
+}
+
+void MaterialSceneObject::run_leave_actions() {
+    hovered_ = false;
+    run_state_list(&StateData::leave_actions);
+}
+
+void MaterialSceneObject::show_contour(boost::shared_ptr<AlphaFaderImageRenderable> picture, math::Point2<int> at) {
+    picture->set_position(at);
+    contour_picture_ = picture;
+    BrisvaleScene* owner = dynamic_cast<BrisvaleScene*>(scene());
+    logic::ActionDispatcher* dispatcher = action_dispatcher();
+    if (owner && dispatcher) dispatcher->dispatch(logic::AddRenderableAction(picture, 0, owner->layer_index()));
+}
+
+void MaterialSceneObject::drop_contour() {
+    if (contour_picture_) contour_picture_->remove();
+    contour_picture_.reset();
 }
 
 void MaterialSceneObject::on_over() {
     hovered_ = true;
-    BrisvaleScene* owner = dynamic_cast<BrisvaleScene*>(scene());
-    const StateDataPtr data = state_data();
-    if (owner && data && !data->over_actions.empty()) dispatch_custom_actions(ActionList(data->over_actions), *owner);
+    run_state_list(&StateData::over_actions);
+    drop_contour();
+    const SceneObjectRenderablePtr& picture = renderable();
+    if (contour_.empty() || !picture) return;
+    const popcap_game::ImagePtr image = picture->hit_image();
+    if (!image) return;
+
+    const std::string style_name = "root/gui/contours/" + contour_;
+    popcap::PopCapPropertyHolder style(style_name, true);
+    const Sexy::Color colour = style.color_property("color", Sexy::Color(255, 200, 100, 255));
+    const int min_alpha = std::clamp(style.int_property("min_alpha", 150), 0, 255);
+    const int depth = style.int_property("depth", 10);
+    const bool colorize = style.bool_property("colorize_min_alpha", true);
+    const std::string type = style.property("contour_type", "outside");
+    if (popcap::debug_design_mode())
+        register_value_selecter(style_name, "contour_type",
+                                properties::make_strings_selecter("inside; outside; both", false, false, false));
+    const int kind = type == "inside" ? 0 : type == "outside" ? 1 : 2;
+
+    popcap_game::ImagePoint offset{};
+    auto outline = popcap_game::make_image_outline(*image, colour, kind, static_cast<std::uint8_t>(min_alpha), depth,
+                                                   colorize, &offset);
+    if (!outline) return;
+    const math::Point2<int> at = position();
+    show_contour(boost::make_shared<AlphaFaderImageRenderable>(outline, deep_level() + 1, 0.0f, 1.0f, 0.25f, false),
+                 {at.x + offset.x, at.y + offset.y});
 }
 
-void MaterialSceneObject::on_leave() { run_leave_actions(); }
+void MaterialSceneObject::on_leave() {
+    run_leave_actions();
+    if (!contour_picture_) return;
+    const boost::shared_ptr<AlphaFaderImageRenderable> old = contour_picture_;
+    drop_contour();
+    if (!old->image()) return;
+    const float alpha = old->alpha();
+    show_contour(
+        boost::make_shared<AlphaFaderImageRenderable>(old->image(), deep_level() + 1, alpha, 0.0f, alpha * 0.25f, true),
+        old->rounded_position());
+}
 
 void MaterialSceneObject::on_lb_down(math::Point2<int> /*point*/) {
     logic::BaseScene* owner = scene();

@@ -15,6 +15,7 @@
 namespace orvex::brisvale {
 
 class InputMaskImage;
+class AlphaFaderImageRenderable;
 
 class MaterialSceneObject : public RenderableSceneObject {
 public:
@@ -73,6 +74,9 @@ public:
     bool cursor_changed() const { return cursor_changed_; }
     bool hovered() const { return hovered_; }
     const std::string& contour() const { return contour_; }
+    // The hover outline on the screen (fading in, shown or fading out); empty
+    // when none.
+    const boost::shared_ptr<AlphaFaderImageRenderable>& contour_picture() const { return contour_picture_; }
     // Switches blinking on, its settings bound to the object's "/blink" node
     // (type "small", offset half the dimensions, area 0 x 0 by default), or
     // off; either is kept over a save.
@@ -101,6 +105,11 @@ public:
 private:
     StateDataPtr load_state(const std::string& state) const;
     void run_leave_actions();
+    // Dispatches the actions of the current state's list for the scene.
+    void run_state_list(ActionList StateData::*list);
+    // Puts the outline on the screen's layer 0 at the point.
+    void show_contour(boost::shared_ptr<AlphaFaderImageRenderable> picture, math::Point2<int> at);
+    void drop_contour();
 
     mutable std::string cursor_;
     mutable std::map<std::string, StateDataPtr> states_;
@@ -112,6 +121,7 @@ private:
     bool blink_disabled_ = false;
     bool blink_enabled_ = false;
     std::string contour_;
+    boost::shared_ptr<AlphaFaderImageRenderable> contour_picture_;
 };
 
 using MaterialSceneObjectPtr = boost::shared_ptr<MaterialSceneObject>;
