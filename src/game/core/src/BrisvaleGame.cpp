@@ -8,6 +8,7 @@
 #include "orvex/brisvale/InterfaceHelpers.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/InfoGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/NextScenePreparer.h"
 #include "orvex/brisvale/SceneGameObjects.h"
@@ -149,6 +150,7 @@ void BrisvaleGame::create_game_objects() {
     add_when_absent<SceneExitsShineGameObject>(*this);
     add_when_absent<InventoryItemTaskGameObject>(*this);
     add_when_absent<DiaryGameObject>(*this);
+    add_when_absent<InfoGameObject>(*this);
 }
 
 void BrisvaleGame::remove_game_objects() {

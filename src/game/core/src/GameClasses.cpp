@@ -14,6 +14,7 @@
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/InfoGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
@@ -35,6 +36,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::GlobalInventoryItemGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::HintGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DiaryGameObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::InfoGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemTaskGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SceneExitsShineGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ZoomedContentFactory);
@@ -83,7 +85,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::TutorialProfileObject",  "class orvex::brisvale::BrisvaleScene",
         "class orvex::brisvale::TasksGameObject",        "class orvex::brisvale::InventoryGameObject",
         "class orvex::brisvale::InventoryItemGameObject", "class orvex::brisvale::GlobalInventoryItemGameObject",
-        "class orvex::brisvale::HintGameObject",
+        "class orvex::brisvale::HintGameObject",         "class orvex::brisvale::InfoGameObject",
         "class orvex::brisvale::DiaryGameObject",        "class orvex::brisvale::InventoryItemTaskGameObject",
         "class orvex::brisvale::SceneExitsShineGameObject", "class orvex::brisvale::ZoomedContentFactory",
         "class orvex::brisvale::ScriptSceneObject",      "class orvex::brisvale::LuaScriptSceneObject",
