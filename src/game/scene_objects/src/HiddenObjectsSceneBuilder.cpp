@@ -1,26 +1,64 @@
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 
-#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/BlinksSceneObject.h"
+#include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
+#include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByContourSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
+#include "orvex/brisvale/SceneObjectsCreation.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/SoundsSceneObject.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
+#include "orvex/brisvale/TaskManagers.h"
 
 namespace orvex::brisvale {
 
-bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& node,
-                                      const boost::shared_ptr<popcap_game::logic::BaseScene>& base) {
-    auto scene = boost::dynamic_pointer_cast<BrisvaleScene>(base);
-    if (!node || !scene) return false;
-    // Adding it prepares its resource list.
-    scene->insert_object(boost::shared_ptr<SceneResourcesObject>(new SceneResourcesObject()), 0);
+namespace logic = popcap_game::logic;
+
+namespace {
+
+template <class Kind>
+bool holds_any(const logic::BaseScene& scene) {
+    for (std::size_t i = 0; i < scene.object_count(); ++i)
+        if (dynamic_cast<const Kind*>(scene.object_at(i).get())) return true;
+    return false;
+}
+
+} // namespace
+
+bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& /*node*/,
+                                      const boost::shared_ptr<logic::BaseScene>& scene) {
+    if (!scene) return false;
+    // Adding it prepares the resource list the objects are made from.
+    const boost::shared_ptr<SceneResourcesObject> resources(new SceneResourcesObject());
+    scene->add_object(resources);
+    scene->add_object(boost::make_shared<KeyHolderSceneObject>());
+    scene->add_object(boost::make_shared<SoundsSceneObject>());
+    // The completion condition and the two lanterns join here as their kinds land.
+    scene->add_object(boost::make_shared<BlinksSceneObject>());
+
+    SceneObjectList objects;
+    create_scene_objects(scene->name(), *resources, objects);
+    for (const logic::BaseSceneObjectPtr& object : objects) scene->add_object(object);
+
+    if (holds_any<ItemByNameSceneObject>(*scene))
+        if (logic::BaseSceneObjectPtr manager = create_by_name_manager()) scene->add_object(manager);
+    if (holds_any<ItemByTypeSceneObject>(*scene)) scene->add_object(boost::make_shared<NecessaryObjectsByTypeSceneObject>());
+    if (holds_any<ItemByContourSceneObject>(*scene))
+        if (logic::BaseSceneObjectPtr manager = create_by_contour_manager()) scene->add_object(manager);
+    scene->add_object(boost::make_shared<ItemsByNameGroupManagerSceneObject>());
+    if (logic::BaseSceneObjectPtr extra = create_extra_object(*scene)) scene->add_object(extra);
     return true;
 }
 
-popcap_game::logic::BaseSceneObjectPtr HiddenObjectsSceneBuilder::create_by_name_manager() { return {}; }
-
-popcap_game::logic::BaseSceneObjectPtr HiddenObjectsSceneBuilder::create_by_contour_manager() { return {}; }
-
-popcap_game::logic::BaseSceneObjectPtr HiddenObjectsSceneBuilder::create_extra_object(
-    popcap_game::logic::BaseScene& /*scene*/) {
-    return {};
+logic::BaseSceneObjectPtr HiddenObjectsSceneBuilder::create_by_name_manager() {
+    return boost::make_shared<NecessaryObjectsByNameSceneObject>();
 }
+
+logic::BaseSceneObjectPtr HiddenObjectsSceneBuilder::create_by_contour_manager() {
+    return boost::make_shared<NecessaryObjectsByContourSceneObject>();
+}
+
+logic::BaseSceneObjectPtr HiddenObjectsSceneBuilder::create_extra_object(logic::BaseScene& /*scene*/) { return {}; }
 
 } // namespace orvex::brisvale

@@ -1,0 +1,218 @@
+#include "orvex/brisvale/SceneObjectsCreation.h"
+
+#include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/InventoryItemSceneObject.h"
+#include "orvex/brisvale/ObjectRegistrations.h"
+#include "orvex/brisvale/PhantomOwnerSceneObject.h"
+#include "orvex/brisvale/ScenarioPaths.h"
+#include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/ScreenCapture.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
+
+#include <m/log.h>
+#include <orvex/popcap/DesignMode.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap_game/GameFolders.h>
+#include <orvex/popcap_game/LayerPositions.h>
+#include <orvex/popcap_game/NamedProperties.h>
+#include <orvex/properties/ValueText.h>
+
+
+namespace orvex::brisvale {
+
+namespace {
+
+using popcap_game::NamedProperties;
+using Holder = popcap::PopCapPropertyHolder;
+using RenderablePtr = boost::shared_ptr<RenderableSceneObject>;
+
+LogChannel& creation_channel() {
+    static LogChannel channel("scene_objects", log_warning);
+    return channel;
+}
+
+bool design_mode() { return popcap::debug_design_mode(); }
+
+// Reads the holder's key with the layer record's value as its default, when
+// the record has the key: the level file then starts from the artwork's value.
+void read_with_layer_default(Holder& holder, const NamedProperties& layer, const char* layer_key,
+                             const char* key = nullptr) {
+    std::string value;
+    if (layer.get_param(layer_key, value)) holder.property(key ? key : layer_key, value);
+}
+
+// Writes the text into the holder's key, creating it.
+void set_text(Holder& holder, const char* key, const std::string& text) {
+    holder.property(key, text);
+    if (properties::Properties* set = holder.properties())
+        if (properties::Property* p = set->own_property(key)) p->set_value(text);
+}
+
+// What one name of the folder makes: the object, and whether an owner holds it.
+struct Made {
+    RenderablePtr object;
+    bool piece = false;  // held by an owner: not in the list, no folder settings
+};
+
+template <class T>
+Made plain(const std::string& name, int depth) {
+    return {boost::make_shared<T>(name, depth)};
+}
+
+struct Grouping {
+    const std::string& scene;
+    MultiPieceMap& multi_pieces;
+    DynamicPieceMap& dynamic_pieces;
+    CatStageList& cat_stages;
+};
+
+Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
+                 const NamedProperties& layer, Grouping& g, SceneObjectList& out);
+
+} // namespace
+
+void create_scene_object(const std::vector<std::string>& names, const std::string& scene_name,
+                         MultiPieceMap& multi_pieces, DynamicPieceMap& dynamic_pieces, CatStageList& cat_stages,
+                         SceneObjectList& out) {
+    Grouping grouping{scene_name, multi_pieces, dynamic_pieces, cat_stages};
+    std::map<std::string, popcap_game::LayerPositions> layer_cache;
+    for (const std::string& full_name : names) {
+        std::string name;
+        const std::string folder = split_objects_folder_path(full_name, &name);
+        auto cached = layer_cache.find(folder);
+        if (cached == layer_cache.end()) {
+            cached = layer_cache.emplace(folder, popcap_game::LayerPositions()).first;
+            cached->second.load(popcap_game::scene_data_folder(scene_name, folder), true);
+        }
+        NamedProperties layer;
+        cached->second.find(name, layer);
+
+        const std::string path = scene_object_path(scene_name, folder, name);
+        Holder holder(path, scene_name);
+        std::string type = "image";
+        layer.get_param("object_type", type);
+        type = holder.property("object_type", type);
+        int depth = 0;
+        layer.get_int_param("deep_level", depth);
+
+        Made made = make_object(type, name, depth, holder, layer, grouping, out);
+        if (made.object) {
+            math::Point2<int> position = screen_content_offset();
+            layer.get_point_param("position", position);
+            made.object->set_position(position);
+            if (!made.piece) {
+                made.object->set_objects_folder(folder);
+                if (bool visible = true; layer.get_bool_param("visible", visible)) made.object->set_visible(visible);
+                float alpha = 1.0f;
+                layer.get_float_param("alpha", alpha);
+                made.object->set_alpha(alpha);
+                read_with_layer_default(holder, layer, "draw_mode");
+            }
+        }
+        if (math::Point2<int> shadow; layer.get_point_param("shadow_offset", shadow))
+            holder.vector_property("shadow_offset", {shadow.x, shadow.y});
+        if (made.object && !made.piece) {
+            out.push_back(made.object);
+            if (design_mode()) register_object_properties(path, *made.object, scene_name);
+        }
+    }
+}
+
+namespace {
+
+// The phantoms "<owner>_phantom_1" to "_<count>", each made as its own
+// level settings say and showing the owner's picture, go to out before it.
+Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grouping& g, SceneObjectList& out) {
+    auto owner = boost::make_shared<PhantomOwnerSceneObject>(name, depth);
+    int count = holder.int_property("phantoms_count", 0);
+    if (count > max_phantoms_count) {
+        ORVEX_LOG(creation_channel()) << "scene object " << name << ": phantoms_count " << count << " taken as "
+                                      << max_phantoms_count << std::endl;
+        count = max_phantoms_count;
+    }
+    std::vector<std::string> phantom_names;
+    for (int i = 0; i < count; ++i) phantom_names.push_back(PhantomOwnerSceneObject::phantom_name(name, std::size_t(i)));
+    SceneObjectList phantoms;
+    create_scene_object(phantom_names, g.scene, g.multi_pieces, g.dynamic_pieces, g.cat_stages, phantoms);
+    for (const auto& made : phantoms) {
+        auto phantom = boost::dynamic_pointer_cast<RenderableSceneObject>(made);
+        if (!phantom) continue;
+        phantom->set_image_id(name);
+        owner->add_phantom(phantom);
+        out.push_back(phantom);
+    }
+    return {owner};
+}
+
+// The type table, compared exactly in this order. The kinds of the game not
+// built yet (text, button, ultra-violet, darkness, dynamic pieces, camera,
+// cat stages, grass cutter, find the differences) make nothing, like any
+// other type.
+Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
+                 const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
+    if (type == "image") return plain<RenderableSceneObject>(name, depth);
+    if (type == "material") return plain<MaterialSceneObject>(name, depth);
+    if (type == "circles") return plain<CirclesSceneObject>(name, depth);
+    if (type == "object_in_hand") return plain<ObjectInHandSceneObject>(name, depth);
+    if (type == "container") {
+        if (std::string items; layer.get_param("container_items", items))
+            Holder(holder.properties_name() + "/container", holder.property_manager_id()).property("items", items);
+        return plain<ContainerSceneObject>(name, depth);
+    }
+    if (type == "item_by_name") {
+        read_with_layer_default(holder, layer, "group");
+        auto item = boost::make_shared<ItemByNameSceneObject>(name, depth);
+        if (const std::string multi = holder.property("multi_object_name", ""); !multi.empty())
+            g.multi_pieces[multi].push_back(item);
+        return {item};
+    }
+    if (type == "item_by_type") {
+        read_with_layer_default(holder, layer, "type_name");
+        return plain<ItemByTypeSceneObject>(name, depth);
+    }
+    if (type == "item_by_contour") return plain<ItemByContourSceneObject>(name, depth);
+    if (type == "phantom_owner") return make_phantom_owner(name, depth, holder, g, out);
+    if (type == "inventory_item") return plain<InventoryItemSceneObject>(name, depth);
+    if (type == "global_inventory_item") return plain<GlobalInventoryItemSceneObject>(name, depth);
+    if (type == "print_password_holder") return plain<NotePadPrintPasswordHolderSceneObject>(name, depth);
+    return {};
+}
+
+} // namespace
+
+void create_scene_objects(const std::string& scene_name, SceneResourcesObject& resources, SceneObjectList& out) {
+    out.clear();
+    popcap_game::ResourceInfoList list;
+    resources.list_resources(list);
+    std::vector<std::string> names;
+    for (const popcap_game::ResourceInfo& info : list) {
+        std::string rest;
+        split_objects_folder_path(info.name, &rest);
+        if (rest.find('/') == std::string::npos) names.push_back(info.name);
+    }
+    MultiPieceMap multi_pieces;
+    DynamicPieceMap dynamic_pieces;
+    CatStageList cat_stages;
+    create_scene_object(names, scene_name, multi_pieces, dynamic_pieces, cat_stages, out);
+
+    for (auto& [name, pieces] : multi_pieces) {
+        if (pieces.size() > 1) {
+            auto owner = boost::make_shared<MultiItemByNameSceneObject>(name);
+            for (const auto& piece : pieces) {
+                if (design_mode()) {
+                    Holder h(scene_object_path(scene_name, piece->objects_folder(), piece->name()), scene_name);
+                    set_text(h, "group", "never_enabled");
+                }
+                owner->add_piece(piece);
+            }
+            out.push_back(owner);
+        } else if (design_mode()) {
+            const auto& piece = pieces.front();
+            Holder h(scene_object_path(scene_name, piece->objects_folder(), piece->name()), scene_name);
+            set_text(h, "multi_object_name", "");
+        }
+    }
+}
+
+} // namespace orvex::brisvale

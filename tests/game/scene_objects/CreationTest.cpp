@@ -1,0 +1,153 @@
+// Scene objects made from a fixture folder: which resources become objects,
+// the class of each type, the layer record's defaults, phantoms before their
+// owner and multi-piece owners after the named objects.
+#include "SceneObjectsTestSupport.h"
+
+#include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
+#include "orvex/brisvale/PhantomOwnerSceneObject.h"
+#include "orvex/brisvale/SceneObjectsCreation.h"
+#include "orvex/brisvale/ScreenCapture.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
+
+#include <m/factory.h>
+
+#include <typeinfo>
+
+using namespace scene_objects_test;
+
+namespace {
+
+class Creation : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        for (const char* name : {"a", "b", "cap", "cu", "ghost", "horde", "v1", "v2", "x/y", "sub_scenes/s1/c",
+                                 "sub_scenes/s1/d/e"})
+            write_png(std::string("data/objects/hall/") + name + ".png", 2, 2, 0xFFFFFFFF);
+        write_file("data/objects/hall/layer_positions.xml",
+                   "<root><a object_type=\"material\" deep_level=\"3\" position=\"5; 6\" alpha=\"0.5\" "
+                   "visible=\"false\"/><cap object_type=\"Image\"/><ghost deep_level=\"2x\"/></root>");
+        write_file("data/objects/hall/sub_scenes/s1/layer_positions.xml",
+                   "<root><c deep_level=\"7\" position=\"3; 4\"/></root>");
+        scene_ = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><objects>"
+                                    "<cu object_type=\"item_by_name\" multi_object_name=\"cup\"/>"
+                                    "<v1 object_type=\"item_by_name\" multi_object_name=\"vase\"/>"
+                                    "<v2 object_type=\"item_by_name\" multi_object_name=\"vase\"/>"
+                                    "<ghost object_type=\"phantom_owner\" phantoms_count=\"2\"/>"
+                                    "<ghost_phantom_2 object_type=\"material\"/>"
+                                    "<horde object_type=\"phantom_owner\" phantoms_count=\"5000\"/>"
+                                    "</objects></hall></scenes></root>\n");
+        resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
+        scene_->add_object(resources_);
+    }
+    static std::string name_of(const logic::BaseSceneObjectPtr& object) {
+        const auto* renderable = dynamic_cast<const bv::RenderableSceneObject*>(object.get());
+        return renderable ? renderable->name() : std::string();
+    }
+    template <class T>
+    static T* as(const logic::BaseSceneObjectPtr& object) {
+        return dynamic_cast<T*>(object.get());
+    }
+
+    boost::shared_ptr<bv::BrisvaleScene> scene_;
+    boost::shared_ptr<bv::SceneResourcesObject> resources_;
+};
+
+TEST_F(Creation, TheFolderNamesTheObjectsAndTheirTypesTheClasses) {
+    bv::SceneObjectList out;
+    bv::create_scene_objects("hall", *resources_, out);
+    std::vector<std::string> names;
+    for (const auto& object : out)
+        if (name_of(object).rfind("horde_phantom_", 0) != 0) names.push_back(name_of(object));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "cu", "ghost_phantom_1", "ghost_phantom_2", "ghost", "horde",
+                                               "c", "v1", "v2", "vase"}));
+    const auto find = [&](const std::string& name) {
+        for (const auto& object : out)
+            if (name_of(object) == name) return object;
+        return logic::BaseSceneObjectPtr();
+    };
+
+    // The layer record's values, and the defaults without one.
+    auto* a = as<bv::RenderableSceneObject>(find("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(typeid(*a), typeid(bv::MaterialSceneObject));
+    EXPECT_EQ(a->deep_level(), 3);
+    EXPECT_EQ(a->position(), (orvex::math::Point2<int>{5, 6}));
+    EXPECT_FLOAT_EQ(a->alpha(), 0.5f);
+    EXPECT_FALSE(a->visible_flag());
+    auto* b = as<bv::RenderableSceneObject>(find("b"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(typeid(*b), typeid(bv::RenderableSceneObject));
+    EXPECT_EQ(b->deep_level(), 0);
+    EXPECT_EQ(b->position(), bv::screen_content_offset());
+    EXPECT_FLOAT_EQ(b->alpha(), 1.0f);
+    EXPECT_TRUE(b->visible_flag());
+    EXPECT_TRUE(b->objects_folder().empty());
+
+    // A sub-scene object takes its folder's layer record.
+    auto* c = as<bv::RenderableSceneObject>(find("c"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->objects_folder(), "s1");
+    EXPECT_EQ(c->deep_level(), 7);
+    EXPECT_EQ(c->position(), (orvex::math::Point2<int>{3, 4}));
+
+    // Phantoms show their owner's picture, each made as its own node says;
+    // "2x" reads as 2. A count from the data is capped.
+    auto* ghost = as<bv::PhantomOwnerSceneObject>(find("ghost"));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->deep_level(), 2);
+    EXPECT_EQ(ghost->phantom_count(), 2u);
+    EXPECT_EQ(typeid(*find("ghost_phantom_1")), typeid(bv::RenderableSceneObject));
+    EXPECT_EQ(typeid(*find("ghost_phantom_2")), typeid(bv::MaterialSceneObject));
+    EXPECT_EQ(as<bv::RenderableSceneObject>(find("ghost_phantom_2"))->image_id(), "ghost");
+    EXPECT_EQ(as<bv::PhantomOwnerSceneObject>(find("horde"))->phantom_count(), std::size_t(bv::max_phantoms_count));
+
+    // Two pieces of a vase get an owner; a cup of one piece none.
+    auto* vase = as<bv::MultiItemByNameSceneObject>(find("vase"));
+    ASSERT_TRUE(vase);
+    ASSERT_EQ(vase->pieces().size(), 2u);
+    EXPECT_EQ(vase->pieces()[0].lock().get(), find("v1").get());
+    EXPECT_TRUE(as<bv::ItemByNameSceneObject>(find("cu")));
+    EXPECT_FALSE(find("cup"));
+
+    // A second creation starts from an empty list.
+    bv::create_scene_objects("hall", *resources_, out);
+    EXPECT_EQ(out.size(), names.size() + bv::max_phantoms_count);
+}
+
+// A hidden-objects scene built from its folder: the fixed objects, the made
+// objects, a manager for each kind of item present, the group manager.
+class Builder : public SceneFixture {
+protected:
+    std::vector<std::string> kinds_after_build(const std::string& level_objects) {
+        auto scene = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><objects>" +
+                                            level_objects + "</objects></hall></scenes></root>\n");
+        EXPECT_TRUE(bv::HiddenObjectsSceneBuilder().build({}, scene));
+        std::vector<std::string> kinds;
+        for (const auto& object : scene->objects()) {
+            const std::string type = orvex::stored_class_name(typeid(*object));
+            kinds.push_back(type.substr(type.rfind(':') + 1));
+        }
+        return kinds;
+    }
+};
+
+TEST_F(Builder, ManagersOnlyForTheKindsOfItemsPresent) {
+    for (const char* name : {"key", "shape", "vase"}) write_png(std::string("data/objects/hall/") + name + ".png", 2, 2, 0xFFFFFFFF);
+    const std::vector<std::string> fixed = {"SceneResourcesObject", "KeyHolderSceneObject", "SoundsSceneObject",
+                                            "BlinksSceneObject"};
+    auto expected = fixed;
+    for (const char* kind : {"RenderableSceneObject", "RenderableSceneObject", "RenderableSceneObject",
+                             "ItemsByNameGroupManagerSceneObject"})
+        expected.push_back(kind);
+    EXPECT_EQ(kinds_after_build(""), expected);
+
+    expected = fixed;
+    for (const char* kind : {"ItemByNameSceneObject", "ItemByContourSceneObject", "RenderableSceneObject",
+                             "NecessaryObjectsByNameSceneObject", "NecessaryObjectsByContourSceneObject",
+                             "ItemsByNameGroupManagerSceneObject"})
+        expected.push_back(kind);
+    EXPECT_EQ(kinds_after_build("<key object_type=\"item_by_name\"/><shape object_type=\"item_by_contour\"/>"), expected);
+}
+
+} // namespace
