@@ -205,6 +205,18 @@ std::shared_ptr<SceneNamesPropertyValueSelecter> TaskContextsPropertyValueSelect
     return scene_selecter(collect_task_context_names);
 }
 
+std::shared_ptr<SceneNamesPropertyValueSelecter> FontsPropertyValueSelecter::instance() {
+    static const auto selecter = scene_selecter([](const logic::BaseScene& scene, std::vector<std::string>& names) {
+        const auto resources = get_game_resources_of(scene);
+        if (!resources) return;
+        popcap_game::ResourceInfoList infos;
+        resources->collect_resource_infos(infos);
+        for (const auto& info : infos)
+            if (info.kind == popcap_game::resource_font) names.push_back(info.name);
+    });
+    return selecter;
+}
+
 properties::PropertyValueSelecterPtr item_kinds_value_list() {
     return properties::make_strings_selecter("inventory; item_by_name; item_by_contour; tasks; inventory_item_task",
                                              true, false, false);

@@ -8,7 +8,7 @@
 #include <TestFont.h>
 #include <orvex/popcap/Control.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
-#include <orvex/popcap/TextSpotProp.h>
+#include "orvex/brisvale/ValueSelecters.h"
 #include <orvex/popcap/resources/Sounds.h>
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/gui/ButtonWithSpots.h>
@@ -105,6 +105,7 @@ protected:
         resources_->scan_folders();
     }
     void TearDown() override {
+        if (session_) session_->set_resources({});
         resources_.reset();
         orvex::resources::set_resource_manager(nullptr);
         grm_.stop();
@@ -129,14 +130,17 @@ TEST_F(TextCursors, ATooltipBaseFramesTheTextInItsPadding) {
 }
 
 TEST_F(TextCursors, DesignModeOffersTheFontsForTheStyle) {
-    const auto fonts = orvex::properties::make_strings_selecter("label; title", true, false, false);
-    orvex::popcap::TextSpotProp::set_font_selecter(fonts);
     {
         DesignMode design;
         ASSERT_TRUE(bv::create_text_cursor_image("plain", "AAA", *resources_));
-        EXPECT_EQ(orvex::properties::property_value_selecters()->get(bv::text_cursor_path("plain"), "font"), fonts);
+        EXPECT_EQ(orvex::properties::property_value_selecters()->get(bv::text_cursor_path("plain"), "font"),
+                  bv::FontsPropertyValueSelecter::instance());
     }
-    orvex::popcap::TextSpotProp::set_font_selecter(nullptr);
+    // The list holds the fonts of the game's resources.
+    session_->set_resources(resources_);
+    std::vector<std::string> fonts;
+    bv::FontsPropertyValueSelecter::instance()->collect(hall(), fonts);
+    EXPECT_EQ(fonts, std::vector<std::string>{"label"});
 }
 
 TEST_F(Helpers, TheSceneSoundPlayerIsMadeOnlyForTheCurrentScene) {

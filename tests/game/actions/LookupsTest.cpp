@@ -193,6 +193,22 @@ TEST_F(Lookups, PickItemByTypePrefersVisibleThenListedItems) {
     for (int round = 0; round < 10; ++round) EXPECT_EQ(bv::pick_item_by_type(hall(), "cups"), shown);
 }
 
+TEST_F(Lookups, PickItemByTypeDrawsInTheScenesObjectOrder) {
+    // Made in the reverse of their scene order, so an order by address
+    // differs from the scene's.
+    std::vector<boost::shared_ptr<bv::ItemByTypeSceneObject>> items(3);
+    for (int i = 2; i >= 0; --i) items[i].reset(new bv::ItemByTypeSceneObject("cup" + std::to_string(i), 5));
+    for (const auto& cup : items) {
+        hall().add_object(cup);
+        cup->set_renderable(boost::make_shared<bv::SceneObjectRenderable>(
+            grey_picture(4, 4), nullptr, std::weak_ptr<orvex::properties::PropertyHolder>(), 5));
+        cup->set_type_name("cups");
+    }
+    static int draw = 0;
+    win::crt::set_rand_function([] { return draw; });
+    for (draw = 0; draw < 3; ++draw) EXPECT_EQ(bv::pick_item_by_type(hall(), "cups"), items[draw]) << draw;
+}
+
 TEST_F(Lookups, PickItemByTypeWithTheFaderShownTakesOnlyItemsAboveIt) {
     static int next = 0;
     win::crt::set_rand_function([] { return next++; });

@@ -262,11 +262,13 @@ bool target_allowed_during_mini_game(const BrisvaleScene& scene, const Renderabl
 
 boost::shared_ptr<ItemByTypeSceneObject> pick_item_by_type(const logic::BaseScene& scene, const std::string& type) {
     using ItemPtr = boost::shared_ptr<ItemByTypeSceneObject>;
-    std::set<ItemPtr> collected;
-    collect_items_by_type(collected, scene);
+    // The draws pick among the items in the scene's object order, so a
+    // replayed game with the same random sequence picks the same items.
+    std::vector<ItemPtr> first, second, third;
+    for (const auto& object : scene.objects())
+        if (auto item = boost::dynamic_pointer_cast<ItemByTypeSceneObject>(object)) first.push_back(std::move(item));
     const auto fader = find_container_fader(scene);
     const bool fader_shown = fader && fader->is_visible();
-    std::vector<ItemPtr> first(collected.begin(), collected.end()), second, third;
     while (!first.empty()) {
         ItemPtr item = draw_without_repetition(first);
         if (item->type_name() != type) continue;

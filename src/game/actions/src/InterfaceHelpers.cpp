@@ -13,7 +13,6 @@
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/ScrollBarControl.h>
 #include <orvex/popcap/StaticText.h>
-#include <orvex/popcap/TextSpotProp.h>
 #include <orvex/popcap/Tooltip.h>
 #include <orvex/popcap/utils.h>
 #include <orvex/popcap/resources/Sounds.h>
@@ -149,8 +148,7 @@ std::shared_ptr<Sexy::Image> create_text_cursor_image(const std::string& style, 
     const std::string tooltip_base = common.property("tooltip_base", "");
     const std::string font_name = language.property("font", "");
     const Sexy::Color colour = language.color_property("color", Sexy::Color(255, 255, 255));
-    if (popcap::debug_design_mode())
-        if (const auto& fonts = popcap::TextSpotProp::fonts_selecter()) register_value_selecter(path, "font", fonts);
+    if (popcap::debug_design_mode()) register_value_selecter(path, "font", FontsPropertyValueSelecter::instance());
     const std::shared_ptr<Sexy::Font> font = resources.get_font(font_name);
     if (!font) return {};
     const std::wstring text = skin_text("root/cursor_names/@" + text_key);

@@ -202,8 +202,6 @@ void TextSpotProp::set_font_selecter(properties::PropertyValueSelecterPtr select
     font_selecter() = std::move(selecter);
 }
 
-const properties::PropertyValueSelecterPtr& TextSpotProp::fonts_selecter() { return font_selecter(); }
-
 // ---- UniversalFontLoader -------------------------------------------------------------
 
 std::shared_ptr<Sexy::Font> UniversalFontLoader::load(const std::string& name) {

@@ -128,6 +128,10 @@ struct ItemsInInventoryPropertyValueSelecter {
 struct TaskContextsPropertyValueSelecter {
     static std::shared_ptr<SceneNamesPropertyValueSelecter> create();
 };
+// The font names of the game's resources; one shared instance.
+struct FontsPropertyValueSelecter {
+    static std::shared_ptr<SceneNamesPropertyValueSelecter> instance();
+};
 
 // "inventory; item_by_name; item_by_contour; tasks; inventory_item_task".
 properties::PropertyValueSelecterPtr item_kinds_value_list();

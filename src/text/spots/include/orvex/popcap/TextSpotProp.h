@@ -98,8 +98,6 @@ public:
 
     // The process-wide list of fonts offered for "font" in design mode.
     static void set_font_selecter(properties::PropertyValueSelecterPtr selecter);
-    // Empty until the design tools set it.
-    static const properties::PropertyValueSelecterPtr& fonts_selecter();
 
 private:
     void read_properties();
