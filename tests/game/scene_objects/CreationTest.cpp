@@ -10,6 +10,11 @@
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <m/factory.h>
+#include <orvex/popcap/ConfigValues.h>
+#include <orvex/popcap/paths/Language.h>
+#include <orvex/popcap/xml/Document.h>
+#include <orvex/popcap/xml/XmlText.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
 
 #include <typeinfo>
 
@@ -148,6 +153,53 @@ TEST_F(Builder, ManagersOnlyForTheKindsOfItemsPresent) {
                              "ItemsByNameGroupManagerSceneObject"})
         expected.push_back(kind);
     EXPECT_EQ(kinds_after_build("<key object_type=\"item_by_name\"/><shape object_type=\"item_by_contour\"/>"), expected);
+}
+
+class CreationInDesignMode : public Creation {
+protected:
+    void SetUp() override {
+        Creation::SetUp();
+        set_design_mode(true);
+        orvex::popcap::set_language_code("en");
+    }
+    void TearDown() override {
+        orvex::popcap::detail::reset_language_code();
+        set_design_mode(false);
+        Creation::TearDown();
+    }
+    static void set_design_mode(bool on) {
+        namespace cv = orvex::popcap::config_values;
+        orvex::popcap::app_config().set(cv::debug_design_mode.path(), on);
+        cv::debug_design_mode.load();
+    }
+    static std::string level_value(const std::string& object, const char* key) {
+        orvex::popcap::PopCapPropertyHolder holder(bv::scene_object_path("hall", "", object), "hall");
+        const auto* p = holder.properties() ? holder.properties()->own_property(key) : nullptr;
+        return p ? p->value() : "<none>";
+    }
+};
+
+TEST_F(CreationInDesignMode, PiecesAndTheLanguageFileFollowTheItems) {
+    write_file("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<root><object_names><hall cu=\"Cup\" gone=\"Gone\" v1=\"Piece\"/></object_names></root>\n");
+    bv::SceneObjectList out;
+    bv::create_scene_objects("hall", *resources_, out);
+    // Pieces of a group are never enabled on their own; a group of one is
+    // no group.
+    EXPECT_EQ(level_value("v1", "group"), "never_enabled");
+    EXPECT_EQ(level_value("v2", "group"), "never_enabled");
+    EXPECT_EQ(level_value("cu", "multi_object_name"), "");
+
+    orvex::popcap::xml::Document names;
+    ASSERT_TRUE(names.load("xml_en/en.xml"));
+    const auto hall = names.find_node("root/object_names/hall");
+    ASSERT_TRUE(hall);
+    std::map<std::string, std::string> listed;
+    for (const auto& attribute : hall->attributes)
+        listed[attribute.name] = orvex::popcap::xml::to_utf8(attribute.value);
+    // Existing names stay, new items are added under their own name, names
+    // of pieces and of items that left go.
+    EXPECT_EQ(listed, (std::map<std::string, std::string>{{"cu", "Cup"}, {"vase", "vase"}}));
 }
 
 } // namespace

@@ -9,13 +9,21 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ScreenCapture.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/log.h>
+
+#include <set>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/Skin.h>
+#include <orvex/popcap/paths/Language.h>
+#include <orvex/popcap/xml/Document.h>
+#include <orvex/popcap/xml/XmlText.h>
 #include <orvex/popcap_game/GameFolders.h>
 #include <orvex/popcap_game/LayerPositions.h>
 #include <orvex/popcap_game/NamedProperties.h>
+#include <orvex/properties/PropertyView.h>
 #include <orvex/properties/ValueText.h>
 
 
@@ -90,6 +98,14 @@ void create_scene_object(const std::vector<std::string>& names, const std::strin
 
         const std::string path = scene_object_path(scene_name, folder, name);
         Holder holder(path, scene_name);
+        if (design_mode())
+            register_value_selecter(path, "object_type",
+                                    properties::make_strings_selecter(
+                                        "image; material; text; circles; object_in_hand; button; container; "
+                                        "item_by_name; item_by_type; item_by_contour; phantom_owner; ultra_violet; "
+                                        "darkness; inventory_item; global_inventory_item; dynamic; camera; "
+                                        "cat_stage; grasscutter; print_password_holder; find_differencies",
+                                        false, false, false));
         std::string type = "image";
         layer.get_param("object_type", type);
         type = holder.property("object_type", type);
@@ -213,6 +229,51 @@ void create_scene_objects(const std::string& scene_name, SceneResourcesObject& r
             set_text(h, "multi_object_name", "");
         }
     }
+    if (design_mode()) read_object_names(scene_name, out);
+}
+
+void read_object_names(const std::string& scene_name, const SceneObjectList& objects) {
+    const std::string& code = popcap::language_code();
+    const std::string path = "xml_" + code + "/" + code + ".xml";
+    popcap::xml::Document document;
+    if (!document.load(path)) return;
+
+    // Pieces of multi-piece items are not listed on their own.
+    std::set<const ItemByNameSceneObject*> pieces;
+    for (const auto& object : objects)
+        if (const auto* multi = dynamic_cast<const MultiItemByNameSceneObject*>(object.get()))
+            for (const auto& piece : multi->pieces())
+                if (const auto held = piece.lock()) pieces.insert(held.get());
+    std::map<std::string, std::set<std::string>> names_by_folder;
+    for (const auto& object : objects)
+        if (const auto* item = dynamic_cast<const ItemByNameSceneObject*>(object.get()); item && !pieces.count(item))
+            names_by_folder[item->objects_folder()].insert(item->name());
+
+    popcap::Skin* texts = popcap::skin();
+    bool changed = false;
+    for (const auto& [folder, names] : names_by_folder) {
+        const std::string node_path = "root/object_names/" + scene_name + (folder.empty() ? "" : "/" + folder);
+        popcap::xml::NodePtr node = document.find_node(node_path);
+        if (!node) node = document.add_node(node_path);
+        if (!node) continue;
+        for (const std::string& name : names) {
+            if (node->attribute(name)) continue;
+            if (texts) texts->set_text(object_name_key(scene_name, folder, name), popcap::xml::to_wide(name.c_str()));
+            popcap::xml::set_node_attribute(node, name, name);
+            changed = true;
+        }
+        for (auto it = node->attributes.begin(); it != node->attributes.end();) {
+            if (names.count(it->name)) {
+                ++it;
+                continue;
+            }
+            if (texts) texts->remove_text(object_name_key(scene_name, folder, it->name));
+            it = node->attributes.erase(it);
+            changed = true;
+        }
+    }
+    if (changed && !document.save(path))
+        ORVEX_LOG(creation_channel()) << path << ": the scene's object names could not be saved" << std::endl;
 }
 
 } // namespace orvex::brisvale
