@@ -12,13 +12,6 @@ using namespace interface_test;
 
 namespace {
 
-std::string saved_bytes(const orvex::io::Object& object) {
-    std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-    orvex::io::OStream os(&buf);
-    object.write(os);
-    return buf.str();
-}
-
 class Info : public AppFixture {
 protected:
     void SetUp() override {

@@ -19,6 +19,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <sstream>
+
 namespace interface_test {
 
 using namespace game_test;
@@ -32,6 +34,14 @@ inline void write_picture(const std::string& name, int width, int height, std::u
     fs::create_directories(path.parent_path());
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(width) * height, colour);
     ImageLib::WritePNGImage(path.string(), bits.data(), width, height, width * 4);
+}
+
+// The object's record.
+inline std::string saved_bytes(const orvex::io::Object& object) {
+    std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    orvex::io::OStream os(&buf);
+    object.write(os);
+    return buf.str();
 }
 
 inline void set_config(orvex::popcap::ConfigValueReadOnly<bool>& value, bool on) {

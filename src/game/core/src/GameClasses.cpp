@@ -13,6 +13,7 @@
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
+#include "orvex/brisvale/DialogGlue.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InfoGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -37,6 +38,9 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::GlobalInventoryItemGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::HintGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DiaryGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InfoGameObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::DialogResources);
+ORVEX_REGISTER_CLASS(orvex::brisvale::DialogPageSceneActionDispatcher);
+ORVEX_REGISTER_CLASS(orvex::brisvale::DialogPageInventoryItemActionDispatcher);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemTaskGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SceneExitsShineGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ZoomedContentFactory);
@@ -86,6 +90,8 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::TasksGameObject",        "class orvex::brisvale::InventoryGameObject",
         "class orvex::brisvale::InventoryItemGameObject", "class orvex::brisvale::GlobalInventoryItemGameObject",
         "class orvex::brisvale::HintGameObject",         "class orvex::brisvale::InfoGameObject",
+        "class orvex::brisvale::DialogResources",        "class orvex::brisvale::DialogPageSceneActionDispatcher",
+        "class orvex::brisvale::DialogPageInventoryItemActionDispatcher",
         "class orvex::brisvale::DiaryGameObject",        "class orvex::brisvale::InventoryItemTaskGameObject",
         "class orvex::brisvale::SceneExitsShineGameObject", "class orvex::brisvale::ZoomedContentFactory",
         "class orvex::brisvale::ScriptSceneObject",      "class orvex::brisvale::LuaScriptSceneObject",

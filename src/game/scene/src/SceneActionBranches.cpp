@@ -5,6 +5,8 @@
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/DialogGlue.h"
+#include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/MiniGameSceneObjects.h"
 #include "orvex/brisvale/ScenarioNames.h"
@@ -12,6 +14,8 @@
 #include "orvex/brisvale/ScriptSceneObject.h"
 
 #include <orvex/popcap_game/GameResources.h>
+
+#include <boost/make_shared.hpp>
 
 namespace orvex::brisvale::scene_actions {
 
@@ -36,12 +40,24 @@ std::string dialog_path(const std::string& folder, const std::string& name) {
     return scene_dialogs_path(folder) + "/" + name;
 }
 
-// The game's dialog resources and page dispatchers are not built yet: the
-// dialogs go without them (the manager accepts that).
-boost::shared_ptr<gui::DialogResources> dialog_resources(const BrisvaleScene&) { return {}; }
-boost::shared_ptr<gui::DialogPageActionDispatcher> page_dispatcher(const BrisvaleScene&) { return {}; }
-boost::shared_ptr<gui::DialogPageActionDispatcher> item_dispatcher(const BrisvaleScene&, const std::string&) {
+// The scene as its game holds it; empty outside a game.
+boost::shared_ptr<BrisvaleScene> shared_scene(const BrisvaleScene& scene) {
+    const auto* game = dynamic_cast<const BrisvaleGame*>(scene.game());
+    if (!game) return {};
+    if (game->current_scene().get() == &scene) return boost::dynamic_pointer_cast<BrisvaleScene>(game->current_scene());
+    for (const auto& [name, entry] : game->scene_cache())
+        if (entry.scene.get() == &scene) return boost::dynamic_pointer_cast<BrisvaleScene>(entry.scene);
     return {};
+}
+
+boost::shared_ptr<gui::DialogResources> dialog_resources(const BrisvaleScene& scene) {
+    return boost::make_shared<DialogResources>(scene.scene_resources());
+}
+boost::shared_ptr<gui::DialogPageActionDispatcher> page_dispatcher(const BrisvaleScene& scene) {
+    return boost::make_shared<DialogPageSceneActionDispatcher>(shared_scene(scene));
+}
+boost::shared_ptr<gui::DialogPageActionDispatcher> item_dispatcher(const BrisvaleScene& scene, const std::string& item) {
+    return boost::make_shared<DialogPageInventoryItemActionDispatcher>(shared_scene(scene), item);
 }
 
 } // namespace
