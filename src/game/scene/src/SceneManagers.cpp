@@ -1,6 +1,5 @@
 // The scene's member managers for fades, drops, skipable blocks, sub-scenes,
 // close-ups and the script wrapper's state.
-#include "orvex/brisvale/LuaSceneWrapper.h"
 #include "orvex/brisvale/SkipableBlocksManager.h"
 #include "orvex/brisvale/SubScenesManager.h"
 
@@ -215,15 +214,6 @@ void SubScenesManager::read(io::IStream& is) {
             true, 9);
         if (!is.fail()) groups_[name] = std::move(entries);
     }
-}
-
-// ---- Script wrapper -------------------------------------------------------------------------
-
-void write_script_wrapper_state(io::OStream& os, const LuaSceneWrapper& /*wrapper*/) { io::write_version(os, 0); }
-
-void read_script_wrapper_state(io::IStream& is, LuaSceneWrapper& /*wrapper*/) {
-    std::uint32_t version = 0;
-    io::read_value(is, version);
 }
 
 } // namespace orvex::brisvale

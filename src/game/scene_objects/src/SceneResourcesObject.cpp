@@ -157,6 +157,11 @@ int SceneResourcesObject::sound_id(const std::string& name) {
     return sound ? sound->id() : -1;
 }
 
+std::int32_t SceneResourcesObject::song_id(const std::string& name) {
+    std::lock_guard guard(lock_);
+    return loader_ ? loader_->get_music(name) : -1;
+}
+
 bool SceneResourcesObject::resource_path(const std::string& name, std::string& path) const {
     popcap_game::ResourceInfo info;
     if (!find_info(name, info)) return false;

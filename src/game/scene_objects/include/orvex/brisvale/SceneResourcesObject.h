@@ -77,6 +77,8 @@ public:
     // The framework sound id, -1 without one.
     int sound_id(const std::string& name);
     popcap_game::SoundPtr sound_handle(const std::string& name);
+    // The framework song id of a music resource, loading it first; -1 without one.
+    std::int32_t song_id(const std::string& name);
     // The file path of the resource; false for an unknown name.
     bool resource_path(const std::string& name, std::string& path) const;
     bool find_info(const std::string& name, popcap_game::ResourceInfo& info) const;
