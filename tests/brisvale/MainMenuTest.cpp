@@ -6,6 +6,11 @@
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
+#include "orvex/brisvale/NewPlayerScreen.h"
+#include "orvex/popcap/Animation3dButton.h"
+#include "orvex/popcap/EditBox.h"
+#include "orvex/popcap/StaticText.h"
+#include "orvex/popcap_game/GameResources.h"
 #include "orvex/popcap/ConfigValues.h"
 #include "orvex/popcap/DefaultLogoScreen.h"
 #include "orvex/popcap/LanguageText.h"
@@ -22,6 +27,8 @@
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
+
+#include <boost/make_shared.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,11 +77,10 @@ int run_until_shown(BrisvaleApp& app, orvex::popcap::ScreenSystem& screens, cons
     return frames;
 }
 
-constexpr std::uint32_t menu_blue = 0x2075B6u; // the base's background (32, 117, 182)
+constexpr std::uint32_t menu_blue = 0x1C3458u; // the demo's menu background (28, 52, 88)
 
-TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
+TEST(MainMenu, WithoutASkinItStillShowsAndItsExitButtonEndsTheMenu) {
     BrisvaleApp app;
-    app.mTitle = L"Brisvale";
     std::unique_ptr<orvex::popcap::ScreenSystem> screens(app.make_screen_system());
     auto* system = dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens.get());
     ASSERT_NE(system, nullptr);
@@ -85,27 +91,16 @@ TEST(MainMenu, ShowsTheTitleOnItsBackgroundAndEscapeLeavesIt) {
     EXPECT_TRUE(screens->is_empty()); // the push waits for the next calculate
     run_until_shown(app, *screens, *menu);
     ASSERT_TRUE(menu->menu_shown());
-    ASSERT_EQ(screens->top(), menu);
     EXPECT_TRUE(menu->menu_built());
-    EXPECT_TRUE(menu->intro_end_reported());
     EXPECT_TRUE(menu->content().is_visible());
     ASSERT_NE(menu->widget(), nullptr);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(menu->widget()));
-
-    Sexy::MemoryImage image(app.mWidth, app.mHeight);
-    Sexy::Graphics g(&image);
-    app.mWidgetManager->DrawWidgetsTo(&g);
-    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue);
-    int title_pixels = 0;
-    for (int y = app.mHeight / 2 - 40; y < app.mHeight / 2 + 10; ++y)
-        for (int x = 0; x < app.mWidth; ++x)
-            if ((pixel(image, x, y) & 0xFFFFFF) != menu_blue) ++title_pixels;
-    EXPECT_GT(title_pixels, 100);
-
-    app.mWidgetManager->KeyDown(Sexy::KEYCODE_RETURN);
-    screens->calculate();
-    EXPECT_FALSE(screens->is_empty());
-    app.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
+    ASSERT_NE(menu->button(MainMenuScreen::exit_button).button, nullptr);
+    while (screens->top() != menu && !screens->is_empty()) {
+        screens->pop_top(); // the player screens it opened
+        screens->calculate();
+    }
+    menu->button(MainMenuScreen::exit_button).button->on_click();
     screens->calculate();
     EXPECT_TRUE(screens->is_empty());
     EXPECT_FALSE(app.mWidgetManager->HasWidget(menu->widget()));
@@ -120,11 +115,18 @@ public:
         if (!::mkdtemp(pattern)) return;
         scratch_ = pattern;
         std::filesystem::copy(BRISVALE_DEMO_DIR, scratch_, std::filesystem::copy_options::recursive);
+        // The fonts and animations the build makes from the demo's sources.
+        std::filesystem::copy(BRISVALE_DEMO_MADE_DIR, scratch_ / "data",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         std::filesystem::current_path(scratch_);
         // The property managers over the demo's documents, as the start-up makes them.
         selecter_ = demo_skin::open(app);
         screens_.reset(app.make_screen_system());
         auto* system = dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(screens_.get());
+        resources_ = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources_->scan_folders();
+        system->session()->set_resources(resources_);
         menu_ = std::make_shared<MainMenuScreen>(system, &app);
         if (logos) menu_->set_intro("");
         screens_->push(menu_);
@@ -136,6 +138,8 @@ public:
         first_top_.reset();
         if (screens_) screens_->clear();
         menu_.reset();
+        screens_.reset();
+        resources_.reset();
         demo_skin::close();
         selecter_.reset();
         std::filesystem::current_path(previous_);
@@ -152,52 +156,55 @@ private:
     std::filesystem::path previous_;
     std::filesystem::path scratch_;
     std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter_;
+    boost::shared_ptr<orvex::popcap_game::GameResources> resources_;
     std::unique_ptr<orvex::popcap::ScreenSystem> screens_;
     std::shared_ptr<MainMenuScreen> menu_;
     std::shared_ptr<orvex::screens::Screen> first_top_;
     int frames_ = 0;
 };
 
-TEST(MainMenu, ShowsItsStyledQuitButtonOverTheDemoSkin) {
-    namespace popcap = orvex::popcap;
+TEST(MainMenu, OverTheDemoAFirstPlayerTypesANameAndTheMenuShowsItsButtons) {
     BrisvaleApp app;
+    app.mProductVersion = "1.000";
     DemoMenu demo(app);
     ASSERT_NE(demo.menu(), nullptr);
     const std::shared_ptr<MainMenuScreen>& menu = demo.menu();
     ASSERT_TRUE(menu->menu_shown());
-    EXPECT_EQ(demo.screens()->top(), menu);
-    EXPECT_TRUE(app.mResourceManager->is_group_loaded(MainMenuScreen::skin_path_name));
     EXPECT_EQ(menu->control()->dimensions(), orvex::math::Dimensions2<int>(1024, 768));
+    demo.screens()->calculate();
+    // No profile yet: the new-player screen, which cannot be left without a name.
+    auto new_player = std::dynamic_pointer_cast<orvex::brisvale::NewPlayerScreen>(demo.screens()->top());
+    ASSERT_NE(new_player, nullptr);
+    EXPECT_EQ(new_player->dimensions(), orvex::math::Dimensions2<int>(560, 300)) << "its background's size";
+    ASSERT_NE(new_player->edit_box().GetFont(), nullptr) << "the demo's font";
+    new_player->edit_box().set_text(L"Wren");
+    demo.screens()->calculate();
+    ASSERT_TRUE(new_player->ok_button().is_enabled());
+    new_player->ok_button().on_click();
+    demo.screens()->calculate();
+    EXPECT_EQ(demo.screens()->top(), menu);
+
+    // The buttons take their pictures' sizes; the start button plays its animation.
+    for (auto index : {MainMenuScreen::high_scores_button, MainMenuScreen::options_button, MainMenuScreen::exit_button})
+        EXPECT_EQ(menu->button(index).button->dimensions(), orvex::math::Dimensions2<int>(240, 50));
+    auto* start = dynamic_cast<orvex::popcap::Animation3dButton*>(menu->button(MainMenuScreen::start_button).button.get());
+    ASSERT_NE(start, nullptr);
+    EXPECT_NE(start->animation(0), nullptr);
+    EXPECT_TRUE(start->resets_time_on_state_change());
+    ASSERT_NE(menu->version(), nullptr);
+    EXPECT_NE(menu->version()->font(), nullptr);
+    EXPECT_EQ(menu->version()->text(), L"Version 1.000");
+    ASSERT_NE(menu->copyright(), nullptr);
+    EXPECT_NE(menu->copyright()->font(), nullptr) << "data/fonts/maenan_7w.txt";
+    EXPECT_TRUE(menu->logoff_button()->is_visible());
+    EXPECT_EQ(menu->logoff_button()->label(), L"Not Wren? Change player");
+    EXPECT_TRUE(menu->has_preload_thread());
+
     Sexy::MemoryImage image(app.mWidth, app.mHeight);
     Sexy::Graphics g(&image);
     app.mWidgetManager->DrawWidgetsTo(&g);
-    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue);
-    // The "quit" button: styled by the menu button style, labelled by the
-    // language texts, centred in its frame, drawn, and a click ends the menu.
-    orvex::popcap_game::gui::StringPushButtonProp* quit = menu->quit_button();
-    ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->style_holder()->property("normal_font", ""), "root/gui/button_styles/menu/font");
-    EXPECT_EQ(quit->label(), L"Quit");
-    ASSERT_NE(quit->font(), nullptr);
-    EXPECT_EQ(quit->font(), app.mResourceManager->peek_font("root/gui/button_styles/menu/font"));
-    EXPECT_EQ(quit->normal_color(), Sexy::Color(240, 232, 210, 255));
-    EXPECT_EQ(quit->active_color(), Sexy::Color(255, 214, 120, 255));
-    const orvex::math::Dimensions2<int> size = quit->dimensions();
-    EXPECT_EQ(size.width, quit->font()->StringWidth(L"Quit"));
-    const orvex::math::Point2<int> at{440 + (144 - size.width) / 2, 530 + (40 - size.height) / 2};
-    EXPECT_EQ(quit->position(), at);
-    int label_pixels = 0;
-    for (int y = at.y; y < at.y + size.height; ++y)
-        for (int x = at.x; x < at.x + size.width; ++x)
-            if ((pixel(image, x, y) & 0xFFFFFF) == 0xF0E8D2u) ++label_pixels;
-    EXPECT_GT(label_pixels, 20);
-    const int cx = at.x + size.width / 2, cy = at.y + size.height / 2;
-    app.mWidgetManager->MouseMove(cx, cy);
-    EXPECT_TRUE(quit->is_hovered());
-    app.mWidgetManager->MouseDown(cx, cy, 1);
-    app.mWidgetManager->MouseUp(cx, cy, 1);
-    demo.screens()->calculate();
-    EXPECT_TRUE(demo.screens()->is_empty());
+    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue) << "the demo's background picture";
+    EXPECT_NE(pixel(image, 392 + 5, 410 + 25) & 0xFFFFFF, menu_blue) << "the high-scores button";
 }
 
 TEST(MainMenu, AskedForTheIntroItPushesTheLogoScreenBeforeTheMenu) {
@@ -209,8 +216,9 @@ TEST(MainMenu, AskedForTheIntroItPushesTheLogoScreenBeforeTheMenu) {
     EXPECT_NE(std::dynamic_pointer_cast<orvex::popcap::DefaultLogoScreen>(demo.first_top()), nullptr)
         << "the logo screen is pushed over the menu";
     ASSERT_TRUE(demo.menu()->menu_shown());
-    EXPECT_EQ(demo.screens()->top(), demo.menu()) << "the logo screen has gone";
-    EXPECT_NE(demo.menu()->quit_button(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<orvex::popcap::DefaultLogoScreen>(demo.screens()->top()), nullptr)
+        << "the logo screen has gone";
+    EXPECT_NE(demo.menu()->button(MainMenuScreen::start_button).button, nullptr);
 }
 
 // The same menu drawn through the 3D interface into a render target.
@@ -247,7 +255,7 @@ TEST(MainMenu, DrawsTheSameThroughThe3DInterface) {
     const std::uint32_t* b = hard.GetBits();
     int differing = 0;
     for (int i = 0; i < app.mWidth * app.mHeight; ++i) differing += differs(a[i], b[i]);
-    EXPECT_FALSE(differs(b[5 * app.mWidth + 5], menu_blue));
+    EXPECT_FALSE(differs(b[5 * app.mWidth + 5], a[5 * app.mWidth + 5]));
     EXPECT_LT(differing, app.mWidth * app.mHeight / 1000) << "pixels that differ by more than 8";
 }
 

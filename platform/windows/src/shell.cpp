@@ -113,8 +113,12 @@ UrlOpener set_url_opener(UrlOpener opener) {
 }
 
 std::string read_url_file(const std::string& path) {
-    std::ifstream in(resolve_path_case(path), std::ios::binary);
+    std::ifstream in(resolve_path_case(path), std::ios::binary | std::ios::ate);
     if (!in) return {};
+    // A shortcut is a few lines; anything larger is not one.
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > max_url_file_size) return {};
+    in.seekg(0);
     std::string line;
     std::string section;
     bool any_section = false;
@@ -137,12 +141,19 @@ std::string read_url_file(const std::string& path) {
 }
 
 bool is_web_url(const std::string& url) {
+    if (url.size() > max_url_size) return false;
     std::string l = lower(url);
     std::size_t prefix = l.compare(0, 7, "http://") == 0 ? 7 : l.compare(0, 8, "https://") == 0 ? 8 : 0;
     if (!prefix || url.size() == prefix) return false;
+    // Printable ASCII only, without quotes or backslashes.
     for (unsigned char c : url)
-        if (c < 0x21 || c == 0x7F) return false;
-    return url[prefix] != '/';
+        if (c < 0x21 || c > 0x7E || c == '"' || c == '\'' || c == '\\') return false;
+    // A host: something before the path, query or fragment, not only a port or user part.
+    const std::size_t end = url.find_first_of("/?#", prefix);
+    const std::string authority = url.substr(prefix, end == std::string::npos ? std::string::npos : end - prefix);
+    const std::size_t at = authority.rfind('@');
+    const std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    return !host.empty() && host[0] != ':';
 }
 
 } // namespace win

@@ -142,6 +142,33 @@ TEST(WinShell, UrlFileLines) {
     EXPECT_EQ(win::read_url_file(t.write("c.url", "[Other]\nURL=http://wrong/\n")), "");
 }
 
+TEST(WinShell, OnlyPlainWebAddressesOfSmallShortcutsOpen) {
+    TempFolder t;
+    ShellScript script;
+    const std::string good = t.write("website.url", "[InternetShortcut]\nURL=https://example.org/x\n");
+    EXPECT_EQ(code_of(ShellExecuteA(nullptr, "open", good.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 42);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"https://example.org/x"});
+    script.agree = false;
+    EXPECT_EQ(code_of(ShellExecuteA(nullptr, "open", good.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(script.opened.size(), 1u);
+    script.agree = true;
+    for (const std::string& url : std::vector<std::string>{"https://", "https://:80/x", "https://\"quoted\"/", "https://a.org/\\b",
+                                  "https://a.org/'x'", "https://caf\xC3\xA9.org/", "https://a.org/\x7F",
+                                  "https://a.org/" + std::string(2049 - 14, 'x')}) {
+        EXPECT_FALSE(win::is_web_url(url)) << url;
+        const std::string link = t.write("bad.url", "[InternetShortcut]\nURL=" + url + "\n");
+        ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    EXPECT_TRUE(win::is_web_url("https://a.org/" + std::string(2048 - 14, 'x')));
+    EXPECT_TRUE(win::is_web_url("http://user@a.org:8080/p?q#f"));
+    const std::string big = t.write("big.url", "[InternetShortcut]\nURL=https://example.org/x\n" +
+                                                   std::string(1 << 20, ';'));
+    EXPECT_EQ(win::read_url_file(big), "") << "a 1 MB file is no shortcut";
+    EXPECT_EQ(code_of(ShellExecuteA(nullptr, "open", big.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), SE_ERR_FNF);
+    EXPECT_EQ(script.opened.size(), 1u);
+}
+
 TEST(WinShell, AppDataIsTheXdgDataHome) {
     std::string saved_xdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
     setenv("XDG_DATA_HOME", "/srv/data/", 1);

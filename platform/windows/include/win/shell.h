@@ -31,10 +31,14 @@ OpenUrlQuestion message_box_url_question(const std::string& caption, const std::
 using UrlOpener = std::function<bool(const std::string& url)>;
 UrlOpener set_url_opener(UrlOpener opener);
 
+inline constexpr long max_url_file_size = 4096;
+inline constexpr std::size_t max_url_size = 2048;
 // The address of an Internet shortcut file's "URL=" line ([InternetShortcut]
-// section or anywhere when the file has no sections); empty when none.
+// section or anywhere when the file has no sections); empty when none or
+// when the file is larger than max_url_file_size.
 std::string read_url_file(const std::string& path);
-// True for an absolute "http://" or "https://" address without control characters.
+// True for an absolute "http://" or "https://" address with a host, of at
+// most max_url_size bytes of printable ASCII without quotes or backslashes.
 bool is_web_url(const std::string& url);
 
 } // namespace win

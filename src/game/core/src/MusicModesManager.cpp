@@ -20,6 +20,8 @@ void MusicBackEnd::play(int song) { popcap::play_music(song, 0, true); }
 bool MusicBackEnd::is_playing(int song) { return popcap::is_music_playing(song); }
 void MusicBackEnd::fade_out(int song, double speed) { popcap::fade_out_music(song, true, speed); }
 void MusicBackEnd::unload(int song) { popcap::unload_music(song); }
+void MusicBackEnd::stop(int song) { popcap::stop_music(song); }
+void MusicBackEnd::fade_in(int song, int offset, double speed) { popcap::fade_in_music(song, offset, speed, true); }
 
 std::string music_file_name(const std::string& mode, int number) {
     std::string name = popcap_game::data_folder() + "/musics/" + mode;

@@ -5,6 +5,7 @@
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/GameResourcesLoaders.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/TextSpotProp.h>
 #include <orvex/popcap_game/gui/GameScreenSystem.h>
 #include <orvex/popcap_game/gui/StringPushButtonProp.h>
 #include <orvex/properties/ValueUpdater.h>
@@ -54,6 +55,13 @@ std::unique_ptr<popcap_game::gui::StringPushButtonProp> make_menu_button(popcap:
     button->set_font_loader(menu_font_loader(system));
     button->set_sound(in_game_menu_button_sounds());
     return button;
+}
+
+std::unique_ptr<popcap::TextSpotProp> make_menu_text(popcap::Control* parent, const std::string& node,
+                                                     const std::string& text_key,
+                                                     popcap_game::gui::GameScreenSystem* system) {
+    return std::make_unique<popcap::TextSpotProp>(parent, node, menu_font_loader(system), text_key,
+                                                  popcap::common_property_manager_id, popcap::lang_property_manager_id);
 }
 
 void bind_screen_size_and_background(popcap::PopCapPropertyHolder& holder, popcap::Control& root,

@@ -21,10 +21,7 @@ NewOrContinueGameScreen::NewOrContinueGameScreen(popcap_game::gui::GameScreenSys
     const std::string node(node_path);
     popcap::Control& root = *control();
     holder_ = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::common_property_manager_id);
-    title_ = std::make_unique<popcap::TextSpotProp>(&root, node + "/title", menu_font_loader(system),
-                                                    "root/screens/new_or_continue_game/@title",
-                                                    popcap::common_property_manager_id,
-                                                    popcap::lang_property_manager_id);
+    title_ = make_menu_text(&root, node + "/title", "root/screens/new_or_continue_game/@title", system);
     const auto resources = menu_resources(system);
     create_window_button(new_, node + "/new", "new_game", resources, root);
     create_window_button(continue_, node + "/continue", "continue_game", resources, root);

@@ -30,10 +30,7 @@ NewPlayerScreen::NewPlayerScreen(popcap_game::gui::GameScreenSystem* system, boo
     : system_(system), cancellable_(cancellable) {
     const std::string node(node_path);
     popcap::Control* root = control();
-    title_ = std::make_unique<popcap::TextSpotProp>(root, node + "/title", menu_font_loader(system),
-                                                    "root/screens/new_player/@title",
-                                                    popcap::common_property_manager_id,
-                                                    popcap::lang_property_manager_id);
+    title_ = make_menu_text(root, node + "/title", "root/screens/new_player/@title", system);
     ok_ = make_menu_button(root, node + "/ok", StringPushButtonProp::menu_style, system);
     ok_->set_on_click([this] { accept(); });
     cancel_ = make_menu_button(root, node + "/cancel", StringPushButtonProp::menu_style, system);

@@ -56,10 +56,7 @@ SelectPlayerScreen::SelectPlayerScreen(popcap_game::gui::GameScreenSystem* syste
     : system_(system), fade_(fade) {
     const std::string node(node_path);
     popcap::Control& root = *control();
-    title_ = std::make_unique<popcap::TextSpotProp>(&root, node + "/title", menu_font_loader(system),
-                                                    "root/screens/select_player/@title",
-                                                    popcap::common_property_manager_id,
-                                                    popcap::lang_property_manager_id);
+    title_ = make_menu_text(&root, node + "/title", "root/screens/select_player/@title", system);
     common_ = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::common_property_manager_id);
     lang_ = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::lang_property_manager_id);
     const std::string style = StringPushButtonProp::select_player_style;

@@ -135,7 +135,7 @@ void StaticString::read_skin(const std::string& path) {
     impl_->set_dimensions(dimensions());
     impl_->set_text(look->text(path));
     std::shared_ptr<Sexy::Font> font = impl_->font();
-    read_font(*look, path, [look](const std::string& id) { return look->font(id); }, font);
+    read_font(*look, path, [look](const std::string& id) { return look->find_font(id); }, font);
     impl_->set_font(font);
     impl_->set_color(look->color(path));
 }

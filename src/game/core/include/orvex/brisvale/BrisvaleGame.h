@@ -128,6 +128,7 @@ public:
     // Makes the scenario's scene of that index pending.
     bool start_scene(unsigned index);
     void set_preloaded_scene_resources(boost::shared_ptr<SceneResourcesObject> resources);
+    const boost::shared_ptr<SceneResourcesObject>& preloaded_scene_resources() const { return preloaded_resources_; }
 
     const boost::shared_ptr<BrisvaleGameScenario>& scenario() const { return scenario_; }
     bool is_changing_scene() const { return leave_effect_ || show_effect_; }

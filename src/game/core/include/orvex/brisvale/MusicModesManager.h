@@ -24,6 +24,9 @@ public:
     // With the stop flag, at that speed.
     virtual void fade_out(int song, double speed);
     virtual void unload(int song);
+    virtual void stop(int song);
+    // Without looping, from the offset, at that speed.
+    virtual void fade_in(int song, int offset, double speed);
 };
 
 class MusicModesManager {

@@ -20,6 +20,7 @@ namespace orvex::popcap {
 class Control;
 class FontLoader;
 class PopCapPropertyHolder;
+class TextSpotProp;
 } // namespace orvex::popcap
 
 namespace orvex::popcap_game {
@@ -48,6 +49,12 @@ std::unique_ptr<popcap_game::gui::StringPushButtonProp> make_menu_button(popcap:
                                                                          const std::string& node,
                                                                          const std::string& style,
                                                                          popcap_game::gui::GameScreenSystem* system);
+
+// A text of the screens on the node (rectangle on the common manager, look
+// on the language one), its fonts from the game resources.
+std::unique_ptr<popcap::TextSpotProp> make_menu_text(popcap::Control* parent, const std::string& node,
+                                                     const std::string& text_key,
+                                                     popcap_game::gui::GameScreenSystem* system);
 
 // The screen keys "dimensions" (default 640 x 480, the root's size) and
 // "background" (a picture of the game resources, handed to keep; a picture

@@ -1,0 +1,211 @@
+// The options, the game menu, the high scores and the image fader.
+#include "MenusTestSupport.h"
+
+#include "orvex/brisvale/GameMenuScreen.h"
+#include "orvex/brisvale/HighScoresScreen.h"
+#include "orvex/brisvale/ImageFaderScreen.h"
+#include "orvex/brisvale/OptionsScreen.h"
+
+#include <orvex/popcap/AppValues.h>
+#include <orvex/popcap/ImageCheckButton.h>
+#include <orvex/popcap/Skin.h>
+#include <orvex/popcap/Slidebar.h>
+#include <orvex/popcap/TextSpotProp.h>
+#include <orvex/popcap/resources/Sounds.h>
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
+#include <orvex/popcap_game/logic/Events.h>
+
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
+using namespace menus_test;
+
+namespace {
+
+namespace ev = logic::events;
+
+// Records the screen-mode switches instead of making a window.
+class RecordingOptions : public bv::OptionsScreen {
+public:
+    using OptionsScreen::OptionsScreen;
+    void switch_screen_mode(bool windowed, bool accelerated) override {
+        switches.push_back(std::string(windowed ? "windowed" : "full") + (accelerated ? " 3d" : " 2d"));
+    }
+    std::vector<std::string> switches;
+};
+
+class Options : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        pc::set_option_sfx_volume(40);
+        pc::set_option_music_volume(60);
+        pc::set_option_custom_cursor(false);
+        pc::bind_sound_system({nullptr, nullptr, [this](double v) { sfx = v; }, [this](double v) { music = v; }});
+        app.mIsWindowed = true;
+    }
+    void TearDown() override {
+        pc::bind_sound_system({});
+        MenuFixture::TearDown();
+    }
+    std::shared_ptr<RecordingOptions> open() {
+        auto screen = std::make_shared<RecordingOptions>(&system());
+        screens->push_popup(screen);
+        frame();
+        return screen;
+    }
+    double sfx = -1, music = -1;
+};
+
+TEST_F(Options, OpeningStoresTheWindowAnd3DAndOkWithoutAChangeStoresNothing) {
+    pc::set_option_acceleration_3d(false);
+    pc::set_option_full_screen(true);
+    auto screen = open();
+    EXPECT_TRUE(pc::option_acceleration_3d()) << "opening stores 3D on";
+    EXPECT_FALSE(pc::option_full_screen()) << "the window is windowed";
+    EXPECT_FALSE(screen->box(bv::OptionsScreen::acceleration_3d_box).is_visible());
+    EXPECT_FALSE(screen->label(bv::OptionsScreen::acceleration_3d_text).spot()->is_visible());
+    EXPECT_FALSE(screen->box(bv::OptionsScreen::wide_screen_box).is_visible()) << "its label has no font";
+    EXPECT_FALSE(screen->ok_button()->is_enabled());
+    screen->slider(bv::OptionsScreen::sfx_slider).report_value(0.9); // a live change without the stored value
+    pc::set_sfx_volume(90);
+    sfx = -1;
+    screen->apply();
+    EXPECT_NEAR(sfx, 0.4, 1e-9) << "the volume is set back to the stored one";
+    EXPECT_EQ(pc::option_sfx_volume(), 40u);
+    EXPECT_TRUE(screen->switches.empty());
+    frame();
+    EXPECT_TRUE(screens->is_empty());
+}
+
+TEST_F(Options, MovingASliderActsAtOnceAndCancelPutsTheStoredVolumeBack) {
+    auto screen = open();
+    EXPECT_EQ(screen->slider(bv::OptionsScreen::music_slider).value_percent(), 60);
+    screen->slider(bv::OptionsScreen::music_slider).set_value_percent(25);
+    screen->slider(bv::OptionsScreen::music_slider).report_value(0.25);
+    EXPECT_NEAR(music, 0.25, 1e-9);
+    frame();
+    EXPECT_TRUE(screen->ok_button()->is_enabled());
+    screen->cancel();
+    EXPECT_NEAR(music, 0.6, 1e-9);
+    EXPECT_EQ(pc::option_music_volume(), 60u);
+}
+
+TEST_F(Options, TheWideScreenBoxEnablesOkAndIsNeverStored) {
+    auto screen = open();
+    screen->box(bv::OptionsScreen::wide_screen_box).set_checked(true);
+    frame();
+    EXPECT_TRUE(screen->ok_button()->is_enabled());
+    screen->apply();
+    EXPECT_FALSE(pc::option_full_screen());
+    EXPECT_TRUE(screen->switches.empty()) << "4:3, windowed as stored, 3D on: no switch";
+}
+
+TEST_F(Options, OkSwitchesTheModeUnlessItAlreadyMatches) {
+    struct Row {
+        bool windowed_now;
+        bool full_checked;
+        std::vector<std::string> switches;
+    };
+    for (const Row& row : std::vector<Row>{{true, false, {}}, {true, true, {"full 3d"}}, {false, false, {"windowed 3d"}},
+                                           {false, true, {}}}) {
+        app.mIsWindowed = row.windowed_now;
+        auto screen = open();
+        screen->box(bv::OptionsScreen::full_screen_box).set_checked(row.full_checked);
+        screen->slider(bv::OptionsScreen::sfx_slider).set_value_percent(70); // something changed
+        frame();
+        ASSERT_TRUE(screen->ok_button()->is_enabled());
+        screen->apply();
+        EXPECT_EQ(screen->switches, row.switches) << row.windowed_now << row.full_checked;
+        EXPECT_EQ(pc::option_full_screen(), row.full_checked);
+        EXPECT_EQ(pc::option_sfx_volume(), 70u);
+        screens->clear();
+        pc::set_option_sfx_volume(40);
+    }
+}
+
+TEST_F(Options, TheCustomCursorFollowsItsBoxAndCancelRestoresIt) {
+    auto screen = open();
+    screen->box(bv::OptionsScreen::custom_cursor_box).set_checked(true);
+    screen->box(bv::OptionsScreen::custom_cursor_box).on_click();
+    const bool live = app.mCustomCursorsEnabled;
+    screen->cancel();
+    EXPECT_NE(live, app.mCustomCursorsEnabled);
+    EXPECT_FALSE(app.mCustomCursorsEnabled) << "the stored option";
+}
+
+class GameMenu : public MenuFixture {};
+
+TEST_F(GameMenu, PausesWhileActiveAndEscapeClosesWithoutAChoice) {
+    std::vector<std::string> seen;
+    logic::PacketActionRegistrator listen(&system().session()->action_dispatcher());
+    listen.register_action(ev::pause, [&](const logic::BaseAction&) { seen.push_back("pause"); });
+    listen.register_action(ev::resume, [&](const logic::BaseAction&) { seen.push_back("resume"); });
+    auto menu = std::make_shared<bv::GameMenuScreen>(&system());
+    screens->push_popup(menu);
+    frame();
+    EXPECT_EQ(seen, std::vector<std::string>{"pause"});
+    menu->on_escape();
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_EQ(menu->result(), bv::GameMenuScreen::none);
+
+    using Button = orvex::popcap_game::gui::ButtonWithSpots* (bv::GameMenuScreen::*)() const;
+    for (auto [button, result] : std::vector<std::pair<Button, int>>{{&bv::GameMenuScreen::resume_button, 1},
+                                                                     {&bv::GameMenuScreen::options_button, 2},
+                                                                     {&bv::GameMenuScreen::save_and_exit_button, 3}}) {
+        auto chosen = std::make_shared<bv::GameMenuScreen>(&system());
+        screens->push_popup(chosen);
+        frame();
+        ((*chosen).*button)()->on_click();
+        frame();
+        EXPECT_EQ(chosen->result(), result);
+        EXPECT_TRUE(screens->is_empty());
+    }
+}
+
+TEST(HighScoresTime, HoursMinutesAndSecondsTruncated) {
+    EXPECT_EQ(bv::format_time(3725.9f), L"1:02:05");
+    EXPECT_EQ(bv::format_time(59.99f), L"0:00:59");
+    EXPECT_EQ(bv::format_time(36000.0f), L"10:00:00");
+}
+
+class HighScoresDrawing : public MenuFixture {};
+
+TEST_F(HighScoresDrawing, WithoutAFontOnlyTheBackgroundIsDrawn) {
+    write_png("data/gui/high_scores/background.png", 300, 200, 0xFF204060u);
+    system();
+    session().high_scores().load();
+    bv::HighScoresScreen screen(&system());
+    EXPECT_EQ(screen.dimensions(), (orvex::math::Dimensions2<int>(300, 200)));
+    EXPECT_EQ(get_property("root/gui/high_scores", "line_y_offset", pc::lang_property_manager_id), "20");
+    screen.set_out_of_board_record(std::make_shared<bv::HighScores::Record>(bv::HighScores::Record{L"Ann", 5.0f}));
+    Sexy::MemoryImage image(300, 200);
+    image.Fill(0xFFFFFFFFu);
+    Sexy::Graphics g(&image);
+    screen.on_draw(&g);
+    int other = 0;
+    for (int i = 0; i < 300 * 200; ++i) other += image.GetBits()[i] != 0xFF204060u;
+    EXPECT_EQ(other, 0);
+}
+
+class ImageFader : public MenuFixture {};
+
+TEST_F(ImageFader, TakesThePicturesSizeFadesAndClosesItself) {
+    auto picture = std::make_shared<Sexy::MemoryImage>(300, 120);
+    auto fader = std::make_shared<bv::ImageFaderScreen>(&system(), picture, 0.02f);
+    EXPECT_EQ(fader->dimensions(), (orvex::math::Dimensions2<int>(300, 120)));
+    screens->push_popup(fader);
+    frame();
+    EXPECT_FALSE(screens->is_empty());
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(screens->is_empty());
+
+    auto instant = std::make_shared<bv::ImageFaderScreen>(&system(), picture, 0.0f);
+    screens->push_popup(instant);
+    frame(); // pushed and faded out at its first update
+    frame();
+    EXPECT_TRUE(screens->is_empty()) << "a fade time of 0 closes on the first frame";
+}
+
+} // namespace
