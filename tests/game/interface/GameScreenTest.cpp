@@ -3,7 +3,8 @@
 #include "InterfaceTestSupport.h"
 
 #include "orvex/brisvale/ImageEffectRenderables.h"
-#include "orvex/brisvale/InGameMenus.h"
+#include "orvex/brisvale/GameMenuScreen.h"
+#include "orvex/brisvale/OptionsScreen.h"
 
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <sexy/Graphics.h>

@@ -2,7 +2,8 @@
 // inventory buttons, the background, and the menu renderable.
 #include "InterfaceTestSupport.h"
 
-#include "orvex/brisvale/InGameMenus.h"
+#include "orvex/brisvale/GameMenuScreen.h"
+#include "orvex/brisvale/OptionsScreen.h"
 
 #include <orvex/popcap/BasicButton.h>
 #include <orvex/popcap/Events.h>

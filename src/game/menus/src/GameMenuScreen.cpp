@@ -52,7 +52,7 @@ void GameMenuScreen::on_deactivate() {
     dispatch(false);
 }
 
-void GameMenuScreen::choose(Result result) {
+void GameMenuScreen::choose(std::int32_t result) {
     result_ = result;
     if (screen_system()) screen_system()->pop_top();
 }

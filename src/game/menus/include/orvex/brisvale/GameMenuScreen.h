@@ -8,6 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <memory>
 
 namespace Sexy {
@@ -46,8 +47,8 @@ public:
     popcap::ScreenEffect* show_effect() override;
 
     // Keeps the choice and closes.
-    void choose(Result result);
-    int result() const { return result_; }
+    void choose(std::int32_t result);
+    std::int32_t result() const { return result_; }
     popcap_game::gui::ButtonWithSpots* resume_button() const { return resume_.get(); }
     popcap_game::gui::ButtonWithSpots* options_button() const { return options_.get(); }
     popcap_game::gui::ButtonWithSpots* save_and_exit_button() const { return save_and_exit_.get(); }
@@ -56,7 +57,7 @@ private:
     void dispatch(bool pause);
 
     popcap_game::gui::GameScreenSystem* system_;
-    int result_ = none;
+    std::int32_t result_ = none;
     std::shared_ptr<Sexy::Image> background_;
     std::unique_ptr<popcap::TextSpotProp> title_;
     std::unique_ptr<popcap::TextSpotProp> pause_;
