@@ -4,6 +4,7 @@
 
 #include "sexy/MemoryImage.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,29 @@ TEST_F(ImageResources, MissingImageIsEmptyAndInUse) {
     EXPECT_TRUE(resource->is_in_use());
     EXPECT_EQ(0u, resource->size());
     EXPECT_FALSE(Sexy::load_resource_image("nothing.png"));
+}
+
+TEST_F(ImageResources, TheSizeIsReadOnAnotherThreadWhileTheImageIsRedrawn) {
+    write_png("pic.png", 16, 16, 0xFF0000FF);
+    auto image = Sexy::load_resource_image("pic.png");
+    auto* memory = dynamic_cast<Sexy::MemoryImage*>(image.get());
+    ASSERT_TRUE(memory);
+    const auto resource = grm.find_loaded(resources::ResourceDesc("sexy::image", "pic.png", "").key);
+    const std::uint32_t measured = resource->size();
+    EXPECT_GT(measured, 0u);
+    // The manager's ruler reads sizes while the main thread changes the
+    // image's pixels (as drawing does): the size is the one measured at load.
+    std::atomic<bool> done{false};
+    std::thread ruler([&] {
+        while (!done) EXPECT_EQ(resource->size(), measured);
+    });
+    for (int i = 0; i < 200; ++i) {
+        memory->Create(8 + i % 32, 8);
+        memory->GetBits();
+        memory->PurgeBits();
+    }
+    done = true;
+    ruler.join();
 }
 
 TEST_F(ImageResources, TouchedFileReloadsIntoTheSameImage) {

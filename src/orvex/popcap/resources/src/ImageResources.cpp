@@ -52,12 +52,14 @@ std::shared_ptr<MemoryImage> decode_memory_image(const std::string& path, bool c
 ResourceImage::ResourceImage(const std::string& path, const std::string& data) : Resource(path, data) {
     if (auto view = resolve_image_link(image_link_registry(), path)) {
         image_ = std::move(view);
+        size_ = static_cast<std::uint32_t>(image_->GetMemorySize());
         return;
     }
     auto image = decode_memory_image(path);
     if (!image) return;
     apply_purge(*image);
     image_ = std::move(image);
+    size_ = static_cast<std::uint32_t>(image_->GetMemorySize());
     const auto files = ImageLib::resolve_image_files(path, true);
     color_watcher_.set_path(files.first);
     alpha_watcher_.set_path(files.second);
@@ -65,9 +67,7 @@ ResourceImage::ResourceImage(const std::string& path, const std::string& data) :
     alpha_watcher_.set_callback([this] { reload(); });
 }
 
-std::uint32_t ResourceImage::size() const {
-    return image_ ? static_cast<std::uint32_t>(image_->GetMemorySize()) : 0;
-}
+std::uint32_t ResourceImage::size() const { return size_.load(std::memory_order_relaxed); }
 
 void ResourceImage::check_reload() {
     color_watcher_.poll();
@@ -84,6 +84,7 @@ void ResourceImage::reload() {
     } else {
         memory->Clear();
     }
+    size_ = static_cast<std::uint32_t>(memory->GetMemorySize());
 }
 
 // ---- ResourceFont ---------------------------------------------------------------------
@@ -91,16 +92,18 @@ void ResourceImage::reload() {
 ResourceFont::ResourceFont(const std::string& path, const std::string& data) : Resource(path, data) {
     if (!pak_file_exists(path.c_str())) return;
     font_ = std::make_shared<ImageFont>(path);
+    size_ = static_cast<std::uint32_t>(font_->GetMemorySize());
     watcher_.set_path(path);
     watcher_.set_callback([this] { reload(); });
 }
 
-std::uint32_t ResourceFont::size() const {
-    return font_ ? static_cast<std::uint32_t>(font_->GetMemorySize()) : 0;
-}
+std::uint32_t ResourceFont::size() const { return size_.load(std::memory_order_relaxed); }
 
 void ResourceFont::reload() {
-    if (auto* image_font = dynamic_cast<ImageFont*>(font_.get())) image_font->ReadDescriptor();
+    auto* image_font = dynamic_cast<ImageFont*>(font_.get());
+    if (!image_font) return;
+    image_font->ReadDescriptor();
+    size_ = static_cast<std::uint32_t>(image_font->GetMemorySize());
 }
 
 orvex::resources::ResourcePtr ResourceImageLoader::load(const std::string& path, const std::string& data) {

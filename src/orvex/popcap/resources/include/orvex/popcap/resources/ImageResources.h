@@ -6,6 +6,7 @@
 #include "resources/FileWatcher.h"
 #include "resources/GroupResourceManager.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,10 @@ public:
 
 private:
     std::shared_ptr<Image> image_;
+    // The size measured when the image was made or reloaded: the manager's
+    // ruler thread reads it while the main thread draws the image (textures
+    // made, pixels purged), so it never looks into the image itself.
+    std::atomic<std::uint32_t> size_{0};
     orvex::resources::FileWatcher color_watcher_;
     orvex::resources::FileWatcher alpha_watcher_;
 };
@@ -58,6 +63,8 @@ public:
 
 private:
     std::shared_ptr<Font> font_;
+    // Measured when made or reloaded, as the image resource's.
+    std::atomic<std::uint32_t> size_{0};
     orvex::resources::FileWatcher watcher_;
 };
 
