@@ -1,9 +1,15 @@
 // Demo recording and playback: the bit buffer's records, the demo file and
 // the recorded files and values.
 
+#include <m/error_report.h>
 #include <m/file_system.h>
 #include <m/log.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,15 +30,16 @@ constexpr uint32_t kStreamFlags = 2;                  // with_lengths
 constexpr uint32_t kCountMarker = 0xFFFFFFFE;
 constexpr size_t kMaxDemoFile = size_t(1) << 30;
 
+// The demo file's fields, into a byte sink.
 class ByteWriter {
 public:
+    virtual ~ByteWriter() = default;
     void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) mOut.push_back(uint8_t(v >> (8 * i)));
+        uint8_t b[4];
+        for (int i = 0; i < 4; ++i) b[i] = uint8_t(v >> (8 * i));
+        put(b, 4);
     }
-    void bytes(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        mOut.insert(mOut.end(), p, p + n);
-    }
+    void bytes(const void* data, size_t n) { put(static_cast<const uint8_t*>(data), n); }
     void text(const std::string& s) {
         u32(uint32_t(s.size()));
         bytes(s.data(), s.size());
@@ -41,8 +48,116 @@ public:
         u32(uint32_t(b.size()));
         bytes(b.data(), b.size());
     }
-    std::vector<uint8_t> mOut;
+
+protected:
+    virtual void put(const uint8_t* data, size_t n) = 0;
 };
+
+class MemoryWriter : public ByteWriter {
+public:
+    std::vector<uint8_t> mOut;
+
+protected:
+    void put(const uint8_t* data, size_t n) override { mOut.insert(mOut.end(), data, data + n); }
+};
+
+// write(2) through a buffer of the caller's: allocates nothing, for the
+// crash handler.
+class DescriptorWriter : public ByteWriter {
+public:
+    DescriptorWriter(int fd, char* buffer, size_t capacity) : mFd(fd), mBuffer(buffer), mCapacity(capacity) {}
+    // Writes what is buffered; false when a write failed.
+    bool finish() {
+        flush();
+        return mOk;
+    }
+
+protected:
+    void put(const uint8_t* data, size_t n) override {
+        while (n > 0) {
+            const size_t k = std::min(n, mCapacity - mUsed);
+            std::memcpy(mBuffer + mUsed, data, k);
+            mUsed += k;
+            data += k;
+            n -= k;
+            if (mUsed == mCapacity) flush();
+        }
+    }
+
+private:
+    void flush() {
+        if (mUsed > 0 && mOk) mOk = orvex::write_fully(mFd, mBuffer, mUsed);
+        mUsed = 0;
+    }
+    int mFd;
+    char* mBuffer;
+    size_t mCapacity;
+    size_t mUsed = 0;
+    bool mOk = true;
+};
+
+void write_demo_records(const SexyAppBase& app, ByteWriter& w) {
+    w.bytes(kStreamMagic, 17);
+    w.u32(kStreamFlags);
+    w.u32(kDemoMagic);
+    w.u32(kDemoVersion);
+    w.u32(app.mRandSeed);
+    w.text(app.mProductVersion);
+    w.u32(uint32_t(app.mDemoMarkers.size()));
+    for (auto& m : app.mDemoMarkers) {
+        w.text(m.first);
+        w.u32(uint32_t(m.second));
+    }
+    w.u32(uint32_t(app.mRecordedFiles.size()));
+    for (auto& f : app.mRecordedFiles) {
+        w.text(f.first);
+        w.block(f.second);
+    }
+    w.u32(uint32_t(app.mRecordedValues.size()));
+    for (auto& v : app.mRecordedValues) {
+        w.text(v.first);
+        w.text(v.second);
+    }
+    w.u32(uint32_t(app.mUpdateCount));
+    w.u32(uint32_t(app.mDemoBuffer.ByteCount()));
+    w.bytes(app.mDemoBuffer.Bytes().data(), app.mDemoBuffer.ByteCount());
+}
+
+// The crash handler's demo file, with system calls and static buffers only:
+// the folders made, the previous file kept under its "prev_" name (a hard
+// link), the new one written beside it, synced and renamed over it.
+bool write_demo_file_without_allocating(const SexyAppBase& app) {
+    static char target[4096], temporary[4096 + 8], previous[4096 + 8], buffer[4096];
+    const std::string& name = app.mDemoFileName;
+    if (name.empty() || name.size() >= sizeof target) return false;
+    std::memcpy(target, name.c_str(), name.size() + 1);
+    std::memcpy(temporary, target, name.size());
+    std::memcpy(temporary + name.size(), ".tmp", 5);
+    const char* slash = std::strrchr(target, '/');
+    const size_t folder = slash ? size_t(slash - target) + 1 : 0;
+    std::memcpy(previous, target, folder);
+    std::memcpy(previous + folder, "prev_", 5);
+    std::memcpy(previous + folder + 5, target + folder, name.size() - folder + 1);
+    for (char* c = target + 1; *c; ++c)
+        if (*c == '/') {
+            *c = '\0';
+            ::mkdir(target, 0777);
+            *c = '/';
+        }
+    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    DescriptorWriter w(fd, buffer, sizeof buffer);
+    write_demo_records(app, w);
+    bool ok = w.finish() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) {
+        ::unlink(previous);
+        (void)::link(target, previous);
+        ok = ::rename(temporary, target) == 0;
+    }
+    if (!ok) ::unlink(temporary);
+    return ok;
+}
 
 // Reads bounded by the bytes left: no count or length can ask for more.
 class ByteReader {
@@ -274,12 +389,14 @@ void SexyAppBase::ProcessDemo() {
     }
 }
 
-std::string SexyAppBase::write_crash_demo() {
-    if (!mRecordingDemoBuffer) return {};
+const char* SexyAppBase::write_crash_demo() {
+    if (!mRecordingDemoBuffer) return nullptr;
+    // The closing records go into the room the buffer keeps ahead.
+    mDemoBuffer.SetFixedCapacity(true);
     WriteDemoTimingBlock();
     WriteDemoCommand(DEMO_CRASH_END);
-    write_demo_file();
-    return mDemoFileName;
+    mDemoBuffer.SetFixedCapacity(false);
+    return write_demo_file_without_allocating(*this) ? mDemoFileName.c_str() : nullptr;
 }
 
 std::vector<uint8_t>* SexyAppBase::next_recorded_file(const std::string& prefix) {
@@ -306,31 +423,8 @@ void SexyAppBase::demo_value(const std::string& key, std::string& text) {
 
 bool SexyAppBase::write_demo_file() {
     if (!mRecordingDemoBuffer) return false;
-    ByteWriter w;
-    w.bytes(kStreamMagic, 17);
-    w.u32(kStreamFlags);
-    w.u32(kDemoMagic);
-    w.u32(kDemoVersion);
-    w.u32(mRandSeed);
-    w.text(mProductVersion);
-    w.u32(uint32_t(mDemoMarkers.size()));
-    for (auto& m : mDemoMarkers) {
-        w.text(m.first);
-        w.u32(uint32_t(m.second));
-    }
-    w.u32(uint32_t(mRecordedFiles.size()));
-    for (auto& f : mRecordedFiles) {
-        w.text(f.first);
-        w.block(f.second);
-    }
-    w.u32(uint32_t(mRecordedValues.size()));
-    for (auto& v : mRecordedValues) {
-        w.text(v.first);
-        w.text(v.second);
-    }
-    w.u32(uint32_t(mUpdateCount));
-    w.u32(uint32_t(mDemoBuffer.ByteCount()));
-    w.bytes(mDemoBuffer.Bytes().data(), mDemoBuffer.ByteCount());
+    MemoryWriter w;
+    write_demo_records(*this, w);
 
     // The previous recording is kept under the ".prev" name; a failure to
     // keep it does not stop the new one from being written.

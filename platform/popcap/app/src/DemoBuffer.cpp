@@ -5,7 +5,12 @@ namespace Sexy {
 void DemoBuffer::WriteNumBits(uint32_t value, int bits) {
     for (int i = 0; i < bits; ++i) {
         size_t byte = mWriteBits / 8;
-        if (byte >= mBytes.size()) mBytes.push_back(0);
+        if (byte >= mBytes.size()) {
+            if (!mFixedCapacity && mBytes.capacity() - mBytes.size() <= kRoomAhead)
+                mBytes.reserve(mBytes.capacity() * 2 + 64);
+            if (mBytes.size() == mBytes.capacity()) return;
+            mBytes.push_back(0);
+        }
         if ((value >> i) & 1) mBytes[byte] |= static_cast<uint8_t>(1u << (mWriteBits % 8));
         ++mWriteBits;
     }

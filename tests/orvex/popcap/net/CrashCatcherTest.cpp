@@ -40,8 +40,8 @@ namespace crash = orvex::popcap::crash;
     std::thread([] { throw std::runtime_error("level file broken"); }).join();
 }
 
-// The catcher's filter with the allocation guard raised: without an
-// application (whose demo recording is closed last) nothing allocates.
+// The catcher's filter with the allocation guard raised: nothing allocates,
+// the end of a running demo recording included.
 void catch_without_allocating(const orvex::CrashInfo* info) {
     orvex::test::forbid_allocation();
     crash::crash_exception_filter(info);
@@ -111,8 +111,10 @@ TEST(CrashCatcher, CrashClosesTheRecordingAndReportsTheDescription) {
             app.mProdName = "Brisvale";
             app.UseDemo(Sexy::DEMO_RECORDING, "crash.dmo", "1.000");
             app.UpdateCrashDescription();
+            app.mUpdateCount = 3; // a timing block is due
             crash::set_write_minidump(false);
             crash::install_crash_filter();
+            orvex::install_exception_filter(&catch_without_allocating);
             write_through_null();
             std::_Exit(4);
         },

@@ -156,7 +156,7 @@ TEST(AppBaseTest, CrashEndOfARecordingEndsItsPlayback) {
         app.mFakeClock.Advance(30);
         app.RunProcessSteps(2);
         ASSERT_EQ(app.mUpdateCount, 1);
-        EXPECT_EQ(app.write_crash_demo(), file.string());
+        EXPECT_STREQ(app.write_crash_demo(), file.string().c_str());
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(app.ReadBufferFromFile(file.string(), bytes)) << "the crash report attaches the demo";
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "orvex::io::Stream");

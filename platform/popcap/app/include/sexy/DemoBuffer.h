@@ -9,6 +9,7 @@ namespace Sexy {
 
 class DemoBuffer {
 public:
+    DemoBuffer() { mBytes.reserve(4 * kRoomAhead); }
     void Clear() { mBytes.clear(); mWriteBits = 0; mReadBits = 0; }
     void WriteNumBits(uint32_t value, int bits);
     void WriteBoolean(bool value) { WriteNumBits(value ? 1 : 0, 1); }
@@ -22,11 +23,17 @@ public:
     // Takes bytes as a buffer of whole bytes, positioned at its start.
     void SetBytes(std::vector<uint8_t> bytes);
     void SeekFront() { mReadBits = 0; }
+    // With a fixed capacity the buffer never allocates: bits that find no
+    // room are dropped. The room kept ahead holds a crash handler's closing
+    // records (a timing block and a command).
+    void SetFixedCapacity(bool fixed) { mFixedCapacity = fixed; }
+    static constexpr size_t kRoomAhead = 16;
 
 private:
     std::vector<uint8_t> mBytes;
     size_t mWriteBits = 0;
     size_t mReadBits = 0;
+    bool mFixedCapacity = false;
 };
 
 // Demo record commands after the timing block.

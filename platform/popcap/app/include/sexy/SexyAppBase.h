@@ -157,8 +157,9 @@ public:
     void ProcessDemo();
     void AddDemoMarker(const std::string& name);
     // The crash catcher's end of a recording: the crash-end record (31), then
-    // the demo file. Returns the file's name, empty when not recording.
-    std::string write_crash_demo();
+    // the demo file, allocating nothing (a fatal-signal handler calls it).
+    // Returns the file's name, null when not recording or not written.
+    const char* write_crash_demo();
     bool IsRecording() const { return mRecordingDemoBuffer; }
     bool IsPlaying() const { return mPlayingDemoBuffer; }
     // Parses -record, -play and -demofile=<name>.

@@ -248,12 +248,10 @@ void crash_handler(const CrashInfo* info) {
     const bool dumped = write_dump.load() && write_crash_minidump(info);
     const char* named_dump = prepared_minidump_file_name();
     if (dumped && *named_dump) append_pending("dump=", named_dump);
-    // Last, as it allocates: the running demo recording is closed and named.
+    // Last: the running demo recording is closed and named.
     if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
-        if (app->IsRecording()) {
-            const std::string demo = app->write_crash_demo();
-            if (!demo.empty()) append_pending("demo=", demo.c_str());
-        }
+        if (app->IsRecording())
+            if (const char* demo = app->write_crash_demo()) append_pending("demo=", demo);
         app->mRecordingDemoBuffer = false;
         app->mPlayingDemoBuffer = false;
     }
