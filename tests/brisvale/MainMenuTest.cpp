@@ -7,6 +7,12 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/brisvale/NewPlayerScreen.h"
+#include "orvex/brisvale/BrisvaleGame.h"
+#include "orvex/brisvale/BrisvaleGameScreen.h"
+#include "orvex/brisvale/BrisvaleGameSession.h"
+#include "orvex/brisvale/GameClasses.h"
+#include "orvex/brisvale/GameMenuScreen.h"
+#include "orvex/brisvale/NewOrContinueGameScreen.h"
 #include "orvex/popcap/Animation3dButton.h"
 #include "orvex/popcap/EditBox.h"
 #include "orvex/popcap/StaticText.h"
@@ -205,6 +211,66 @@ TEST(MainMenu, OverTheDemoAFirstPlayerTypesANameAndTheMenuShowsItsButtons) {
     app.mWidgetManager->DrawWidgetsTo(&g);
     EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue) << "the demo's background picture";
     EXPECT_NE(pixel(image, 392 + 5, 410 + 25) & 0xFFFFFF, menu_blue) << "the high-scores button";
+}
+
+// Runs frames, each calculated and drawn, until the predicate holds (at most 3000).
+template <class Pred>
+bool run_until(BrisvaleApp& app, orvex::popcap::ScreenSystem& screens, Pred pred) {
+    Sexy::MemoryImage image(app.mWidth, app.mHeight);
+    Sexy::Graphics g(&image);
+    for (int i = 0; i < 3000 && !pred(); ++i) {
+        screens.calculate();
+        app.mWidgetManager->DrawWidgetsTo(&g);
+    }
+    return pred();
+}
+
+TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
+    orvex::brisvale::register_game_classes();
+    BrisvaleApp app;
+    DemoMenu demo(app);
+    ASSERT_NE(demo.menu(), nullptr);
+    const std::shared_ptr<MainMenuScreen>& menu = demo.menu();
+    auto* system = dynamic_cast<orvex::brisvale::BrisvaleScreenSystem*>(demo.screens());
+    auto* session = dynamic_cast<orvex::brisvale::BrisvaleGameSession*>(system->session().get());
+    demo.screens()->calculate();
+    auto new_player = std::dynamic_pointer_cast<orvex::brisvale::NewPlayerScreen>(demo.screens()->top());
+    ASSERT_NE(new_player, nullptr);
+    new_player->edit_box().set_text(L"Wren");
+    demo.screens()->calculate();
+    new_player->accept();
+    demo.screens()->calculate();
+    ASSERT_EQ(demo.screens()->top(), menu);
+
+    // No saved game yet: start fades straight into a new game of the first scene.
+    menu->on_start_clicked();
+    const auto in_hall = [&] {
+        auto* screen = dynamic_cast<orvex::brisvale::BrisvaleGameScreen*>(system->game_screen().get());
+        auto game = boost::dynamic_pointer_cast<orvex::brisvale::BrisvaleGame>(session->game());
+        return screen && demo.screens()->top() == system->game_screen() && !screen->is_loading() && game &&
+               game->current_scene() && game->current_scene()->name() == "hall";
+    };
+    ASSERT_TRUE(run_until(app, *demo.screens(), in_hall));
+    EXPECT_FALSE(menu->has_preload_thread()) << "its resources went to the new game";
+
+    // Save and exit from the game menu brings the menu back.
+    auto* game_screen = dynamic_cast<orvex::brisvale::BrisvaleGameScreen*>(system->game_screen().get());
+    app.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
+    demo.screens()->calculate();
+    ASSERT_NE(game_screen->game_menu(), nullptr);
+    game_screen->game_menu()->choose(orvex::brisvale::GameMenuScreen::save_and_exit);
+    ASSERT_TRUE(run_until(app, *demo.screens(), [&] { return demo.screens()->top() == menu && !session->game(); }));
+    ASSERT_TRUE(orvex::brisvale::has_saved_game(session->user()));
+
+    // Start again: the player is asked, and "continue" loads the saved game.
+    menu->on_start_clicked();
+    demo.screens()->calculate();
+    auto question = std::dynamic_pointer_cast<orvex::brisvale::NewOrContinueGameScreen>(demo.screens()->top());
+    ASSERT_NE(question, nullptr);
+    question->answer(orvex::brisvale::NewOrContinueGameScreen::continue_game);
+    ASSERT_TRUE(run_until(app, *demo.screens(), in_hall));
+    session->detach_game();
+    demo.screens()->calculate();
 }
 
 TEST(MainMenu, AskedForTheIntroItPushesTheLogoScreenBeforeTheMenu) {
