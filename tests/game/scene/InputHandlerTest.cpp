@@ -225,6 +225,7 @@ TEST_F(Input, AMissClickSoundsUnlessThePressAchievedSomething) {
 TEST_F(Input, ADraggedObjectDropsAtTwentyPixelsFromThePress) {
     make_world();
     auto plate = add<Logged<bv::ObjectInHandSceneObject>>("plate", 1, {100, 100}, {20, 20});
+    plate->set_place_back(false);
     struct Row {
         int dx, dy;
         bool kept;

@@ -66,6 +66,8 @@ TEST_F(Play, HoverClickExitDragUseAndSave) {
     auto chest = placed<bv::MaterialSceneObject>("chest", 1, {200, 0});
     for (const auto& o : std::vector<boost::shared_ptr<bv::MaterialSceneObject>>{lamp, plate, chest})
         scene_->add_object(o);
+    // Dropped where it is let go.
+    plate->set_place_back(false);
     // Set after the attachment, which reads the lists from the level file.
     lamp->set_state_actions("normal", {action("light")});
     auto key = boost::make_shared<bv::GlobalInventoryItemGameObject>("key");

@@ -2,6 +2,7 @@
 // and what their level data makes them do, and the bar that stacks, pages,
 // flies, drops foreign entries and keeps its state over a save.
 #include "../actions/ActionsTestSupport.h"
+#include "LevelNodeObjects.h"
 
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -14,6 +15,7 @@
 #include <m/ptr.h>
 
 using namespace actions_test;
+using tasks_test::AtNode;
 
 namespace {
 
@@ -32,20 +34,6 @@ bool read_bytes(orvex::io::Object& object, const std::string& bytes) {
     object.read(is);
     return !is.fail();
 }
-
-// A scene object whose level-file node is its node below the scene's objects.
-template <class Base>
-class AtNode : public Base {
-public:
-    explicit AtNode(const std::string& name)
-        : Base(name, 5),
-          holder_(std::make_shared<orvex::popcap::PopCapPropertyHolder>(bv::scene_object_path("hall", "", name),
-                                                                        "hall")) {}
-    orvex::popcap::PopCapPropertyHolder* property_holder() const override { return holder_.get(); }
-
-private:
-    std::shared_ptr<orvex::popcap::PopCapPropertyHolder> holder_;
-};
 
 using Item = AtNode<bv::InventoryItemSceneObject>;
 using GlobalItem = AtNode<bv::GlobalInventoryItemSceneObject>;

@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
+#include "orvex/brisvale/ObjectInHandSceneObject.h"
 
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
 
@@ -187,28 +188,6 @@ private:
 };
 
 using MultiItemByNameSceneObjectPtr = boost::shared_ptr<MultiItemByNameSceneObject>;
-
-// An object the player picks up, drags and drops on other objects.
-class ObjectInHandSceneObject : public MaterialSceneObject {
-public:
-    using MaterialSceneObject::MaterialSceneObject;
-    virtual bool can_take() const { return can_take_; }
-    // Runs its "/cant_take_actions"; true when an action ran.
-    virtual bool run_cant_take_actions() { return false; }
-    // Runs the use actions of the objects it overlaps (else its "default"
-    // actions), then its "any_click" actions; false when it stays in the
-    // hand.
-    virtual bool use() { return true; }
-    // Whether a dropped object flies back to its place.
-    bool place_back() const { return place_back_; }
-    void set_place_back(bool back) { place_back_ = back; }
-    void set_can_take(bool can) { can_take_ = can; }
-    std::string default_cursor() const override { return "active_object"; }
-
-private:
-    bool can_take_ = true;
-    bool place_back_ = false;
-};
 
 // The first object of the scene, in scene order, that is an item by name of
 // that name; empty when none.
