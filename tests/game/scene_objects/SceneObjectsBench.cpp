@@ -1,23 +1,33 @@
-// Scene objects at play speed: the hover outline of a 512 x 512 picture with
+// Scene objects at play speed: the objects made from a folder of 300
+// pictures (beside listing the folder), the hover outline of a 512 x 512 picture with
 // depth 10 (goal well inside a 16 ms frame), the hit test of a turned
 // 512 x 512 input mask, and a frame of 300 objects drawn into a 1024 x 768
 // picture (goal well inside 16 ms, at least 0.25 x the speed of memcpy of
 // the bytes drawn). "vs_memcpy": memcpy's time over ours.
+#include "../GameTestFolders.h"
+
+#include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
+#include "orvex/brisvale/SceneObjectsCreation.h"
+#include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <BestTime.h>
 
+#include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/ImageUtils.h>
 #include <orvex/popcap_game/Renderables.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
+#include <resources/GroupResourceManager.h>
+#include <resources/ResourceManager.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -104,5 +114,59 @@ void BM_Frame300Objects(benchmark::State& state) {
         benchkit::best_seconds([&] { memcpy_bytes(copy, source.data()); }) / benchkit::best_seconds(frame);
 }
 BENCHMARK(BM_Frame300Objects)->Unit(benchmark::kMillisecond);
+
+// The objects of a folder of 300 pictures with their layer positions and a
+// level file, beside listing the folder with std::filesystem.
+void BM_CreateSceneObjects300(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    game_test_folders::WorkFolder work;
+    work.enter(game_test_folders::process_home("scene_objects_bench"));
+    orvex::popcap::PropertyManagerSelecter::set_instance(std::make_shared<orvex::popcap::PropertyManagerSelecter>());
+    orvex::resources::GroupResourceManager grm;
+    grm.start("", "", 0, false);
+    orvex::resources::set_resource_manager(&grm);
+    {
+        std::string layers = "<root>", level = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><objects>";
+        Sexy::MemoryImage picture(8, 8);
+        picture.Fill(0xFFFFFFFFu);
+        for (int i = 0; i < 300; ++i) {
+            const std::string name = "object_" + std::to_string(i);
+            fs::create_directories("data/objects/hall");
+            orvex::popcap_game::save_image_as_png("data/objects/hall/" + name + ".png", picture);
+            layers += "<" + name + " position=\"" + std::to_string(i) + "; 5\" deep_level=\"" + std::to_string(i) + "\"/>";
+            level += "<" + name + " object_type=\"" + (i % 2 ? "material" : "image") + "\"/>";
+        }
+        game_test_folders::write_file("data/objects/hall/layer_positions.xml", layers + "</root>");
+        game_test_folders::write_file("xml/levels/hall.xml", level + "</objects></hall></scenes></root>\n");
+        orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager("hall", "xml/levels/hall.xml");
+    }
+    {
+        boost::shared_ptr<bv::BrisvaleScene> scene(new bv::BrisvaleScene("hall"));
+        boost::shared_ptr<bv::SceneResourcesObject> resources(new bv::SceneResourcesObject());
+        scene->add_object(resources);
+        std::size_t made = 0;
+        const auto create = [&] {
+            bv::SceneObjectList out;
+            bv::create_scene_objects("hall", *resources, out);
+            made = out.size();
+            benchmark::DoNotOptimize(out.data());
+        };
+        for (auto _ : state) create();
+        state.counters["objects"] = double(made);
+        const auto list = [] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator("data/objects/hall")) names.push_back(entry.path().stem());
+            benchmark::DoNotOptimize(names.data());
+        };
+        state.counters["vs_listing"] = benchkit::best_seconds(list) / benchkit::best_seconds(create);
+    }
+    orvex::resources::set_resource_manager(nullptr);
+    grm.stop();
+    orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    work.leave();
+    std::error_code ignored;
+    fs::remove_all(game_test_folders::process_home("scene_objects_bench"), ignored);
+}
+BENCHMARK(BM_CreateSceneObjects300)->Unit(benchmark::kMillisecond);
 
 } // namespace
