@@ -43,8 +43,17 @@ TEST(Rules, AGameWithoutRulesPlaysNormal) {
     bv::BrisvaleGame game;
     EXPECT_FLOAT_EQ(bv::difficulty_time_factor(&game), 1.0f);
     EXPECT_FLOAT_EQ(bv::difficulty_time_factor(nullptr), 1.0f);
+    EXPECT_TRUE(bv::difficulty_is_normal(&game));
+    EXPECT_TRUE(bv::difficulty_is_normal(nullptr));
+    std::string path = "root/common/click_penalty";
+    bv::difficulty_decorate_name(&game, path);
+    bv::difficulty_decorate_name(nullptr, path);
+    EXPECT_EQ(path, "root/common/click_penalty");
     game.set_difficulty_rules(boost::shared_ptr<bv::GameDifficultRules>(new bv::BVGameDifficultRules(1)));
     EXPECT_FLOAT_EQ(bv::difficulty_time_factor(&game), 2.0f);
+    EXPECT_FALSE(bv::difficulty_is_normal(&game));
+    bv::difficulty_decorate_name(&game, path);
+    EXPECT_EQ(path, "root/common/click_penalty_expert");
 }
 
 } // namespace

@@ -24,4 +24,12 @@ float difficulty_time_factor(const BrisvaleGame* game) {
     return game->difficulty_rules()->time_factor();
 }
 
+bool difficulty_is_normal(const BrisvaleGame* game) {
+    return !game || !game->difficulty_rules() || game->difficulty_rules()->is_normal();
+}
+
+void difficulty_decorate_name(const BrisvaleGame* game, std::string& name) {
+    if (game && game->difficulty_rules()) game->difficulty_rules()->decorate_name(name);
+}
+
 } // namespace orvex::brisvale

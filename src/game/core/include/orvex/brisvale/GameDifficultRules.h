@@ -44,5 +44,9 @@ private:
 
 // The game's rules' time factor; 1.0 without a game or rules.
 float difficulty_time_factor(const BrisvaleGame* game);
+// The rules' is_normal; true without a game or rules.
+bool difficulty_is_normal(const BrisvaleGame* game);
+// The rules' decorate_name on the text; nothing without a game or rules.
+void difficulty_decorate_name(const BrisvaleGame* game, std::string& name);
 
 } // namespace orvex::brisvale
