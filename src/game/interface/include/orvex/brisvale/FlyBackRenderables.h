@@ -1,7 +1,9 @@
 // Flights back from the hand: an inventory item back into its slot and a
-// dragged scene object back to its place.
+// dragged scene object back to its place; and the plain timed flight of a
+// picture that the task flights build on.
 #pragma once
 
+#include <orvex/popcap_game/Controllers.h>
 #include <orvex/popcap_game/Renderables.h>
 
 #include <boost/shared_ptr.hpp>
@@ -44,9 +46,37 @@ private:
     bool finished_ = false;
 };
 
-// The item put back from the hand flies into its inventory slot; it ends
-// early when the inventory no longer holds the item.
-class InventoryItemFlyBackRenderable : public FlightRenderable {
+// A picture whirling into a target rectangle: 1 turn in 0.5 s, started at
+// its first update; finished once it arrived.
+class WhirlBackRenderable : public popcap_game::BaseRenderable {
+public:
+    void on_draw(Sexy::Graphics& g) override { picture_->draw(g); }
+    void on_removed() override { controllers_.clear(); }
+
+    math::Point2<int> target() const { return target_; }
+    math::Dimensions2<int> target_size() const { return target_size_; }
+    const boost::shared_ptr<popcap_game::ImageRenderable>& picture() const { return picture_; }
+    bool is_finished() const { return finished_; }
+
+protected:
+    WhirlBackRenderable(popcap_game::ImagePtr image, math::Point2<int> start);
+    // True at the first call, which starts the whirl.
+    bool start_whirl();
+    void step(float seconds) { controllers_.update(seconds); }
+
+    math::Point2<int> target_;
+    math::Dimensions2<int> target_size_;
+    boost::shared_ptr<popcap_game::ImageRenderable> picture_;
+
+private:
+    bool started_ = false;
+    bool finished_ = false;
+    popcap_game::ControllerManager controllers_;
+};
+
+// The item put back from the hand whirls back into its slot, the panel held
+// open for all slots meanwhile; it ends early when the item left.
+class InventoryItemFlyBackRenderable : public WhirlBackRenderable {
 public:
     InventoryItemFlyBackRenderable(popcap_game::ImagePtr image, math::Point2<int> start,
                                    boost::weak_ptr<InventoryGameObject> inventory, std::string item_name);
@@ -56,15 +86,13 @@ public:
     const std::string& item_name() const { return item_name_; }
 
 private:
-    bool inventory_holds_item() const;
-
     boost::weak_ptr<InventoryGameObject> inventory_;
     std::string item_name_;
 };
 
-// A dragged object's picture flies from the drop point back home; the
-// object's own picture is hidden meanwhile and shown again at the end.
-class ObjectInHandFlyBackRenderable : public FlightRenderable {
+// An object carried in the hand whirls back home; its own picture is hidden
+// while this one lives and shown again when it goes.
+class ObjectInHandFlyBackRenderable : public WhirlBackRenderable {
 public:
     ObjectInHandFlyBackRenderable(boost::weak_ptr<SceneObjectRenderableInterface> object_picture,
                                   math::Point2<int> start, math::Point2<int> home);
@@ -74,6 +102,8 @@ public:
 
 private:
     boost::weak_ptr<SceneObjectRenderableInterface> object_picture_;
+    math::Point2<int> home_;
+    // Only a picture this flight hid is shown again.
     bool hid_picture_ = false;
 };
 

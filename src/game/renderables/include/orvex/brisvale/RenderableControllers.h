@@ -1,8 +1,12 @@
-// Controllers that act on renderable scene objects.
+// Controllers that act on renderable scene objects, and the whirl that
+// carries a picture into a target rectangle.
 #pragma once
 
 #include <orvex/popcap_game/Controllers.h>
 
+#include <boost/weak_ptr.hpp>
+
+#include <array>
 #include <functional>
 
 namespace orvex::brisvale {
@@ -46,6 +50,35 @@ private:
     float to_;
     float time_;
     std::function<void()> finish_;
+};
+
+// Carries the picture's centre in a straight line to the target's centre
+// while it turns about it and scales so that its larger side fits the target.
+class WhirlMoveImageRenderableController : public popcap_game::BaseController {
+public:
+    WhirlMoveImageRenderableController(boost::weak_ptr<popcap_game::ImageRenderable> picture, math::Point2<int> target,
+                                       math::Dimensions2<int> target_size, unsigned turns, float seconds);
+
+    void on_update(float seconds) override;
+    void set_finish_callback(std::function<void()> callback) { finish_ = std::move(callback); }
+
+    float end_scale() const { return end_scale_; }
+
+private:
+    void end();
+
+    boost::weak_ptr<popcap_game::ImageRenderable> picture_;
+    math::Point2<int> target_;
+    math::Dimensions2<int> target_size_;
+    unsigned turns_;
+    float time_;
+    bool started_ = false;
+    std::function<void()> finish_;
+    popcap_game::FloatPoint start_centre_{};
+    popcap_game::FloatPoint target_centre_{};
+    float end_scale_ = 1;
+    popcap_game::Quad start_corners_{};
+    float time_left_;
 };
 
 } // namespace orvex::brisvale
