@@ -12,6 +12,8 @@
 #include "orvex/brisvale/SelectPlayerScreen.h"
 
 #include <orvex/popcap/ConfigValues.h>
+#include <orvex/popcap/Startup.h>
+#include <win/shell.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/popcap_game/gui/StringPushButtonProp.h>
 
@@ -315,7 +317,7 @@ TEST_F(Completed, AWorseTimeOnAFullTableIsTheOutOfBoardRowAndNoPictureNoFader) {
     EXPECT_FALSE(menu->image_fader_screen());
 }
 
-TEST(ProductVersion, SystemFontNamesGiveTheirClampedSizeAndAGameFontWins) {
+TEST(ProductVersion, SystemFontNamesGiveTheirClampedSize) {
     struct Row {
         const char* name;
         int size; // 0: no font
@@ -339,6 +341,22 @@ TEST(ProductVersion, SystemFontNamesGiveTheirClampedSizeAndAGameFontWins) {
         ASSERT_NE(sys, nullptr);
         EXPECT_EQ(sys->GetPointSize(), row.size);
     }
+}
+
+TEST_F(MainMenu, TheLogoOpensOnlyTheLinkBesideTheProgram) {
+    std::vector<std::string> opened;
+    win::set_open_url_question([](const std::string&) { return true; });
+    win::set_url_opener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    write_file("website.url", "[InternetShortcut]\nURL=https://example.org/x\n");
+    show();
+    ASSERT_FALSE(fs::exists(orvex::popcap::program_folder() + "/website.url"));
+    menu->open_website();
+    win::set_open_url_question(nullptr);
+    win::set_url_opener(nullptr);
+    EXPECT_TRUE(opened.empty()) << "a link only in the current folder is not the program's";
 }
 
 class Preload : public MainMenu {
