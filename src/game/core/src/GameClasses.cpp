@@ -6,6 +6,7 @@
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
+#include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
@@ -80,6 +81,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemLockMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MoveBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MonolithMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ShyupMiniGameSceneObject);
 
 namespace orvex::brisvale {
 
@@ -118,6 +120,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::MoveBlocksMiniGameSceneObject",
         "class orvex::brisvale::SwapBlocksMiniGameSceneObject",
         "class orvex::brisvale::MonolithMiniGameSceneObject",
+        "class orvex::brisvale::ShyupMiniGameSceneObject",
     };
     return names;
 }

@@ -1,5 +1,10 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include "orvex/brisvale/SceneResourcesObject.h"
+
+#include <resources/GroupResourceManager.h>
+#include <resources/ResourceManager.h>
+
 #include <orvex/properties/ValueUpdater.h>
 #include <sexy/MemoryImage.h>
 
@@ -240,6 +245,32 @@ void AlphaFaderImageRenderable::on_update(float seconds) {
     if (!remove_when_done_) return;
     if (finish_) finish_();
     remove();
+}
+
+// ---- Pictures fetched late ---------------------------------------------------------------
+
+DelayLoadImageRenderable::DelayLoadImageRenderable(boost::weak_ptr<SceneResourcesObject> resources, std::int32_t depth)
+    : ImageRenderable(nullptr, depth), resources_(std::move(resources)) {}
+
+void DelayLoadImageRenderable::on_update(float) {
+    if (image()) return;
+    const auto resources = resources_.lock();
+    if (!resources) return;
+    if (const auto* manager = orvex::resources::resource_manager(); manager && !manager->is_loaded()) return;
+    if (auto picture = resources->get_image(resource_id())) {
+        set_image(std::move(picture));
+        on_image_loaded();
+    }
+}
+
+DelayLoadSimpleImageRenderable::DelayLoadSimpleImageRenderable(std::string resource_id,
+                                                               boost::weak_ptr<SceneResourcesObject> resources,
+                                                               std::int32_t depth)
+    : DelayLoadImageRenderable(std::move(resources), depth), resource_id_(std::move(resource_id)) {}
+
+void DelayLoadSimpleImageRenderable::set_resource_id(std::string id) {
+    resource_id_ = std::move(id);
+    set_image(nullptr);
 }
 
 } // namespace orvex::brisvale

@@ -2,12 +2,14 @@
 
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
+#include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 
 namespace orvex::brisvale {
 
 // Types without a class of their own yet show the placeholder board.
 popcap_game::logic::BaseSceneObjectPtr create_mini_game_scene_object(const std::string& type, const std::string& name) {
     if (name.empty()) return {};
+    if (type == "shyup") return boost::make_shared<ShyupMiniGameSceneObject>(name);
     if (type == "monolith_plate") return boost::make_shared<MonolithMiniGameSceneObject>(name);
     if (type == "bee_rondo") return boost::make_shared<BeeRondoMiniGameSceneObject>(name);
     if (type == "swap_blocks") return boost::make_shared<SwapBlocksMiniGameSceneObject>(name);

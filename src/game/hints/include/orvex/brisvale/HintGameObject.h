@@ -4,6 +4,8 @@
 #include <orvex/popcap_game/logic/Objects.h>
 #include <orvex/popcap_game/logic/Users.h>
 
+#include <functional>
+
 namespace orvex::brisvale {
 
 class HintGameObject : public popcap_game::logic::BaseGameObject {
@@ -16,8 +18,15 @@ public:
     // Adds delta and keeps the charge within 0 .. 1.
     void add_charge(float delta);
 
+    // A running mini-game's answer to "want_hint": it shows its own hint and
+    // returns the charge to spend. An empty one clears it.
+    using CustomHintHandler = std::function<float(const popcap_game::logic::BaseAction&)>;
+    void set_custom_hint_handler(CustomHintHandler handler) { custom_hint_handler_ = std::move(handler); }
+    const CustomHintHandler& custom_hint_handler() const { return custom_hint_handler_; }
+
 private:
     float charge_ = 0.0f;
+    CustomHintHandler custom_hint_handler_;
 };
 
 // The profile object "tutorial".

@@ -17,6 +17,8 @@
 
 namespace orvex::brisvale {
 
+class SceneResourcesObject;
+
 // After the renderable's own operations, in order: set_position,
 // set_position_f, set_alpha, set_scale, set_rotation, set_draw_mode,
 // position, position_f, dimensions, alpha, scale, has_picture, inside.
@@ -214,6 +216,35 @@ private:
     float left_;
     bool remove_when_done_;
     std::function<void()> finish_;
+};
+
+// A picture fetched from the scene's resources at its first update after
+// they are loaded; nothing is drawn until then.
+class DelayLoadImageRenderable : public popcap_game::ImageRenderable {
+public:
+    DelayLoadImageRenderable(boost::weak_ptr<SceneResourcesObject> resources, std::int32_t depth);
+
+    virtual std::string resource_id() const = 0;
+    virtual void on_image_loaded() {}
+
+    void on_update(float seconds) override;
+
+private:
+    boost::weak_ptr<SceneResourcesObject> resources_;
+};
+
+// The same with the resource name given at construction.
+class DelayLoadSimpleImageRenderable : public DelayLoadImageRenderable {
+public:
+    DelayLoadSimpleImageRenderable(std::string resource_id, boost::weak_ptr<SceneResourcesObject> resources,
+                                   std::int32_t depth);
+
+    std::string resource_id() const override { return resource_id_; }
+    // Drops the image: the next update fetches the new one.
+    void set_resource_id(std::string id);
+
+private:
+    std::string resource_id_;
 };
 
 } // namespace orvex::brisvale
