@@ -182,9 +182,12 @@ TEST_F(Input, AMissClickSoundsUnlessThePressAchievedSomething) {
         {"wanted by type",
          [&](int x) {
              add<Logged<bv::ItemByTypeSceneObject>>("coin_1", 1, {x, 0})->set_type_name("coin");
-             auto record = std::make_shared<bv::ItemsByType>();
-             record->type_name = "coin";
-             by_type->add_type(record);
+             // A second coin away from the clicks keeps the kind open after the take.
+             add<Logged<bv::ItemByTypeSceneObject>>("coin_2", 1, {x, 700})->set_type_name("coin");
+             // The scenario starts the kind: the manager counts its items.
+             orvex::popcap_game::NamedProperties start("items_by_type_task");
+             start.set_param("name", "coin");
+             game_->action_dispatcher()->dispatch(logic::CustomActionEvent(start));
          },
          0},
         {"unwanted by type",

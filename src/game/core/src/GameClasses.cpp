@@ -36,6 +36,8 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::TasksGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::GlobalInventoryItemGameObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryItemsByTypeGameObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByType);
 ORVEX_REGISTER_CLASS(orvex::brisvale::HintGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DiaryGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InfoGameObject);
@@ -91,6 +93,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::TutorialProfileObject",  "class orvex::brisvale::BrisvaleScene",
         "class orvex::brisvale::TasksGameObject",        "class orvex::brisvale::InventoryGameObject",
         "class orvex::brisvale::InventoryItemGameObject", "class orvex::brisvale::GlobalInventoryItemGameObject",
+        "class orvex::brisvale::InventoryItemsByTypeGameObject", "class orvex::brisvale::ItemsByType",
         "class orvex::brisvale::HintGameObject",         "class orvex::brisvale::InfoGameObject",
         "class orvex::brisvale::DialogResources",        "class orvex::brisvale::DialogPageSceneActionDispatcher",
         "class orvex::brisvale::DialogPageInventoryItemActionDispatcher",

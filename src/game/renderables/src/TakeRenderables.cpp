@@ -29,4 +29,15 @@ TakeObjectRenderable::TakeObjectRenderable(popcap_game::ImagePtr picture, math::
 
 void TakeObjectRenderable::on_advanced() { set_scale(1.0f + (end_scale_ - 1.0f) * progress()); }
 
+TakeItemParticlesRenderable::TakeItemParticlesRenderable(boost::shared_ptr<popcap_game::GameResources> resources,
+                                                         boost::weak_ptr<popcap_game::BaseRenderable> flight, int kind)
+    : resources_(std::move(resources)), flight_(std::move(flight)), kind_(kind) {}
+
+void TakeItemParticlesRenderable::on_update(float /*seconds*/) {
+    const auto flight = flight_.lock();
+    if (!flight || flight->is_removed()) remove();
+}
+
+void TakeItemParticlesRenderable::on_draw(Sexy::Graphics& /*g*/) {}
+
 } // namespace orvex::brisvale

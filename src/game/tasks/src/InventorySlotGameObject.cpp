@@ -245,4 +245,21 @@ void GlobalInventoryItemGameObject::read(io::IStream& is) {
 
 std::string GlobalInventoryItemGameObject::scene_name() const { return common_scene_name(); }
 
+InventoryItemsByTypeGameObject::~InventoryItemsByTypeGameObject() = default;
+
+void InventoryItemsByTypeGameObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    InventorySlotGameObject::write(os);
+    os.write_string(scene_);
+    io::write_shared(os, record_);
+}
+
+void InventoryItemsByTypeGameObject::read(io::IStream& is) {
+    std::uint32_t version = 0;
+    io::read_value(is, version);
+    InventorySlotGameObject::read(is);
+    is.read_string(scene_);
+    io::read_shared(is, record_);
+}
+
 } // namespace orvex::brisvale

@@ -11,6 +11,10 @@
 
 #include <functional>
 
+namespace orvex::popcap_game {
+class GameResources;
+}
+
 namespace orvex::brisvale {
 
 // A flight that calls its finish callback once, at its arrival, and then
@@ -52,6 +56,21 @@ private:
     math::Point2<int> target_;
     math::Dimensions2<int> size_;
     float end_scale_ = 1.0f;
+};
+
+// The sparkle that follows a taken item's flight; it leaves its layer when
+// the flight has ended.
+class TakeItemParticlesRenderable : public popcap_game::BaseRenderable {
+public:
+    TakeItemParticlesRenderable(boost::shared_ptr<popcap_game::GameResources> resources,
+                                boost::weak_ptr<popcap_game::BaseRenderable> flight, int kind);
+    void on_update(float seconds) override;
+    void on_draw(Sexy::Graphics& g) override;
+
+private:
+    boost::shared_ptr<popcap_game::GameResources> resources_;
+    boost::weak_ptr<popcap_game::BaseRenderable> flight_;
+    int kind_;
 };
 
 } // namespace orvex::brisvale

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "orvex/brisvale/InventoryItemSceneObject.h"
+#include "orvex/brisvale/ItemsByType.h"
 
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
 #include <orvex/popcap_game/logic/Objects.h>
@@ -152,6 +153,30 @@ public:
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
     std::string scene_name() const override;
+};
+
+// The counter slot of a collect-by-type kind: it shows the kind's record.
+class InventoryItemsByTypeGameObject : public InventorySlotGameObject {
+public:
+    InventoryItemsByTypeGameObject() = default;
+    InventoryItemsByTypeGameObject(std::string scene, ItemsByTypePtr record)
+        : scene_(std::move(scene)), record_(std::move(record)) {}
+    ~InventoryItemsByTypeGameObject() override;
+
+    // u32 version 0, the slot record, the scene, the record as a reference.
+    void write(io::OStream& os) const override;
+    void read(io::IStream& is) override;
+
+    std::string scene_name() const override { return scene_; }
+    std::string objects_folder() const override { return {}; }
+    std::string item_name() const override { return record_ ? record_->type_name() : std::string(); }
+    std::string slot_name() const override { return item_name(); }
+
+    const ItemsByTypePtr& record() const { return record_; }
+
+private:
+    std::string scene_;
+    ItemsByTypePtr record_;
 };
 
 // "take_inventory_item": the entry that joined the bar.
