@@ -4,7 +4,12 @@
 #include "SceneTestSupport.h"
 
 #include "orvex/brisvale/SceneActionBranches.h"
+#include "orvex/brisvale/InputMaskImage.h"
+#include "orvex/brisvale/InputMaskRenderables.h"
+#include "orvex/brisvale/PacketRenderables.h"
 #include "orvex/brisvale/ScriptSceneObject.h"
+
+#include <sexy/Graphics.h>
 
 using namespace scene_test;
 using Params = std::map<std::string, std::string>;
@@ -155,6 +160,35 @@ TEST_F(Branches, TriggersAreStartedOnceAndStoppedByName) {
     EXPECT_EQ(count<bv::TriggerSceneObject>("bell"), 1);
     run("stop_trigger", {{"name", "bell"}});
     EXPECT_EQ(count<bv::TriggerSceneObject>("bell"), 0);
+}
+
+TEST_F(Branches, InputMasksAreDrawnOnAndOffAndNoPacketStaysEmpty) {
+    const logic::BaseAction toggle(logic::events::draw_input_masks);
+    auto plain = add("plain", 1);
+    bv::scene_actions::draw_input_masks(*scene_, toggle);
+    EXPECT_FALSE(scene_->input_mask_packet());
+    auto masked = add("masked", 2, {30, 40});
+    auto mask = std::make_shared<bv::InputMaskImage>();
+    mask->build(*solid_image(6, 4));
+    masked->set_input_mask(mask, {2, 3});
+    recorder_->events.clear();
+    recorder_->renderables.clear();
+    bv::scene_actions::draw_input_masks(*scene_, toggle);
+    ASSERT_TRUE(scene_->input_mask_packet());
+    EXPECT_EQ(recorder_->only("renderable"), (std::vector<std::string>{"renderable 0 0"}));
+    ASSERT_EQ(recorder_->renderables.size(), 1u);
+    const auto picture = boost::dynamic_pointer_cast<bv::MaterialObjectInputMaskRenderable>(recorder_->renderables[0]);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->object().lock(), masked);
+    // Drawn at the object's position plus the offset.
+    auto canvas = solid_image(50, 50, 0);
+    Sexy::Graphics g(canvas.get());
+    picture->draw(g);
+    EXPECT_EQ(canvas->GetBits()[43 * 50 + 32] >> 24, 0xFFu);
+    EXPECT_EQ(canvas->GetBits()[42 * 50 + 32] >> 24, 0u);
+    bv::scene_actions::draw_input_masks(*scene_, toggle);
+    EXPECT_FALSE(scene_->input_mask_packet());
+    EXPECT_TRUE(picture->is_removed());
 }
 
 } // namespace

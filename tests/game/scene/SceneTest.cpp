@@ -244,6 +244,9 @@ TEST_F(Scene, InDesignModeAttachListensToUserDefinedCommandsAndReadsTheirActions
     EXPECT_EQ(session_->action_dispatcher().handler_count(logic::events::user_defined), 1u);
     ASSERT_EQ(scene_->user_defined_actions().size(), 1u);
     EXPECT_EQ(scene_->user_defined_actions().front()->name(), "show_object");
+    recorder_->events.clear();
+    session_->action_dispatcher().dispatch(logic::BaseAction(logic::events::user_defined));
+    EXPECT_EQ(recorder_->only("custom"), (std::vector<std::string>{"custom show_object name=x action_delay=0.00"}));
     EXPECT_EQ(orvex::popcap::PopCapPropertyHolder("root/common/params", orvex::popcap::common_property_manager_id)
                   .property("visit_once", "absent"),
               "false");

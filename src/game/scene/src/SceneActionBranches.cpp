@@ -8,6 +8,9 @@
 #include "orvex/brisvale/DialogGlue.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/InputMaskRenderables.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
+#include "orvex/brisvale/PacketRenderables.h"
 #include "orvex/brisvale/MiniGameSceneObjects.h"
 #include "orvex/brisvale/ScenarioNames.h"
 #include "orvex/brisvale/ScenarioPaths.h"
@@ -188,8 +191,22 @@ void start_mini_game(BrisvaleScene& scene, const NamedProperties& action) {
     scene.add_object(object);
 }
 
-void user_defined(BrisvaleScene&, const logic::BaseAction&) {}
-void draw_input_masks(BrisvaleScene&, const logic::BaseAction&) {}
+void user_defined(BrisvaleScene& scene, const logic::BaseAction&) {
+    if (!scene.user_defined_actions().empty()) dispatch_custom_actions(scene.user_defined_actions(), scene);
+}
+
+void draw_input_masks(BrisvaleScene& scene, const logic::BaseAction&) {
+    boost::shared_ptr<PacketRenderables>& packet = scene.input_mask_packet();
+    if (packet) {
+        packet.reset();
+        return;
+    }
+    packet = boost::make_shared<PacketRenderables>(scene.action_dispatcher());
+    for (std::size_t i = 0; i < scene.ordered_objects_count(); ++i)
+        if (const auto object = scene.ordered_object_at(i); object && object->input_mask())
+            packet->add(boost::make_shared<MaterialObjectInputMaskRenderable>(object), 0, 0, "");
+    if (packet->packets().empty()) packet.reset();
+}
 void make_psd_from_scene(BrisvaleScene&, const logic::BaseAction&) {}
 void glue_scene_objects(BrisvaleScene&, const logic::BaseAction&) {}
 void make_scene_objects_name_html(BrisvaleScene&, const logic::BaseAction&) {}

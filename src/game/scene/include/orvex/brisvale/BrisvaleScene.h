@@ -147,6 +147,8 @@ public:
     // Renderables shown on the scene's behalf; made on first need.
     PacketRenderables& packets();
     bool has_packets() const { return packets_ != nullptr; }
+    // The design-mode drawing of the input masks; null while they are not drawn.
+    boost::shared_ptr<PacketRenderables>& input_mask_packet() { return input_mask_packet_; }
 
     const boost::shared_ptr<popcap_game::logic::BaseInputHandler>& input_handler() const { return input_handler_; }
     const ActionList& hint_actions() const { return hint_actions_; }
@@ -192,6 +194,7 @@ private:
     boost::shared_ptr<popcap_game::logic::BaseInputHandler> input_handler_;
     popcap_game::logic::PacketActionRegistratorPtr action_registrator_;
     boost::shared_ptr<PacketRenderables> packets_;
+    boost::shared_ptr<PacketRenderables> input_mask_packet_;
     bool visit_once_ = true;
     std::shared_ptr<popcap::PopCapPropertyHolder> params_;
     SceneExitRectsHolder exit_rects_holder_;
