@@ -33,7 +33,7 @@ const std::string base = "root/scenes/hall/conditions";
 
 // Condition nodes below base, by name.
 const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
-<root><scenes><hall><params visit_once="false"/><conditions>
+<root><scenes><hall><params visit_once="false"/><objects><shelf><circles items="cup; plate"/></shelf><ring><circles items="cup"/></ring></objects><conditions>
 <have_marks keys="lit; open"/><have_marks_2/><have_marks_3 keys="lit"/>
 <have_not_marks keys="lit; shut"/><have_not_marks_2/>
 <have_global_marks keys="won"/><have_global_marks_2/>
@@ -329,11 +329,12 @@ TEST_F(Conditions, CirclesItemsAndCompletion) {
     // The first circles object listing the item decides, even when a later
     // one has taken it.
     boost::shared_ptr<bv::CirclesSceneObject> first(new bv::CirclesSceneObject("shelf", 5));
-    first->on_items_changed("cup; plate");
     boost::shared_ptr<bv::CirclesSceneObject> ring(new bv::CirclesSceneObject("ring", 5));
-    ring->on_items_changed("cup");
     hall().add_object(first);
+    // The items come from the objects' circles sets in the level file.
     hall().add_object(ring);
+    ASSERT_TRUE(first->has_item("plate"));
+    ASSERT_EQ(ring->item_count(), 1u);
     const auto cup = add_drawn("cup", 0, 0, 4, 4);
     ring->take_item(cup, true);
     EXPECT_TRUE(ring->find_item("cup"));
@@ -350,6 +351,11 @@ TEST_F(Conditions, CirclesItemsAndCompletion) {
     EXPECT_FALSE(ring->is_enabled());
     EXPECT_TRUE(holds("circle_base_taked"));
     EXPECT_FALSE(holds("circle_base_taked_2"));
+    // The designer edits the list: the object follows.
+    ASSERT_TRUE(first->circles_holder());
+    first->circles_holder()->properties()->property("items")->set_value("fork");
+    EXPECT_TRUE(first->has_item("fork"));
+    EXPECT_FALSE(first->has_item("cup"));
 }
 
 TEST_F(Conditions, BlinkingObjects) {

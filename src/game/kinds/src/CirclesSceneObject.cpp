@@ -2,7 +2,9 @@
 
 #include <m/ptr.h>
 #include <m/stream.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/properties/ValueText.h>
+#include <orvex/properties/ValueUpdater.h>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +47,24 @@ void CirclesSceneObject::read(io::IStream& is) {
     io::read_bool(is, complete_);
     finished_ = false;
     if (version >= 1) io::read_bool(is, finished_);
+}
+
+void CirclesSceneObject::on_game_attached() {
+    MaterialSceneObject::on_game_attached();
+    const popcap::PopCapPropertyHolder* own = property_holder();
+    if (!own) return;
+    circles_holder_ =
+        std::make_shared<popcap::PopCapPropertyHolder>(own->properties_name() + "/circles", own->property_manager_id());
+    circles_holder_->set_base_holder("root/gui/circles", popcap::common_property_manager_id);
+    on_items_changed(circles_holder_->property(
+        "items", "", properties::make_property_value_updater<std::string>([this](const std::string& text) {
+            on_items_changed(text);
+        })));
+}
+
+void CirclesSceneObject::on_game_detached() {
+    MaterialSceneObject::on_game_detached();
+    circles_holder_.reset();
 }
 
 void CirclesSceneObject::on_items_changed(const std::string& text) { items_ = properties::split_list(text); }

@@ -5,6 +5,7 @@
 #include "orvex/brisvale/MaterialSceneObject.h"
 
 #include <list>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,12 @@ public:
     // Removes the arrived objects from the scene; once every item has
     // arrived, finishes the collection for good.
     void on_update(float seconds) override;
+    // Binds "items" of the object's "/circles" set (falling back to the
+    // common "root/gui/circles") to on_items_changed; detaching releases it.
+    void on_game_attached() override;
+    void on_game_detached() override;
+    // The circles set's holder; empty while detached.
+    const std::shared_ptr<popcap::PopCapPropertyHolder>& circles_holder() const { return circles_holder_; }
 
     // The "items" list changed: the item names become its entries.
     void on_items_changed(const std::string& text);
@@ -43,6 +50,7 @@ public:
     void take_item(const MaterialSceneObjectPtr& object, bool instantly);
 
 private:
+    std::shared_ptr<popcap::PopCapPropertyHolder> circles_holder_;
     std::vector<std::string> items_;
     std::map<std::string, MaterialSceneObjectPtr> taken_;
     std::list<MaterialSceneObjectPtr> to_remove_;
