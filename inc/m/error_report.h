@@ -207,6 +207,16 @@ CrashFilter install_exception_filter(CrashFilter filter);
 // initialisation; not under the address or thread sanitizer).
 void install_default_crash_filter();
 
+// Built with AddressSanitizer or ThreadSanitizer (gcc or clang): the
+// sanitizer, and libFuzzer above it, keep the fatal signals for their reports.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVEX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVEX_SANITIZED 1
+#endif
+#endif
+
 } // namespace orvex
 
 namespace m {

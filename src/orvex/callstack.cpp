@@ -401,7 +401,7 @@ CrashFilter install_exception_filter(CrashFilter filter) {
 }
 
 void install_default_crash_filter() {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef ORVEX_SANITIZED
     static const bool installed = (install_exception_filter(&crash_dump_filter), true);
     (void)installed;
 #endif

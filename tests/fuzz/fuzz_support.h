@@ -100,8 +100,21 @@ inline void write_seeds_when_asked() {
 } // namespace bv::fuzz
 
 #ifdef BV_FUZZ_LIBFUZZER
+#include <signal.h>
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bv::fuzz::write_seeds_when_asked();
+    // libFuzzer keeps an input that ends the process (a failed check, an
+    // abort, a fault) only through its own signal handlers, and it sets none
+    // over a handler that is already there.
+    struct sigaction abort_action {};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const bool asan_takes_abort = asan && std::string_view(asan).find("handle_abort=") != std::string_view::npos;
+    if (::sigaction(SIGABRT, nullptr, &abort_action) == 0 && abort_action.sa_handler != SIG_DFL &&
+        abort_action.sa_handler != SIG_IGN && !asan_takes_abort) {
+        std::fprintf(stderr, "fuzz: SIGABRT already has a handler: libFuzzer would keep no finding\n");
+        std::_Exit(1);
+    }
     return 0;
 }
 #endif

@@ -220,7 +220,7 @@ void prepare_os_line() {
 
 struct AutoInstall {
     AutoInstall() {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef ORVEX_SANITIZED
         install_crash_filter();
 #endif
     }
