@@ -143,6 +143,29 @@ TEST_F(Session, AFailedWriteKeepsThePreviousSaveAndEveryBackup) {
     session.detach_game();
 }
 
+int failing_rename(const char*, const char*) {
+    errno = EIO;
+    return -1;
+}
+
+// The save stays under its own name until the new one replaces it, so the
+// menu still offers to continue it.
+TEST_F(Session, AFailedLastStepKeepsThePreviousSaveInPlace) {
+    bv::BrisvaleGameSession session;
+    auto game = played_game(session);
+    bv::save_game(game, user_);
+    const std::string saved = read_file(file(0));
+    orvex::FileCalls calls = orvex::system_file_calls();
+    calls.rename = &failing_rename;
+    const orvex::FileCalls* previous = orvex::set_file_calls(&calls);
+    bv::save_game(game, user_);
+    orvex::set_file_calls(previous);
+    EXPECT_TRUE(bv::has_saved_game(user_));
+    EXPECT_TRUE(read_file(file(0)) == saved);
+    EXPECT_FALSE(fs::exists(file(0) + ".tmp"));
+    session.detach_game();
+}
+
 TEST_F(Session, AGameKilledWhileSavingAlwaysLeavesALoadableGame) {
     bv::BrisvaleGameSession session;
     auto game = played_game(session);

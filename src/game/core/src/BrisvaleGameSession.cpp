@@ -28,8 +28,9 @@ LogChannel& save_channel() {
 
 constexpr int backup_count = 10;
 
-// Moves the save to backup 1 after shifting the backups up by one; backup
-// 10 goes. Gaps stay gaps.
+// Shifts the backups up by one (backup 10 goes; gaps stay gaps) and makes
+// backup 1 of the save, which stays under its own name until the new save
+// replaces it.
 void rotate_backups(const logic::User& user) {
     const std::string save = saved_game_file_name(user, 0);
     if (!file_exists(save)) return;
@@ -44,7 +45,7 @@ void rotate_backups(const logic::User& user) {
         highest = backup_count - 1;
     }
     for (int k = highest; k >= 1; --k) move_file(saved_game_file_name(user, k), saved_game_file_name(user, k + 1));
-    move_file(save, saved_game_file_name(user, 1));
+    keep_backup(save, saved_game_file_name(user, 1));
 }
 
 } // namespace
