@@ -11,6 +11,7 @@
 #include "orvex/brisvale/NewPlayerScreen.h"
 #include "orvex/brisvale/SelectPlayerScreen.h"
 
+#include <orvex/popcap/AppValues.h>
 #include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/Startup.h>
 #include <win/shell.h>
@@ -222,6 +223,19 @@ TEST_F(MainMenu, TheMenuSongIsTheOggElseTheWavAndTheTitleSoundOnlyWithATime) {
     EXPECT_EQ(music->loaded, std::vector<std::string>{"data/intro_sound/main_menu_music.ogg"});
 }
 
+TEST_F(MainMenu, CursorDrawersAreInstalledEvenWhileCustomCursorsAreOff) {
+    write_png("data/gui/cursors/normal.png", 8, 8);
+    write_png("data/gui/cursors/hand.png", 8, 8);
+    pc::set_option_custom_cursor(false);
+    show();
+    EXPECT_FALSE(app.mCustomCursorsEnabled);
+    for (int cursor = 0; cursor < 3; ++cursor) EXPECT_TRUE(app.mCursorDrawers[cursor]) << cursor;
+    app.EnableCustomCursors(true); // as the options' box does
+    app.SetCursor(0);
+    EXPECT_TRUE(app.CustomCursorDrawn());
+    app.EnableCustomCursors(false);
+}
+
 TEST(MenuMusic, PlaysOnceThenAfterAMinuteOfSilenceAndAtOnceForHalfAMinuteAfterAGame) {
     auto back_end = std::make_shared<FakeMusic>();
     {
@@ -393,13 +407,14 @@ TEST_F(Preload, TheFirstSceneOfTheScenarioIsPreloadedAndContinuingStopsIt) {
     show();
     wait_for_steps(1);
     ASSERT_TRUE(menu->has_preload_thread());
-    // A saved game of the user.
-    auto game = boost::make_shared<StepGame>(false);
+    // A saved game of the user, of a kind that loads back.
+    auto game = boost::make_shared<bv::BrisvaleGame>();
     ASSERT_TRUE(game->set_scenario_path("root/brisvale/scenario"));
     ASSERT_TRUE(game->start_scene(1));
     bv::save_game(game, session().user());
-    ASSERT_TRUE(bv::has_saved_game(session().user()));
+    ASSERT_TRUE(bv::load_game(session().user()));
     EXPECT_TRUE(menu->continue_saved_game());
+    EXPECT_FALSE(menu->game) << "the saved game, not a new one";
     EXPECT_FALSE(menu->has_preload_thread()) << "continuing stops the preload";
     EXPECT_TRUE(session().game());
     EXPECT_FALSE(menu->take_preloaded());

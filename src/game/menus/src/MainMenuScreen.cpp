@@ -376,7 +376,14 @@ void MainMenuScreen::install_cursor_drawers() {
     popcap_game::gui::GameScreenSystem* system = screen_system();
     if (!system) return;
     const char* names[] = {"normal", "hand", "hand"};
-    for (int cursor = 0; cursor < 3; ++cursor) app_->SetCursorDrawer(cursor, system->custom_cursor_drawer(names[cursor]));
+    for (int cursor = 0; cursor < 3; ++cursor) {
+        // The screen system answers none while custom cursors are off; the
+        // drawers are installed all the same, so that switching them on in
+        // the options shows them at once.
+        std::shared_ptr<Sexy::BaseCursorDrawer> drawer = system->custom_cursor_drawer(names[cursor]);
+        if (!drawer) drawer = system->popcap_game::gui::GameScreenSystem::custom_cursor_drawer(names[cursor]);
+        app_->SetCursorDrawer(cursor, std::move(drawer));
+    }
 }
 
 void MainMenuScreen::build_content(popcap::Control& content) {
