@@ -254,6 +254,7 @@ TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     EXPECT_FALSE(menu->has_preload_thread()) << "its resources went to the new game";
 
     // Save and exit from the game menu brings the menu back.
+    boost::dynamic_pointer_cast<orvex::brisvale::BrisvaleGame>(session->game())->set_clock(5000.0f);
     auto* game_screen = dynamic_cast<orvex::brisvale::BrisvaleGameScreen*>(system->game_screen().get());
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
     demo.screens()->calculate();
@@ -269,6 +270,8 @@ TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     ASSERT_NE(question, nullptr);
     question->answer(orvex::brisvale::NewOrContinueGameScreen::continue_game);
     ASSERT_TRUE(run_until(app, *demo.screens(), in_hall));
+    EXPECT_GE(boost::dynamic_pointer_cast<orvex::brisvale::BrisvaleGame>(session->game())->clock(), 5000.0f)
+        << "the saved game's clock, not a new game's";
     session->detach_game();
     demo.screens()->calculate();
 }
