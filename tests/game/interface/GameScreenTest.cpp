@@ -250,8 +250,17 @@ TEST_F(GameScreen, TheMenuResultsResumeOpenTheOptionsOrSaveAndLeave) {
         ASSERT_NE(menu, nullptr);
         system().calculate();
         EXPECT_EQ(system().top(), menu);
+        const std::weak_ptr<orvex::popcap_game::gui::BaseGameScreen> game_screen = system().game_screen();
         menu->choose(result);
         system().calculate();
+        if (result == 3) {
+            // Saving and leaving releases the game screen: screen_ is gone.
+            EXPECT_TRUE(game_screen.expired());
+            EXPECT_EQ(system().game_screen(), nullptr);
+            EXPECT_TRUE(fs::exists(bv::saved_game_file_name(*user, 0)));
+            EXPECT_FALSE(system().game_attached());
+            continue;
+        }
         EXPECT_EQ(screen_->game_menu(), nullptr);
         if (result == 1) {
             EXPECT_EQ(screen_->options_screen(), nullptr);
@@ -263,9 +272,6 @@ TEST_F(GameScreen, TheMenuResultsResumeOpenTheOptionsOrSaveAndLeave) {
             screen_->options_screen()->on_escape();
             system().calculate();
             EXPECT_EQ(screen_->options_screen(), nullptr);
-        } else {
-            EXPECT_TRUE(fs::exists(bv::saved_game_file_name(*user, 0)));
-            EXPECT_FALSE(system().game_attached());
         }
     }
 }

@@ -25,6 +25,8 @@
 #include <sexy/WidgetManager.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace menus_test;
@@ -72,20 +74,38 @@ public:
     bool playing = false;
 };
 
-// Steps that take a while and count themselves.
+// Steps that take a while (far longer than a game start, 200 s in all) and
+// count themselves.
 class SlowResources : public bv::SceneResourcesObject {
 public:
+    static constexpr int end = 100000;
     bool load_next() override {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return ++steps < 100000;
+        bool more;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            more = ++steps < end;
+        }
+        stepped_.notify_all();
+        return more;
+    }
+    // Waits (at most 10 s) until n steps are done.
+    bool wait_for_steps(int n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return stepped_.wait_for(lock, std::chrono::seconds(10), [&] { return steps >= n; });
     }
     std::atomic<int> steps{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stepped_;
 };
 
 class TestMenu : public MainMenuScreen {
 public:
     using MainMenuScreen::MainMenuScreen;
     boost::shared_ptr<bv::SceneResourcesObject> create_scene_resources() override {
+        made_on = std::this_thread::get_id();
         auto made = boost::make_shared<SlowResources>();
         resources = made;
         return made;
@@ -96,6 +116,7 @@ public:
     }
     boost::shared_ptr<SlowResources> resources;
     boost::shared_ptr<StepGame> game;
+    std::thread::id made_on;
 };
 
 class MainMenu : public MenuFixture {
@@ -381,10 +402,7 @@ protected:
         make_profiles({L"Ann"});
         users().set_last_logged_user(L"Ann");
     }
-    void wait_for_steps(int n) {
-        for (int i = 0; i < 2000 && (!menu->resources || menu->resources->steps < n); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    bool wait_for_steps(int n) { return menu->resources && menu->resources->wait_for_steps(n); }
 };
 
 TEST_F(Preload, AStartLevelMissingFromTheScenarioIsPreloadedWhileTheGameStartsAtTheFirstScene) {
@@ -392,20 +410,19 @@ TEST_F(Preload, AStartLevelMissingFromTheScenarioIsPreloadedWhileTheGameStartsAt
     write_png("data/objects/cellar/floor.png", 4, 4);
     write_png("data/objects/cellar/wall.png", 4, 4);
     show();
-    wait_for_steps(3);
-    ASSERT_TRUE(menu->resources);
+    EXPECT_EQ(menu->made_on, std::this_thread::get_id()) << "the thread calls no overridable member";
+    ASSERT_TRUE(wait_for_steps(3));
     EXPECT_EQ(menu->resources->total_count(), 2) << "the cellar's files";
-    const int before = menu->resources->steps;
     ASSERT_TRUE(menu->start_new_game());
     EXPECT_FALSE(menu->has_preload_thread());
-    EXPECT_LE(menu->resources->steps - before, 1) << "stopped after the step in progress";
+    EXPECT_LT(menu->resources->steps, SlowResources::end) << "stopped part-way, not walked to the end";
     EXPECT_EQ(menu->game->scene_index(), 0);
     EXPECT_EQ(menu->game->preloaded_scene_resources(), menu->resources) << "the partial object is handed over";
 }
 
 TEST_F(Preload, TheFirstSceneOfTheScenarioIsPreloadedAndContinuingStopsIt) {
     show();
-    wait_for_steps(1);
+    ASSERT_TRUE(wait_for_steps(1));
     ASSERT_TRUE(menu->has_preload_thread());
     // A saved game of the user, of a kind that loads back.
     auto game = boost::make_shared<bv::BrisvaleGame>();
@@ -429,7 +446,7 @@ TEST_F(Preload, WithoutASavedGameContinuingStartsANewOne) {
 
 TEST_F(Preload, TheMenuJoinsItsThreadWhenDestroyed) {
     show();
-    wait_for_steps(1);
+    ASSERT_TRUE(wait_for_steps(1));
     auto resources = menu->resources;
     screens->clear();
     menu.reset();

@@ -671,11 +671,14 @@ void MainMenuScreen::on_stop() {
 void MainMenuScreen::start_preload() {
     if (cv::debug_fast_start.value() || preload_.joinable()) return;
     stop_preload_.store(false);
+    // Made here, not on the thread: the destructor joins the thread only once
+    // a derived menu is gone, so the thread calls no overridable member.
+    boost::shared_ptr<SceneResourcesObject> resources = create_scene_resources();
     // Below-normal priority is left to the system's scheduler.
-    preload_ = std::thread([this] { preload_thread(); });
+    preload_ = std::thread([this, resources] { preload_thread(resources); });
 }
 
-int MainMenuScreen::preload_thread() {
+int MainMenuScreen::preload_thread(const boost::shared_ptr<SceneResourcesObject>& resources) {
     std::string start = cv::debug_start_level.value();
     if (start.empty()) {
         popcap::xml::Document document;
@@ -684,8 +687,7 @@ int MainMenuScreen::preload_thread() {
                 scenes && !scenes->children.empty())
                 start = scenes->children.front()->name;
     }
-    if (start.empty()) return -1;
-    boost::shared_ptr<SceneResourcesObject> resources = create_scene_resources();
+    if (start.empty() || !resources) return -1;
     preloaded_ = resources;
     resources->prepare_load(start);
     while (!stop_preload_.load() && resources->load_next()) {

@@ -173,7 +173,7 @@ public:
     popcap_game::BaseRenderablePtr create_background_renderable() override;
 
     virtual boost::shared_ptr<BrisvaleGame> create_game();
-    // The resources the preload thread fills.
+    // The resources the preload thread fills, made as the preload starts.
     virtual boost::shared_ptr<SceneResourcesObject> create_scene_resources();
     virtual void on_game_attached();
     virtual void on_game_detached();
@@ -240,7 +240,7 @@ private:
     void install_cursor_drawers();
     void create_foreground(popcap::Control& menu);
     void create_image_button(popcap::Control& parent, ButtonSlot& slot, const std::string& word);
-    int preload_thread();
+    int preload_thread(const boost::shared_ptr<SceneResourcesObject>& resources);
     void unload_renderables();
     void set_music_mode(const std::string& mode);
 
