@@ -1,10 +1,11 @@
 // The demo's two scenes played headless: start in the hall, go to the garden
-// by its exit (on the loading thread, the garden prepared meanwhile), back by
+// by its gate (on the loading thread, the garden prepared meanwhile), back by
 // the level's change_scene action and once more to a fresh garden
 // (synchronously), a save after each switch, and the last game loaded again.
 #include "GameTestSupport.h"
 
 #include "orvex/brisvale/CustomActions.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/MusicModesManager.h"
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
@@ -67,8 +68,12 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     auto* hall = static_cast<bv::BrisvaleScene*>(game->current_scene().get());
     const std::string target = hall->exit_rects_holder().exit_to_scene("to_garden");
     ASSERT_EQ(target, "garden");
+    // The gate drawn over the exit leads there too, by its click actions.
+    const auto gate_object = bv::find_scene_object<bv::MaterialSceneObject>(*hall, "garden_gate");
+    ASSERT_TRUE(gate_object);
+    ASSERT_TRUE(gate_object->inside({960, 450}));
     recorder.clear();
-    dispatch_custom(*session, action("change_scene", {{"name", target}, {"start_new", "false"}}));
+    gate_object->on_lb_down({960, 450});
     session->update(0.02f);
     ASSERT_TRUE(update_until(*session, [&] { return !game->is_loading(); }));
     ASSERT_EQ(game->current_scene()->name(), "garden");

@@ -1,13 +1,15 @@
 // The packed demo hall's two puzzles opened by clicking their boxes, as a player
 // would, and solved through their hosts by scripted cursor input: the
-// swap-blocks table after its missing block is placed from the inventory,
-// and the move-blocks key slid out once the plank lets the bar clear its row. Each sets
-// complete, leaves with its closing fade and goes from the scene.
+// swap-blocks table after its missing block, taken in the hall, is placed
+// from the inventory, and the move-blocks key slid out once the plank lets the
+// bar clear its row. Each sets complete, leaves with its closing fade and goes
+// from the scene.
 #include "GameTestSupport.h"
 
 #include "popcap/gui/GuiTestSupport.h"
 
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneObjectAction.h"
@@ -128,13 +130,23 @@ protected:
 };
 
 TEST_F(DemoPuzzles, TheSwapTableTakesItsMissingBlockAndIsSolvedByTwoSwaps) {
+    // The missing block lies in the hall: a click sends it into the inventory.
+    const auto block = bv::find_inventory_item_scene_object(*hall(), "block_9");
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(block->renderable());
+    const Point on{block->position().x + 30, block->position().y + 30};
+    ASSERT_TRUE(block->inside(on));
+    block->on_lb_down(on);
+    ASSERT_TRUE(update_until(*session_, [&] { return inventory_->has_item("block_9"); }));
+    const auto entry = inventory_->slot_item(inventory_->find_item("block_9"));
+    ASSERT_TRUE(entry);
+
     const auto swap = open<bv::SwapBlocksMiniGameSceneObject>("swap_box");
     ASSERT_TRUE(swap);
     EXPECT_FALSE(swap->is_ready());
     const Point at = swap->board()->board()->absolute_position();
     // Cells of 100 pixels: the corner block comes from the inventory.
-    inventory_->place_entry(boost::make_shared<bv::InventoryItemGameObject>("block_9"));
-    EXPECT_TRUE(swap->use_item(boost::make_shared<bv::InventoryItemGameObject>("block_9"), {at.x + 250, at.y + 250}));
+    EXPECT_TRUE(swap->use_item(entry, {at.x + 250, at.y + 250}));
     EXPECT_FALSE(inventory_->has_item("block_9"));
     ASSERT_TRUE(swap->is_ready());
     // The right edge of the first cell swaps the top row's first two blocks,
