@@ -306,6 +306,11 @@ TEST_F(MainMenu, AttachingAGameFadesTheMusicAndReturningFadesItBackIn) {
     session().detach_game();
     EXPECT_EQ(menu->music().state(), MenuMusicPlayer::playing);
     EXPECT_EQ(session().music_modes_manager().mode(), "menu");
+
+    session().action_dispatcher().dispatch(logic::BaseAction(logic::events::survey));
+    ASSERT_TRUE(menu->start_new_game());
+    session().detach_game();
+    EXPECT_EQ(session().music_modes_manager().mode(), "") << "a survey is due: the mode is left as it is";
 }
 
 class Completed : public MainMenu {

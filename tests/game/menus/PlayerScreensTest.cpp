@@ -11,6 +11,8 @@
 
 #include <m/error_report.h>
 
+#include <sexy/WidgetManager.h>
+
 using namespace menus_test;
 using bv::NewOrContinueGameScreen;
 using bv::NewPlayerScreen;
@@ -80,6 +82,7 @@ TEST_F(NewPlayer, OkFollowsTheTextAndTheProfilesOnceAFrame) {
 TEST_F(NewPlayer, TwoAcceptsInOneFrameMakeOneProfile) {
     login = L"Bea";
     auto screen = open(true);
+    EXPECT_EQ(app.mWidgetManager->GetFocusWidget(), &screen->edit_box()) << "the name box takes the keys";
     ASSERT_TRUE(screen->ok_button().is_enabled());
     screen->accept();
     screen->accept();
