@@ -1,6 +1,11 @@
 // Element paths, ids and files of the scenario data.
 #include "orvex/brisvale/ScenarioPaths.h"
 
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/RenderableSceneObject.h"
+
+#include <boost/make_shared.hpp>
+
 #include <gtest/gtest.h>
 
 namespace bv = orvex::brisvale;
@@ -87,6 +92,23 @@ TEST(Paths, NamesLeavingTheirFolderBuildNoFile) {
     EXPECT_EQ(bv::button_sound_template("../x"), "");
     // Names in folders below stay usable.
     EXPECT_EQ(bv::common_sound_file("doors/creak"), "data/sounds/doors/creak");
+}
+
+TEST(Paths, PictureAndShadowFilesOfObjects) {
+    bv::BrisvaleScene hall("hall");
+    auto lamp = boost::make_shared<bv::RenderableSceneObject>("lamp", 0);
+    lamp->set_image_id("lamp_on");
+    hall.add_object(lamp);
+    EXPECT_EQ(bv::object_picture_file(*lamp), "data/objects/hall/lamp_on.png");
+    EXPECT_EQ(bv::object_shadow_file(*lamp), "data/objects/hall/shadows/lamp_shadow.png");
+    lamp->set_objects_folder("cave");
+    EXPECT_EQ(bv::object_picture_file(*lamp), "data/objects/hall/sub_scenes/cave/sub_scenes/cave/lamp_on.png");
+    EXPECT_EQ(bv::object_shadow_file(*lamp), "data/objects/hall/sub_scenes/cave/shadows/lamp_shadow.png");
+    // A picture id from the level file may not leave the data folder.
+    lamp->set_objects_folder("");
+    lamp->set_image_id("../../../etc/passwd");
+    EXPECT_EQ(bv::object_picture_file(*lamp), "");
+    hall.remove_object(lamp.get());
 }
 
 } // namespace

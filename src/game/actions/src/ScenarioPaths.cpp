@@ -1,5 +1,7 @@
 #include "orvex/brisvale/ScenarioPaths.h"
 
+#include "orvex/brisvale/RenderableSceneObject.h"
+
 #include <m/log.h>
 #include <orvex/popcap_game/GameFolders.h>
 #include <orvex/popcap_game/TextHelpers.h>
@@ -122,6 +124,18 @@ std::string split_objects_folder_path(const std::string& path, std::string* rest
 std::string object_shadow_id(const std::string& folder, const std::string& name) {
     if (folder.empty()) return "shadows/" + name + "_shadow";
     return popcap_game::sub_scenes_folder() + "/" + folder + "/shadows/" + name + "_shadow";
+}
+
+std::string object_picture_file(const RenderableSceneObject& object) {
+    const popcap_game::logic::BaseScene* scene = object.scene();
+    const std::string folder = popcap_game::scene_data_folder(scene ? scene->name() : std::string(), object.sub_scene());
+    return data_file(folder, object.resource_id() + ".png", "object picture");
+}
+
+std::string object_shadow_file(const RenderableSceneObject& object) {
+    const popcap_game::logic::BaseScene* scene = object.scene();
+    const std::string folder = popcap_game::scene_data_folder(scene ? scene->name() : std::string());
+    return data_file(folder, object_shadow_id(object.sub_scene(), object.name()) + ".png", "object shadow");
 }
 
 std::string scene_sound_id(const std::string& sound) { return "sounds/" + sound; }
