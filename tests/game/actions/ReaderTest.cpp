@@ -4,6 +4,9 @@
 
 #include "orvex/brisvale/ValueSelecters.h"
 
+#include <fstream>
+#include <sstream>
+
 using namespace actions_test;
 
 namespace {
@@ -166,6 +169,13 @@ TEST_F(Reader, DesignModeRegistersSelectersAndDropsMarkForHint) {
         EXPECT_EQ(effect->value(3), "none");
         EXPECT_EQ(manager->find_properties("root/n/b")->property("mark_for_hint")->flags(), 1);
     }
+    // The next save leaves it out of the file.
+    manager->save();
+    std::ifstream saved("xml/test_cellar.xml");
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("mark_for_hint=\"x\""), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("mark_for_hint=\"y\""), std::string::npos) << text.str();
 }
 
 } // namespace

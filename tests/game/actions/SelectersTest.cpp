@@ -105,6 +105,9 @@ TEST_F(Selecters, OldBlinkSettingsMoveToTheObject) {
     for (const char* key : {"blink_name", "blink_type", "offset", "area_dim", "blink_delay_min"})
         EXPECT_EQ(node->property(key)->flags(), 1) << key;
     EXPECT_EQ(node->property("object_name")->flags(), 0);
+    for (const char* key : {"blink_name", "blink_type", "offset", "area_dim", "blink_delay_min"})
+        EXPECT_TRUE(node->property(key)->is_unsaved()) << key << " is left out of the next save";
+    EXPECT_FALSE(node->property("object_name")->is_unsaved());
 }
 
 } // namespace

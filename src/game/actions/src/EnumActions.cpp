@@ -89,8 +89,12 @@ properties::Property* find_property(popcap::PopCapPropertyHolder& node, const ch
     return set ? set->property(name) : nullptr;
 }
 
+// Flagged for the design tools and left out when the file is next saved.
 void exclude_from_save(popcap::PopCapPropertyHolder& node, const char* name) {
-    if (properties::Property* p = find_property(node, name)) p->set_flags(1);
+    if (properties::Property* p = find_property(node, name)) {
+        p->set_flags(1);
+        p->set_unsaved(true);
+    }
 }
 
 // Older data kept the blink settings in the "enable_blink" node: they move
