@@ -1,13 +1,18 @@
 // Every writer of player and designer data replaces its file crash-safely:
 // a failing write, fsync, close or rename at any point is reported to the
-// caller and leaves the previous file whole, and a writer killed at any
+// caller and leaves the previous file whole (for a game save: the newest
+// readable of the save and its backups), and a writer killed at any
 // moment leaves the old or the new file, never a damaged one.
 #include "core_test_support.h"
 #include "file_fault_support.h"
 
+#include "orvex/brisvale/BrisvaleGameSession.h"
+#include "orvex/brisvale/HighScores.h"
 #include "orvex/popcap/Config.h"
 #include "orvex/popcap/PopCapPropertyManager.h"
+#include "orvex/popcap/paths/AppPaths.h"
 #include "orvex/popcap/xml/Document.h"
+#include "orvex/popcap_game/GameFolders.h"
 #include "orvex/popcap_game/logic/Users.h"
 #include "orvex/properties/Properties.h"
 #include "resources/GroupResourceManager.h"
@@ -24,6 +29,7 @@
 #include <boost/make_shared.hpp>
 
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,9 +59,27 @@ public:
     std::string text;
 };
 
+// The game the tests save: a number and its text after the game's objects.
+class VersionGame : public popcap_game::logic::BaseGame {
+public:
+    void write(io::OStream& os) const override {
+        BaseGame::write(os);
+        io::write_value(os, version);
+        os.write_string(text);
+    }
+    void read(io::IStream& is) override {
+        BaseGame::read(is);
+        io::read_value(is, version);
+        is.read_string(text);
+    }
+    std::int32_t version = 0;
+    std::string text;
+};
+
 } // namespace orvex::reliability
 
 ORVEX_REGISTER_CLASS(orvex::reliability::VersionProfile);
+ORVEX_REGISTER_CLASS_N(orvex::reliability::VersionGame, 2);
 
 namespace orvex::reliability {
 namespace {
@@ -66,7 +90,13 @@ using popcap_game::logic::Users;
 using test::FileCall;
 using test::FileFaults;
 
-const fs::path work_dir = test::enter_fresh_work_dir("reliability");
+// The game's profiles folder (saved games, high scores) lies in it too.
+const fs::path work_dir = [] {
+    const fs::path dir = test::enter_fresh_work_dir("reliability");
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    popcap::set_path_postfix("BrisvaleTest");
+    return dir;
+}();
 
 // A text that only version v gives, long enough to need several writes.
 std::string text_of(int v) { return std::string(300 + v % 7, static_cast<char>('a' + v % 26)) + std::to_string(v); }
@@ -250,6 +280,49 @@ SaveKind demo_kind(const fs::path& dir) {
             }};
 }
 
+// Every run saves for a player of its own, so no backup of another run is
+// found.
+SaveKind game_save_kind(const fs::path& dir) {
+    auto user = boost::make_shared<User>(L"Ann", dir.filename().string());
+    return {"game save",
+            [user](int v) {
+                auto game = boost::make_shared<VersionGame>();
+                game->version = v;
+                game->text = text_of(v);
+                return brisvale::save_game(game, user);
+            },
+            [user] {
+                auto game = boost::dynamic_pointer_cast<VersionGame>(brisvale::load_game(user));
+                return game && game->text == text_of(game->version) ? game->version : -1;
+            }};
+}
+
+// One table kept while the test runs (it writes itself when it goes, after
+// the faults): the newest version is the fastest row.
+SaveKind high_scores_kind(const fs::path&) {
+    fs::remove(popcap_game::high_scores_file());
+    auto table = std::make_shared<brisvale::HighScores>();
+    table->load();
+    auto name_of = [](int v) {
+        const std::string text = std::to_string(v) + ":" + text_of(v);
+        return std::wstring(text.begin(), text.end());
+    };
+    return {"high scores",
+            [table, name_of](int v) {
+                bool written = false;
+                table->insert({name_of(v), 10000.0f - static_cast<float>(v)}, &written);
+                return written;
+            },
+            [name_of] {
+                brisvale::HighScores read;
+                read.load();
+                if (read.size() == 0) return -1;
+                const std::wstring& name = read.at(0).name;
+                const int v = std::stoi(std::string(name.begin(), name.end()));
+                return name == name_of(v) && read.at(0).time == 10000.0f - static_cast<float>(v) ? v : -1;
+            }};
+}
+
 struct Writer {
     const char* name;
     SaveKind (*make)(const fs::path& dir);
@@ -309,7 +382,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, SafeWrites,
                                            Writer{"GrmDat", &grm_kind}, Writer{"RegistryFile", &registry_kind},
                                            Writer{"PropertyFile", &property_kind},
                                            Writer{"PublisherFile", &publisher_kind},
-                                           Writer{"DemoRecording", &demo_kind}),
+                                           Writer{"DemoRecording", &demo_kind},
+                                           Writer{"GameSave", &game_save_kind},
+                                           Writer{"HighScores", &high_scores_kind}),
                          [](const ::testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
 
 // A child saves a profile and the user options in a loop and is killed at

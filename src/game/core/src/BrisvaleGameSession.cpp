@@ -56,8 +56,8 @@ std::string saved_game_file_name(const logic::User& user, int number) {
     return popcap_game::save_file_path(user.folder(), number);
 }
 
-void save_game(const logic::BaseGamePtr& game, const logic::UserPtr& user) {
-    if (is_playing_demo() || !game || !user) return;
+bool save_game(const logic::BaseGamePtr& game, const logic::UserPtr& user) {
+    if (is_playing_demo() || !game || !user) return false;
     ProfileScope scope("save_game");
     const std::string save = saved_game_file_name(*user, 0);
     create_directories(save);
@@ -67,11 +67,13 @@ void save_game(const logic::BaseGamePtr& game, const logic::UserPtr& user) {
         return true;
     };
     try {
-        if (!io::write_stream_file(save, [&game](io::OStream& os) { io::write_shared(os, game); }, options))
-            ORVEX_LOG(save_channel(), log_warning) << "game not saved to \"" << save << "\"" << std::endl;
+        if (io::write_stream_file(save, [&game](io::OStream& os) { io::write_shared(os, game); }, options))
+            return true;
+        ORVEX_LOG(save_channel(), log_warning) << "game not saved to \"" << save << "\"" << std::endl;
     } catch (const std::exception& e) {
         ORVEX_LOG(save_channel(), log_warning) << "game not saved: " << e.what() << std::endl;
     }
+    return false;
 }
 
 logic::BaseGamePtr load_game(const logic::UserPtr& user) {

@@ -28,7 +28,7 @@ HighScores::~HighScores() { save(); }
 
 const HighScores::Record& HighScores::at(std::size_t index) const { return win::crt::checked_at(records_, index); }
 
-int HighScores::insert(const Record& record) {
+int HighScores::insert(const Record& record, bool* written) {
     int row = 0;
     if (records_.empty()) {
         records_.push_back(record);
@@ -42,7 +42,8 @@ int HighScores::insert(const Record& record) {
             if (row >= capacity_) row = -1;
         }
     }
-    save();
+    const bool saved = save();
+    if (written) *written = saved;
     return row;
 }
 
@@ -94,11 +95,11 @@ void HighScores::load_defaults() {
     }
 }
 
-void HighScores::save() {
-    if (file_name_.empty()) return;
+bool HighScores::save() {
+    if (file_name_.empty()) return false;
     try {
         create_directories(file_name_);
-        io::write_stream_file(file_name_, [this](io::OStream& os) {
+        return io::write_stream_file(file_name_, [this](io::OStream& os) {
             io::write_value(os, static_cast<std::uint32_t>(records_.size()));
             for (const Record& row : records_) {
                 io::write_version(os, 0);
@@ -109,6 +110,7 @@ void HighScores::save() {
     } catch (const std::exception& e) {
         ORVEX_LOG(scores_channel(), log_warning) << "high scores not written: " << e.what() << std::endl;
     }
+    return false;
 }
 
 } // namespace orvex::brisvale

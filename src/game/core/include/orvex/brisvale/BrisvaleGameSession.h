@@ -46,8 +46,9 @@ std::string saved_game_file_name(const popcap_game::logic::User& user, int numbe
 
 // Writes the game through the save's ".tmp" file, then rotates the backups
 // and puts the new save in place; nothing while a demo plays back. A failed
-// write leaves the previous save and every backup as they were.
-void save_game(const popcap_game::logic::BaseGamePtr& game, const popcap_game::logic::UserPtr& user);
+// write leaves the previous save and every backup as they were. True when
+// the game was written.
+bool save_game(const popcap_game::logic::BaseGamePtr& game, const popcap_game::logic::UserPtr& user);
 // The newest readable game of the save and its backups; empty when none.
 popcap_game::logic::BaseGamePtr load_game(const popcap_game::logic::UserPtr& user);
 bool has_saved_game(const popcap_game::logic::UserPtr& user);

@@ -26,12 +26,14 @@ public:
     // table replaces it.
     void load();
     // Puts the record after every row not slower than it, trims the table
-    // and writes it; the row, or -1 when it did not stay.
-    int insert(const Record& record);
+    // and writes it; the row, or -1 when it did not stay. written, when
+    // given, tells whether the file was written.
+    int insert(const Record& record, bool* written = nullptr);
     std::size_t size() const { return records_.size(); }
     const Record& at(std::size_t index) const;
-    // Nothing before load set the file name.
-    void save();
+    // Replaces the file crash-safely; false when it was not written (a
+    // failure, or no load before to set the file name).
+    bool save();
 
     const std::vector<Record>& records() const { return records_; }
     const std::string& file_name() const { return file_name_; }
