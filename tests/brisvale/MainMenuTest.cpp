@@ -117,6 +117,12 @@ TEST(MainMenu, WithoutASkinItStillShowsAndItsExitButtonEndsTheMenu) {
 class DemoMenu {
 public:
     explicit DemoMenu(BrisvaleApp& app, bool logos = false) : previous_(std::filesystem::current_path()) {
+        // Every test starts without profiles or saved games.
+        if (const char* home = std::getenv("XDG_DATA_HOME")) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(home, error))
+                std::filesystem::remove_all(entry.path(), error);
+        }
         char pattern[] = "/tmp/brisvale_demo_XXXXXX";
         if (!::mkdtemp(pattern)) return;
         scratch_ = pattern;
