@@ -373,6 +373,9 @@ TEST_F(TextSpots, AScaledStateIsDrawnFromACachedFullSizePicture) {
     EXPECT_NE(spot->picture(0), nullptr) << "an anchor keeps the picture";
     edit_text("max_width", "500");
     EXPECT_EQ(spot->picture(0), nullptr);
+    drawn(*spot, 0);
+    edit_text("normal_scale", "0.25");
+    EXPECT_EQ(spot->picture(0), nullptr) << "a new scale draws afresh";
 }
 
 TEST_F(TextSpots, LineValuesReachEveryStateAndMatchExactly) {

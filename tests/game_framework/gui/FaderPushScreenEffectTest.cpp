@@ -69,6 +69,12 @@ TEST_F(Fader, TheVeilDarkensToHalfAndThePictureIsCentred) {
     // 1 x 0.5 x 255 + 0.5 = 128 of black over white.
     const std::uint32_t veil = pixel(target, 0, 0);
     EXPECT_NEAR(static_cast<int>(veil & 0xFF), 127, 1);
+    Sexy::MemoryImage half(1, 1);
+    half.Fill(0xFFFFFFFFu);
+    Sexy::Graphics plain(&half);
+    plain.SetColor(Sexy::Color(0, 0, 0, 128));
+    plain.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(veil, pixel(half, 0, 0)) << "the veil's alpha is 128, rounded up from 127.5";
     EXPECT_EQ(pixel(target, 1023, 767), veil);
     EXPECT_EQ(pixel(target, 212, 184), 0xFFFF0000u);
     EXPECT_EQ(pixel(target, 811, 583), 0xFFFF0000u);

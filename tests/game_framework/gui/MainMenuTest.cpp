@@ -331,6 +331,7 @@ TEST_F(Survey, ItIsOffUnlessEnabledAndNeedsSomethingToShow) {
 TEST_F(Survey, NumberedAnimationsUpToTheFirstGapAreShownInTurnAndAClickCloses) {
     for (const char* name : {"survey/survey.a3d", "survey/survey_2.a3d", "survey/survey_4.a3d"})
         ScratchFolder::write(name, "a3d");
+    system().push(std::make_shared<popcap::BasicScreen>("")); // under the game screen
     auto game = attach();
     gui::survey_enabled() = true;
     ASSERT_TRUE(gui::show_survey_screen(&system()));
