@@ -321,8 +321,18 @@ TEST_F(MoveBlocksTest, ARecordSavedDuringTheExitSlidesOutOnOpening) {
     data->target = {3, 1};
     auto board = open(data);
     ASSERT_TRUE(board->board()->exit_mover());
-    frames(2, 500);
+    // On the target the way out is over the nearer edge of its row.
+    EXPECT_EQ(board->board()->exit_offset(), (Point{120, 0}));
+    frame(500);
+    EXPECT_EQ(board->board()->exit_mover()->position, (Point{340, 110}));
+    frame(500);
     EXPECT_TRUE(callback->complete);
+    auto left = std::make_shared<MoveBlocksMiniGameControl::SaveableData>(*data);
+    left->items = {{"user", 2, "hor", 0, 1}};
+    left->target = {0, 1};
+    auto other = open(left);
+    ASSERT_TRUE(other->board()->exit_mover());
+    EXPECT_EQ(other->board()->exit_offset(), (Point{-120, 0}));
 }
 
 } // namespace

@@ -204,7 +204,14 @@ void MoveBlocksMiniGameControl::BoardControl::build() {
             cell_width_ = cell_height_ = static_cast<unsigned>(std::max(h, 0));
         }
         if (item.name == data.user_block) {
-            const int dc = sign(data.target.x - item.x), dr = sign(data.target.y - item.y);
+            int dc = sign(data.target.x - item.x), dr = sign(data.target.y - item.y);
+            if (dc == 0 && dr == 0) {
+                // Already on the target (saved during its exit): out over the
+                // nearer end of its line.
+                const std::int64_t first = item.horizontal() ? item.x : item.y;
+                const std::int64_t after = std::int64_t(item.horizontal() ? columns_ : rows_) - first - item.length;
+                (item.horizontal() ? dc : dr) = first < after ? -1 : 1;
+            }
             exit_offset_ = item.horizontal() ? math::Point2<int>{dc * w, dr * h} : math::Point2<int>{dc * h, dr * w};
         }
     }
