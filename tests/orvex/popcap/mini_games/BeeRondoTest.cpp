@@ -197,6 +197,14 @@ TEST_F(BeeRondoTest, APressOnATransparentPixelLeavesOnlyWhenAsked) {
     screen.press(700, 400); // opaque
     screen.release(700, 400);
     EXPECT_FALSE(callback->leave);
+    // A press another control took does not leave.
+    {
+        Cover cover(*board);
+        screen.move(10, 10);
+        screen.press(10, 10);
+        screen.release(10, 10);
+        EXPECT_FALSE(callback->leave);
+    }
     screen.move(10, 10);
     screen.press(10, 10);
     EXPECT_TRUE(callback->leave);

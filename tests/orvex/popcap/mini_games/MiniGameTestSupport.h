@@ -219,4 +219,18 @@ inline std::string u32(std::uint32_t v) {
 }
 inline std::string text(const std::string& s) { return u32(static_cast<std::uint32_t>(s.size())) + s; }
 
+// A control above a board's children that processes every cursor event.
+class Cover : public orvex::popcap::Control {
+public:
+    explicit Cover(orvex::popcap::Control& board) {
+        resize(board.dimensions());
+        board.add_child(this);
+    }
+    ~Cover() override { remove_from_parent(); }
+    orvex::popcap::EventFilterResult filter_event(const orvex::popcap::events::Event& event) override {
+        return dynamic_cast<const orvex::popcap::events::CursorEvent*>(&event) != nullptr;
+    }
+    orvex::popcap::EventProcessResult process_event(const orvex::popcap::events::Event&) override { return true; }
+};
+
 } // namespace minigametest

@@ -120,21 +120,10 @@ TEST_F(SwapBlocksTest, HoverOffersNeedElevenPixelsFromTheCrossingEdges) {
     }
 }
 
-// A control above the field that processes every cursor event.
-class Cover : public orvex::popcap::Control {
-public:
-    orvex::popcap::EventFilterResult filter_event(const orvex::popcap::events::Event& event) override {
-        return dynamic_cast<const orvex::popcap::events::CursorEvent*>(&event) != nullptr;
-    }
-    orvex::popcap::EventProcessResult process_event(const orvex::popcap::events::Event&) override { return true; }
-};
-
 TEST_F(SwapBlocksTest, AnEventAnotherControlProcessedIsLeftToItButStillReachesTheHost) {
     configure(table());
     auto board = open(data);
-    Cover cover;
-    cover.resize({800, 600});
-    board->add_child(&cover);
+    Cover cover(*board);
     screen.move(135, 70);
     screen.press(135, 70);
     screen.release(135, 70);
@@ -145,7 +134,6 @@ TEST_F(SwapBlocksTest, AnEventAnotherControlProcessedIsLeftToItButStillReachesTh
     EXPECT_EQ(data->cells[0][0].type, "b");
     ASSERT_EQ(callback->events.size(), 3u);
     for (bool processed : callback->events) EXPECT_TRUE(processed);
-    cover.remove_from_parent();
 }
 
 TEST_F(SwapBlocksTest, TheNormalCursorIsRestoredOnceWhenTheOfferEnds) {
@@ -218,8 +206,10 @@ TEST_F(SwapBlocksTest, ASolvedTableCompletesOnTheFirstUpdate) {
               "</mg></mini_games>");
     auto board = open(data);
     EXPECT_FALSE(callback->complete);
+    callback->take();
     frame(10);
-    EXPECT_TRUE(callback->complete);
+    frame(10);
+    EXPECT_EQ(callback->take(), Log{"complete true"}); // once
 }
 
 TEST_F(SwapBlocksTest, PlacingBlocksIsRefusedOutsideTheFieldOnPlacedCellsAndForOtherTypes) {
