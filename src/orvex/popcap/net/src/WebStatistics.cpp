@@ -163,9 +163,9 @@ bool WebStatistics::load_state() {
 
 void WebStatistics::save_state() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    try {
-        create_directories(state_path_); // the folders before the file name
-        io::OFStream out(state_path_);
+    // Replaced crash-safely: a failed write is logged and leaves the previous state.
+    create_directories(state_path_); // the folders before the file name
+    io::write_stream_file(state_path_, [this](io::OStream& out) {
         io::write_version(out, 0);
         io::write_value(out, static_cast<std::uint32_t>(events_.size()));
         for (const std::string& event : events_) out.write_string(event);
@@ -173,10 +173,7 @@ void WebStatistics::save_state() {
         out.write_string(user_id_);
         io::write_value(out, total_time_);
         io::write_value(out, session_);
-        out.close();
-    } catch (const std::exception& e) {
-        ORVEX_LOG(ws_log) << "statistics state \"" << state_path_ << "\" not written: " << e.what() << std::endl;
-    }
+    });
 }
 
 void WebStatistics::start(const std::string& state_path) {
