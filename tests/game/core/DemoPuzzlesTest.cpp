@@ -13,6 +13,9 @@
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneObjectAction.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
+
+#include <algorithm>
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/Skin.h>
@@ -46,6 +49,11 @@ protected:
 
         session_ = std::make_unique<bv::BrisvaleGameSession>();
         session_->set_user(boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1")));
+        // Every picture handed to the render layers, as the game screen gets them.
+        pictures_ = std::make_unique<logic::PacketActionRegistrator>(&session_->action_dispatcher());
+        pictures_->register_action(logic::events::add_renderable, [this](const logic::BaseAction& action) {
+            drawn_.push_back(static_cast<const logic::AddRenderableAction&>(action).renderable);
+        });
         game_ = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
         ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
         ASSERT_TRUE(game_->start_scene(0));
@@ -57,6 +65,8 @@ protected:
     void TearDown() override {
         if (session_) session_->detach_game();
         if (game_) game_->wait_loading();
+        pictures_.reset();
+        drawn_.clear();
         inventory_.reset();
         game_.reset();
         session_.reset();
@@ -127,6 +137,8 @@ protected:
     boost::shared_ptr<bv::BrisvaleGame> game_;
     boost::shared_ptr<bv::InventoryGameObject> inventory_;
     guitest::Screen screen_;
+    std::unique_ptr<logic::PacketActionRegistrator> pictures_;
+    std::vector<boost::shared_ptr<orvex::popcap_game::BaseRenderable>> drawn_;
 };
 
 TEST_F(DemoPuzzles, TheSwapTableTakesItsMissingBlockAndIsSolvedByTwoSwaps) {
@@ -136,10 +148,29 @@ TEST_F(DemoPuzzles, TheSwapTableTakesItsMissingBlockAndIsSolvedByTwoSwaps) {
     ASSERT_TRUE(block->renderable());
     const Point on{block->position().x + 30, block->position().y + 30};
     ASSERT_TRUE(block->inside(on));
-    block->on_lb_down(on);
+    // The live pictures in the render layers at the block's place.
+    const Point place = block->position();
+    const auto lying = [&] {
+        return std::count_if(drawn_.begin(), drawn_.end(), [&](const auto& picture) {
+            const auto* image = dynamic_cast<const bv::SceneObjectRenderableInterface*>(picture.get());
+            return image && !picture->is_removed() && image->position().x == place.x && image->position().y == place.y;
+        });
+    };
+    ASSERT_EQ(lying(), 1);
+    // As the player clicks: through the hall's input handler.
+    const auto& input = hall()->input_handler();
+    ASSERT_TRUE(input);
+    input->set_position(on, false);
+    input->on_select_press(false);
+    input->select_release(false);
     ASSERT_TRUE(update_until(*session_, [&] { return inventory_->has_item("block_9"); }));
     const auto entry = inventory_->slot_item(inventory_->find_item("block_9"));
     ASSERT_TRUE(entry);
+    // Taken, it is gone from the hall and its picture from the render layers.
+    session_->update(0.02f);
+    EXPECT_FALSE(bv::find_inventory_item_scene_object(*hall(), "block_9"));
+    EXPECT_FALSE(block->renderable());
+    EXPECT_EQ(lying(), 0);
 
     const auto swap = open<bv::SwapBlocksMiniGameSceneObject>("swap_box");
     ASSERT_TRUE(swap);
