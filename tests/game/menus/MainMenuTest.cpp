@@ -140,6 +140,12 @@ protected:
         set_debug("debug/@start_level", "");
         MenuFixture::TearDown();
     }
+    // The system made, with Ann as the one profile and the last logged user.
+    void log_in_ann() {
+        system();
+        make_profiles({L"Ann"});
+        users().set_last_logged_user(L"Ann");
+    }
     // The menu pushed and run until it shows.
     std::shared_ptr<TestMenu> show(bool expect_shown = true) {
         menu = std::make_shared<TestMenu>(&system(), &app);
@@ -206,9 +212,7 @@ TEST_F(MainMenu, AtStartItAsksForAPlayerOnlyWhenNoneCanBeRestored) {
 
 TEST_F(MainMenu, FastStartWithAUserStartsANewGameWithoutAPreload) {
     set_debug("debug/@fast_start", "true");
-    system();
-    make_profiles({L"Ann"});
-    users().set_last_logged_user(L"Ann");
+    log_in_ann();
     show(false);
     EXPECT_FALSE(menu->has_preload_thread());
     ASSERT_TRUE(menu->game);
@@ -216,9 +220,7 @@ TEST_F(MainMenu, FastStartWithAUserStartsANewGameWithoutAPreload) {
 }
 
 TEST_F(MainMenu, LogoffClearsTheUserAndOpensTheFadingSelectPlayerScreen) {
-    system();
-    make_profiles({L"Ann"});
-    users().set_last_logged_user(L"Ann");
+    log_in_ann();
     show();
     menu->on_logoff();
     EXPECT_FALSE(session().user());
@@ -295,9 +297,7 @@ TEST(MenuMusic, PlaysOnceThenAfterAMinuteOfSilenceAndAtOnceForHalfAMinuteAfterAG
 
 TEST_F(MainMenu, AttachingAGameFadesTheMusicAndReturningFadesItBackIn) {
     music->files = {"data/intro_sound/main_menu_music.ogg"};
-    system();
-    make_profiles({L"Ann"});
-    users().set_last_logged_user(L"Ann");
+    log_in_ann();
     show();
     ASSERT_TRUE(menu->start_new_game());
     EXPECT_EQ(menu->music().state(), MenuMusicPlayer::faded_out);
@@ -317,9 +317,7 @@ class Completed : public MainMenu {
 protected:
     void SetUp() override {
         MainMenu::SetUp();
-        system();
-        make_profiles({L"Ann"});
-        users().set_last_logged_user(L"Ann");
+        log_in_ann();
         show();
     }
     void complete(float time, std::shared_ptr<Sexy::Image> picture = nullptr) {
@@ -403,9 +401,7 @@ class Preload : public MainMenu {
 protected:
     void SetUp() override {
         MainMenu::SetUp();
-        system();
-        make_profiles({L"Ann"});
-        users().set_last_logged_user(L"Ann");
+        log_in_ann();
     }
     bool wait_for_steps(int n) { return menu->resources && menu->resources->wait_for_steps(n); }
 };
@@ -512,9 +508,7 @@ TEST_F(Fade, TheCallbackRunsAtFullBlackWithLoadingModeOffThenTheFadeInFollows) {
 }
 
 TEST_F(Fade, ADurationOfZeroIsDoneAtOnce) {
-    system();
-    make_profiles({L"Ann"});
-    users().set_last_logged_user(L"Ann");
+    log_in_ann();
     show();
     int runs = 0;
     auto fade = std::make_shared<FadeScreen>(menu.get(), 0.0f, [&] { ++runs; }, false);
