@@ -4,8 +4,7 @@
 // (x_peer: memcpy's time over ours; the composition blends, so below 1).
 #include <benchmark/benchmark.h>
 
-#include "../../benchkit/BestTime.h"
-#include "SceneTestSupport.h"
+#include "SceneBenchSupport.h"
 
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/ZoomFromPointContainerRenderable.h"
@@ -16,19 +15,9 @@ namespace {
 
 using namespace scene_test;
 
-double best_seconds(const std::function<void()>& f) { return benchkit::best_seconds(f, 3, 300); }
-
 struct World {
     World() {
-        static game_test_folders::WorkFolder folder;
-        static const bool made = [] {
-            folder.enter(process_home());
-            return true;
-        }();
-        (void)made;
-        selecter = std::make_shared<orvex::popcap::PropertyManagerSelecter>();
-        orvex::popcap::PropertyManagerSelecter::set_instance(selecter);
-        bv::register_game_classes();
+        selecter = enter_bench_world();
         write_file("xml/properties.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><common/></root>\n");
         selecter->register_property_manager(orvex::popcap::common_property_manager_id, "xml/properties.xml");
         write_file("xml/levels/hall.xml",

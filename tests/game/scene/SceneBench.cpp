@@ -6,8 +6,7 @@
 // over ours; ours does more, so below 1).
 #include <benchmark/benchmark.h>
 
-#include "../../benchkit/BestTime.h"
-#include "SceneTestSupport.h"
+#include "SceneBenchSupport.h"
 
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/ItemInHandRenderables.h"
@@ -16,19 +15,9 @@ namespace {
 
 using namespace scene_test;
 
-double best_seconds(const std::function<void()>& f) { return benchkit::best_seconds(f, 3, 300); }
-
 struct World {
     World() {
-        static game_test_folders::WorkFolder folder;
-        static const bool made = [] {
-            folder.enter(process_home());
-            return true;
-        }();
-        (void)made;
-        selecter = std::make_shared<orvex::popcap::PropertyManagerSelecter>();
-        orvex::popcap::PropertyManagerSelecter::set_instance(selecter);
-        bv::register_game_classes();
+        selecter = enter_bench_world();
         write_png("data/gui/inventory/key.png", 40, 40);
         std::string exits, rects;
         for (int i = 0; i < 10; ++i) {
