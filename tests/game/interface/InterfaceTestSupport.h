@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameTestSupport.h"
+#include "../../game_framework/gui/GuiTestSupport.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
@@ -62,10 +63,7 @@ protected:
     }
     void TearDown() override {
         if (screens_ && screens_->session()) screens_->session()->detach_game();
-        if (screens_) screens_->clear();
-        screens_.reset();
-        orvex::resources::set_resource_manager(nullptr);
-        grm_.stop();
+        gui_test::stop_resources(screens_, grm_);
         set_config(cv::debug_design_mode, false);
         set_config(cv::debug_cheat_enabled, false);
         set_config(cv::debug_pause_on_lost_focus, false);
@@ -79,16 +77,7 @@ protected:
             orvex::popcap::common_property_manager_id, "xml/properties.xml");
     }
     // Made once the test's files exist.
-    bv::BrisvaleScreenSystem& system() {
-        if (!screens_) {
-            screens_.reset(static_cast<bv::BrisvaleScreenSystem*>(app_.make_screen_system()));
-            auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
-                                                                                  "sounds");
-            resources->scan_folders();
-            screens_->session()->set_resources(resources);
-        }
-        return *screens_;
-    }
+    bv::BrisvaleScreenSystem& system() { return gui_test::screen_system(screens_, app_); }
     logic::BaseGameSession& session() { return *system().session(); }
     logic::ActionDispatcher& dispatcher() { return session().action_dispatcher(); }
     // A synchronous step game in the scene "hall", attached with its screen

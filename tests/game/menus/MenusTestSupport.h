@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameTestSupport.h"
+#include "../../game_framework/gui/GuiTestSupport.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MenuSupport.h"
@@ -60,16 +61,10 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         previous_login_ = bv::set_login_name_source([this] { return login; });
-        Sexy::register_image_font_loaders(grm);
-        pc::register_a3d_loader_and_localizer(grm, "");
-        grm.start("", "", 0, false);
-        orvex::resources::set_resource_manager(&grm);
+        gui_test::start_resources(grm);
     }
     void TearDown() override {
-        if (screens) screens->clear();
-        screens.reset();
-        orvex::resources::set_resource_manager(nullptr);
-        grm.stop();
+        gui_test::stop_resources(screens, grm);
         bv::set_login_name_source(previous_login_);
         GameFixture::TearDown();
     }

@@ -78,33 +78,46 @@ inline void write_png(const std::string& path, int width, int height, std::uint3
     ImageLib::WritePNGImage(path, bits.data(), width, height, width * 4);
 }
 
+// The group resource manager started with the image font and a3d loaders
+// and made the current one.
+inline void start_resources(orvex::resources::GroupResourceManager& grm) {
+    Sexy::register_image_font_loaders(grm);
+    orvex::popcap::register_a3d_loader_and_localizer(grm, "");
+    grm.start("", "", 0, false);
+    orvex::resources::set_resource_manager(&grm);
+}
+
+// The screen system cleared and dropped, then the resource manager stopped.
+template <class System>
+void stop_resources(std::unique_ptr<System>& screens, orvex::resources::GroupResourceManager& grm) {
+    if (screens) screens->clear();
+    screens.reset();
+    orvex::resources::set_resource_manager(nullptr);
+    grm.stop();
+}
+
+// The application's screen system, made on first use over the game
+// resources of the scratch folder.
+template <class System, class Application>
+System& screen_system(std::unique_ptr<System>& screens, Application& app) {
+    if (!screens) {
+        screens.reset(static_cast<System*>(app.make_screen_system()));
+        auto resources =
+            boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->scan_folders();
+        screens->session()->set_resources(resources);
+    }
+    return *screens;
+}
+
 // An application whose screen system is made as the application makes it,
 // over a group resource manager of the scratch folder.
 class AppFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Sexy::register_image_font_loaders(grm);
-        orvex::popcap::register_a3d_loader_and_localizer(grm, "");
-        grm.start("", "", 0, false);
-        orvex::resources::set_resource_manager(&grm);
-    }
-    void TearDown() override {
-        if (screens) screens->clear();
-        screens.reset();
-        orvex::resources::set_resource_manager(nullptr);
-        grm.stop();
-    }
+    void SetUp() override { start_resources(grm); }
+    void TearDown() override { stop_resources(screens, grm); }
     // The screen system, made after the files of the test exist.
-    gui::GameScreenSystem& system() {
-        if (!screens) {
-            screens.reset(static_cast<gui::GameScreenSystem*>(app.make_screen_system()));
-            auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
-                                                                                  "sounds");
-            resources->scan_folders();
-            screens->session()->set_resources(resources);
-        }
-        return *screens;
-    }
+    gui::GameScreenSystem& system() { return screen_system(screens, app); }
     logic::BaseGameSession& session() { return *system().session(); }
     logic::ActionDispatcher& dispatcher() { return session().action_dispatcher(); }
     // A recording game attached with the flag.
