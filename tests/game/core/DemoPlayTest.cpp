@@ -1,6 +1,6 @@
 // The demo's two scenes played headless: start in the hall, go to the garden
 // by its gate (on the loading thread, the garden prepared meanwhile), back by
-// the level's change_scene action and once more to a fresh garden
+// the garden door and once more to a fresh garden
 // (synchronously), a save after each switch, and the last game loaded again.
 #include "GameTestSupport.h"
 
@@ -8,7 +8,6 @@
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/MusicModesManager.h"
 
-#include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/resources/ImageResources.h>
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
@@ -83,11 +82,14 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     EXPECT_EQ(std::count(threaded.begin(), threaded.end(), "show 0 true"), 1);
     EXPECT_EQ(saves(*user), 2);
 
-    // Back by the garden door's action as the level file writes it.
-    orvex::popcap::PopCapPropertyHolder gate("root/scenes/garden/objects/hall_door/on_click_actions/change_scene",
-                                             "garden");
-    dispatch_custom(*session, action("change_scene", {{"name", gate.property("name", "")},
-                                                       {"start_new", gate.property("start_new", "")}}));
+    // Back by clicking the garden's door, drawn over its exit.
+    auto* garden = static_cast<bv::BrisvaleScene*>(game->current_scene().get());
+    const auto door_object = bv::find_scene_object<bv::MaterialSceneObject>(*garden, "hall_door");
+    ASSERT_TRUE(door_object);
+    ASSERT_TRUE(door_object->inside({60, 450}));
+    EXPECT_FALSE(door_object->inside({300, 450}));
+    door_object->on_lb_down({60, 450});
+    session->update(0.02f);
     ASSERT_TRUE(update_until(*session, [&] { return !game->is_loading() && game->current_scene()->name() == "hall"; }));
     EXPECT_EQ(saves(*user), 3);
 
