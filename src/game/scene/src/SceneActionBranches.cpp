@@ -207,9 +207,5 @@ void draw_input_masks(BrisvaleScene& scene, const logic::BaseAction&) {
             packet->add(boost::make_shared<MaterialObjectInputMaskRenderable>(object), 0, 0, "");
     if (packet->packets().empty()) packet.reset();
 }
-void make_psd_from_scene(BrisvaleScene&, const logic::BaseAction&) {}
-void glue_scene_objects(BrisvaleScene&, const logic::BaseAction&) {}
-void make_scene_objects_name_html(BrisvaleScene&, const logic::BaseAction&) {}
-void reread_layer_positions(BrisvaleScene&, const logic::BaseAction&) {}
 
 } // namespace orvex::brisvale::scene_actions
