@@ -1,0 +1,206 @@
+#include "orvex/popcap/PSD.h"
+
+#include <sexy/MemoryImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace orvex::popcap {
+
+namespace {
+
+constexpr std::size_t max_name_bytes = 255;
+
+std::string record_name(const std::string& name) {
+    if (name.empty()) return "Unnamed";
+    if (name.size() <= max_name_bytes) return name;
+    std::size_t end = max_name_bytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+void flatten(const BasePSDLayerPtr& node, std::vector<PSDLayerRecord>& out) {
+    if (const auto* layer = dynamic_cast<const PSDLayer*>(node.get())) {
+        out.push_back({record_name(layer->name()), layer->image(), layer->position(), layer->visible(),
+                       layer->opacity(), false, false});
+    } else if (const auto* group = dynamic_cast<const PSDLayersGroup*>(node.get())) {
+        out.push_back({"</Layer group>", nullptr, {0, 0}, true, 255, false, true});
+        for (const BasePSDLayerPtr& child : group->children()) flatten(child, out);
+        out.push_back({record_name(group->name()), nullptr, {0, 0}, group->visible(), 255, true, false});
+    }
+}
+
+class BigEndian {
+public:
+    void u8(std::uint8_t v) { bytes.push_back(v); }
+    void u16(std::uint16_t v) {
+        u8(static_cast<std::uint8_t>(v >> 8));
+        u8(static_cast<std::uint8_t>(v));
+    }
+    void u32(std::uint32_t v) {
+        u16(static_cast<std::uint16_t>(v >> 16));
+        u16(static_cast<std::uint16_t>(v));
+    }
+    void s16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
+    void s32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void text(const char* t) {
+        while (*t) u8(static_cast<std::uint8_t>(*t++));
+    }
+    void zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
+    std::vector<std::uint8_t> bytes;
+};
+
+struct Extent {
+    int w = 0, h = 0;
+};
+Extent extent(const PSDLayerRecord& r) {
+    if (!r.image) return {};
+    return {r.image->GetWidth(), r.image->GetHeight()};
+}
+
+std::size_t padded_name(std::size_t n) { return (n & ~std::size_t{3}) + 4; }
+
+// Bits 24-31 alpha, 16-23 red, 8-15 green, 0-7 blue: the shift of the
+// channel in file order alpha, red, green, blue.
+constexpr int channel_shift[4] = {24, 16, 8, 0};
+
+void write_record(BigEndian& out, const PSDLayerRecord& r) {
+    const Extent e = extent(r);
+    const std::uint32_t area = static_cast<std::uint32_t>(e.w) * static_cast<std::uint32_t>(e.h);
+    out.s32(r.position.y);
+    out.s32(r.position.x);
+    out.s32(r.position.y + e.h);
+    out.s32(r.position.x + e.w);
+    out.u16(4);
+    for (std::int16_t id : {-1, 0, 1, 2}) {
+        out.s16(id);
+        out.u32(area + 2);
+    }
+    out.text("8BIMnorm");
+    out.u8(r.opacity);
+    out.u8(0);
+    out.u8(r.visible ? 8 : 10);
+    out.u8(0);
+    const std::size_t n = r.name.size();
+    const bool section = r.folder || r.divider;
+    out.u32(static_cast<std::uint32_t>((n & ~std::size_t{3}) + 52 + (section ? 16 : 0)));
+    out.u32(0);
+    out.u32(40);
+    for (int i = 0; i < 10; ++i) {
+        out.u16(0x0000);
+        out.u16(0xFFFF);
+    }
+    out.u8(static_cast<std::uint8_t>(n));
+    out.text(r.name.c_str());
+    out.zeros(padded_name(n) - 1 - n);
+    if (section) {
+        out.text("8BIMlsct");
+        out.u32(4);
+        out.u32(r.folder ? 2 : 3);
+    }
+}
+
+void write_channels(BigEndian& out, const PSDLayerRecord& r) {
+    const Extent e = extent(r);
+    const std::size_t area = static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h);
+    const std::uint32_t* bits = area ? r.image->GetBits() : nullptr;
+    std::vector<std::uint8_t> channel(area);
+    for (int shift : channel_shift) {
+        out.u16(0);
+        for (std::size_t i = 0; i < area; ++i) channel[i] = static_cast<std::uint8_t>(bits[i] >> shift);
+        out.bytes.insert(out.bytes.end(), channel.begin(), channel.end());
+    }
+}
+
+// Red, green, blue and alpha planes of the visible pictures over white.
+void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLayerRecord>& records) {
+    const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> merged(4 * plane, 255);
+    for (const PSDLayerRecord& r : records) {
+        if (!r.visible || !r.image) continue;
+        const Extent e = extent(r);
+        const std::uint32_t* bits = r.image->GetBits();
+        for (int row = 0; row < e.h; ++row) {
+            const int y = r.position.y + row;
+            if (y < 0 || y >= height) continue;
+            for (int col = 0; col < e.w; ++col) {
+                const int x = r.position.x + col;
+                if (x < 0 || x >= width) continue;
+                const std::uint32_t pixel = bits[static_cast<std::size_t>(row) * e.w + col];
+                const float a = static_cast<float>(pixel >> 24) / 255.0f;
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                for (int c = 0; c < 3; ++c) {
+                    std::uint8_t& old = merged[c * plane + at];
+                    const float v = static_cast<float>((pixel >> channel_shift[c + 1]) & 0xFF);
+                    // Each term is rounded on its own; their sum can pass 255.
+                    const int blended = static_cast<int>(std::trunc(v * a + 0.5f)) +
+                                        static_cast<int>(std::trunc(static_cast<float>(old) * (1.0f - a) + 0.5f));
+                    old = static_cast<std::uint8_t>(std::min(blended, 255));
+                }
+                merged[3 * plane + at] = 255;
+            }
+        }
+    }
+    out.u16(0);
+    out.bytes.insert(out.bytes.end(), merged.begin(), merged.end());
+}
+
+} // namespace
+
+std::vector<PSDLayerRecord> flatten_psd_layers(const std::vector<BasePSDLayerPtr>& layers) {
+    std::vector<PSDLayerRecord> records;
+    for (const BasePSDLayerPtr& node : layers) flatten(node, records);
+    return records;
+}
+
+bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& records, const std::string& file) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    BigEndian out;
+    out.text("8BPS");
+    out.u16(1);
+    out.zeros(6);
+    out.u16(4);
+    out.u32(static_cast<std::uint32_t>(height));
+    out.u32(static_cast<std::uint32_t>(width));
+    out.u16(8);
+    out.u16(3);
+    out.u32(0);
+    out.u32(28);
+    out.text("8BIM");
+    out.u16(1005);
+    out.u16(0);
+    out.u32(16);
+    for (int i = 0; i < 2; ++i) {
+        out.u32(0x0047FFB8);
+        out.u16(1);
+        out.u16(2);
+    }
+    std::size_t info = 2;
+    for (const PSDLayerRecord& r : records) {
+        const Extent e = extent(r);
+        info += (r.name.size() & ~std::size_t{3}) + 118 + 4 * static_cast<std::size_t>(e.w) * e.h +
+                (r.folder || r.divider ? 16 : 0);
+    }
+    out.u32(static_cast<std::uint32_t>(info + 8));
+    out.u32(static_cast<std::uint32_t>(info));
+    out.s16(static_cast<std::int16_t>(-static_cast<int>(records.size())));
+    for (const PSDLayerRecord& r : records) write_record(out, r);
+    for (const PSDLayerRecord& r : records) write_channels(out, r);
+    out.u32(0);
+    write_merged(out, width, height, records);
+
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    if (!stream) return false;
+    stream.write(reinterpret_cast<const char*>(out.bytes.data()), static_cast<std::streamsize>(out.bytes.size()));
+    stream.close();
+    return static_cast<bool>(stream);
+}
+
+void save_psd(int width, int height, const std::vector<BasePSDLayerPtr>& layers, const std::string& file) {
+    const std::vector<PSDLayerRecord> records = flatten_psd_layers(layers);
+    if (!records.empty()) write_psd(width, height, records, file);
+}
+
+} // namespace orvex::popcap

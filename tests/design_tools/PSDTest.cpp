@@ -1,0 +1,110 @@
+// The layered Photoshop file read back: records bottom first, groups as a
+// divider, their children and a folder, names padded to four bytes, hidden
+// layers flagged and left out of the merged picture, which is clipped to
+// the canvas while the records keep their rectangles.
+#include "PsdReader.h"
+
+#include "GameTestFolders.h"
+
+#include <orvex/popcap/PSD.h>
+#include <sexy/MemoryImage.h>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvex::popcap;
+
+std::shared_ptr<Sexy::MemoryImage> solid(int w, int h, std::uint32_t argb) {
+    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
+    image->Fill(argb);
+    return image;
+}
+
+boost::shared_ptr<PSDLayer> layer(const std::string& name, int w, int h, std::uint32_t argb, int x, int y) {
+    auto l = boost::make_shared<PSDLayer>();
+    l->set_name(name);
+    l->set_image(solid(w, h, argb));
+    l->set_position({x, y});
+    return l;
+}
+
+class PSDTest : public ::testing::Test {
+protected:
+    void SetUp() override { work_.enter(game_test_folders::process_home("design_tools_psd")); }
+    void TearDown() override { work_.leave(); }
+    game_test_folders::WorkFolder work_;
+};
+
+TEST_F(PSDTest, AnEmptyGroupIsADividerAndAFolder) {
+    auto group = boost::make_shared<PSDLayersGroup>("");
+    group->set_visible(false);
+    save_psd(20, 10, {group}, "empty.psd");
+    const psd_reader::File f = psd_reader::read("empty.psd");
+    EXPECT_EQ(f.layer_count, -2);
+    ASSERT_EQ(f.records.size(), 2u);
+    EXPECT_EQ(f.records[0].name, "</Layer group>");
+    EXPECT_EQ(f.records[0].section, 3);
+    EXPECT_EQ(f.records[0].flags, 8);
+    EXPECT_EQ(f.records[1].name, "Unnamed");
+    EXPECT_EQ(f.records[1].section, 2);
+    EXPECT_EQ(f.records[1].flags, 10);
+    EXPECT_EQ(f.width, 20);
+    EXPECT_EQ(f.height, 10);
+    // Nothing visible: the merged picture stays white and opaque.
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(f.at(c, 19, 9), 255);
+
+    save_psd(20, 10, {}, "none.psd");
+    EXPECT_FALSE(fs::exists("none.psd"));
+}
+
+TEST_F(PSDTest, LayersKeepTheirRectanglesWhileTheMergedPictureIsClipped) {
+    auto back = layer("back", 4, 3, 0xFF102030, -2, 1);
+    auto hidden = layer("hide", 2, 2, 0xFF00FF00, 0, 0);
+    hidden->set_visible(false);
+    hidden->set_opacity(128);
+    auto half = layer("a_name_of", 1, 1, 0x80FF0000, 5, 5);
+    auto group = boost::make_shared<PSDLayersGroup>("box");
+    group->add(half);
+    save_psd(6, 6, {back, hidden, group}, "scene.psd");
+    const psd_reader::File f = psd_reader::read("scene.psd");
+    ASSERT_EQ(f.layer_count, -5);
+    std::vector<std::string> names;
+    for (const auto& r : f.records) names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"back", "hide", "</Layer group>", "a_name_of", "box"}));
+
+    const psd_reader::Record& b = f.records[0];
+    EXPECT_EQ((std::vector<int>{b.top, b.left, b.bottom, b.right}), (std::vector<int>{1, -2, 4, 2}));
+    EXPECT_EQ(b.name_field, 8u);
+    EXPECT_EQ(f.records[3].name_field, 12u);
+    EXPECT_EQ(b.channels[0], std::vector<std::uint8_t>(12, 0xFF));
+    EXPECT_EQ(b.channels[1], std::vector<std::uint8_t>(12, 0x10));
+    EXPECT_EQ(b.channels[3], std::vector<std::uint8_t>(12, 0x30));
+    EXPECT_EQ(f.records[1].flags, 10);
+    EXPECT_EQ(f.records[1].opacity, 128);
+    EXPECT_EQ(f.records[3].opacity, 255);
+
+    // The back layer shows from column 0 to 1 of rows 1 to 3.
+    EXPECT_EQ(f.at(0, 0, 1), 0x10);
+    EXPECT_EQ(f.at(2, 1, 3), 0x30);
+    EXPECT_EQ(f.at(0, 2, 1), 255);
+    // The hidden layer leaves row 0 white.
+    EXPECT_EQ(f.at(1, 0, 0), 255);
+    // Half-transparent red over white: 128 + 127 for red, 0 + 127 for the others.
+    EXPECT_EQ(f.at(0, 5, 5), 255);
+    EXPECT_EQ(f.at(1, 5, 5), 127);
+    EXPECT_EQ(f.at(3, 5, 5), 255);
+}
+
+TEST_F(PSDTest, LongNamesAreCutAtACharacterBoundary) {
+    std::string name(254, 'a');
+    name += "\xD0\xAF"; // two bytes that would end at byte 256
+    const auto records = flatten_psd_layers({layer(name, 1, 1, 0, 0, 0)});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, std::string(254, 'a'));
+    save_psd(2, 2, {layer(std::string(255, 'b'), 1, 1, 0, 0, 0)}, "long.psd");
+    EXPECT_EQ(psd_reader::read("long.psd").records[0].name, std::string(255, 'b'));
+}
+
+} // namespace
