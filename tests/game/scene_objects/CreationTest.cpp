@@ -140,6 +140,7 @@ protected:
 TEST_F(Builder, ManagersOnlyForTheKindsOfItemsPresent) {
     for (const char* name : {"key", "shape", "vase"}) write_png(std::string("data/objects/hall/") + name + ".png", 2, 2, 0xFFFFFFFF);
     const std::vector<std::string> fixed = {"SceneResourcesObject", "KeyHolderSceneObject", "SoundsSceneObject",
+                                            "LanternSceneObject", "UltraVioletLanternSceneObject",
                                             "BlinksSceneObject"};
     auto expected = fixed;
     for (const char* kind : {"RenderableSceneObject", "RenderableSceneObject", "RenderableSceneObject",

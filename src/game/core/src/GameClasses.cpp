@@ -70,6 +70,8 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::PasswordHolderSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BlinksSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByNameGroupManagerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::KeyHolderSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::LanternSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::UltraVioletLanternSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SoundsSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByNameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByTypeSceneObject);
@@ -112,6 +114,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::PasswordHolderSceneObject", "class orvex::brisvale::BlinksSceneObject",
         "class orvex::brisvale::ItemsByNameGroupManagerSceneObject",
         "class orvex::brisvale::KeyHolderSceneObject",   "class orvex::brisvale::SoundsSceneObject",
+        "class orvex::brisvale::LanternSceneObject",     "class orvex::brisvale::UltraVioletLanternSceneObject",
         "class orvex::brisvale::NecessaryObjectsByNameSceneObject",
         "class orvex::brisvale::NecessaryObjectsByTypeSceneObject",
         "class orvex::brisvale::NecessaryObjectsByContourSceneObject",

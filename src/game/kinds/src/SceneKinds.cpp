@@ -1,4 +1,3 @@
-#include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/SoundsSceneObject.h"
 
 #include "orvex/brisvale/AmbientSoundsManager.h"
@@ -6,21 +5,6 @@
 #include <m/stream.h>
 
 namespace orvex::brisvale {
-
-void KeyHolderSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    io::write_string_set(os, marks_);
-}
-
-void KeyHolderSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "KeyHolderSceneObject");
-    io::read_string_set(is, marks_);
-}
-
-const std::string& KeyHolderSceneObject::name() const {
-    static const std::string marks_name = "marks";
-    return marks_name;
-}
 
 SoundsSceneObject::SoundsSceneObject() : ambients_(new AmbientSoundsManager()) {}
 

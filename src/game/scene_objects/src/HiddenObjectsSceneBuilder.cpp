@@ -34,7 +34,9 @@ bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& /*node*/,
     scene->add_object(resources);
     scene->add_object(boost::make_shared<KeyHolderSceneObject>());
     scene->add_object(boost::make_shared<SoundsSceneObject>());
-    // The completion condition and the two lanterns join here as their kinds land.
+    // The completion condition joins here as its kind lands.
+    scene->add_object(boost::make_shared<LanternSceneObject>());
+    scene->add_object(boost::make_shared<UltraVioletLanternSceneObject>());
     scene->add_object(boost::make_shared<BlinksSceneObject>());
 
     SceneObjectList objects;
