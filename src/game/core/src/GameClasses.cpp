@@ -11,6 +11,7 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
@@ -77,6 +78,8 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByNameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByTypeSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByContourSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BrisvaleSceneInputHandler);
+ORVEX_REGISTER_CLASS(orvex::brisvale::CameraSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::CameraInputHandler);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::SceneResourcesObject, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BaseMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::BeeRondoMiniGameSceneObject);
@@ -119,6 +122,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::NecessaryObjectsByTypeSceneObject",
         "class orvex::brisvale::NecessaryObjectsByContourSceneObject",
         "class orvex::brisvale::BrisvaleSceneInputHandler", "class orvex::brisvale::SceneResourcesObject",
+        "class orvex::brisvale::CameraSceneObject",      "class orvex::brisvale::CameraInputHandler",
         "class orvex::brisvale::BaseMiniGameSceneObject", "class orvex::brisvale::CirclesSceneObject",
         "class orvex::brisvale::BeeRondoMiniGameSceneObject",
         "class orvex::brisvale::DefaultMiniGameSceneObject",

@@ -1,10 +1,18 @@
 #include "orvex/brisvale/ImageEffectRenderables.h"
 
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/SceneResourcesObject.h"
+
 #include <orvex/popcap/Skin.h>
 #include <orvex/popcap/utils.h>
 
+#include <sexy/Font.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
 #include <sexy/SexyAppBase.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvex::brisvale {
@@ -61,6 +69,67 @@ void ComeUpFromPointImageRenderable::on_draw(Sexy::Graphics& g) {
     popcap::draw_image_stretched(image_.get(), &g, current_.x, current_.y,
                                  round_away(float(image_->GetWidth()) * progress_),
                                  round_away(float(image_->GetHeight()) * progress_));
+}
+
+// ---- The camera task's banner -------------------------------------------------
+
+FindCameraTaskRenderable::FindCameraTaskRenderable(boost::weak_ptr<BrisvaleScene> scene) : scene_(std::move(scene)) {}
+
+FindCameraTaskRenderable::~FindCameraTaskRenderable() = default;
+
+void FindCameraTaskRenderable::set_text(const std::wstring& text) {
+    text_ = text;
+    banner_.reset();
+}
+
+void FindCameraTaskRenderable::set_font(std::shared_ptr<Sexy::Font> font) {
+    font_ = std::move(font);
+    banner_.reset();
+}
+
+void FindCameraTaskRenderable::set_color(const Sexy::Color& colour) {
+    colour_ = colour;
+    banner_.reset();
+}
+
+void FindCameraTaskRenderable::on_update(float seconds) {
+    const boost::shared_ptr<BrisvaleScene> scene = scene_.lock();
+    if (!scene) {
+        remove();
+        return;
+    }
+    if (finishing_) {
+        alpha_ -= fade_out_rate * seconds;
+        if (alpha_ <= 0) {
+            alpha_ = 0;
+            remove();
+        }
+        return;
+    }
+    if (alpha_ < 1) {
+        const boost::shared_ptr<SceneResourcesObject> resources = get_scene_resources(*scene);
+        const bool loaded = !resources || resources->all_loaded();
+        if (loaded && !scene->dialog_manager().current()) alpha_ = std::min(1.0f, alpha_ + fade_in_rate * seconds);
+    }
+}
+
+void FindCameraTaskRenderable::on_draw(Sexy::Graphics& g) {
+    if (!banner_ && font_) {
+        const int width = std::max(1, popcap::content_dimensions().first);
+        const int height = std::max(1, banner_height_);
+        const int text_width = font_->StringWidth(text_);
+        const int font_height = font_->GetHeight();
+        banner_ = std::make_shared<Sexy::MemoryImage>(width, height);
+        banner_->BitsChanged();
+        Sexy::Graphics into(banner_.get());
+        into.SetClipRect(0, 0, width, height);
+        into.SetColor(Sexy::Color(0, 0, 0, 125));
+        into.FillRect(0, 0, width, height);
+        into.SetFont(font_.get());
+        into.SetColor(colour_);
+        into.DrawString(text_, (width - text_width) / 2, (banner_height_ - font_height) / 2 + font_->GetAscent());
+    }
+    if (banner_) popcap::draw_image_alpha(banner_.get(), &g, 0, 0, alpha_);
 }
 
 } // namespace orvex::brisvale

@@ -1,5 +1,6 @@
 #include "orvex/brisvale/SceneObjectsCreation.h"
 
+#include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
@@ -162,7 +163,7 @@ Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grou
 }
 
 // The type table, compared exactly in this order. The kinds of the game not
-// built yet (text, button, ultra-violet, darkness, dynamic pieces, camera,
+// built yet (text, button, ultra-violet, darkness, dynamic pieces,
 // cat stages, grass cutter, find the differences) make nothing, like any
 // other type.
 Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
@@ -192,6 +193,7 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
     if (type == "inventory_item") return plain<InventoryItemSceneObject>(name, depth);
     if (type == "global_inventory_item") return plain<GlobalInventoryItemSceneObject>(name, depth);
     if (type == "print_password_holder") return plain<NotePadPrintPasswordHolderSceneObject>(name, depth);
+    if (type == "camera") return plain<CameraSceneObject>(name, depth);
     return {};
 }
 

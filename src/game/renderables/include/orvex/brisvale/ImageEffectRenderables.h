@@ -1,13 +1,26 @@
 // Effect pictures of the game screen: the progress shown while a scene's
-// resources load, and a picture that grows out of a point while it speeds
-// towards its end point.
+// resources load, a picture that grows out of a point while it speeds
+// towards its end point, and the camera task's banner.
 #pragma once
 
 #include <orvex/popcap_game/Renderables.h>
 
+#include <sexy/Color.h>
+
 #include <boost/function.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <memory>
+#include <string>
+
+namespace Sexy {
+class Font;
+class MemoryImage;
+} // namespace Sexy
 
 namespace orvex::brisvale {
+
+class BrisvaleScene;
 
 // A plain progress bar: a white bar in a red frame of 200 x 20 in the middle
 // of the content, over the window filled with the graphics' colour.
@@ -48,6 +61,48 @@ private:
     float speed_;
     float acceleration_ = 0;
     Callback finish_;
+};
+
+// A dark banner across the top of the screen with the camera task's text.
+// It fades in while its scene is loaded and shows no dialog, fades out four
+// times faster once finished, and leaves its layer then or when its scene
+// is gone.
+class FindCameraTaskRenderable : public popcap_game::BaseRenderable {
+public:
+    static constexpr float fade_in_rate = 0.5f;
+    static constexpr float fade_out_rate = 2.0f;
+
+    explicit FindCameraTaskRenderable(boost::weak_ptr<BrisvaleScene> scene);
+    ~FindCameraTaskRenderable() override;
+
+    void on_update(float seconds) override;
+    void on_draw(Sexy::Graphics& g) override;
+
+    // The text, the font and the colour drop the drawn banner.
+    void set_text(const std::wstring& text);
+    void set_font(std::shared_ptr<Sexy::Font> font);
+    void set_color(const Sexy::Color& colour);
+    // Applies to the next banner drawn.
+    void set_banner_height(int height) { banner_height_ = height; }
+    void finish() { finishing_ = true; }
+
+    const std::wstring& text() const { return text_; }
+    const std::shared_ptr<Sexy::Font>& font() const { return font_; }
+    const Sexy::Color& color() const { return colour_; }
+    int banner_height() const { return banner_height_; }
+    float alpha() const { return alpha_; }
+    bool finishing() const { return finishing_; }
+    const std::shared_ptr<Sexy::MemoryImage>& banner() const { return banner_; }
+
+private:
+    boost::weak_ptr<BrisvaleScene> scene_;
+    std::wstring text_;
+    std::shared_ptr<Sexy::Font> font_;
+    Sexy::Color colour_{0, 0, 0, 255};
+    int banner_height_ = 50;
+    float alpha_ = 0;
+    bool finishing_ = false;
+    std::shared_ptr<Sexy::MemoryImage> banner_;
 };
 
 } // namespace orvex::brisvale
