@@ -10,6 +10,7 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ScreenCapture.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
+#include "orvex/brisvale/TextSceneObject.h"
 #include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/log.h>
@@ -170,6 +171,7 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
                  const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
     if (type == "image") return plain<RenderableSceneObject>(name, depth);
     if (type == "material") return plain<MaterialSceneObject>(name, depth);
+    if (type == "text") return plain<TextSceneObject>(name, depth);
     if (type == "circles") return plain<CirclesSceneObject>(name, depth);
     if (type == "object_in_hand") return plain<ObjectInHandSceneObject>(name, depth);
     if (type == "container") {
