@@ -32,7 +32,7 @@ TEST(Whirl, CarriesThePictureIntoTheTargetTurningAndFittingIt) {
     picture->set_position(Point{0, 0});
     int finished = 0;
     bv::WhirlMoveImageRenderableController whirl(picture, {200, 100}, {50, 40}, 1, 0.5f);
-    whirl.set_finish_callback([&] { ++finished; });
+    whirl.set_on_finish([&] { ++finished; });
     whirl.update(0.25f);
     EXPECT_FLOAT_EQ(whirl.end_scale(), 0.4f);
     popcap_game::Quad q;
@@ -53,7 +53,7 @@ TEST(Whirl, APictureRemovedBeforeItStartsEndsItUnmoved) {
     picture->remove();
     int finished = 0;
     bv::WhirlMoveImageRenderableController whirl(picture, {200, 100}, {50, 40}, 1, 0.5f);
-    whirl.set_finish_callback([&] { ++finished; });
+    whirl.set_on_finish([&] { ++finished; });
     whirl.update(0.1f);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(whirl.is_finished());

@@ -7,6 +7,8 @@
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
+#include <orvex/g/Controllers.h>
+
 #include <cmath>
 #include <memory>
 
@@ -156,6 +158,94 @@ TEST(AlphaFaderImageRenderable, WithoutRemovalStaysAtTheEnd) {
     EXPECT_FLOAT_EQ(fader.alpha(), 0.0f);
     EXPECT_FALSE(fader.is_removed());
     EXPECT_EQ(finished, 0);
+}
+
+namespace a3d = orvex::popcap::a3d;
+
+// One textured w x h rectangle on screen, playing `length` seconds.
+a3d::AnimationPtr quad_animation(float w, float h, float length = 1.0f) {
+    auto animation = std::make_shared<a3d::Animation>();
+    auto object = std::make_shared<a3d::Object>();
+    object->name = "quad";
+    object->kind = a3d::Object::static_mesh;
+    object->material.diffuse = Sexy::Color(255, 255, 255, 255);
+    object->material.diffuse_map.texture_name = "quad";
+    object->material.diffuse_map.texture = picture(4, 4, red);
+    object->mesh.vertices = {{0, 0, 0, 0, 0, 0xFFFFFFFF},
+                             {w, 0, 0, 1, 0, 0xFFFFFFFF},
+                             {0, -h, 0, 0, 1, 0xFFFFFFFF},
+                             {w, -h, 0, 1, 1, 0xFFFFFFFF}};
+    object->mesh.indices = {0, 1, 2, 3, 2, 1};
+    orvex::Ptr<orvex::g::LinearVectorInterpolator> keys(new orvex::g::LinearVectorInterpolator());
+    keys->insert({{}, 0});
+    keys->insert({{}, length});
+    keys->set_range(0, length);
+    object->transformation.set_position_keys(keys);
+    object->transformation.set_loop_mode(0);
+    object->transformation.compute_range();
+    animation->objects.push_back(object);
+    return animation;
+}
+
+TEST(Animation3dSceneObjectRenderable, HiddenRestartsFromZeroPausedKeepsItsTime) {
+    bv::Animation3dSceneObjectRenderable shown(quad_animation(8, 8, 2.0f), 0);
+    shown.set_speed(2.0f);
+    shown.update(0.25f);
+    EXPECT_NEAR(shown.time(), 0.5f, 1e-4f);
+    shown.set_paused(true);
+    shown.update(0.25f);
+    EXPECT_NEAR(shown.time(), 0.5f, 1e-4f);
+    shown.set_paused(false);
+    shown.set_visible(false);
+    EXPECT_NEAR(shown.time(), 0.0f, 1e-4f);
+    shown.set_time(0.75f);
+    shown.update(0.25f);  // hidden: back to the start
+    EXPECT_NEAR(shown.time(), 0.0f, 1e-4f);
+    shown.set_visible(true);
+    shown.update(0.1f);
+    EXPECT_NEAR(shown.time(), 0.2f, 1e-4f);
+}
+
+TEST(Animation3dSceneObjectRenderable, AlphaScaleAndTheBoxBeforeTheHitTest) {
+    bv::Animation3dSceneObjectRenderable shown(quad_animation(10, 10), 0);
+    shown.set_alpha(0.5f);
+    EXPECT_FLOAT_EQ(shown.alpha(), 128.0f / 255.0f);  // round(127.5)
+    shown.set_alpha(2.0f);
+    EXPECT_FLOAT_EQ(shown.alpha(), 1.0f);
+    shown.set_scale(-1.0f);
+    EXPECT_FLOAT_EQ(shown.scale(), 0.0f);
+    shown.set_scale(1.0f);
+    shown.set_position_f({100.0f, 50.0f});
+    const a3d::Box box = shown.out_box();
+    EXPECT_EQ(shown.dimensions(), (orvex::math::Dimensions2<int>{int(std::lround(box.right - box.left)),
+                                                                 int(std::lround(box.bottom - box.top))}));
+    EXPECT_TRUE(shown.inside({104, 54}));
+    EXPECT_FALSE(shown.inside({int(box.right) + 1, 54}));
+    EXPECT_FALSE(shown.inside({104, int(box.top) - 1}));
+}
+
+TEST(Animation3dSceneObjectRenderable, RendersItsFrameIntoPowerOfTwoSidesWithTheBoxAtTheCorner) {
+    struct Case {
+        float w, h;
+    };
+    for (const Case c : {Case{60, 20}, Case{120, 3}}) {
+        bv::Animation3dSceneObjectRenderable shown(quad_animation(c.w, c.h), 0);
+        shown.set_position_f({300.0f, 200.0f});
+        const a3d::Box box = shown.out_box();
+        auto side = [](float size) {
+            int p = 1;
+            while (float(p) < std::ceil(size)) p <<= 1;
+            return p;
+        };
+        const auto image = std::dynamic_pointer_cast<Sexy::MemoryImage>(shown.render_to_image());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), side(box.right - box.left)) << c.w;
+        EXPECT_EQ(image->GetHeight(), side(box.bottom - box.top)) << c.h;
+        // The frame at the image's corner; the instance stays where it was.
+        EXPECT_EQ(pixel(*image, int(300 - box.left) + 1, int(200 - box.top) + 1) >> 24, 0xFFu);
+        EXPECT_EQ(pixel(*image, image->GetWidth() - 1, image->GetHeight() - 1) >> 24, 0u);
+        EXPECT_EQ(shown.position(), (Point2<int>{300, 200}));
+    }
 }
 
 } // namespace

@@ -43,7 +43,7 @@ bool WhirlBackRenderable::start_whirl() {
     if (started_) return false;
     started_ = true;
     auto whirl = boost::make_shared<WhirlMoveImageRenderableController>(picture_, target_, target_size_, 1, 0.5f);
-    whirl->set_finish_callback([this] { finished_ = true; });
+    whirl->set_on_finish([this] { finished_ = true; });
     controllers_.add(whirl);
     return true;
 }

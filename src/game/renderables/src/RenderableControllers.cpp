@@ -39,15 +39,6 @@ void RenderableSceneObjectFadeController::end() {
 
 namespace {
 
-// The crossing of the lines p + s a and q + t b; p when they are parallel.
-popcap_game::FloatPoint intersect_lines(popcap_game::FloatPoint p, popcap_game::FloatPoint a, popcap_game::FloatPoint q,
-                                        popcap_game::FloatPoint b) {
-    const float d = a.x * b.y - a.y * b.x;
-    if (d == 0) return p;
-    const float s = ((q.x - p.x) * b.y - (q.y - p.y) * b.x) / d;
-    return {p.x + a.x * s, p.y + a.y * s};
-}
-
 float length(popcap_game::FloatPoint a, popcap_game::FloatPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 } // namespace
@@ -55,33 +46,25 @@ float length(popcap_game::FloatPoint a, popcap_game::FloatPoint b) { return std:
 WhirlMoveImageRenderableController::WhirlMoveImageRenderableController(
     boost::weak_ptr<popcap_game::ImageRenderable> picture, math::Point2<int> target, math::Dimensions2<int> target_size,
     unsigned turns, float seconds)
-    : picture_(std::move(picture)), target_(target), target_size_(target_size), turns_(turns), time_(seconds),
-      time_left_(seconds) {}
+    : ImageRenderableTween(std::move(picture), seconds), target_(target), target_size_(target_size), turns_(turns) {}
 
-void WhirlMoveImageRenderableController::end() {
-    if (finish_) finish_();
-    finish();
+void WhirlMoveImageRenderableController::measure(popcap_game::ImageRenderable& picture) {
+    started_ = true;
+    picture.make_quad();
+    picture.quad(start_corners_);
+    const auto& [a, b, c, d] = start_corners_;
+    start_centre_ = picture.centre();
+    intersect_lines({a.x, a.y, c.x - a.x, c.y - a.y}, {b.x, b.y, d.x - b.x, d.y - b.y}, start_centre_);
+    target_centre_ = {float(target_.x + target_size_.width / 2), float(target_.y + target_size_.height / 2)};
+    // An edge of length 0 has no fitting scale: keep the size.
+    const float width = length(a, b), height = length(b, c);
+    end_scale_ = width > 0 && height > 0
+                     ? std::min(float(target_size_.width) / width, float(target_size_.height) / height)
+                     : 1.0f;
 }
 
-void WhirlMoveImageRenderableController::on_update(float seconds) {
-    const boost::shared_ptr<popcap_game::ImageRenderable> picture = picture_.lock();
-    if (!picture || picture->is_removed()) {
-        end();
-        return;
-    }
-    if (!started_) {
-        started_ = true;
-        picture->make_quad();
-        picture->quad(start_corners_);
-        const auto& [a, b, c, d] = start_corners_;
-        start_centre_ = intersect_lines(a, {c.x - a.x, c.y - a.y}, b, {d.x - b.x, d.y - b.y});
-        target_centre_ = {float(target_.x + target_size_.width / 2), float(target_.y + target_size_.height / 2)};
-        const float width = length(a, b), height = length(b, c);
-        end_scale_ = std::min(width > 0 ? float(target_size_.width) / width : 1.0f,
-                              height > 0 ? float(target_size_.height) / height : 1.0f);
-    }
-    time_left_ = std::max(0.0f, time_left_ - seconds);
-    const float p = time_ > 0 ? 1.0f - time_left_ / time_ : 1.0f;
+void WhirlMoveImageRenderableController::apply(popcap_game::ImageRenderable& picture, float p) {
+    if (!started_) measure(picture);
     const float angle = p * 2.0f * std::numbers::pi_v<float> * float(turns_);
     const popcap_game::FloatPoint centre{start_centre_.x + (target_centre_.x - start_centre_.x) * p,
                                          start_centre_.y + (target_centre_.y - start_centre_.y) * p};
@@ -92,8 +75,7 @@ void WhirlMoveImageRenderableController::on_update(float seconds) {
         popcap_game::rotate_vector(v, angle);
         corners[i] = {centre.x + v.x * k, centre.y + v.y * k};
     }
-    picture->set_quad(corners);
-    if (time_left_ == 0) end();
+    picture.set_quad(corners);
 }
 
 } // namespace orvex::brisvale

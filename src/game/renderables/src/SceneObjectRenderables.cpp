@@ -5,6 +5,7 @@
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
 
+#include <orvex/popcap/utils.h>
 #include <orvex/properties/ValueUpdater.h>
 #include <sexy/MemoryImage.h>
 
@@ -91,18 +92,15 @@ math::Dimensions2<int> SceneObjectRenderable::dimensions() {
 bool SceneObjectRenderable::inside(math::Point2<int> point) {
     Sexy::Image* image = picture_.image().get();
     if (!image) return false;
-    const popcap_game::FloatPoint origin = picture_.position();
-    popcap_game::FloatPoint p{float(point.x) - origin.x, float(point.y) - origin.y};
+    const math::Point2<int> at = position();
+    math::Point2<int> local{point.x - at.x, point.y - at.y};
     if (picture_.rotation() != 0.0f) {
-        const popcap_game::FloatPoint c = picture_.has_rotation_centre()
-                                              ? picture_.rotation_centre()
-                                              : popcap_game::FloatPoint{image->GetWidth() / 2.0f, image->GetHeight() / 2.0f};
-        popcap_game::FloatPoint v{p.x - c.x, p.y - c.y};
+        const popcap_game::FloatPoint c = picture_.rotation_centre();
+        popcap_game::FloatPoint v{float(local.x) - c.x, float(local.y) - c.y};
         popcap_game::rotate_vector(v, -picture_.rotation());
-        p = {v.x + c.x, v.y + c.y};
+        local = rounded({c.x + v.x, c.y + v.y});
     }
-    return popcap_game::is_image_pixel_opaque(
-        image, {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))});
+    return popcap_game::is_image_pixel_opaque(image, local);
 }
 
 void SceneObjectRenderable::set_shadow_offset(math::Vector2<int> offset) {
@@ -124,12 +122,14 @@ Animation3dSceneObjectRenderable::Animation3dSceneObjectRenderable(popcap::a3d::
 }
 
 void Animation3dSceneObjectRenderable::on_update(float seconds) {
-    if (!paused_) render_->update(seconds * speed_);
+    if (paused_) return;
+    if (is_visible())
+        render_->update(seconds * speed_);
+    else
+        render_->set_time(0.0f);
 }
 
-void Animation3dSceneObjectRenderable::on_visibility_changed() {
-    if (!is_visible()) render_->set_time(0.0f);
-}
+void Animation3dSceneObjectRenderable::on_visibility_changed() { render_->set_time(0.0f); }
 
 void Animation3dSceneObjectRenderable::on_draw(Sexy::Graphics& g) { render_->render(g); }
 
@@ -171,16 +171,18 @@ bool Animation3dSceneObjectRenderable::inside(math::Point2<int> point) {
 popcap_game::ImagePtr Animation3dSceneObjectRenderable::render_to_image() {
     if (!render_->has_animation()) return {};
     const popcap::a3d::Box box = render_->out_box();
-    const int width = power_of_two_above(std::max(1, static_cast<int>(std::ceil(box.right - box.left))));
-    const int height = power_of_two_above(std::max(1, static_cast<int>(std::ceil(box.bottom - box.top))));
-    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
-    std::fill_n(image->GetBits(), std::size_t(width) * std::size_t(height), 0u);
+    const int width = power_of_two_above(static_cast<int>(std::ceil(box.right - box.left)));
+    const int height = power_of_two_above(static_cast<int>(std::ceil(box.bottom - box.top)));
+    std::shared_ptr<Sexy::MemoryImage> image = popcap::create_rt_image(width, height);
+    image->Clear();
     const popcap_game::FloatPoint at = render_->position();
     render_->set_position({at.x - box.left, at.y - box.top});
+    image->begin_draw();
     {
         Sexy::Graphics g(image.get());
         render_->render(g);
     }
+    image->end_draw();
     render_->set_position(at);
     return image;
 }

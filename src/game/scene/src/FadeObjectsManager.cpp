@@ -29,7 +29,7 @@ typename Map::const_iterator find_object(const Map& map, const RenderableSceneOb
 // Ends a fade without its finish callback.
 void stop_fade(const boost::weak_ptr<RenderableSceneObjectFadeController>& fade) {
     if (const auto controller = fade.lock()) {
-        controller->set_finish_callback({});
+        controller->set_on_finish({});
         controller->finish();
     }
 }
@@ -54,7 +54,7 @@ void FadeObjectsManager::show_object(const RenderableSceneObjectPtr& object, flo
     if (!picture) return;
     if (time > 0.0f && shows_.find(object) == shows_.end()) {
         auto fade = boost::make_shared<RenderableSceneObjectFadeController>(start, object->alpha(), time);
-        fade->set_finish_callback([this, key = ObjectKey(object)] {
+        fade->set_on_finish([this, key = ObjectKey(object)] {
             if (const auto shown = key.lock()) on_show_finished(shown);
         });
         shows_[object] = fade;
@@ -76,7 +76,7 @@ void FadeObjectsManager::hide_object(const RenderableSceneObjectPtr& object, flo
     const SceneObjectRenderablePtr& picture = object->renderable();
     if (time > 0.0f && picture) {
         auto fade = boost::make_shared<RenderableSceneObjectFadeController>(picture->alpha(), 0.0f, time);
-        fade->set_finish_callback([this, key = ObjectKey(object)] {
+        fade->set_on_finish([this, key = ObjectKey(object)] {
             if (const auto hidden = key.lock()) on_hide_finished(hidden);
         });
         hides_[object] = fade;

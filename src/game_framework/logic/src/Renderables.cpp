@@ -73,6 +73,14 @@ void rotate_vector(FloatPoint& v, float angle) {
     v = {x, y};
 }
 
+bool intersect_lines(const Line& a, const Line& b, FloatPoint& out) {
+    const float det = b.dy * a.dx - a.dy * b.dx;
+    if (std::fabs(det) < 0.000001f) return false;
+    const float t = (a.dx * (a.y - b.y) - a.dy * (a.x - b.x)) / det;
+    out = {b.x + t * b.dx, b.y + t * b.dy};
+    return true;
+}
+
 void draw_image_at(Sexy::Image* image, Sexy::Graphics& g, float x, float y, const Sexy::Color& colour,
                    int draw_mode) {
     if (!image)
@@ -172,15 +180,10 @@ void ImageRenderable::make_quad() {
 
 FloatPoint ImageRenderable::centre() const {
     if (has_quad_) {
-        // p = a + t * r meets q = b + u * s.
-        const FloatPoint a = quad_[0], b = quad_[1];
-        const FloatPoint r{quad_[2].x - a.x, quad_[2].y - a.y};
-        const FloatPoint s{quad_[3].x - b.x, quad_[3].y - b.y};
-        const float cross = r.x * s.y - r.y * s.x;
-        if (std::fabs(cross) >= 1e-6f) {
-            const float t = ((b.x - a.x) * s.y - (b.y - a.y) * s.x) / cross;
-            return {a.x + t * r.x, a.y + t * r.y};
-        }
+        const FloatPoint a = quad_[0], b = quad_[1], c = quad_[2], d = quad_[3];
+        FloatPoint crossing;
+        if (intersect_lines({a.x, a.y, c.x - a.x, c.y - a.y}, {b.x, b.y, d.x - b.x, d.y - b.y}, crossing))
+            return crossing;
     }
     if (!image_)
         return position_;

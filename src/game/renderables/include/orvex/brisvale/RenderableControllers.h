@@ -37,7 +37,7 @@ public:
     // it finishes at once.
     void start() override;
 
-    void set_finish_callback(std::function<void()> callback) { finish_ = std::move(callback); }
+    void set_on_finish(std::function<void()> callback) { finish_ = std::move(callback); }
     float current() const { return current_; }
     float to() const { return to_; }
 
@@ -52,33 +52,33 @@ private:
     std::function<void()> finish_;
 };
 
+using popcap_game::intersect_lines;
+using popcap_game::Line;
+
 // Carries the picture's centre in a straight line to the target's centre
 // while it turns about it and scales so that its larger side fits the target.
-class WhirlMoveImageRenderableController : public popcap_game::BaseController {
+class WhirlMoveImageRenderableController : public popcap_game::ImageRenderableTween {
 public:
     WhirlMoveImageRenderableController(boost::weak_ptr<popcap_game::ImageRenderable> picture, math::Point2<int> target,
                                        math::Dimensions2<int> target_size, unsigned turns, float seconds);
 
-    void on_update(float seconds) override;
-    void set_finish_callback(std::function<void()> callback) { finish_ = std::move(callback); }
-
+    // 1 with an edge of length 0.
     float end_scale() const { return end_scale_; }
 
 private:
-    void end();
+    void apply(popcap_game::ImageRenderable& picture, float fraction) override;
+    void apply_end(popcap_game::ImageRenderable& picture) override { apply(picture, 1.0f); }
+    // The picture's corners and centre at the first step.
+    void measure(popcap_game::ImageRenderable& picture);
 
-    boost::weak_ptr<popcap_game::ImageRenderable> picture_;
     math::Point2<int> target_;
     math::Dimensions2<int> target_size_;
     unsigned turns_;
-    float time_;
     bool started_ = false;
-    std::function<void()> finish_;
     popcap_game::FloatPoint start_centre_{};
     popcap_game::FloatPoint target_centre_{};
     float end_scale_ = 1;
     popcap_game::Quad start_corners_{};
-    float time_left_;
 };
 
 } // namespace orvex::brisvale

@@ -243,4 +243,12 @@ void draw_image_rotated(Sexy::Image* image, Sexy::Graphics& g, float x, float y,
 // (x cos a - y sin a, x sin a + y cos a), in float.
 void rotate_vector(FloatPoint& v, float angle);
 
+// A line through (x, y) along (dx, dy).
+struct Line {
+    float x, y, dx, dy;
+};
+// The crossing of two lines into out; false, out untouched, when they are
+// parallel (|det| < 0.000001).
+bool intersect_lines(const Line& a, const Line& b, FloatPoint& out);
+
 } // namespace orvex::popcap_game
