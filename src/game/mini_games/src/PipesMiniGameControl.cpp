@@ -38,10 +38,7 @@ void RotateImageController::on_update(float seconds) {
 PipesMiniGameControl::PipesMiniGameControl(PipesBoardHost* scene) : scene_(scene) {
     const std::string path = scene_->board_properties_name();
     const std::string manager = scene_->board_property_manager_id();
-    // A new node places the board over the whole window.
-    move({0, 0});
-    resize(popcap::application_dimensions());
-    properties_ = std::make_unique<popcap::PropertyControlHolder>(this, manager, path);
+    properties_ = bind_board_rectangle(*this, *scene_);
     settings_ = std::make_shared<popcap::PopCapPropertyHolder>(path, manager);
     board_offset_ = settings_->point_property(
         "board_offset", {0, 0},

@@ -2,6 +2,7 @@
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/MiniGameBoardHost.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
@@ -31,15 +32,6 @@ Point centre_of(const popcap::BasicSpot& spot) {
 }
 
 double distance(Point a, Point b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
-
-// A spot published as the set, placed where the data says.
-std::shared_ptr<popcap::PropertySpotHolder> publish(popcap::BasicSpot& spot, popcap::Control* owner,
-                                                    const std::string& manager, const std::string& set) {
-    auto holder = std::make_shared<popcap::PropertySpotHolder>(&spot, owner, manager, false, set);
-    spot.set_position(holder->position());
-    spot.set_dimensions(holder->dimensions());
-    return holder;
-}
 
 bool is_cursor_event(const popcap::events::Event& event) {
     return dynamic_cast<const popcap::events::CursorEvent*>(&event) != nullptr;
@@ -155,7 +147,7 @@ void ShyupMiniGameControl::load_items(bool from_configuration) {
         ShyupMiniGameSceneObject::Item& record = scene_->item(i);
         auto data = std::make_shared<ItemData>();
         data->record = &record;
-        data->target_holder = publish(*data->target_spot, game_.get(), manager, record.name() + "/target");
+        data->target_holder = bind_board_spot(*data->target_spot, game_.get(), manager, record.name() + "/target");
         data->picture = boost::make_shared<DelayLoadSimpleImageRenderable>(record.image_id(), scene_resources(),
                                                                            static_cast<std::int32_t>(i) + 2);
         game_->layers().add(data->picture, 0);
@@ -199,8 +191,8 @@ void ShyupMiniGameControl::load_items(bool from_configuration) {
         }
         items_.push_back(std::move(data));
     }
-    box_holder_ = publish(box_spot_, game_.get(), manager, set_name() + "/box");
-    target_holder_ = publish(target_spot_, game_.get(), manager, set_name() + "/target");
+    box_holder_ = bind_board_spot(box_spot_, game_.get(), manager, set_name() + "/box");
+    target_holder_ = bind_board_spot(target_spot_, game_.get(), manager, set_name() + "/target");
     if (design && !items_.empty()) target_holder_->set_dimensions(items_.front()->target_spot->dimensions());
 }
 

@@ -5,7 +5,15 @@
 
 #include <orvex/popcap_game/Renderables.h>
 
+#include <memory>
 #include <string>
+
+namespace orvex::popcap {
+class BasicSpot;
+class Control;
+class PropertySpotHolder;
+class ControlPropertyHolder;
+} // namespace orvex::popcap
 
 namespace orvex::brisvale {
 
@@ -24,5 +32,13 @@ public:
     // Plays once: the scene's sound of the name, else the common one.
     virtual void play_sound(const std::string& name) = 0;
 };
+
+// Places the board over the application window and binds its rectangle to
+// the host's node (a new node gets 0, 0 and the window's size).
+std::unique_ptr<popcap::ControlPropertyHolder> bind_board_rectangle(popcap::Control& board,
+                                                                    const MiniGameBoardHost& host);
+// Binds the spot to the set and places it where the set says.
+std::shared_ptr<popcap::PropertySpotHolder> bind_board_spot(popcap::BasicSpot& spot, popcap::Control* owner,
+                                                            const std::string& manager, const std::string& set);
 
 } // namespace orvex::brisvale

@@ -1,0 +1,73 @@
+// The find-the-differences board: two rectangles showing the two pictures
+// compared, the object pictures of the host (some of them differences), a
+// second cursor mirroring the real one onto the other picture, and presses
+// on a difference reported to the host as finds.
+#pragma once
+
+#include "orvex/brisvale/MiniGameBoardHost.h"
+
+#include <orvex/popcap/BasicSpot.h>
+#include <orvex/popcap/Control.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvex::popcap {
+class PopCapPropertyHolder;
+}
+
+namespace orvex::brisvale {
+
+class FindDifferenciesBoardHost : public MiniGameBoardHost {
+public:
+    struct Object {
+        std::string name;
+        bool difference = false;
+        boost::shared_ptr<popcap_game::ImageRenderable> picture;
+    };
+    // The objects still on the board in index order; a found difference
+    // leaves the list.
+    virtual std::vector<Object> board_objects() const = 0;
+    // The player pressed the difference of that name.
+    virtual void on_found(const std::string& name) = 0;
+};
+
+class FindDifferenciesMiniGameControl : public popcap::Control {
+public:
+    explicit FindDifferenciesMiniGameControl(FindDifferenciesBoardHost* scene);
+    ~FindDifferenciesMiniGameControl() override;
+
+    void update(float seconds) { layers_.update(seconds); }
+
+    popcap::EventFilterResult filter_event(const popcap::events::Event& event) override;
+    popcap::EventProcessResult process_event(const popcap::events::Event& event) override;
+    // Places the second cursor, then draws the pictures.
+    void on_draw(Sexy::Graphics* g) override;
+
+    const popcap::BasicSpot& first_board() const { return first_board_; }
+    const popcap::BasicSpot& second_board() const { return second_board_; }
+    const boost::shared_ptr<popcap_game::ImageRenderable>& second_cursor() const { return second_cursor_; }
+    math::Point2<int> cursor() const { return cursor_; }
+    popcap_game::RenderLayers& layers() { return layers_; }
+
+private:
+    void place_second_cursor();
+
+    FindDifferenciesBoardHost* scene_;
+    boost::shared_ptr<popcap_game::ImageRenderable> second_cursor_;
+    popcap_game::RenderLayers layers_;
+    math::Point2<int> cursor_{0, 0};
+    math::Point2<int> second_cursor_offset_{0, 0};
+    bool cursor_over_other_control_ = false;
+    std::unique_ptr<popcap::PropertyControlHolder> properties_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> settings_;
+    popcap::BasicSpot first_board_;
+    std::shared_ptr<popcap::PropertySpotHolder> first_board_holder_;
+    popcap::BasicSpot second_board_;
+    std::shared_ptr<popcap::PropertySpotHolder> second_board_holder_;
+};
+
+} // namespace orvex::brisvale
