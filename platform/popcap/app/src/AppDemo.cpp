@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "sexy/DemoFile.h"
 #include "sexy/SexyAppBase.h"
@@ -327,6 +328,9 @@ void SexyAppBase::ProcessDemo() {
             if (more && !mDemoBuffer.ReadNumBits(32, delta)) return bad();
             if (!mDemoBuffer.ReadNumBits(1, zero) || zero != 0 || !mDemoBuffer.ReadNumBits(5, command))
                 return bad();
+            // A recorder writes only positive counts: one that takes the due
+            // update past the counter's range is damage.
+            if (delta > uint32_t(std::numeric_limits<int>::max() - mLastDemoUpdateCnt)) return bad();
             mLastDemoUpdateCnt += int(delta);
             mDemoCommand = command;
             mDemoNeedsCommand = false;

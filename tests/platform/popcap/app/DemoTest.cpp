@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,54 @@ TEST(DemoTest, UnopenableFileIsNotOpenAndFailsReads) {
     char c;
     EXPECT_FALSE(in.read_bytes(&c, 1));
     EXPECT_TRUE(in.fail());
+}
+
+// Plays back without a window: replayed messages and fatal errors are kept.
+struct TracingPlayer : appkit::FakeApp {
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM) override {
+        messages.push_back({int(message), int(wParam)});
+        return 0;
+    }
+    void DoFatalError(const std::string& text) override { errors.push_back(text); }
+    std::vector<std::pair<int, int>> messages;
+    std::vector<std::string> errors;
+};
+
+TEST(DemoTest, ADueUpdateBeyondTheCounterIsInvalid) {
+    fs::path dir = TempDir("due");
+    fs::path file = dir / "run.dmo";
+    // Two records whose update gaps add up to the last count or one past it.
+    for (auto [first, valid] : {std::pair<uint32_t, bool>{0x7FFFFFFEu, true}, {0x7FFFFFFFu, false}}) {
+        SCOPED_TRACE(first);
+        {
+            appkit::FakeApp app;
+            app.UseDemo(Sexy::DEMO_RECORDING, file.string());
+            Sexy::DemoBuffer& b = app.mDemoBuffer;
+            b.WriteNumBits(1, 1);
+            b.WriteNumBits(first, 32);
+            app.WriteDemoCommand(Sexy::DEMO_SYNC);
+            b.WriteNumBits(1, 1);
+            b.WriteNumBits(1, 32);
+            app.WriteDemoCommand(Sexy::DEMO_KEY_DOWN);
+            b.WriteNumBits('A', 8);
+            ASSERT_TRUE(app.write_demo_file());
+            app.mRecordingDemoBuffer = false;
+        }
+        TracingPlayer play;
+        play.UseDemo(Sexy::DEMO_PLAYING, file.string());
+        std::string error;
+        ASSERT_TRUE(play.read_demo_file(error)) << error;
+        play.mUpdateCount = std::numeric_limits<int>::max();
+        play.ProcessDemo();
+        EXPECT_FALSE(play.mPlayingDemoBuffer);
+        if (valid) {
+            EXPECT_EQ(play.messages, (std::vector<std::pair<int, int>>{{WM_KEYDOWN, 'A'}}));
+            EXPECT_TRUE(play.errors.empty());
+        } else {
+            EXPECT_TRUE(play.messages.empty());
+            EXPECT_EQ(play.errors, std::vector<std::string>{"Invalid demo file."});
+        }
+    }
 }
 
 TEST(DemoTest, UpdateStepRecordLayout) {
