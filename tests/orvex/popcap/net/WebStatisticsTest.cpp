@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <map>
 #include <sstream>
@@ -232,13 +233,18 @@ TEST(WebStatistics, HourAndHardwareOncePerStateFile) {
 TEST(WebStatistics, DamagedOrNewerStateFileIsReplaced) {
     datatest::ScratchFolder folder;
     const std::string state = folder / "ws.dat";
-    for (int kind = 0; kind < 2; ++kind) {
-        if (kind == 0)
+    // Garbage, a newer version, a file cut in its last value.
+    for (int kind = 0; kind < 3; ++kind) {
+        if (kind == 0) {
             datatest::write_file(state, "garbage");
-        else
-            write_state(state, {"old"}, 1, 1, 1);
+        } else {
+            write_state(state, {"old"}, 1, 1, kind == 1 ? 1 : 0);
+            if (kind == 2) std::filesystem::resize_file(state, std::filesystem::file_size(state) - 2);
+        }
         Statistics s("");
         s.ws.start(state);
+        for (const std::string& event : s.ws.queued_events()) EXPECT_EQ(event.find("old"), std::string::npos) << event;
+        EXPECT_EQ(s.ws.total_time(), 0);
         const std::string id = s.ws.user_id();
         ASSERT_EQ(id.size(), 16u);
         EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);

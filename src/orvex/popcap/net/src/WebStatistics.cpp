@@ -137,28 +137,38 @@ std::vector<std::string> WebStatistics::queued_events() const {
 
 bool WebStatistics::load_state() {
     if (!file_exists(state_path_)) return false;
+    // Read whole before anything is taken: nothing of a damaged file is kept.
+    std::list<std::string> events;
+    std::set<std::string> sent_once;
+    std::string user_id;
+    std::int64_t total_time = 0;
+    std::uint32_t session = 0;
     try {
         io::IFStream in(state_path_);
         io::read_version(in, 0, "ws_version");
         std::uint32_t count = 0;
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        events_.clear();
         if (!io::read_count(in, count, true, 4)) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             std::string event;
             in.read_string(event);
-            if (events_.size() < max_queued_events) events_.push_back(std::move(event));
+            if (events.size() < max_queued_events) events.push_back(std::move(event));
         }
-        io::read_string_set(in, sent_once_);
-        in.read_string(user_id_);
-        io::read_value(in, total_time_);
-        io::read_value(in, session_);
+        io::read_string_set(in, sent_once);
+        in.read_string(user_id);
+        io::read_value(in, total_time);
+        io::read_value(in, session);
         in.close();
-        return true;
     } catch (const std::exception& e) {
         ORVEX_LOG(ws_log) << "statistics state \"" << state_path_ << "\" replaced: " << e.what() << std::endl;
         return false;
     }
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    events_ = std::move(events);
+    sent_once_ = std::move(sent_once);
+    user_id_ = std::move(user_id);
+    total_time_ = total_time;
+    session_ = session;
+    return true;
 }
 
 void WebStatistics::save_state() {
