@@ -82,6 +82,12 @@ void read_section(const popcap::xml::Document& document, const std::string& node
                                          << std::endl;
             continue;
         }
+        // A file part that is only an extension would leave a folder or nothing as the path.
+        if (const std::string stem = cut_extension(value); stem.size() == file_part_start(stem)) {
+            ORVEX_LOG(walker_warnings()) << "list entry " << attribute.name << " = \"" << value
+                                         << "\" names no file; skipped" << std::endl;
+            continue;
+        }
         ResourceInfo info;
         info.name = resource_name_of(sub, to_lower_ascii(attribute.name));
         info.delay = delay;
