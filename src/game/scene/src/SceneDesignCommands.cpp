@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/SceneExports.h"
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap_game/GameFolders.h>
@@ -86,8 +87,8 @@ void reread_layer_positions(BrisvaleScene& scene, const logic::BaseAction&) {
     }
 }
 
-void make_psd_from_scene(BrisvaleScene&, const logic::BaseAction&) {}
+void make_psd_from_scene(BrisvaleScene& scene, const logic::BaseAction&) { export_scene_to_psd(scene); }
 void glue_scene_objects(BrisvaleScene&, const logic::BaseAction&) {}
-void make_scene_objects_name_html(BrisvaleScene&, const logic::BaseAction&) {}
+void make_scene_objects_name_html(BrisvaleScene&, const logic::BaseAction&) { export_object_names_html(); }
 
 } // namespace orvex::brisvale::scene_actions

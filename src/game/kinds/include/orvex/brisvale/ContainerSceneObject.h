@@ -29,11 +29,20 @@ public:
     bool has_item(const std::string& name) const { return items_.count(name) != 0; }
     const std::set<std::string>& items() const { return items_; }
     void set_items(std::set<std::string> items) { items_ = std::move(items); }
+    // The items the container keeps hidden while it shows the others.
+    bool is_item_hidden(const std::string& name) const { return hidden_items_.count(name) != 0; }
+    void set_item_hidden(const std::string& name, bool hidden) {
+        if (hidden)
+            hidden_items_.insert(name);
+        else
+            hidden_items_.erase(name);
+    }
 
 private:
     bool open_ = false;
     bool enabled_ = false;
     std::set<std::string> items_;
+    std::set<std::string> hidden_items_;
 };
 
 // Named "container/fader"; holds the name of the open container.

@@ -1,0 +1,184 @@
+#include "orvex/brisvale/SceneDesignAids.h"
+
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
+#include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/ScenarioPaths.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
+
+#include <m/file_system.h>
+#include <m/text.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/utils.h>
+#include <orvex/popcap/xml/XmlText.h>
+#include <orvex/popcap_game/ImageUtils.h>
+#include <orvex/properties/Properties.h>
+#include <orvex/properties/ValueText.h>
+#include <sexy/MemoryImage.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace orvex::brisvale {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// HTML takes the XML character references.
+std::string escape_html(const std::string& text) { return popcap::xml::escape_xml(text); }
+
+} // namespace
+
+void write_scene_objects_html(const std::string& file, const SceneObjectsHtmlReport& report) {
+    std::ofstream out(file, std::ios::trunc);
+    if (!out) return;
+    const char quote = '"';
+    out << "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\"></HEAD>"
+        << "<BODY BGCOLOR=EEEEFF>";
+    for (const auto& [title, entries] : report) {
+        out << "<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>" << '\n';
+        out << "<TR> <TD colspan=" << quote << "3" << quote << "><b align=" << quote << "center" << quote << "> "
+            << escape_html(title) << ": </b></TD></TR>";
+        out << "<TR>" << '\n';
+        out << "<TD> Object Image </TD>" << "<TD> Object Name </TD>" << "<TD> XML key </TD>" << "</TR>";
+        for (const SceneObjectsHtmlEntry& entry : entries) {
+            out << "<TR>" << '\n';
+            out << "<TD><IMG SRC=" << quote << escape_html(entry.image) << quote << "></TD>";
+            out << "<TD>" << escape_html(narrow(entry.text, code_page_utf8)) << "</TD>";
+            out << "<TD>" << escape_html(entry.key) << "</TD>";
+            out << "</TR>";
+        }
+        out << "</TABLE>";
+    }
+    out << "</BODY></HTML>";
+}
+
+bool PictureBackup::keep(const std::string& file) {
+    std::error_code error;
+    if (file.empty() || !fs::is_regular_file(file, error)) return false;
+    if (std::find(kept_.begin(), kept_.end(), file) != kept_.end()) return true;
+    if (folder_.empty()) {
+        const fs::path root = fs::path("glue_backup") / scene_;
+        int run = 0;
+        for (const auto& item : fs::directory_iterator(root, error)) {
+            const std::string name = item.path().filename().string();
+            if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                run = std::max(run, properties::int_from_text(name));
+        }
+        folder_ = (root / std::to_string(run + 1)).string() + "/";
+    }
+    const fs::path target = fs::path(folder_) / fs::path(file).relative_path();
+    fs::create_directories(target.parent_path(), error);
+    if (!fs::copy_file(file, target, fs::copy_options::overwrite_existing, error)) return false;
+    kept_.push_back(file);
+    return true;
+}
+
+bool clip_picture_to_rect(math::Point2<int>& position, std::shared_ptr<Sexy::Image>& picture,
+                          const math::Rect2& clip) {
+    if (!picture) return false;
+    const math::Rect2 own(position, {picture->GetWidth(), picture->GetHeight()});
+    math::Rect2 cut(std::max(own.left, clip.left), std::max(own.top, clip.top), std::min(own.right, clip.right),
+                    std::min(own.bottom, clip.bottom));
+    if (cut.right < cut.left) cut.right = cut.left;
+    if (cut.bottom < cut.top) cut.bottom = cut.top;
+    if (cut.left == own.left && cut.top == own.top && cut.right == own.right && cut.bottom == own.bottom)
+        return false;
+    auto clipped = std::make_shared<Sexy::MemoryImage>(cut.right - cut.left, cut.bottom - cut.top);
+    clipped->Clear();
+    // The pixels are copied as they are (no blending).
+    if (clipped->GetWidth() > 0 && clipped->GetHeight() > 0) {
+        std::shared_ptr<Sexy::MemoryImage> source = std::dynamic_pointer_cast<Sexy::MemoryImage>(picture);
+        if (!source) source = popcap::copy_to_memory_image(picture.get());
+        const std::uint32_t* from = source->GetBits();
+        std::uint32_t* to = clipped->GetBits();
+        const int width = clipped->GetWidth();
+        for (int row = 0; row < clipped->GetHeight(); ++row)
+            std::copy_n(from + static_cast<std::size_t>(cut.top - own.top + row) * source->GetWidth() +
+                            (cut.left - own.left),
+                        width, to + static_cast<std::size_t>(row) * width);
+        clipped->BitsChanged();
+    }
+    position = {cut.left, cut.top};
+    picture = std::move(clipped);
+    return true;
+}
+
+math::Dimensions2<int> design_screen_size() {
+    const math::Dimensions2<int> size = popcap::application_dimensions();
+    if (size.width <= 0 || size.height <= 0) return {1024, 768};
+    return size;
+}
+
+namespace {
+
+void set_level_point(popcap::PopCapPropertyHolder* holder, const char* name, int x, int y) {
+    if (!holder) return;
+    const std::string text = properties::point_to_string(x, y);
+    if (properties::Property* p = holder->find_or_create_property(name, text)) p->set_value(text);
+}
+
+bool file_exists(const std::string& file) {
+    std::error_code error;
+    return !file.empty() && fs::is_regular_file(file, error);
+}
+
+// Saves over the file after keeping a copy; a file that cannot be kept is
+// not rewritten.
+bool rewrite_picture(PictureBackup& backup, const std::string& file, Sexy::Image& picture) {
+    return backup.keep(file) && popcap_game::save_image_as_png(file, picture);
+}
+
+} // namespace
+
+bool glue_scene_objects(BrisvaleScene& scene, PictureBackup& backup) {
+    const math::Dimensions2<int> window = design_screen_size();
+    const math::Rect2 clip(0, 0, window.width, window.height);
+    bool changed = false;
+    for (const auto& object : collect_renderable_scene_objects(scene)) {
+        auto* picture = dynamic_cast<SceneObjectRenderable*>(object->renderable().get());
+        if (!picture) continue;
+        popcap::PopCapPropertyHolder* holder = object->property_holder();
+        const math::Point2<int> old_position = object->position();
+        std::shared_ptr<Sexy::Image> image = picture->image();
+        const std::string file = object_picture_file(*object);
+        if (image && image->GetWidth() > 1 && image->GetHeight() > 1 && file_exists(file)) {
+            math::Point2<int> position = old_position;
+            if (clip_picture_to_rect(position, image, clip) && rewrite_picture(backup, file, *image)) {
+                changed = true;
+                set_level_point(holder, "position", position.x, position.y);
+                set_level_point(holder, "dimensions", image->GetWidth(), image->GetHeight());
+                picture->set_image(image);
+                object->set_position(position);
+                const auto material = boost::dynamic_pointer_cast<MaterialSceneObject>(object);
+                if (material && material->input_mask() && (position.x > old_position.x || position.y > old_position.y)) {
+                    const math::Point2<int> offset = material->input_offset();
+                    set_level_point(holder, "input_offset", offset.x + old_position.x - position.x,
+                                    offset.y + old_position.y - position.y);
+                }
+            }
+        }
+        std::shared_ptr<Sexy::Image> shadow = picture->shadow_image();
+        const std::string shadow_file = object_shadow_file(*object);
+        if (shadow && file_exists(shadow_file)) {
+            const math::Vector2<int> offset = picture->shadow_offset();
+            // The shadow keeps its place on the screen when the picture moved.
+            math::Point2<int> at{old_position.x + offset.x, old_position.y + offset.y};
+            const bool clipped = clip_picture_to_rect(at, shadow, clip);
+            const math::Point2<int> now = picture->position();
+            if (!clipped || rewrite_picture(backup, shadow_file, *shadow)) {
+                set_level_point(holder, "shadow_offset", at.x - now.x, at.y - now.y);
+                picture->set_shadow_offset({at.x - now.x, at.y - now.y});
+                if (clipped) {
+                    picture->set_shadow_image(shadow);
+                    changed = true;
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+} // namespace orvex::brisvale
