@@ -1,10 +1,18 @@
 // The designer's scene commands that ask first: re-reading placements from
-// the layer file writes only the keys an entry has.
+// the layer file writes only the keys an entry has; cropping and joining
+// pictures keep a backup of every file they rewrite or delete, never join
+// a name the level data uses, and renumber the deep levels.
 #include "SceneTestSupport.h"
 
+#include "orvex/brisvale/BrisvaleGame.h"
+#include "orvex/brisvale/BrisvaleGameScreen.h"
+#include "orvex/brisvale/JoinImageObjects.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneActionBranches.h"
+#include "orvex/brisvale/SceneDesignAids.h"
 
 #include <appkit/AppKit.h>
+#include <d3d/framework/ImageFiles.h>
 #include <m/error_report.h>
 #include <orvex/popcap_game/GameFolders.h>
 #include <orvex/properties/Properties.h>
@@ -25,7 +33,30 @@ protected:
         const auto* property = set ? set->property(name) : nullptr;
         return property ? property->value() : "<none>";
     }
+    // An object whose picture file lies where the scene's data says.
+    boost::shared_ptr<TestObject> add_pictured(const std::string& name, std::int32_t deep, Point at, Size size) {
+        auto object = add(name, deep, at, size);
+        object->set_image_id(name);
+        write_png(bv::object_picture_file(*object), size.width, size.height);
+        return object;
+    }
+    Size file_size(const std::string& file) {
+        auto image = ImageLib::get_image(file, false);
+        return image ? Size{image->GetWidth(), image->GetHeight()} : Size{-1, -1};
+    }
+    int restarts() const { return restarts_; }
+    void count_restarts() {
+        restart_registrations_ = std::make_unique<logic::PacketActionRegistrator>(&session_->action_dispatcher());
+        restart_registrations_->register_action(logic::events::restart_current_scene,
+                                                [this](const logic::BaseAction&) { ++restarts_; });
+    }
+    void TearDown() override {
+        restart_registrations_.reset();
+        SceneFixture::TearDown();
+    }
     appkit::ScriptedMessageBox boxes_;
+    int restarts_ = 0;
+    std::unique_ptr<logic::PacketActionRegistrator> restart_registrations_;
 };
 
 TEST_F(DesignCommands, RereadWritesOnlyTheKeysAnEntryHas) {
@@ -83,6 +114,157 @@ TEST_F(DesignCommands, TheSystemCursorShowsWhileTheBoxIsUp) {
         EXPECT_EQ(app.mCustomCursorsEnabled, enabled);
     }
     orvex::set_message_box_function(previous);
+}
+
+const std::string glue_level = "<objects>"
+                               "<a object_type=\"image\" deep_level=\"1\" position=\"0; 0\" dimensions=\"10; 10\"/>"
+                               "<b object_type=\"image\" deep_level=\"2\" position=\"10; 0\" dimensions=\"10; 10\"/>"
+                               "<c object_type=\"image\" deep_level=\"3\" position=\"20; 0\"/>"
+                               "<d object_type=\"image\" deep_level=\"4\" position=\"25; 0\"/>"
+                               "<e object_type=\"material\" deep_level=\"5\" position=\"50; 0\"/>"
+                               "</objects><actions><x type=\"hide_object\" name=\"c\"/></actions>";
+
+TEST_F(DesignCommands, AdjacentPlainPicturesJoinIntoTheDeeperFile) {
+    make_world(glue_level);
+    auto a = add_pictured("a", 1, {0, 0}, {10, 10});
+    auto b = add_pictured("b", 2, {10, 0}, {10, 10});
+    auto c = add_pictured("c", 3, {20, 0}, {10, 10});
+    auto d = add_pictured("d", 4, {25, 0}, {10, 10});
+    auto e = add_pictured("e", 5, {50, 0}, {10, 10});
+    game_->update(0.01f);
+    const std::string a_file = bv::object_picture_file(*a), b_file = bv::object_picture_file(*b);
+
+    bv::PictureBackup backup("hall");
+    EXPECT_TRUE(bv::join_image_objects(*scene_, backup));
+    EXPECT_EQ(file_size(a_file), (Size{20, 10}));
+    EXPECT_FALSE(fs::exists(b_file));
+    EXPECT_TRUE(b->property_holder()->properties()->unsaved());
+    EXPECT_FALSE(a->property_holder()->properties()->unsaved());
+    EXPECT_EQ(value(*a, "dimensions"), "20; 10");
+    EXPECT_EQ(value(*a, "position"), "0; 0");
+    // c is named by an action: kept; d over it cannot sink below it.
+    EXPECT_TRUE(fs::exists(bv::object_picture_file(*c)));
+    EXPECT_TRUE(fs::exists(bv::object_picture_file(*d)));
+    EXPECT_FALSE(c->property_holder()->properties()->unsaved());
+    // Renumbered in drawing order, the joined-away b left out.
+    EXPECT_EQ(value(*a, "deep_level"), "0");
+    EXPECT_EQ(value(*b, "deep_level"), "2");
+    EXPECT_EQ(value(*c, "deep_level"), "10");
+    EXPECT_EQ(value(*d, "deep_level"), "20");
+    EXPECT_EQ(value(*e, "deep_level"), "30");
+    // Both files kept before they were rewritten or deleted.
+    ASSERT_EQ(backup.folder(), "glue_backup/hall/1/");
+    EXPECT_EQ(file_size(backup.folder() + a_file), (Size{10, 10}));
+    EXPECT_EQ(file_size(backup.folder() + b_file), (Size{10, 10}));
+}
+
+// a and c are plain; b (material) lies between them in depth. Away from c,
+// c sinks below b and joins a; touching c, it keeps c over it.
+class Sinking : public DesignCommands, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Sinking, APictureSinksOnlyBelowAnObjectItDoesNotTouch) {
+    const bool touching = GetParam();
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\"/><b object_type=\"material\" deep_level=\"2\"/>"
+               "<c object_type=\"image\" deep_level=\"3\"/></objects>");
+    auto a = add_pictured("a", 1, {0, 0}, {10, 10});
+    auto b = add_pictured("b", 2, touching ? Point{12, 0} : Point{100, 100}, {10, 10});
+    auto c = add_pictured("c", 3, {10, 0}, {10, 10});
+    game_->update(0.01f);
+    bv::PictureBackup backup("hall");
+    EXPECT_EQ(bv::join_image_objects(*scene_, backup), !touching);
+    EXPECT_EQ(fs::exists(bv::object_picture_file(*c)), touching);
+    EXPECT_EQ(value(*b, "deep_level"), touching ? "2" : "10");
+}
+INSTANTIATE_TEST_SUITE_P(Both, Sinking, ::testing::Bool());
+
+TEST_F(DesignCommands, RunsAreClippedToTheScreen) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-4; -6\" dimensions=\"10; 10\"/>"
+               "<b object_type=\"image\" deep_level=\"2\"/><c object_type=\"image\" deep_level=\"3\"/>"
+               "</objects>");
+    auto a = add_pictured("a", 1, {-4, -6}, {10, 10});
+    add_pictured("b", 2, {6, 4}, {10, 10});
+    add_pictured("c", 3, {1020, 760}, {10, 10});
+    game_->update(0.01f);
+    bv::PictureBackup backup("hall");
+    EXPECT_TRUE(bv::join_image_objects(*scene_, backup));
+    EXPECT_EQ(value(*a, "position"), "0; 0");
+    EXPECT_EQ(value(*a, "dimensions"), "1024; 768");
+    auto joined = ImageLib::get_image(bv::object_picture_file(*a), false);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->GetWidth(), 1024);
+    ASSERT_EQ(joined->GetHeight(), 768);
+    const auto alpha = [&](int x, int y) { return joined->GetBits()[y * 1024 + x] >> 24; };
+    EXPECT_EQ(alpha(0, 0), 0xFFu);    // a's visible part from the corner
+    EXPECT_EQ(alpha(5, 3), 0xFFu);    // a's last pixel
+    EXPECT_EQ(alpha(6, 4), 0xFFu);    // b
+    EXPECT_EQ(alpha(0, 5), 0u);       // below a, left of b
+    EXPECT_EQ(alpha(6, 3), 0u);       // right of a, above b
+    EXPECT_EQ(alpha(1023, 767), 0xFFu); // c up to the edges
+    EXPECT_EQ(alpha(1019, 767), 0u);
+}
+
+TEST_F(DesignCommands, GlueAsksCropsOnlyWhenToldAndRestartsTheScene) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; 0\" dimensions=\"10; 10\"/>"
+               "<b object_type=\"image\" deep_level=\"2\" position=\"5; 0\"/></objects>");
+    count_restarts();
+    auto a = add_pictured("a", 1, {-5, 0}, {10, 10});
+    auto b = add_pictured("b", 2, {5, 0}, {10, 10});
+    game_->update(0.01f);
+    const std::string a_file = bv::object_picture_file(*a);
+    const auto old_resources = scene_->scene_resources();
+
+    boxes_.Answer(IDNO);
+    bv::scene_actions::glue_scene_objects(*scene_, bv::GlueSceneObjectsAction(true));
+    ASSERT_EQ(boxes_.mCalls.size(), 1u);
+    EXPECT_EQ(boxes_.mCalls[0].text, "Обрезать объекты сцены?");
+    EXPECT_EQ(boxes_.mCalls[0].caption, "Question");
+    EXPECT_EQ(boxes_.mCalls[0].buttons, win::windows_box_buttons(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(file_size(a_file), (Size{10, 10}));
+
+    boxes_.Answer(IDYES);
+    bv::scene_actions::glue_scene_objects(*scene_, bv::GlueSceneObjectsAction(true));
+    EXPECT_EQ(file_size(a_file), (Size{5, 10}));
+    EXPECT_EQ(value(*a, "position"), "0; 0");
+    EXPECT_EQ(value(*a, "dimensions"), "5; 10");
+    // Cropped only: b stays a picture of its own.
+    EXPECT_TRUE(fs::exists(bv::object_picture_file(*b)));
+    EXPECT_EQ(file_size("glue_backup/hall/1/" + a_file), (Size{10, 10}));
+    EXPECT_EQ(restarts(), 1);
+    EXPECT_NE(scene_->objects().front(), old_resources);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<bv::SceneResourcesObject>(scene_->objects().front()));
+}
+
+TEST_F(DesignCommands, GlueWithoutEffectSaysSoAndDoesNotRestart) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\"/></objects>");
+    count_restarts();
+    add_pictured("a", 1, {10, 10}, {10, 10});
+    game_->update(0.01f);
+    boxes_.Answer(IDYES);
+    bv::scene_actions::glue_scene_objects(*scene_, bv::GlueSceneObjectsAction(false));
+    ASSERT_EQ(boxes_.mCalls.size(), 2u);
+    EXPECT_EQ(boxes_.mCalls[0].text, "Склеить объекты сцены?");
+    EXPECT_EQ(boxes_.mCalls[1].text, "Нет эффекта");
+    EXPECT_EQ(boxes_.mCalls[1].caption, "Warning");
+    EXPECT_EQ(boxes_.mCalls[1].buttons, win::windows_box_buttons(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(restarts(), 0);
+    EXPECT_FALSE(fs::exists("glue_backup"));
+}
+
+TEST_F(DesignCommands, ACroppedShadowKeepsItsPlaceOnTheScreen) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; 0\" shadow_offset=\"-4; 2\"/>"
+               "</objects>");
+    auto a = add_pictured("a", 1, {-5, 0}, {10, 10});
+    game_->update(0.01f);
+    auto& picture = dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable());
+    picture.set_shadow_image(solid_image(10, 10, 0x80000000));
+    picture.set_shadow_offset({-4, 2});
+    write_png(bv::object_shadow_file(*a), 10, 10);
+    bv::PictureBackup backup("hall");
+    EXPECT_TRUE(bv::glue_scene_objects(*scene_, backup));
+    // The shadow stood at (-9, 2): cut to (0, 2), 1 x 10, offset from (0, 0).
+    EXPECT_EQ(value(*a, "shadow_offset"), "0; 2");
+    EXPECT_EQ(file_size(bv::object_shadow_file(*a)), (Size{1, 10}));
+    EXPECT_EQ(file_size(backup.folder() + bv::object_shadow_file(*a)), (Size{10, 10}));
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 // rewrite anything.
 #include "orvex/brisvale/SceneActionBranches.h"
 
+#include "orvex/brisvale/BrisvaleGame.h"
+#include "orvex/brisvale/BrisvaleGameScreen.h"
 #include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/JoinImageObjects.h"
+#include "orvex/brisvale/SceneDesignAids.h"
+#include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/SceneExports.h"
 
@@ -14,6 +19,8 @@
 #include <orvex/properties/ValueText.h>
 #include <sexy/SexyAppBase.h>
 #include <win/user.h>
+
+#include <boost/make_shared.hpp>
 
 #include <cstdio>
 
@@ -88,7 +95,23 @@ void reread_layer_positions(BrisvaleScene& scene, const logic::BaseAction&) {
 }
 
 void make_psd_from_scene(BrisvaleScene& scene, const logic::BaseAction&) { export_scene_to_psd(scene); }
-void glue_scene_objects(BrisvaleScene&, const logic::BaseAction&) {}
+void glue_scene_objects(BrisvaleScene& scene, const logic::BaseAction& action) {
+    const bool crop = static_cast<const GlueSceneObjectsAction&>(action).alt;
+    if (MessageBoxA(nullptr, crop ? "Обрезать объекты сцены?" : "Склеить объекты сцены?", "Question",
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    PictureBackup backup(scene.name());
+    const bool cropped = brisvale::glue_scene_objects(scene, backup);
+    const bool glued = !crop && join_image_objects(scene, backup);
+    if (!cropped && !glued) {
+        MessageBoxA(nullptr, "Нет эффекта", "Warning", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (const auto resources = scene.scene_resources()) scene.remove_object(resources.get());
+    scene.insert_object(boost::make_shared<SceneResourcesObject>(), 0);
+    if (logic::ActionDispatcher* dispatcher = scene.action_dispatcher())
+        dispatcher->dispatch(RestartCurrentSceneAction(false));
+}
 void make_scene_objects_name_html(BrisvaleScene&, const logic::BaseAction&) { export_object_names_html(); }
 
 } // namespace orvex::brisvale::scene_actions
