@@ -5,6 +5,7 @@
 // the fade, the block and the sub-scene reads back with each finished or
 // kept as it should be.
 #include "GameTestSupport.h"
+#include "SceneRecords.h"
 
 #include "orvex/brisvale/AmbientSoundsManager.h"
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
@@ -47,17 +48,8 @@ boost::shared_ptr<bv::MaterialSceneObject> placed(const std::string& name, std::
     return object;
 }
 
-std::string save(const boost::shared_ptr<bv::BrisvaleScene>& scene) {
-    return orvex::test::write_stream([&](io::OStream& os) { io::write_shared(os, scene); });
-}
-
-boost::shared_ptr<bv::BrisvaleScene> read(const std::string& bytes) {
-    orvex::test::OpenedInput in(bytes);
-    in.is.exceptions(io::file_stream_exceptions);
-    boost::shared_ptr<bv::BrisvaleScene> copy;
-    io::read_shared(in.is, copy);
-    return copy;
-}
+using scene_records::save;
+const auto read = scene_records::load;
 
 template <class T>
 boost::shared_ptr<T> named(const bv::BrisvaleScene& scene, const std::string& name) {

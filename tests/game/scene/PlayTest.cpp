@@ -3,6 +3,7 @@
 // object is dragged and dropped, an inventory item is used and flies back,
 // and the scene saved in the middle reads back to the same bytes.
 #include "SceneTestSupport.h"
+#include "SceneRecords.h"
 
 #include "orvex/brisvale/FlyBackRenderables.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -28,9 +29,7 @@ boost::shared_ptr<T> placed(const std::string& name, std::int32_t deep, Point at
     return object;
 }
 
-std::string save(const boost::shared_ptr<bv::BrisvaleScene>& scene) {
-    return orvex::test::write_stream([&](io::OStream& os) { io::write_shared(os, scene); });
-}
+using scene_records::save;
 
 class Play : public SceneFixture {
 protected:
@@ -94,10 +93,7 @@ TEST_F(Play, HoverClickExitDragUseAndSave) {
 
     // Saved mid-play, read back to the same record.
     const std::string bytes = save(scene_);
-    orvex::test::OpenedInput in(bytes);
-    in.is.exceptions(io::file_stream_exceptions);
-    boost::shared_ptr<bv::BrisvaleScene> copy;
-    io::read_shared(in.is, copy);
+    const auto copy = scene_records::load(bytes);
     ASSERT_TRUE(copy);
     EXPECT_EQ(save(copy), bytes);
 

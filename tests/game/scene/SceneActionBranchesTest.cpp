@@ -4,6 +4,7 @@
 #include "SceneTestSupport.h"
 
 #include "orvex/brisvale/SceneActionBranches.h"
+#include "orvex/brisvale/DialogGlue.h"
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/InputMaskRenderables.h"
 #include "orvex/brisvale/PacketRenderables.h"
@@ -107,6 +108,17 @@ TEST_F(Branches, DialogsComeFromTheirFolders) {
     EXPECT_EQ(item.overrides.text_texts.at("text"), "root/inventory_item_dialog/@key");
     EXPECT_EQ(item.overrides.images.at("image"), "inventory/key");
     EXPECT_EQ(dialogs().queue().back().overrides.text_texts.at("text"), "root/info/@one");
+    // Each over the scene's resources; page actions run on the scene, an item
+    // dialog's hand its item over.
+    std::vector<std::string> dispatchers;
+    for (const auto& d : dialogs().queue()) {
+        EXPECT_TRUE(boost::dynamic_pointer_cast<bv::DialogResources>(d.resources));
+        const auto* page = d.action_dispatcher.get();
+        dispatchers.push_back(dynamic_cast<const bv::DialogPageInventoryItemActionDispatcher*>(page) ? "item"
+                              : dynamic_cast<const bv::DialogPageSceneActionDispatcher*>(page) ? "scene"
+                                                                                               : "none");
+    }
+    EXPECT_EQ(dispatchers, (std::vector<std::string>{"scene", "scene", "item", "item", "scene"}));
 
     // The dialog shown is not queued again; another one is.
     show("root/scenes/hall/dialogs/hello");

@@ -2,6 +2,7 @@
 // member, older versions read through their gates, the dropped reference of
 // versions 8 to 12, weak members written as their targets.
 #include "SceneTestSupport.h"
+#include "SceneRecords.h"
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
@@ -21,17 +22,8 @@ namespace io = orvex::io;
 
 namespace {
 
-std::string save(const boost::shared_ptr<bv::BrisvaleScene>& scene) {
-    return orvex::test::write_stream([&](io::OStream& os) { io::write_shared(os, scene); });
-}
-
-boost::shared_ptr<bv::BrisvaleScene> load(const std::string& bytes) {
-    orvex::test::OpenedInput in(bytes);
-    in.is.exceptions(io::file_stream_exceptions);
-    boost::shared_ptr<bv::BrisvaleScene> scene;
-    io::read_shared(in.is, scene);
-    return scene;
-}
+using scene_records::load;
+using scene_records::save;
 
 // A world whose objects are all of registered classes.
 class Save : public SceneFixture {
