@@ -98,13 +98,14 @@ public:
         picture_->clear_removed();
         return picture_;
     }
-    void on_over() override { note("over"); }
-    void on_leave() override { note("leave"); }
-    void on_lb_down(Point p) override {
+    // Overrides of a material base; plain members over a picture-only one.
+    void on_over() { note("over"); }
+    void on_leave() { note("leave"); }
+    void on_lb_down(Point p) {
         note("down");
         Base::on_lb_down(p);
     }
-    void on_lb_up(Point) override { note("up"); }
+    void on_lb_up(Point) { note("up"); }
 
 private:
     void note(const char* what) {

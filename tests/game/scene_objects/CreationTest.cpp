@@ -101,11 +101,11 @@ TEST_F(Creation, TheFolderNamesTheObjectsAndTheirTypesTheClasses) {
     auto* ghost = as<bv::PhantomOwnerSceneObject>(find("ghost"));
     ASSERT_TRUE(ghost);
     EXPECT_EQ(ghost->deep_level(), 2);
-    EXPECT_EQ(ghost->phantom_count(), 2u);
+    EXPECT_EQ(ghost->phantoms_count(), 2u);
     EXPECT_EQ(typeid(*find("ghost_phantom_1")), typeid(bv::RenderableSceneObject));
     EXPECT_EQ(typeid(*find("ghost_phantom_2")), typeid(bv::MaterialSceneObject));
     EXPECT_EQ(as<bv::RenderableSceneObject>(find("ghost_phantom_2"))->image_id(), "ghost");
-    EXPECT_EQ(as<bv::PhantomOwnerSceneObject>(find("horde"))->phantom_count(), std::size_t(bv::max_phantoms_count));
+    EXPECT_EQ(as<bv::PhantomOwnerSceneObject>(find("horde"))->phantoms_count(), std::size_t(bv::max_phantoms_count));
 
     // Two pieces of a vase get an owner; a cup of one piece none.
     auto* vase = as<bv::MultiItemByNameSceneObject>(find("vase"));
@@ -140,8 +140,8 @@ protected:
 TEST_F(Builder, ManagersOnlyForTheKindsOfItemsPresent) {
     for (const char* name : {"key", "shape", "vase"}) write_png(std::string("data/objects/hall/") + name + ".png", 2, 2, 0xFFFFFFFF);
     const std::vector<std::string> fixed = {"SceneResourcesObject", "KeyHolderSceneObject", "SoundsSceneObject",
-                                            "LanternSceneObject", "UltraVioletLanternSceneObject",
-                                            "BlinksSceneObject"};
+                                            "CompleteConditionSceneObject", "LanternSceneObject",
+                                            "UltraVioletLanternSceneObject", "BlinksSceneObject"};
     auto expected = fixed;
     for (const char* kind : {"RenderableSceneObject", "RenderableSceneObject", "RenderableSceneObject",
                              "ItemsByNameGroupManagerSceneObject"})

@@ -13,6 +13,7 @@
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/CompleteConditionSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/DialogGlue.h"
@@ -91,6 +92,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::MoveBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MonolithMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ShyupMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
 
 namespace orvex::brisvale {
 
@@ -134,6 +136,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::SwapBlocksMiniGameSceneObject",
         "class orvex::brisvale::MonolithMiniGameSceneObject",
         "class orvex::brisvale::ShyupMiniGameSceneObject",
+        "class orvex::brisvale::CompleteConditionSceneObject",
     };
     return names;
 }

@@ -1,7 +1,6 @@
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
-#include "orvex/brisvale/PhantomOwnerSceneObject.h"
 #include "orvex/brisvale/RotationTable.h"
 #include "orvex/brisvale/ScriptSceneObject.h"
 
@@ -49,22 +48,6 @@ void ContainerFaderSceneObject::read(io::IStream& is) {
     is.read_string(open_container_);
 }
 
-void PhantomOwnerSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    MaterialSceneObject::write(os);
-    io::write_sequence(os, phantoms_, [](io::OStream& o, const auto& phantom) { io::write_weak(o, phantom); });
-}
-
-void PhantomOwnerSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "PhantomOwnerSceneObject");
-    MaterialSceneObject::read(is);
-    io::read_sequence(is, phantoms_, [](io::IStream& i, auto& phantom) { io::read_weak(i, phantom); }, true, 4);
-}
-
-std::string PhantomOwnerSceneObject::phantom_name(const std::string& owner, std::size_t index) {
-    return owner + "_phantom_" + std::to_string(index + 1);
-}
-
 void ScriptSceneObject::write(io::OStream& os) const {
     io::write_version(os, 0);
     BVSceneObject::write(os);
@@ -94,17 +77,6 @@ void LuaScriptSceneObject::set_params(std::string param_1, std::string param_2, 
     params_[0] = std::move(param_1);
     params_[1] = std::move(param_2);
     params_[2] = std::move(param_3);
-}
-
-void TriggerSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    os.write_string(name_);
-}
-
-void TriggerSceneObject::read(io::IStream& is) {
-    std::uint32_t version = 0;
-    io::read_value(is, version);
-    is.read_string(name_);
 }
 
 void BlinksSceneObject::write(io::OStream& os) const {

@@ -62,9 +62,9 @@ boost::shared_ptr<RenderableSceneObject> renderable(const BrisvaleScene& scene, 
 
 // Runs one copy of the action naming the owner's phantoms; nothing without phantoms.
 void run_for_phantoms(BrisvaleScene& scene, const PhantomOwnerSceneObject& owner, const NamedProperties& action) {
-    if (owner.phantom_count() == 0) return;
+    if (owner.phantoms_count() == 0) return;
     std::vector<std::string> phantoms;
-    for (std::size_t i = 0; i < owner.phantom_count(); ++i)
+    for (std::size_t i = 0; i < owner.phantoms_count(); ++i)
         phantoms.push_back(PhantomOwnerSceneObject::phantom_name(owner.name(), i));
     auto copy = std::make_shared<NamedProperties>(action);
     copy->set_param("name", join_list(phantoms));

@@ -1,6 +1,7 @@
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 
 #include "orvex/brisvale/BlinksSceneObject.h"
+#include "orvex/brisvale/CompleteConditionSceneObject.h"
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/NecessaryObjectsByContourSceneObject.h"
@@ -10,6 +11,8 @@
 #include "orvex/brisvale/SoundsSceneObject.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 #include "orvex/brisvale/TaskManagers.h"
+
+#include <orvex/popcap_game/logic/Events.h>
 
 namespace orvex::brisvale {
 
@@ -34,7 +37,8 @@ bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& /*node*/,
     scene->add_object(resources);
     scene->add_object(boost::make_shared<KeyHolderSceneObject>());
     scene->add_object(boost::make_shared<SoundsSceneObject>());
-    // The completion condition joins here as its kind lands.
+    const auto completion = boost::make_shared<CompleteConditionSceneObject>();
+    scene->add_object(completion);
     scene->add_object(boost::make_shared<LanternSceneObject>());
     scene->add_object(boost::make_shared<UltraVioletLanternSceneObject>());
     scene->add_object(boost::make_shared<BlinksSceneObject>());
@@ -43,11 +47,21 @@ bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& /*node*/,
     create_scene_objects(scene->name(), *resources, objects);
     for (const logic::BaseSceneObjectPtr& object : objects) scene->add_object(object);
 
+    namespace events = logic::events;
     if (holds_any<ItemByNameSceneObject>(*scene))
-        if (logic::BaseSceneObjectPtr manager = create_by_name_manager()) scene->add_object(manager);
-    if (holds_any<ItemByTypeSceneObject>(*scene)) scene->add_object(boost::make_shared<NecessaryObjectsByTypeSceneObject>());
+        if (logic::BaseSceneObjectPtr manager = create_by_name_manager()) {
+            scene->add_object(manager);
+            completion->await(events::necessary_objects_by_name_taked);
+        }
+    if (holds_any<ItemByTypeSceneObject>(*scene)) {
+        scene->add_object(boost::make_shared<NecessaryObjectsByTypeSceneObject>());
+        completion->await(events::necessary_objects_by_type_taked);
+    }
     if (holds_any<ItemByContourSceneObject>(*scene))
-        if (logic::BaseSceneObjectPtr manager = create_by_contour_manager()) scene->add_object(manager);
+        if (logic::BaseSceneObjectPtr manager = create_by_contour_manager()) {
+            scene->add_object(manager);
+            completion->await(events::necessary_objects_by_contour_taked);
+        }
     scene->add_object(boost::make_shared<ItemsByNameGroupManagerSceneObject>());
     if (logic::BaseSceneObjectPtr extra = create_extra_object(*scene)) scene->add_object(extra);
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "orvex/brisvale/BVSceneObject.h"
+#include "orvex/brisvale/TriggerSceneObject.h"
 
 #include <m/geometry.h>
 
@@ -44,22 +45,6 @@ public:
 
 private:
     std::string params_[3];
-};
-
-// A named trigger of the scene.
-class TriggerSceneObject : public popcap_game::logic::BaseSceneObject {
-public:
-    TriggerSceneObject() = default;
-    explicit TriggerSceneObject(std::string name) : name_(std::move(name)) {}
-
-    // u32 version 0, the name.
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
 };
 
 } // namespace orvex::brisvale
