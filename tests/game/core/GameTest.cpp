@@ -6,6 +6,7 @@
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/ScreenCapture.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/DiaryGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/SceneGameObjects.h"
 #include "orvex/brisvale/ShowSceneRenderable.h"

@@ -9,6 +9,7 @@
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InfoGameObject.h"
+#include "orvex/brisvale/DiaryGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/NextScenePreparer.h"
 #include "orvex/brisvale/SceneGameObjects.h"

@@ -19,6 +19,7 @@
 #include "orvex/brisvale/DialogGlue.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InfoGameObject.h"
+#include "orvex/brisvale/DiaryGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"

@@ -471,7 +471,4 @@ void InventoryGameObject::on_custom_action(const popcap_game::NamedProperties& a
     }
 }
 
-void DiaryGameObject::write(io::OStream& os) const { io::write_version(os, 0); }
-void DiaryGameObject::read(io::IStream& is) { io::read_version(is, 0, "DiaryGameObject"); }
-
 } // namespace orvex::brisvale

@@ -1,6 +1,6 @@
 // The inventory: the bar of items the player carries from scene to scene,
 // its panel and the pictures flying into it, and the inventory's scenario
-// actions. The diary's game object waits here until it comes.
+// actions.
 #pragma once
 
 #include "orvex/brisvale/InventoryItemSceneObject.h"
@@ -120,12 +120,6 @@ private:
     popcap_game::logic::PacketActionRegistratorPtr subscriptions_;
     boost::shared_ptr<PacketRenderables> renderables_;
     std::list<float> hold_timers_;
-};
-
-class DiaryGameObject : public popcap_game::logic::BaseGameObject {
-public:
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
 };
 
 } // namespace orvex::brisvale
