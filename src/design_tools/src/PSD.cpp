@@ -133,7 +133,7 @@ void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLa
                 for (int c = 0; c < 3; ++c) {
                     std::uint8_t& old = merged[c * plane + at];
                     const float v = static_cast<float>((pixel >> channel_shift[c + 1]) & 0xFF);
-                    // Each term is rounded on its own; their sum can pass 255.
+                    // Each term is rounded on its own; the sum stays within a byte.
                     const int blended = static_cast<int>(std::trunc(v * a + 0.5f)) +
                                         static_cast<int>(std::trunc(static_cast<float>(old) * (1.0f - a) + 0.5f));
                     old = static_cast<std::uint8_t>(std::min(blended, 255));

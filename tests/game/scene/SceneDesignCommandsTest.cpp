@@ -156,6 +156,12 @@ TEST_F(DesignCommands, AdjacentPlainPicturesJoinIntoTheDeeperFile) {
     ASSERT_EQ(backup.folder(), "glue_backup/hall/1/");
     EXPECT_EQ(file_size(backup.folder() + a_file), (Size{10, 10}));
     EXPECT_EQ(file_size(backup.folder() + b_file), (Size{10, 10}));
+    // The next run keeps its copies beside the first run's.
+    bv::PictureBackup next("hall");
+    EXPECT_FALSE(next.keep(b_file));
+    EXPECT_TRUE(next.keep(a_file));
+    EXPECT_EQ(next.folder(), "glue_backup/hall/2/");
+    EXPECT_EQ(file_size(next.folder() + a_file), (Size{20, 10}));
 }
 
 // a and c are plain; b (material) lies between them in depth. Away from c,
