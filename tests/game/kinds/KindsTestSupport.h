@@ -43,7 +43,8 @@ protected:
     }
     // Builds and attaches the hall over "<objects>" + objects + "</objects>"
     // and the rest of the level; one update loads its pictures.
-    void open_hall(const std::string& objects, const std::string& rest = "") {
+    void open_hall(const std::string& objects, const std::string& rest = "",
+                   const std::function<void()>& before_first_update = {}) {
         auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
                                                                                "sounds");
         resources->scan_folders();
@@ -51,11 +52,15 @@ protected:
         scene_ = make_scene("hall", hall_level("<objects>" + objects + "</objects>" + rest));
         ASSERT_TRUE(bv::HiddenObjectsSceneBuilder().build({}, scene_));
         if (auto res = bv::get_scene_resources(*scene_)) res->load_all();
+        if (!screen_subscribed_) {
+            game_->action_dispatcher()->subscribe(logic::events::add_renderable, [this](const logic::BaseAction& a) {
+                const auto& added = static_cast<const logic::AddRenderableAction&>(a);
+                screen_.add(added.renderable, added.layer_group);
+            });
+            screen_subscribed_ = true;
+        }
         attach(scene_);
-        game_->action_dispatcher()->subscribe(logic::events::add_renderable, [this](const logic::BaseAction& a) {
-            const auto& added = static_cast<const logic::AddRenderableAction&>(a);
-            screen_.add(added.renderable, added.layer_group);
-        });
+        if (before_first_update) before_first_update();
         update();
     }
     void update(float seconds = 0.02f) {
@@ -90,6 +95,7 @@ protected:
     boost::shared_ptr<bv::BrisvaleScene> scene_;
     orvex::popcap_game::RenderLayers screen_;
     std::vector<std::string> boxes_;
+    bool screen_subscribed_ = false;
 };
 
 } // namespace kinds_test

@@ -28,6 +28,7 @@
 #include "orvex/brisvale/ScriptSceneObject.h"
 #include "orvex/brisvale/SoundsSceneObject.h"
 #include "orvex/brisvale/TextSceneObject.h"
+#include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/TaskManagers.h"
 
 #include <m/factory.h>
@@ -76,6 +77,8 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByNameGroupManagerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::KeyHolderSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::LanternSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TextSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::DarknessSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::UltraVioletSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::UltraVioletLanternSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SoundsSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::NecessaryObjectsByNameSceneObject);
@@ -123,7 +126,8 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::ItemsByNameGroupManagerSceneObject",
         "class orvex::brisvale::KeyHolderSceneObject",   "class orvex::brisvale::SoundsSceneObject",
         "class orvex::brisvale::LanternSceneObject",     "class orvex::brisvale::UltraVioletLanternSceneObject",
-        "class orvex::brisvale::TextSceneObject",
+        "class orvex::brisvale::TextSceneObject",        "class orvex::brisvale::DarknessSceneObject",
+        "class orvex::brisvale::UltraVioletSceneObject",
         "class orvex::brisvale::NecessaryObjectsByNameSceneObject",
         "class orvex::brisvale::NecessaryObjectsByTypeSceneObject",
         "class orvex::brisvale::NecessaryObjectsByContourSceneObject",

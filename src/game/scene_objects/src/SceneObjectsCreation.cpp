@@ -3,6 +3,7 @@
 #include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/ObjectRegistrations.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
@@ -192,6 +193,8 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
     }
     if (type == "item_by_contour") return plain<ItemByContourSceneObject>(name, depth);
     if (type == "phantom_owner") return make_phantom_owner(name, depth, holder, g, out);
+    if (type == "ultra_violet") return plain<UltraVioletSceneObject>(name, depth);
+    if (type == "darkness") return plain<DarknessSceneObject>(name, depth);
     if (type == "inventory_item") return plain<InventoryItemSceneObject>(name, depth);
     if (type == "global_inventory_item") return plain<GlobalInventoryItemSceneObject>(name, depth);
     if (type == "print_password_holder") return plain<NotePadPrintPasswordHolderSceneObject>(name, depth);
