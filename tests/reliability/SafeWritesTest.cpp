@@ -9,6 +9,7 @@
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/HighScores.h"
 #include "orvex/popcap/Config.h"
+#include "orvex/popcap/PSD.h"
 #include "orvex/popcap/PopCapPropertyManager.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "orvex/popcap/xml/Document.h"
@@ -34,7 +35,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -323,6 +326,32 @@ SaveKind high_scores_kind(const fs::path&) {
             }};
 }
 
+SaveKind psd_kind(const fs::path& dir) {
+    const std::string path = (dir / "layers.psd").string();
+    const std::string check = (dir / "check.psd").string();
+    // The version is a group's name; read compares the whole file with a fresh one of that version.
+    auto write = [](int v, const std::string& file) {
+        popcap::PSDLayerRecord divider, folder;
+        divider.divider = true;
+        folder.folder = true;
+        divider.name = folder.name = "version=" + std::to_string(v) + ";";
+        return popcap::write_psd(2, 2, {divider, folder}, file);
+    };
+    auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    return {"layered picture",
+            [write, path](int v) { return write(v, path); },
+            [write, bytes, path, check] {
+                const std::string found = bytes(path);
+                const std::size_t at = found.find("version=");
+                if (at == std::string::npos) return -1;
+                const int v = std::atoi(found.c_str() + at + 8);
+                return write(v, check) && bytes(check) == found ? v : -1;
+            }};
+}
+
 struct Writer {
     const char* name;
     SaveKind (*make)(const fs::path& dir);
@@ -384,7 +413,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, SafeWrites,
                                            Writer{"PublisherFile", &publisher_kind},
                                            Writer{"DemoRecording", &demo_kind},
                                            Writer{"GameSave", &game_save_kind},
-                                           Writer{"HighScores", &high_scores_kind}),
+                                           Writer{"HighScores", &high_scores_kind},
+                                           Writer{"LayeredPicture", &psd_kind}),
                          [](const ::testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
 
 // A child saves a profile and the user options in a loop and is killed at

@@ -1,10 +1,10 @@
 #include "orvex/popcap/PSD.h"
 
+#include <m/file_system.h>
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace orvex::popcap {
 
@@ -191,11 +191,8 @@ bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& records
     out.u32(0);
     write_merged(out, width, height, records);
 
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    if (!stream) return false;
-    stream.write(reinterpret_cast<const char*>(out.bytes.data()), static_cast<std::streamsize>(out.bytes.size()));
-    stream.close();
-    return static_cast<bool>(stream);
+    // Replaced crash-safely: a failed write is logged and leaves the previous file.
+    return replace_file(file, std::string_view(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()));
 }
 
 void save_psd(int width, int height, const std::vector<BasePSDLayerPtr>& layers, const std::string& file) {
