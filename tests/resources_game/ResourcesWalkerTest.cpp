@@ -62,11 +62,12 @@ TEST_F(ResourcesWalkerTest, SubFolderAndExclusionListNarrowTheWalk) {
 TEST_F(ResourcesWalkerTest, ListFileSectionsDeclareResources) {
     write("data/scene/common.xml",
           "<root>"
-          "<objects Door=\"data/gui/Door.png\" anim=\"data/a/door.a3d\" bare=\".png\" folder=\"data/gui/.jpg\"/>"
+          "<objects Door=\"data/gui/Door.png\" anim=\"data/a/door.a3d\" bare=\".png\" folder=\"data/gui/.jpg\" "
+          "up=\"data/gui/...png\"/>"
           "<delay_load_objects late=\"data/gui/late.jpg\"/>"
           "<sounds theme_music=\"sounds/theme_music.mp3\" hit=\"sounds/hit.wav\" "
           "quiet_music=\"sounds/quiet_music.wav\" evil=\"../../etc/passwd\" abs=\"/etc/x.wav\" "
-          "drive=\"c:/x.wav\" quiet=\"sounds/.ogg\"/>"
+          "drive=\"c:/x.wav\" quiet=\"sounds/.ogg\" here=\"sounds/..ogg\"/>"
           "<delay_load_sounds later=\"sounds/later.ogg\"/>"
           "</root>");
     write("sounds/theme_music.ogg");

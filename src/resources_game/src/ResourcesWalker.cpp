@@ -82,8 +82,10 @@ void read_section(const popcap::xml::Document& document, const std::string& node
                                          << std::endl;
             continue;
         }
-        // A file part that is only an extension would leave a folder or nothing as the path.
-        if (const std::string stem = cut_extension(value); stem.size() == file_part_start(stem)) {
+        // A file part that is only an extension, or dots before one, would leave
+        // nothing, the folder or its parent as the path.
+        if (const std::string stem = cut_extension(value), file = stem.substr(file_part_start(stem));
+            file.empty() || file == "." || file == "..") {
             ORVEX_LOG(walker_warnings()) << "list entry " << attribute.name << " = \"" << value
                                          << "\" names no file; skipped" << std::endl;
             continue;
