@@ -61,20 +61,7 @@ TEST(Whirl, APictureRemovedBeforeItStartsEndsItUnmoved) {
     EXPECT_FALSE(picture->quad(q));
 }
 
-class FlyBacks : public AppFixture {
-protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_NE(attach_game(), nullptr);
-        inventory_ = bv::find_game_object<bv::InventoryGameObject>(*game_);
-        ASSERT_NE(inventory_, nullptr);
-        ASSERT_NE(inventory_->control(), nullptr);
-        inventory_->control()->set_slots({{10, 20}, {70, 20}});
-        inventory_->control()->set_slot_dimensions({50, 40});
-        inventory_->place_entry(boost::make_shared<bv::InventoryItemGameObject>(std::string("key")));
-    }
-    boost::shared_ptr<bv::InventoryGameObject> inventory_;
-};
+class FlyBacks : public InventoryFixture {};
 
 TEST_F(FlyBacks, AnItemWhirlsIntoItsSlotWithThePanelHeldOpen) {
     bv::InventoryItemFlyBackRenderable back(image(100, 100), {400, 400}, inventory_, "key");

@@ -10,6 +10,9 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
 #include "orvex/brisvale/InterfaceControl.h"
+#include "orvex/brisvale/InventoryControl.h"
+#include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/InventorySlotGameObject.h"
 
 #include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/resources/ImageResources.h>
@@ -101,6 +104,25 @@ protected:
     orvex::resources::GroupResourceManager grm_;
     std::unique_ptr<bv::BrisvaleScreenSystem> screens_;
     boost::shared_ptr<StepGame> game_;
+};
+
+// The game attached with an inventory panel of two 50 x 40 slots at (10, 20)
+// and (70, 20), holding the items() in that order.
+class InventoryFixture : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_NE(attach_game(), nullptr);
+        inventory_ = bv::find_game_object<bv::InventoryGameObject>(*game_);
+        ASSERT_NE(inventory_, nullptr);
+        ASSERT_NE(inventory_->control(), nullptr);
+        inventory_->control()->set_slots({{10, 20}, {70, 20}});
+        inventory_->control()->set_slot_dimensions({50, 40});
+        for (const std::string& item : items())
+            inventory_->place_entry(boost::make_shared<bv::InventoryItemGameObject>(item));
+    }
+    virtual std::vector<std::string> items() const { return {"key"}; }
+    boost::shared_ptr<bv::InventoryGameObject> inventory_;
 };
 
 } // namespace interface_test

@@ -5,7 +5,7 @@
 
 #include "TestFont.h"
 
-#include "orvex/brisvale/HintRenderable.h"
+#include "orvex/brisvale/HintRenderables.h"
 #include "orvex/brisvale/StarSkyMiniGameControl.h"
 
 #include <orvex/popcap/Events.h>

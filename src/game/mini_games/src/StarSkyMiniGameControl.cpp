@@ -1,6 +1,6 @@
 #include "orvex/brisvale/StarSkyMiniGameControl.h"
 
-#include "orvex/brisvale/HintRenderable.h"
+#include "orvex/brisvale/HintRenderables.h"
 
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
@@ -361,8 +361,8 @@ void StarSkyMiniGameControl::update(float seconds) {
             }
         }
         if (lines.empty()) {
-            raise_timer(hint->first->remaining_life());
-            hint->first->set_finished();
+            raise_timer(hint->first->life_left());
+            hint->first->finish();
             hint = hints_.erase(hint);
         } else {
             ++hint;
