@@ -110,14 +110,14 @@ TEST_F(Input, AnOpenExitWinsOverTheObjectBeneathAClosedOneIsAbsentAnOpenContaine
     set_exit("conditions", "");
     auto fader = boost::make_shared<bv::ContainerFaderSceneObject>();
     scene_->add_object(fader);
-    fader->set_open_container("chest");
+    fader->set_container_name("chest");
     move(200, 200);
     log_.clear();
     move(16, 16);
     EXPECT_EQ(handler().hovered_exit(), "");
     press();
     EXPECT_EQ(log_, (Log{"over vase", "down vase"}));
-    fader->set_open_container("");
+    fader->set_container_name("");
     move(17, 17);
     EXPECT_EQ(handler().hovered_exit(), "door");
     EXPECT_EQ(log_.back(), "leave vase");

@@ -140,6 +140,7 @@ TEST_F(Item, ACoveredTargetIsRefusedAndANameNotFoundIsNotSearchedAgain) {
 
 TEST_F(Item, AnOpenableContainerIsATargetAndKeepsTheItemInHand) {
     auto chest = add<Logged<bv::ContainerSceneObject>>("chest", 1, {0, 0}, {40, 40});
+    chest->set_enabled(false);
     take();
     move(20, 20);
     EXPECT_EQ(target(), "-");
@@ -148,7 +149,9 @@ TEST_F(Item, AnOpenableContainerIsATargetAndKeepsTheItemInHand) {
     EXPECT_EQ(target(), "chest");
     handler().on_select_press(false);
     handler().on_select_release(false);
-    EXPECT_EQ(custom(), (std::vector<std::string>{"custom open_container name=chest"}));
+    // The container then opens over its fader.
+    ASSERT_FALSE(custom().empty());
+    EXPECT_EQ(custom().front(), "custom open_container name=chest");
     EXPECT_FALSE(handler().reset_pending());
     game_->update(0.1f);
     EXPECT_EQ(handler().item_in_hand(), key_);

@@ -13,6 +13,7 @@
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ButtonSceneObject.h"
 #include "orvex/brisvale/CompleteConditionSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
@@ -97,6 +98,9 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MonolithMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ShyupMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ClickNotifyMaterialSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFrameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ButtonSceneObject);
 
 namespace orvex::brisvale {
 
@@ -142,6 +146,9 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::MonolithMiniGameSceneObject",
         "class orvex::brisvale::ShyupMiniGameSceneObject",
         "class orvex::brisvale::CompleteConditionSceneObject",
+        "class orvex::brisvale::ClickNotifyMaterialSceneObject",
+        "class orvex::brisvale::ContainerFrameSceneObject",
+        "class orvex::brisvale::ButtonSceneObject",
     };
     return names;
 }

@@ -1,6 +1,6 @@
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleScene.h"
-#include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/RotationTable.h"
 #include "orvex/brisvale/ScriptSceneObject.h"
 
@@ -12,41 +12,6 @@
 #include <boost/make_shared.hpp>
 
 namespace orvex::brisvale {
-
-const std::string& container_fader_name() {
-    static const std::string name = "container/fader";
-    return name;
-}
-
-void ContainerSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    MaterialSceneObject::write(os);
-    io::write_bool(os, open_);
-    io::write_bool(os, enabled_);
-    io::write_string_set(os, items_);
-}
-
-void ContainerSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "ContainerSceneObject");
-    MaterialSceneObject::read(is);
-    io::read_bool(is, open_);
-    io::read_bool(is, enabled_);
-    io::read_string_set(is, items_);
-}
-
-ContainerFaderSceneObject::ContainerFaderSceneObject() : MaterialSceneObject(container_fader_name(), 0) {}
-
-void ContainerFaderSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    MaterialSceneObject::write(os);
-    os.write_string(open_container_);
-}
-
-void ContainerFaderSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "ContainerFaderSceneObject");
-    MaterialSceneObject::read(is);
-    is.read_string(open_container_);
-}
 
 void ScriptSceneObject::write(io::OStream& os) const {
     io::write_version(os, 0);

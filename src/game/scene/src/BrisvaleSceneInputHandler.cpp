@@ -78,7 +78,7 @@ bool BrisvaleSceneInputHandler::changing_scene() const {
 bool BrisvaleSceneInputHandler::open_container() const {
     const BrisvaleScene* owner = brisvale_scene();
     const auto fader = owner ? find_container_fader(*owner) : nullptr;
-    return fader && !fader->open_container().empty();
+    return fader && !fader->container_name().empty();
 }
 
 void BrisvaleSceneInputHandler::dispatch(const logic::BaseAction& action) {

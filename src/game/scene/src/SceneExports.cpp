@@ -83,7 +83,7 @@ void export_scene_to_psd(const BrisvaleScene& scene) {
             entry->group->set_visible(false);
             layers.push_back(entry->group);
         }
-        const bool item_visible = entry ? !entry->container->is_item_hidden(object->name()) : true;
+        const bool item_visible = entry ? !entry->container->has_hidden_item(object->name()) : true;
 
         auto layer = boost::make_shared<popcap::PSDLayer>();
         layer->set_image(main);

@@ -1,6 +1,7 @@
 #include "orvex/brisvale/ObjectRegistrations.h"
 
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ButtonSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
@@ -40,8 +41,7 @@ const std::vector<KeyFamily>& key_families() {
          {"/actions", "/on_over_actions", "/on_leave_actions"}},
         {is_any_of<CirclesSceneObject>, {}, {"/circles"}},
         {is_any_of<ContainerSceneObject>, {}, {"/container"}},
-        // No kind of the game keeps the button node yet.
-        {[](const RenderableSceneObject&) { return false; }, {}, {"/button"}},
+        {is_any_of<ButtonSceneObject>, {}, {"/button"}},
         {is_any_of<ObjectInHandSceneObject, InventoryItemSceneObject>,
          {"place_back"},
          {"/can_take", "/cant_take_actions", "/use_on_objects"}},

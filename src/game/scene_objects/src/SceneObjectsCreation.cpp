@@ -2,6 +2,7 @@
 
 #include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ButtonSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
@@ -165,7 +166,7 @@ Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grou
 }
 
 // The type table, compared exactly in this order. The kinds of the game not
-// built yet (text, button, ultra-violet, darkness, dynamic pieces,
+// built yet (ultra-violet, darkness, dynamic pieces,
 // cat stages, grass cutter, find the differences) make nothing, like any
 // other type.
 Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
@@ -175,6 +176,7 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
     if (type == "text") return plain<TextSceneObject>(name, depth);
     if (type == "circles") return plain<CirclesSceneObject>(name, depth);
     if (type == "object_in_hand") return plain<ObjectInHandSceneObject>(name, depth);
+    if (type == "button") return plain<ButtonSceneObject>(name, depth);
     if (type == "container") {
         if (std::string items; layer.get_param("container_items", items))
             Holder(holder.properties_name() + "/container", holder.property_manager_id()).property("items", items);
