@@ -105,6 +105,11 @@ TEST_F(PSDTest, LongNamesAreCutAtACharacterBoundary) {
     EXPECT_EQ(records[0].name, std::string(254, 'a'));
     save_psd(2, 2, {layer(std::string(255, 'b'), 1, 1, 0, 0, 0)}, "long.psd");
     EXPECT_EQ(psd_reader::read("long.psd").records[0].name, std::string(255, 'b'));
+    // Records written as given are cut the same way.
+    orvex::popcap::PSDLayerRecord record;
+    record.name = name;
+    ASSERT_TRUE(write_psd(2, 2, {record}, "given.psd"));
+    EXPECT_EQ(psd_reader::read("given.psd").records[0].name, std::string(254, 'a'));
 }
 
 } // namespace

@@ -12,13 +12,15 @@ namespace {
 
 constexpr std::size_t max_name_bytes = 255;
 
-std::string record_name(const std::string& name) {
-    if (name.empty()) return "Unnamed";
+// At most 255 bytes, cut at a character boundary.
+std::string stored_name(const std::string& name) {
     if (name.size() <= max_name_bytes) return name;
     std::size_t end = max_name_bytes;
     while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
     return name.substr(0, end);
 }
+
+std::string record_name(const std::string& name) { return name.empty() ? "Unnamed" : stored_name(name); }
 
 void flatten(const BasePSDLayerPtr& node, std::vector<PSDLayerRecord>& out) {
     if (const auto* layer = dynamic_cast<const PSDLayer*>(node.get())) {
@@ -154,7 +156,9 @@ std::vector<PSDLayerRecord> flatten_psd_layers(const std::vector<BasePSDLayerPtr
     return records;
 }
 
-bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& records, const std::string& file) {
+bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& given, const std::string& file) {
+    std::vector<PSDLayerRecord> records = given;
+    for (PSDLayerRecord& r : records) r.name = stored_name(r.name);
     width = std::max(width, 0);
     height = std::max(height, 0);
     BigEndian out;
