@@ -1,6 +1,7 @@
 #include "orvex/brisvale/SceneDesignAids.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/ScenarioPaths.h"
@@ -138,6 +139,7 @@ bool glue_scene_objects(BrisvaleScene& scene, PictureBackup& backup) {
     const math::Rect2 clip(0, 0, window.width, window.height);
     bool changed = false;
     for (const auto& object : collect_renderable_scene_objects(scene)) {
+        if (boost::dynamic_pointer_cast<DarknessSceneObject>(object)) continue;
         auto* picture = dynamic_cast<SceneObjectRenderable*>(object->renderable().get());
         if (!picture) continue;
         popcap::PopCapPropertyHolder* holder = object->property_holder();

@@ -6,6 +6,7 @@
 
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
+#include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/JoinImageObjects.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneActionBranches.h"
@@ -254,6 +255,21 @@ TEST_F(DesignCommands, GlueWithoutEffectSaysSoAndDoesNotRestart) {
     EXPECT_EQ(boxes_.mCalls[1].buttons, win::windows_box_buttons(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(restarts(), 0);
     EXPECT_FALSE(fs::exists("glue_backup"));
+}
+
+TEST_F(DesignCommands, DarknessIsNeverCropped) {
+    make_world("<objects><dark object_type=\"darkness\" deep_level=\"1\" position=\"-5; 0\"/></objects>");
+    auto dark = boost::make_shared<bv::DarknessSceneObject>("dark", 1);
+    dark->set_image_id("dark");
+    scene_->add_object(dark);
+    game_->update(0.01f);
+    dark->set_renderable(boost::make_shared<bv::SceneObjectRenderable>(
+        solid_image(10, 10), nullptr, std::weak_ptr<orvex::properties::PropertyHolder>(), 1));
+    dark->set_position({-5, 0});
+    write_png(bv::object_picture_file(*dark), 10, 10);
+    bv::PictureBackup backup("hall");
+    EXPECT_FALSE(bv::glue_scene_objects(*scene_, backup));
+    EXPECT_EQ(file_size(bv::object_picture_file(*dark)), (Size{10, 10}));
 }
 
 TEST_F(DesignCommands, ACroppedShadowKeepsItsPlaceOnTheScreen) {
