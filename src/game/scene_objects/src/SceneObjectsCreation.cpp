@@ -1,6 +1,7 @@
 #include "orvex/brisvale/SceneObjectsCreation.h"
 
 #include "orvex/brisvale/CameraSceneObject.h"
+#include "orvex/brisvale/CatSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ButtonSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
@@ -166,8 +167,7 @@ Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grou
 }
 
 // The type table, compared exactly in this order. The kinds of the game not
-// built yet (ultra-violet, darkness, dynamic pieces,
-// cat stages, grass cutter, find the differences) make nothing, like any
+// built yet (grass cutter, find the differences) make nothing, like any
 // other type.
 Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
                  const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
@@ -198,6 +198,17 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
     if (type == "ultra_violet") return plain<UltraVioletSceneObject>(name, depth);
     if (type == "darkness") return plain<DarknessSceneObject>(name, depth);
     if (type == "inventory_item") return plain<InventoryItemSceneObject>(name, depth);
+    if (type == "dynamic") {
+        auto piece = boost::make_shared<MaterialSceneObject>(name, depth);
+        const int stage = holder.int_property("stage", 0);
+        g.dynamic_pieces[holder.property("dynamic_object_name", "")].push_back({piece, stage});
+        return {piece, true};
+    }
+    if (type == "cat_stage") {
+        auto piece = boost::make_shared<MaterialSceneObject>(name, depth);
+        g.cat_stages.push_back({piece, holder.int_property("cat_stage", 0)});
+        return {piece, true};
+    }
     if (type == "global_inventory_item") return plain<GlobalInventoryItemSceneObject>(name, depth);
     if (type == "print_password_holder") return plain<NotePadPrintPasswordHolderSceneObject>(name, depth);
     if (type == "camera") return plain<CameraSceneObject>(name, depth);
@@ -221,6 +232,15 @@ void create_scene_objects(const std::string& scene_name, SceneResourcesObject& r
     CatStageList cat_stages;
     create_scene_object(names, scene_name, multi_pieces, dynamic_pieces, cat_stages, out);
 
+    const auto by_stage = [](std::list<StagedPiece>& pieces) {
+        pieces.sort([](const StagedPiece& a, const StagedPiece& b) { return a.stage < b.stage; });
+    };
+    for (auto& [name, pieces] : dynamic_pieces) {
+        auto owner = boost::make_shared<DynamicSceneObject>();
+        by_stage(pieces);
+        for (const StagedPiece& piece : pieces) owner->add_stage(piece.object);
+        out.push_back(owner);
+    }
     for (auto& [name, pieces] : multi_pieces) {
         if (pieces.size() > 1) {
             auto owner = boost::make_shared<MultiItemByNameSceneObject>(name);
@@ -237,6 +257,12 @@ void create_scene_objects(const std::string& scene_name, SceneResourcesObject& r
             Holder h(scene_object_path(scene_name, piece->objects_folder(), piece->name()), scene_name);
             set_text(h, "multi_object_name", "");
         }
+    }
+    if (!cat_stages.empty()) {
+        auto cat = boost::make_shared<CatSceneObject>();
+        by_stage(cat_stages);
+        for (const StagedPiece& piece : cat_stages) cat->add_stage(piece.object);
+        out.push_back(cat);
     }
     if (design_mode()) read_object_names(scene_name, out);
 }
