@@ -151,7 +151,7 @@ TEST_F(Builder, ManagersOnlyForTheKindsOfItemsPresent) {
     expected = fixed;
     for (const char* kind : {"ItemByNameSceneObject", "ItemByContourSceneObject", "RenderableSceneObject",
                              "NecessaryObjectsByNameSceneObject", "NecessaryObjectsByContourSceneObject",
-                             "ItemsByNameGroupManagerSceneObject"})
+                             "ClickPenaltySceneObject", "ItemsByNameGroupManagerSceneObject"})
         expected.push_back(kind);
     EXPECT_EQ(kinds_after_build("<key object_type=\"item_by_name\"/><shape object_type=\"item_by_contour\"/>"), expected);
 }

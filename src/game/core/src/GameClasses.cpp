@@ -14,6 +14,7 @@
 #include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ButtonSceneObject.h"
+#include "orvex/brisvale/ClickPenaltySceneObject.h"
 #include "orvex/brisvale/CompleteConditionSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
@@ -104,6 +105,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ClickNotifyMaterialSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFrameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ButtonSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ClickPenaltySceneObject);
 
 namespace orvex::brisvale {
 
@@ -153,6 +155,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::ClickNotifyMaterialSceneObject",
         "class orvex::brisvale::ContainerFrameSceneObject",
         "class orvex::brisvale::ButtonSceneObject",
+        "class orvex::brisvale::ClickPenaltySceneObject",
     };
     return names;
 }

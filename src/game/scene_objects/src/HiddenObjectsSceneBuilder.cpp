@@ -1,6 +1,7 @@
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 
 #include "orvex/brisvale/BlinksSceneObject.h"
+#include "orvex/brisvale/ClickPenaltySceneObject.h"
 #include "orvex/brisvale/CompleteConditionSceneObject.h"
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
@@ -62,6 +63,8 @@ bool HiddenObjectsSceneBuilder::build(const popcap::xml::NodePtr& /*node*/,
             scene->add_object(manager);
             completion->await(events::necessary_objects_by_contour_taked);
         }
+    // A scene with a task manager punishes random clicking.
+    if (!completion->awaited().empty()) scene->add_object(boost::make_shared<ClickPenaltySceneObject>());
     scene->add_object(boost::make_shared<ItemsByNameGroupManagerSceneObject>());
     if (logic::BaseSceneObjectPtr extra = create_extra_object(*scene)) scene->add_object(extra);
     return true;
