@@ -21,11 +21,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
-        auto* selecter = orvex::popcap::PropertyManagerSelecter::instance();
-        selecter->register_property_manager(orvex::popcap::common_property_manager_id, "xml/properties.xml");
-        Sexy::register_image_font_loaders(grm_);
-        grm_.start("", "", 0, false);
-        orvex::resources::set_resource_manager(&grm_);
+        use_data_resources(grm_);
     }
     void TearDown() override {
         orvex::resources::set_resource_manager(nullptr);
@@ -55,7 +51,7 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     Recorder recorder(session->action_dispatcher());
     auto game = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
     ASSERT_TRUE(game->set_scenario_path("root/brisvale/scenario"));
-    ASSERT_EQ(game->scenario()->scene_count(), 2u);
+    ASSERT_EQ(game->scenario()->scene_count(), 3u);
     ASSERT_TRUE(game->start_scene(0));
     session->attach_game(game, 0);
     session->update(0.02f);

@@ -41,19 +41,11 @@ protected:
             ASSERT_TRUE(paklib::g_pak_interface->add_pak_file(std::string("packages/") + package + ".pak"));
         paklib::install_pak_file_hooks();
         orvex::popcap::set_content_dimensions(1024, 768);
-        auto* selecter = orvex::popcap::PropertyManagerSelecter::instance();
-        selecter->register_property_manager(orvex::popcap::common_property_manager_id, "xml/properties.xml");
-        Sexy::register_image_font_loaders(grm_);
-        grm_.start("", "", 0, false);
-        orvex::resources::set_resource_manager(&grm_);
+        use_data_resources(grm_);
 
         session_ = std::make_unique<bv::BrisvaleGameSession>();
         session_->set_user(boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1")));
-        // Every picture handed to the render layers, as the game screen gets them.
-        pictures_ = std::make_unique<logic::PacketActionRegistrator>(&session_->action_dispatcher());
-        pictures_->register_action(logic::events::add_renderable, [this](const logic::BaseAction& action) {
-            drawn_.push_back(static_cast<const logic::AddRenderableAction&>(action).renderable);
-        });
+        drawn_ = std::make_unique<DrawnPictures>(session_->action_dispatcher());
         game_ = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
         ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
         ASSERT_TRUE(game_->start_scene(0));
@@ -65,8 +57,7 @@ protected:
     void TearDown() override {
         if (session_) session_->detach_game();
         if (game_) game_->wait_loading();
-        pictures_.reset();
-        drawn_.clear();
+        drawn_.reset();
         inventory_.reset();
         game_.reset();
         session_.reset();
@@ -137,8 +128,7 @@ protected:
     boost::shared_ptr<bv::BrisvaleGame> game_;
     boost::shared_ptr<bv::InventoryGameObject> inventory_;
     guitest::Screen screen_;
-    std::unique_ptr<logic::PacketActionRegistrator> pictures_;
-    std::vector<boost::shared_ptr<orvex::popcap_game::BaseRenderable>> drawn_;
+    std::unique_ptr<DrawnPictures> drawn_;
 };
 
 TEST_F(DemoPuzzles, TheSwapTableTakesItsMissingBlockAndIsSolvedByTwoSwaps) {
@@ -151,7 +141,8 @@ TEST_F(DemoPuzzles, TheSwapTableTakesItsMissingBlockAndIsSolvedByTwoSwaps) {
     // The live pictures in the render layers at the block's place.
     const Point place = block->position();
     const auto lying = [&] {
-        return std::count_if(drawn_.begin(), drawn_.end(), [&](const auto& picture) {
+        const auto& drawn = drawn_->pictures;
+        return std::count_if(drawn.begin(), drawn.end(), [&](const auto& picture) {
             const auto* image = dynamic_cast<const bv::SceneObjectRenderableInterface*>(picture.get());
             return image && !picture->is_removed() && image->position().x == place.x && image->position().y == place.y;
         });

@@ -18,9 +18,11 @@
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap/paths/AppPaths.h>
 #include <orvex/popcap_game/GameFolders.h>
 #include <orvex/popcap_game/logic/Events.h>
+#include <resources/GroupResourceManager.h>
 
 #include <atomic>
 #include <chrono>
@@ -89,6 +91,30 @@ inline void set_level_visit_once(const std::string& scene, bool once) {
 }
 
 // Events of the game, in order, with their payloads as text.
+// The common properties of the data in the working folder, and the manager,
+// without threads, installed as the application's resource manager.
+inline void use_data_resources(orvex::resources::GroupResourceManager& grm) {
+    orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
+        orvex::popcap::common_property_manager_id, "xml/properties.xml");
+    Sexy::register_image_font_loaders(grm);
+    grm.start("", "", 0, false);
+    orvex::resources::set_resource_manager(&grm);
+}
+
+// Every picture handed to the render layers, as the game screen gets them.
+class DrawnPictures {
+public:
+    explicit DrawnPictures(logic::ActionDispatcher& dispatcher) : registrations_(&dispatcher) {
+        registrations_.register_action(logic::events::add_renderable, [this](const logic::BaseAction& action) {
+            pictures.push_back(static_cast<const logic::AddRenderableAction&>(action).renderable);
+        });
+    }
+    std::vector<orvex::popcap_game::BaseRenderablePtr> pictures;
+
+private:
+    logic::PacketActionRegistrator registrations_;
+};
+
 class Recorder {
 public:
     explicit Recorder(logic::ActionDispatcher& dispatcher) : registrations_(&dispatcher) {

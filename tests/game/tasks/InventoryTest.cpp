@@ -67,6 +67,10 @@ const char* const kObjects = R"(
 </key>
 <spare slot_name="keys"/>
 <coin/>
+<lens><inventory_click_actions actions="set_mark; play_sound">
+  <set_mark name="old_click"><conditions conditions="seen"><seen type="has_mark" name="x"/></conditions></set_mark>
+  <play_sound name="click"/>
+</inventory_click_actions></lens>
 <rope><can_take conditions="false"/><cant_take_actions actions="play_sound"><play_sound name="no"/></cant_take_actions></rope>
 )";
 
@@ -273,6 +277,29 @@ TEST_F(Inventory, AStateChangeSwitchesTheClickListAtTheNextUpdate) {
     EXPECT_EQ(clicked(), "clicked_normal");
     session_->update(0.02f);
     EXPECT_EQ(clicked(), "clicked_broken");
+}
+
+TEST_F(Inventory, InDesignModeTheOldClickLayoutMovesBelowTheNormalState) {
+    const DesignMode design;
+    add("lens");
+    take_now("lens");
+    const auto entry = inventory_->slot_item(inventory_->find_item("lens"));
+    std::vector<std::string> clicks;
+    for (const auto& record : entry->click_actions()) clicks.push_back(record->name() + " " + param(*record, "name"));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"set_mark old_click", "play_sound click"}));
+    const std::string item = bv::scene_object_path("hall", "", "lens");
+    orvex::properties::PropertyManager* level = orvex::popcap::property_manager("hall");
+    ASSERT_TRUE(level);
+    const auto value = [&](const std::string& node, const std::string& key) {
+        const orvex::properties::Properties* set = level->find_properties(node);
+        const orvex::properties::Property* p = set ? set->own_property(key) : nullptr;
+        return p ? p->own_value() : std::string("<absent>");
+    };
+    EXPECT_EQ(value(item + "/states/normal", "click_actions"), "set_mark; play_sound");
+    EXPECT_EQ(value(item + "/states/normal/set_mark/conditions", "conditions"), "seen");
+    EXPECT_EQ(value(item + "/states/normal/set_mark/conditions/seen", "type"), "has_mark");
+    for (const char* old : {"", "/set_mark", "/set_mark/conditions", "/set_mark/conditions/seen", "/play_sound"})
+        EXPECT_FALSE(level->find_properties(item + "/inventory_click_actions" + old)) << old;
 }
 
 TEST_F(Inventory, AGlobalEntryBelongsToTheCommonScene) {

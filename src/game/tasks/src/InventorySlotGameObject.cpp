@@ -29,6 +29,48 @@ bool has_own_property(const popcap::PopCapPropertyHolder& holder, const std::str
     return set && set->own_property(name);
 }
 
+// Creates in the set "to" every property of the set "from" that "to" lacks.
+void copy_missing(properties::PropertyManager& manager, const std::string& from, const std::string& to,
+                  const std::string& manager_id) {
+    const properties::Properties* source = manager.find_properties(from);
+    if (!source) return;
+    popcap::PopCapPropertyHolder target(to, manager_id);
+    for (const auto& property : source->property_list())
+        if (property) target.property(property->name(), property->own_value());
+}
+
+// The old layout of an item's click list, "/inventory_click_actions" with
+// its action nodes and their conditions, moves below "/states/normal".
+void convert_old_click_actions(const std::string& item_node, const std::string& manager_id) {
+    properties::PropertyManager* manager = popcap::property_manager(manager_id);
+    const std::string old_node = item_node + "/inventory_click_actions";
+    const properties::Properties* old_set = manager ? manager->find_properties(old_node) : nullptr;
+    if (!old_set) return;
+    const properties::Property* old_list = old_set->own_property("actions");
+    const std::string list = old_list ? old_list->own_value() : std::string();
+    const std::string new_node = item_node + "/states/normal";
+    popcap::PopCapPropertyHolder(new_node, manager_id).property("click_actions", list);
+    for (const std::string& action : properties::split_list(list)) {
+        const std::string old_action = old_node + "/" + action;
+        const std::string new_action = new_node + "/" + action;
+        copy_missing(*manager, old_action, new_action, manager_id);
+        const std::string old_conditions = old_action + "/conditions";
+        const std::string new_conditions = new_action + "/conditions";
+        std::string names;
+        if (const properties::Properties* set = manager->find_properties(old_conditions))
+            if (const properties::Property* p = set->own_property("conditions")) names = p->own_value();
+        if (manager->find_properties(old_conditions))
+            popcap::PopCapPropertyHolder(new_conditions, manager_id).property("conditions", names);
+        for (const std::string& condition : properties::split_list(names)) {
+            copy_missing(*manager, old_conditions + "/" + condition, new_conditions + "/" + condition, manager_id);
+            manager->remove_properties(old_conditions + "/" + condition);
+        }
+        manager->remove_properties(old_conditions);
+        manager->remove_properties(old_action);
+    }
+    manager->remove_properties(old_node);
+}
+
 // Binds "actions" of the holder's node to the list, read at once and on
 // every change.
 void bind_actions(popcap::PopCapPropertyHolder& holder, const std::string& property, ActionList& list) {
@@ -108,8 +150,9 @@ void InventorySlotGameObject::on_game_detached() {
 
 void InventorySlotGameObject::read_states() {
     const std::string manager = scene_name();
-    state_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(item_path() + "/states/" + state_, manager);
     const bool design = popcap::debug_design_mode();
+    if (design) convert_old_click_actions(item_path(), manager);
+    state_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(item_path() + "/states/" + state_, manager);
     if (design && state_ == "normal" && !has_own_property(*state_holder_, "click_actions")) {
         // A new item's default click takes it into the hand.
         state_holder_->property("click_actions", "take_from_inventory");
