@@ -109,6 +109,11 @@ TEST_F(Scenario, AddSceneRefusesNamesThatAreNoPlainComponent) {
     for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "../up"})
         EXPECT_EQ(game->scenario()->add_scene(name), -1) << name;
     EXPECT_EQ(game->scenario()->scene_count(), 4u);
+    // A file that cannot be saved (its temporary name taken by a folder) adds nothing.
+    fs::create_directories("xml/scenario.xml.tmp");
+    EXPECT_EQ(game->scenario()->add_scene("garden"), -1);
+    EXPECT_EQ(game->scenario()->scene_count(), 4u);
+    fs::remove("xml/scenario.xml.tmp");
     fs::remove("xml/scenario.xml");
     EXPECT_EQ(game->scenario()->add_scene("garden"), -1);
     write_file("xml/scenario.xml", "<root><brisvale/></root>");

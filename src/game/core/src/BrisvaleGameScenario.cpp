@@ -103,7 +103,7 @@ std::int32_t BrisvaleGameScenario::add_scene(const std::string& name) {
     popcap::xml::set_node_attribute(node, "type", "hidden_objects");
     popcap::xml::set_node_attribute(node, "objects_folder", name);
     scenes->children.push_back(node);
-    document.save(file);
+    if (!document.save(file)) return -1;
     scenes_.push_back(std::make_shared<popcap::xml::Node>(*node));
     return static_cast<std::int32_t>(scenes_.size() - 1);
 }

@@ -45,8 +45,8 @@ public:
     // on first use. Safe from several threads at once.
     boost::shared_ptr<popcap_game::logic::BaseScene> create_scene(unsigned index) const;
     // Design mode: appends the scene to the scenario file and to the list;
-    // the new index, or -1 when the file or its scenes element is missing or
-    // the name is not one plain file-name component.
+    // the new index, or -1 when the file or its scenes element is missing, the
+    // file cannot be saved or the name is not one plain file-name component.
     std::int32_t add_scene(const std::string& name);
 
     const SceneBuilders& builders() const { return builders_; }
