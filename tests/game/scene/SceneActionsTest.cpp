@@ -26,7 +26,7 @@ class Actions : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        make_world("<stored_actions><intro actions=\"show_object;set_object_state_2\">"
+        make_world("<sounds groups=\"birds; wind\"/><stored_actions><intro actions=\"show_object;set_object_state_2\">"
                    "<show_object name=\"gate\"/><set_object_state_2 object_name=\"gate\" state_name=\"open\"/>"
                    "</intro></stored_actions>");
     }
@@ -81,9 +81,9 @@ TEST_F(Actions, EveryTypeNeedsItsParametersAndActsOnItsObject) {
          {{{"object_name", ""}, {"state_name", "x"}}, {{"object_name", "gate"}}}, [&] { return gate->state(); }},
         {"set_sound_group_volume", {{"name", "birds"}, {"volume", "0.5"}, {"time", "2"}},
          {{{"name", "birds"}, {"volume", "0.5"}}, {{"volume", "0.5"}, {"time", "2"}}},
-         [&] { return std::to_string(sounds->groups().count("birds") ? sounds->groups().at("birds").volume : -1.0f); }},
+         [&] { return std::to_string(sounds->groups().count("birds") ? sounds->groups().at("birds")->volume : -1.0f); }},
         {"enable_sound_group", {{"name", "wind"}, {"enable", "false"}}, {{{"name", "wind"}}, {{"enable", "false"}}},
-         [&] { return std::to_string(sounds->groups().count("wind")); }},
+         [&] { return sounds->groups().count("wind") ? std::to_string(sounds->groups().at("wind")->enabled) : "none"; }},
         {"drop_object",
          {{"name", "gate"}, {"position", "30; 40"}, {"click_enabled", "false"}, {"time", "1"}, {"x_ra", "0"},
           {"x_rb", "0"}, {"y_ra", "0"}, {"y_rb", "0"}},

@@ -42,6 +42,8 @@ public:
     void set_volume(std::int32_t id, float volume);
     // Forgets the ambient, which stops it.
     void stop(std::int32_t id);
+    // Forgets every ambient; ids are still never reused.
+    void clear() { ambients_.clear(); }
     bool has_ambients() const { return !ambients_.empty(); }
     const std::map<std::int32_t, std::shared_ptr<Ambient>>& ambients() const { return ambients_; }
 
