@@ -1,7 +1,7 @@
 // The click penalty: which presses are misses, the count's decay, the
 // penalty that blocks the scene's presses and hides the cursor until its fog
 // has played or the scene changes, and the settings per difficulty.
-#include "KindsTestSupport.h"
+#include "GameFixture.h"
 
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
@@ -41,18 +41,10 @@ public:
     }
 };
 
-class ClickPenalty : public KindsFixture {
+class ClickPenalty : public GameFixture {
 protected:
     void open(const std::string& settings = "", bool expert = false) {
-        write_file("xml/properties.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><common>" + settings +
-                                             "</common></root>\n");
-        orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
-            orvex::popcap::common_property_manager_id, "xml/properties.xml");
-        session_.detach_game();
-        auto game = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
-        if (expert) game->set_difficulty_rules(boost::make_shared<bv::BVGameDifficultRules>(1));
-        game_ = game;
-        session_.attach_game(game_, 0);
+        start_game(settings, expert);
         for (const char* name : {"wall", "lamp", "stone"}) write_png(std::string("data/objects/hall/") + name + ".png", 8, 8, 0xFFFFFFFF);
         write_file("data/objects/hall/layer_positions.xml", R"(<root>
   <wall object_type="material"/><lamp object_type="material"/><stone object_type="object_in_hand"/>

@@ -1,4 +1,3 @@
-#include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/RotationTable.h"
@@ -42,53 +41,6 @@ void LuaScriptSceneObject::set_params(std::string param_1, std::string param_2, 
     params_[0] = std::move(param_1);
     params_[1] = std::move(param_2);
     params_[2] = std::move(param_3);
-}
-
-void BlinksSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 1);
-    BVSceneObject::write(os);
-}
-
-void BlinksSceneObject::read(io::IStream& is) {
-    std::uint32_t version = 0;
-    io::read_value(is, version);
-    BVSceneObject::read(is);
-}
-
-void BlinksSceneObject::on_game_attached() {
-    BVSceneObject::on_game_attached();
-    registrator_ = boost::make_shared<popcap_game::logic::PacketActionRegistrator>(action_dispatcher());
-    registrator_->register_action(popcap_game::logic::events::custom_action,
-                                  [this](const popcap_game::logic::BaseAction& action) { on_action(action); });
-}
-
-void BlinksSceneObject::on_game_detached() {
-    BVSceneObject::on_game_detached();
-    registrator_.reset();
-}
-
-void BlinksSceneObject::on_action(const popcap_game::logic::BaseAction& action) {
-    if (action.id != popcap_game::logic::events::custom_action) return;
-    const auto& record = static_cast<const popcap_game::logic::CustomActionEvent&>(action).properties;
-    std::string names, enable;
-    if (record.name() != "enable_blink" || !record.get_param("object_name", names) || !record.get_param("enable", enable))
-        return;
-    const auto* owner = dynamic_cast<const BrisvaleScene*>(scene());
-    if (!owner) return;
-    for (const std::string& name : properties::split_list(names)) {
-        const auto object = find_scene_object_by_name(*owner, name);
-        if (!object) continue;
-        if (enable == "true")
-            object->enable_blink();
-        else
-            object->disable_blink();
-    }
-}
-
-bool BlinksSceneObject::is_object_blinking(const popcap_game::logic::BaseScene& scene, const std::string& name) {
-    const auto* brisvale = dynamic_cast<const BrisvaleScene*>(&scene);
-    const auto object = brisvale ? find_scene_object_by_name(*brisvale, name) : nullptr;
-    return object && object->is_visible() && object->blink_data();
 }
 
 // ---- Rotations -------------------------------------------------------------------------
