@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/BVDialogControl.h"
 #include "orvex/brisvale/BVDialogManager.h"
+#include "orvex/brisvale/DialogGlue.h"
 
 #include <orvex/popcap/WebStatistics.h>
 
@@ -46,9 +47,9 @@ TEST_F(Dialogs, EveryDialogIsShownByTheGamesControl) {
     manager.update(0.02f);
     ASSERT_TRUE(std::dynamic_pointer_cast<bv::BVDialogControl>(manager.current_control()));
     EXPECT_EQ(manager.created, 1);
-    EXPECT_EQ(manager.current_control()->pages_count(), 3);
+    EXPECT_EQ(manager.current_control()->pages().size(), 3u);
     for (int i = 0; i < 3; ++i) manager.current_control()->next_page();
-    EXPECT_TRUE(manager.current_control()->completed());
+    EXPECT_TRUE(manager.current_control()->is_finished());
     manager.update(0.02f);
     EXPECT_EQ(manager.finished, 1);
     ASSERT_TRUE(manager.current());
@@ -76,8 +77,9 @@ TEST_F(Dialogs, ASavedSceneShowsTheDialogAgainFromItsPage) {
     std::string saved;
     {
         Finishing manager;
-        manager.push_dialog({}, {}, "root/scenes/hall/dialogs/long", "hall");
-        manager.push_dialog({}, {}, "root/scenes/hall/dialogs/short", "hall");
+        const auto resources = boost::make_shared<bv::DialogResources>();
+        manager.push_dialog(resources, {}, "root/scenes/hall/dialogs/long", "hall");
+        manager.push_dialog(resources, {}, "root/scenes/hall/dialogs/short", "hall");
         manager.update(0.02f);
         manager.current_control()->next_page();
         manager.current_control()->next_page();
@@ -92,7 +94,7 @@ TEST_F(Dialogs, ASavedSceneShowsTheDialogAgainFromItsPage) {
     manager.update(0.02f);
     EXPECT_EQ(manager.finished, 1);
     ASSERT_TRUE(manager.current_control());
-    EXPECT_EQ(manager.current_control()->current_page(), 2);
+    EXPECT_EQ(manager.current_control()->page_index(), 2);
     EXPECT_EQ(manager.queue().size(), 1u);
 }
 
@@ -100,8 +102,11 @@ TEST_F(Dialogs, AVersionZeroRecordLoadsWithoutOverrides) {
     const std::string null_ref = orvex::test::write_stream([](orvex::io::OStream& os) {
         orvex::io::write_shared(os, boost::shared_ptr<orvex::io::Object>());
     }).substr(21);
+    const std::string resources_ref = orvex::test::write_stream([](orvex::io::OStream& os) {
+        orvex::io::write_shared(os, boost::make_shared<bv::DialogResources>());
+    }).substr(21);
     Bytes b;
-    b.header().u32(0).u32(1).u32(0).raw(null_ref).raw(null_ref).str("root/d").str("hall").str("old loaders").u32(4).u8(0);
+    b.header().u32(0).u32(1).u32(0).raw(resources_ref).raw(null_ref).str("root/d").str("hall").str("old loaders").u32(4).u8(0);
     Finishing manager;
     orvex::test::OpenedInput in(b.s);
     gui::read_dialog_manager(in.is, manager);

@@ -98,7 +98,7 @@ TEST_F(DialogGlue, TheItemIsHandedOverOnceAsTheDialogReachesItsLastPage) {
         auto item = boost::make_shared<bv::DialogPageInventoryItemActionDispatcher>(scene_, "key");
         const auto control = show(item, pages);
         ASSERT_NE(control, nullptr);
-        ASSERT_EQ(control->pages_count(), pages);
+        ASSERT_EQ(control->pages().size(), static_cast<std::size_t>(pages));
         std::vector<int> handed_at;
         for (int page = 0; page < pages; ++page) {
             const std::size_t before = handed_.size();

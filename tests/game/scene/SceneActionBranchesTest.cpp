@@ -25,12 +25,14 @@ protected:
     }
     void run(const std::string& type, const Params& params = {}) { dispatch(action(type, params)); }
     orvex::popcap_game::gui::DialogManager& dialogs() { return scene_->dialog_manager(); }
-    // Shows the dialog at that path.
+    // Shows the dialog at that path, past its skip delay.
     void show(const std::string& path) {
         dialogs().clear();
         dialogs().push_dialog(path, "hall");
         game_->update(0.01f);
         ASSERT_TRUE(dialogs().current_control());
+        game_->update(0.6f);
+        ASSERT_EQ(dialogs().current_control()->skip_delay(), 0);
     }
     std::vector<std::string> queued() {
         std::vector<std::string> paths;
@@ -74,7 +76,7 @@ TEST_F(Branches, HintPoliciesFollowTheDialogShown) {
             EXPECT_EQ(queued().front(), hint);
             EXPECT_EQ(dialogs().queue().front().overrides.text_texts.at("text"), "hints/@door");
         }
-        if (!row.shown.empty()) EXPECT_EQ(dialogs().current_control()->completed(), row.skipped);
+        if (!row.shown.empty()) EXPECT_EQ(dialogs().current_control()->is_finished(), row.skipped);
     }
     dialogs().clear();
     run("set_hint", {{"name", ""}});
@@ -127,7 +129,7 @@ TEST_F(Branches, DialogsComeFromTheirFolders) {
     run("show_dialog", {{"name", "bye"}});
     EXPECT_EQ(queued(), (std::vector<std::string>{"root/scenes/hall/dialogs/bye"}));
     run("current_dialog_next_page");
-    EXPECT_TRUE(dialogs().current_control()->completed());
+    EXPECT_TRUE(dialogs().current_control()->is_finished());
 }
 
 TEST_F(Branches, KeptScriptsComeBackBeforeNewOnesAreMade) {

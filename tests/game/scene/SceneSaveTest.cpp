@@ -3,6 +3,7 @@
 // versions 8 to 12, weak members written as their targets.
 #include "SceneTestSupport.h"
 #include "SceneRecords.h"
+#include "orvex/brisvale/DialogGlue.h"
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
@@ -79,7 +80,8 @@ TEST_F(Save, AFilledSceneReadsBackEqual) {
     game_->update(0.5f);
     ASSERT_TRUE(scene_->next_mini_game());
     scene_->schedule_removal(doomed);
-    scene_->dialog_manager().push_dialog("root/scenes/hall/dialogs/hello", "hall");
+    scene_->dialog_manager().push_dialog(boost::make_shared<bv::DialogResources>(scene_->scene_resources()), {},
+                                         "root/scenes/hall/dialogs/hello", "hall");
     scene_->add_delayed_action(action("first", {{"name", "a"}}), 0.5f);
     scene_->add_delayed_action(action("second"), -1.0f);
     handler().enable_input(false, true);

@@ -150,7 +150,7 @@ void DialogPageInventoryItemActionDispatcher::run(const popcap_game::gui::Action
     if (!control) return;
     // The item goes over as the dialog reaches its last page; a dialog of a
     // single page hands it over as that page closes.
-    const int pages_left = control->pages_count() - control->current_page();
+    const int pages_left = static_cast<int>(control->pages().size());
     if (pages_left > 2) return;
     item_handed_over_ = true;
     if (logic::ActionDispatcher* dispatcher = scene->action_dispatcher())

@@ -77,7 +77,7 @@ void set_hint(BrisvaleScene& scene, const NamedProperties& action) {
     if (!current)
         queue = true;
     else if (policy == "skip_current_if_same")
-        queue = current->path() == hint_dialog_path() && current->skip(false);
+        queue = current->name() == hint_dialog_path() && current->skip(false);
     else if (policy == "skip_current")
         queue = current->skip(false);
     else if (policy == "push_back")
@@ -99,7 +99,7 @@ void show_dialog(BrisvaleScene& scene, const NamedProperties& action) {
     if (!non_empty(action, "name", name)) return;
     const std::string folder = bool_or(action, "common", false) ? common_scene_name() : scene.name();
     const std::string path = dialog_path(folder, name);
-    if (const auto& current = scene.dialog_manager().current_control(); current && current->path() == path) return;
+    if (const auto& current = scene.dialog_manager().current_control(); current && current->name() == path) return;
     scene.dialog_manager().push_dialog(dialog_resources(scene), page_dispatcher(scene), path, folder);
 }
 

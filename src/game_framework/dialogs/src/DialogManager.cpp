@@ -1,13 +1,24 @@
 #include "orvex/popcap_game/gui/DialogManager.h"
 
+#include "orvex/popcap_game/gui/DialogPage.h"
+#include "orvex/popcap_game/gui/DialogPageSpot.h"
+
+#include <m/log.h>
 #include <m/ptr.h>
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap/Skin.h>
 #include <orvex/popcap/WebStatistics.h>
 
 namespace orvex::popcap_game::gui {
 
 namespace {
+
+LogChannel& dialog_warnings() {
+    static LogChannel channel("dialogs", log_warning);
+    return channel;
+}
 
 void write_map(io::OStream& os, const std::map<std::string, std::string>& map) {
     io::write_sequence(os, map, [](io::OStream& o, const auto& entry) {
@@ -41,7 +52,9 @@ void write_pushed(io::OStream& os, const DialogManager::PushedDialog& d) {
     io::write_value(os, d.start_page);
 }
 
-void read_pushed(io::IStream& is, DialogManager::PushedDialog& d) {
+// False when the record failed or names no resources (an unknown class):
+// such a dialog is dropped.
+bool read_pushed(io::IStream& is, DialogManager::PushedDialog& d) {
     std::uint32_t version = 0;
     io::read_value(is, version);
     io::read_shared(is, d.resources);
@@ -60,48 +73,25 @@ void read_pushed(io::IStream& is, DialogManager::PushedDialog& d) {
         read_map(is, d.overrides.images);
     }
     io::read_value(is, d.start_page);
+    if (is.fail()) return false;
+    if (!d.resources) {
+        ORVEX_LOG(dialog_warnings()) << "saved dialog " << d.name << " has no resources: dropped" << std::endl;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-// ---- Control ----------------------------------------------------------------------------
-
-DialogControl::DialogControl(Args args) : args_(std::move(args)), page_(args_.start_page) {
-    if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-        selecter && selecter->find(args_.property_manager_id)) {
-        popcap::PopCapPropertyHolder holder(args_.name, args_.property_manager_id);
-        pages_ = holder.int_property("pages_count", 1);
-    }
-}
-
-DialogControl::~DialogControl() = default;
-
-void DialogControl::complete() {
-    if (completed_) return;
-    completed_ = true;
-    if (on_complete_) on_complete_();
-}
-
-void DialogControl::next_page() {
-    if (completed_) return;
-    ++page_;
-    if (page_ >= pages_) complete();
-}
-
-bool DialogControl::skip(bool /*forced*/) {
-    page_ = pages_;
-    complete();
-    return true;
-}
-
 // ---- Manager ------------------------------------------------------------------------------
 
-DialogManager::DialogManager() = default;
+DialogManager::DialogManager() : editor_shown_(popcap::PopCapVisualHoldersManager::is_shown()) {}
 
 DialogManager::DialogManager(std::function<void()> on_control_created, ReadPageActions read_page_actions,
                              PlayPageSound play_page_sound, bool design_mode)
     : on_control_created_(std::move(on_control_created)), read_page_actions_(std::move(read_page_actions)),
-      play_page_sound_(std::move(play_page_sound)), design_mode_(design_mode) {}
+      play_page_sound_(std::move(play_page_sound)), design_mode_(design_mode),
+      editor_shown_(popcap::PopCapVisualHoldersManager::is_shown()) {}
 
 DialogManager::~DialogManager() = default;
 
@@ -113,7 +103,7 @@ void DialogManager::push_dialog(boost::shared_ptr<DialogResources> resources,
                         overrides ? *overrides : DialogLoaders{}, 0};
     const bool story = dialog.overrides.empty();
     queue_.push_back(std::move(dialog));
-    if (story) popcap::web_statistics().add_event("dialog&base=" + name + "&action=begin");
+    if (story) popcap::web_statistics().add_event(statistics_event(name, "begin"));
 }
 
 void DialogManager::push_dialog_default(boost::shared_ptr<DialogResources> resources, const std::string& name,
@@ -128,12 +118,37 @@ DialogControlPtr DialogManager::create_dialog_control(DialogControl::Args args) 
     return std::make_shared<DialogControl>(std::move(args));
 }
 
-void DialogManager::show_dialog() {
-    control_ = create_dialog_control({current_->resources, current_->action_dispatcher, current_->name,
-                                      current_->property_manager_id, read_page_actions_, play_page_sound_,
-                                      design_mode_, current_->start_page});
+std::string DialogManager::statistics_event(const std::string& name, const char* action) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : name) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '_' || c == '.' || c == '~' || c == '/';
+        if (keep) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return "dialog&base=" + encoded + "&action=" + action;
+}
+
+void DialogManager::show_dialog(const PushedDialog& dialog) {
+    DialogControl::Args args{dialog.resources,        dialog.action_dispatcher, dialog.name,
+                             dialog.property_manager_id, read_page_actions_,     play_page_sound_,
+                             design_mode_,             dialog.start_page,        spot_extension_};
+    control_ = create_dialog_control(std::move(args));
     if (!control_) return;
-    control_->set_completion_callback(completion_callback());
+    control_->set_on_complete(completion_callback());
+    if (!dialog.overrides.empty())
+        for (const DialogPagePtr& page : control_->pages())
+            for (const auto& [spot_name, spot] : page->spots()) {
+                if (auto found = dialog.overrides.images.find(spot_name); found != dialog.overrides.images.end())
+                    if (auto* image = dynamic_cast<DialogPageImageSpot*>(spot.get()))
+                        image->set_image_name(found->second);
+            }
     if (on_control_created_) on_control_created_();
 }
 
@@ -141,7 +156,7 @@ void DialogManager::update(float seconds) {
     if (finished_) {
         finished_ = false;
         if (current_ && current_->overrides.empty())
-            popcap::web_statistics().add_event("dialog&base=" + current_->name + "&action=end");
+            popcap::web_statistics().add_event(statistics_event(current_->name, "end"));
         on_dialog_finished();
         current_.reset();
         control_.reset();
@@ -150,10 +165,16 @@ void DialogManager::update(float seconds) {
         if (queue_.empty()) return;
         current_ = std::make_shared<PushedDialog>(queue_.front());
         queue_.pop_front();
-        show_dialog();
+        show_dialog(*current_);
         if (!control_) return;
     }
-    control_->on_update(seconds);
+    const bool overlay = popcap::PopCapVisualHoldersManager::is_shown();
+    if (!overlay) control_->update(seconds);
+    if (design_mode_ && overlay != editor_shown_) {
+        editor_shown_ = overlay;
+        if (!overlay)
+            if (popcap::Skin* s = popcap::skin()) s->flush_texts();
+    }
 }
 
 void DialogManager::clear() {
@@ -165,10 +186,14 @@ void DialogManager::clear() {
 void write_dialog_manager(io::OStream& os, const DialogManager& manager) {
     io::write_version(os, 0);
     io::write_sequence(os, manager.queue_, [](io::OStream& o, const auto& d) { write_pushed(o, d); });
-    io::write_bool(os, manager.current_ != nullptr);
-    if (manager.current_) {
+    // A dialog that has ended (its control completed, or the end not yet
+    // handled) is left out: the load goes on with the queue behind it.
+    const bool ended = manager.finished_ || (manager.control_ && manager.control_->is_finished());
+    const bool has_current = manager.current_ && !ended;
+    io::write_bool(os, has_current);
+    if (has_current) {
         DialogManager::PushedDialog shown = *manager.current_;
-        if (manager.control_) shown.start_page = manager.control_->current_page();
+        if (manager.control_) shown.start_page = manager.control_->page_index();
         write_pushed(os, shown);
     }
     manager.write_extra(os);
@@ -182,16 +207,14 @@ void read_dialog_manager(io::IStream& is, DialogManager& manager) {
     if (io::read_count(is, count, true, 20))
         for (std::uint32_t i = 0; i < count && !is.fail(); ++i) {
             DialogManager::PushedDialog d;
-            read_pushed(is, d);
-            if (!is.fail()) manager.queue_.push_back(std::move(d));
+            if (read_pushed(is, d)) manager.queue_.push_back(std::move(d));
         }
     bool has_current = false;
     io::read_bool(is, has_current);
     manager.finished_ = true;
     if (has_current) {
         DialogManager::PushedDialog d;
-        read_pushed(is, d);
-        if (!is.fail()) manager.queue_.push_front(std::move(d));
+        if (read_pushed(is, d)) manager.queue_.push_front(std::move(d));
     }
     manager.read_extra(is);
 }

@@ -6,113 +6,9 @@
 // scene.
 #pragma once
 
-#include <m/stream.h>
-#include <orvex/popcap/Control.h>
-
-#include <boost/shared_ptr.hpp>
-
-#include <cstdint>
-#include <functional>
-#include <list>
-#include <map>
-#include <memory>
-#include <string>
-
-namespace Sexy {
-class Font;
-class Image;
-} // namespace Sexy
-
-namespace orvex::popcap::a3d {
-class Animation;
-}
-
-namespace orvex::popcap_game {
-class NamedProperties;
-}
+#include "orvex/popcap_game/gui/DialogControl.h"
 
 namespace orvex::popcap_game::gui {
-
-// Where a dialog's pictures, fonts and animations come from; the common flag
-// selects the game's common resources instead of the scene's.
-class DialogResources : public io::Object {
-public:
-    ~DialogResources() override = default;
-    virtual std::shared_ptr<Sexy::Image> image(const std::string& name, bool common) = 0;
-    virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& name, bool common) = 0;
-    virtual std::shared_ptr<Sexy::Font> font(const std::string& name, bool common) = 0;
-    virtual void unload_image(const std::string& name, bool common) = 0;
-};
-
-using ActionRecords = std::list<std::shared_ptr<NamedProperties>>;
-
-// Runs a dialog page's scenario actions.
-class DialogPageActionDispatcher : public io::Object {
-public:
-    ~DialogPageActionDispatcher() override = default;
-    virtual void run(const ActionRecords& actions) = 0;
-    // Whether the conditions stored under the node hold.
-    virtual bool is_active(const std::string& /*path*/) { return true; }
-    bool busy = false;
-};
-
-// Per-dialog overrides of spot contents; a dialog without any is a story
-// dialog.
-struct DialogLoaders {
-    std::map<std::string, std::string> balloon_texts;
-    std::map<std::string, std::string> text_texts;
-    std::map<std::string, std::string> images;
-    bool empty() const { return balloon_texts.empty() && text_texts.empty() && images.empty(); }
-};
-
-// Turns a page's action list text (at a node of a property manager) into records.
-using ReadPageActions =
-    std::function<void(const std::string& list, const std::string& path, const std::string& manager_id, ActionRecords& out)>;
-// Plays a page's sound by resource id; the sound handle, 0 when nothing plays.
-using PlayPageSound = std::function<std::int32_t(const std::string& id, bool common)>;
-
-// Shows one dialog page by page: "pages_count" pages (1 by default) read at
-// the dialog's node; after the last page the dialog completes.
-class DialogControl : public popcap::Control {
-public:
-    struct Args {
-        boost::shared_ptr<DialogResources> resources;
-        boost::shared_ptr<DialogPageActionDispatcher> action_dispatcher;
-        std::string name;
-        std::string property_manager_id;
-        ReadPageActions read_page_actions;
-        PlayPageSound play_page_sound;
-        bool design_mode = false;
-        std::int32_t start_page = 0;
-    };
-
-    explicit DialogControl(Args args);
-    ~DialogControl() override;
-
-    void set_completion_callback(std::function<void()> callback) { on_complete_ = std::move(callback); }
-    // Closes the current page and opens the next; after the last the dialog completes.
-    void next_page();
-    // Skips the remaining pages; true when the dialog is done.
-    bool skip(bool forced);
-
-    std::int32_t current_page() const { return page_; }
-    std::int32_t pages_count() const { return pages_; }
-    bool completed() const { return completed_; }
-    const Args& args() const { return args_; }
-    // The dialog's node path.
-    const std::string& path() const { return args_.name; }
-
-private:
-    void complete();
-
-    Args args_;
-    std::int32_t pages_ = 1;
-    std::int32_t page_ = 0;
-    bool completed_ = false;
-    std::function<void()> on_complete_;
-};
-
-using DialogControlPtr = std::shared_ptr<DialogControl>;
 
 class DialogManager {
 public:
@@ -152,8 +48,13 @@ public:
     // Once per frame. A signalled end is handled first: the end event (story
     // dialogs), on_dialog_finished (also without a current dialog) and the
     // dialog dropped. Then, with no control shown, the front of the queue is
-    // shown. The shown control is updated.
+    // shown. The shown control is updated unless the visual editor's overlay
+    // shows.
     void update(float seconds);
+
+    // Creates the control of the dialog, applies its overrides to the pages'
+    // spots and tells the host.
+    void show_dialog(const PushedDialog& dialog);
 
     // The shown control's completion callback: asks the next update to drop it.
     void dialog_signalled() { finished_ = true; }
@@ -170,6 +71,11 @@ public:
     const std::list<PushedDialog>& queue() const { return queue_; }
     bool signalled() const { return finished_; }
     bool design_mode() const { return design_mode_; }
+    void set_spot_extension(DialogSpotExtensionPtr extension) { spot_extension_ = std::move(extension); }
+
+    // The usage event of a story dialog: the name percent-encoded, so that
+    // it cannot add fields.
+    static std::string statistics_event(const std::string& name, const char* action);
 
     // The scene's save block: version 0, the queue, whether a dialog is
     // shown and that dialog at its shown page. Reading puts the shown dialog
@@ -182,20 +88,24 @@ protected:
     virtual DialogControlPtr create_dialog_control(DialogControl::Args args);
     virtual void write_extra(io::OStream& /*os*/) const {}
     virtual void read_extra(io::IStream& /*is*/) {}
+    virtual void on_page_inserted(const std::string& /*path*/, const std::string& /*manager_id*/,
+                                  std::int32_t /*page*/) {}
+    virtual void on_page_deleted(const std::string& /*path*/, const std::string& /*manager_id*/,
+                                 std::int32_t /*page*/) {}
     // Called after the ended dialog was dropped.
     virtual void on_dialog_finished() {}
 
 private:
-    void show_dialog();
-
     std::function<void()> on_control_created_;
     ReadPageActions read_page_actions_;
     PlayPageSound play_page_sound_;
     bool design_mode_ = false;
     bool finished_ = false;
+    DialogSpotExtensionPtr spot_extension_;
     DialogControlPtr control_;
     std::list<PushedDialog> queue_;
     PushedDialogPtr current_;
+    bool editor_shown_ = false;
 };
 
 void write_dialog_manager(io::OStream& os, const DialogManager& manager);
