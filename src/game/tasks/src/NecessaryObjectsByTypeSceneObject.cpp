@@ -250,7 +250,7 @@ void NecessaryObjectsByTypeSceneObject::on_flight_finished(const ItemByTypeScene
 void NecessaryObjectsByTypeSceneObject::take_item(const ItemByTypeSceneObjectPtr& item) {
     const ItemsByTypePtr record = item ? find_type(item->type_name()) : nullptr;
     if (!record) return;
-    record->count_taken();
+    record->take_one();
     if (logic::ActionDispatcher* dispatcher = action_dispatcher()) {
         dispatcher->dispatch(SceneObjectAction(events::take_object, item));
         dispatcher->dispatch(SceneObjectAction(events::take_object_by_type, item));

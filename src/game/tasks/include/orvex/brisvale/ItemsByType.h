@@ -28,7 +28,7 @@ public:
     std::uint32_t needed() const { return needed_; }
     std::uint32_t left() const { return remaining_; }
     // One take fewer missing; never below 0.
-    void count_taken() {
+    void take_one() {
         if (remaining_ > 0) --remaining_;
     }
 
