@@ -2,6 +2,7 @@
 
 #include "orvex/popcap_game/gui/DialogPage.h"
 #include "orvex/popcap_game/gui/DialogPageSpot.h"
+#include "orvex/popcap_game/gui/DialogPageTextSpots.h"
 
 #include <m/log.h>
 #include <m/ptr.h>
@@ -145,9 +146,18 @@ void DialogManager::show_dialog(const PushedDialog& dialog) {
     if (!dialog.overrides.empty())
         for (const DialogPagePtr& page : control_->pages())
             for (const auto& [spot_name, spot] : page->spots()) {
-                if (auto found = dialog.overrides.images.find(spot_name); found != dialog.overrides.images.end())
-                    if (auto* image = dynamic_cast<DialogPageImageSpot*>(spot.get()))
-                        image->set_image_name(found->second);
+                const auto override_of = [&](const std::map<std::string, std::string>& map) -> const std::string* {
+                    const auto found = map.find(spot_name);
+                    return found == map.end() ? nullptr : &found->second;
+                };
+                // Each map reaches the spots of its kind only.
+                if (auto* image = dynamic_cast<DialogPageImageSpot*>(spot.get()))
+                    if (const std::string* name = override_of(dialog.overrides.images)) image->set_image_name(*name);
+                if (auto* text = dynamic_cast<DialogPageTextSpot*>(spot.get()))
+                    if (const std::string* key = override_of(dialog.overrides.text_texts)) text->set_text_key(*key);
+                if (auto* balloon = dynamic_cast<DialogPageBaloonSpot*>(spot.get()))
+                    if (const std::string* key = override_of(dialog.overrides.balloon_texts))
+                        balloon->set_text_key(*key);
             }
     if (on_control_created_) on_control_created_();
 }

@@ -2,6 +2,7 @@
 
 #include "orvex/popcap_game/gui/DialogControl.h"
 #include "orvex/popcap_game/gui/DialogPage.h"
+#include "orvex/popcap_game/gui/DialogPageTextSpots.h"
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
@@ -154,7 +155,9 @@ DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::st
                                           const boost::shared_ptr<DialogPageActionDispatcher>& dispatcher,
                                           const ReadPageActions& read_page_actions, bool design_mode) {
     const bool design = design_mode;
+    if (kind == "text") return boost::make_shared<DialogPageTextSpot>(resources, control, path, manager_id, design);
     if (kind == "image") return boost::make_shared<DialogPageImageSpot>(resources, path, manager_id, design, control);
+    if (kind == "baloon") return boost::make_shared<DialogPageBaloonSpot>(resources, control, path, manager_id, design);
     if (extension)
         return extension->create_spot(kind, path, manager_id, control, resources, extension, dispatcher,
                                       read_page_actions, design_mode);
