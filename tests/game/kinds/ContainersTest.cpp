@@ -226,6 +226,16 @@ TEST_F(Containers, TheZoomShowsTheItemsAtItsEndOrAtTheNextUpdate) {
     EXPECT_NE(closing[0].find("hide_time=-1.00"), std::string::npos) << closing[0];
     EXPECT_EQ(layers.size(), 2u);
 
+    // Closed during the opening zoom: nothing shows afterwards.
+    chest_->open();
+    take_log();
+    chest_->close();
+    take_log();
+    for (int i = 0; i < 40; ++i) update(0.05f);
+    EXPECT_FALSE(chest_->zoom_renderable());
+    for (const std::string& line : take_log()) EXPECT_EQ(line.find("show_object"), std::string::npos) << line;
+    EXPECT_FALSE(visible("a"));
+
     // A zoom removed without calling back: the items at the next update.
     chest_->open();
     take_log();

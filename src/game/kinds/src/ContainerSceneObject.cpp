@@ -382,6 +382,8 @@ void ContainerSceneObject::close() {
         add_zoom(true);
         record->set_float_param("hide_time", -1.0f);
     }
+    // Closed during the opening zoom: the items must not show when it ends.
+    zoom_show_pending_ = false;
     if (owner) dispatch_custom_actions({record}, *owner);
     run(on_close_actions_.actions);
     if (fader_shown_)
