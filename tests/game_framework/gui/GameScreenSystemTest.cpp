@@ -257,3 +257,14 @@ TEST_F(Screens, DestroyingTheSystemUnsubscribesBeforeTheSessionGoes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CursorKind, NamesAreComparedExactly) {
+    using orvex::popcap_game::gui::cursor_kind;
+    const std::pair<const char*, int> rows[] = {{"normal", 0}, {"none", 11}, {"hand", 1},
+                                                {"Hand", 12},  {"", 12},     {"door", 12}};
+    for (const auto& [name, kind] : rows) EXPECT_EQ(cursor_kind(name), kind) << '"' << name << '"';
+}
+
+} // namespace

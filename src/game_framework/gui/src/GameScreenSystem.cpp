@@ -33,7 +33,7 @@ GameScreenSystem::~GameScreenSystem() {
     session_.reset();
 }
 
-int GameScreenSystem::cursor_number(const std::string& name) {
+int cursor_kind(const std::string& name) {
     if (name == "normal") return Sexy::CURSOR_POINTER;
     if (name == "none") return Sexy::CURSOR_NONE;
     if (name == "hand") return Sexy::CURSOR_HAND;
@@ -117,7 +117,7 @@ std::shared_ptr<Sexy::BaseCursorDrawer> GameScreenSystem::custom_cursor_drawer(c
 }
 
 void GameScreenSystem::change_cursor(const std::string& name) {
-    int cursor = map_cursor(cursor_number(name));
+    int cursor = map_cursor(cursor_kind(name));
     Sexy::SexyAppBase* base = app_ ? app_ : Sexy::gSexyAppBase;
     if (cursor == Sexy::CURSOR_CUSTOM) {
         if (std::shared_ptr<Sexy::BaseCursorDrawer> drawer = custom_cursor_drawer(name)) {

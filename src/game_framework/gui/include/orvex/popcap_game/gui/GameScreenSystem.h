@@ -63,9 +63,6 @@ public:
     bool screen_not_pushed() const { return screen_not_pushed_; }
     popcap::App* app() const { return app_; }
 
-    // "normal" 0, "none" 11, "hand" 1, anything else 12 (custom).
-    static int cursor_number(const std::string& name);
-
 private:
     void on_action(const logic::BaseAction& action);
     void change_cursor(const std::string& name);
@@ -78,5 +75,9 @@ private:
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
     std::int32_t pause_level_ = 0;
 };
+
+// The framework cursor of a cursor name, compared exactly: "normal" 0,
+// "none" 11, "hand" 1, anything else 12 (custom, drawn by a drawer of that name).
+int cursor_kind(const std::string& name);
 
 } // namespace orvex::popcap_game::gui
