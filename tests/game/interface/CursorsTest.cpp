@@ -2,6 +2,8 @@
 // caption kept per scene, forcing custom cursors, and where captions land.
 #include "InterfaceTestSupport.h"
 
+#include "orvex/brisvale/BVDialogControl.h"
+#include "orvex/brisvale/DialogGlue.h"
 #include "orvex/brisvale/TextCursorDrawers.h"
 
 #include <sexy/MemoryImage.h>
@@ -141,6 +143,71 @@ TEST(TextCursorPlacement, ThePointerCaptionIsAlignedByItsSizeAndClamped) {
         EXPECT_EQ(bv::TextPointerCursorImageDrawer::caption_corner(c.cursor, caption, c.offset, c.h, c.v, window),
                   c.corner)
             << c.h << " " << c.v;
+    }
+}
+
+} // namespace
+
+namespace {
+
+namespace gui = orvex::popcap_game::gui;
+
+// The game's dialog control over the hall's resources.
+class SkipCursor : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        common_properties("<root><dialogs><d pages_count=\"2\" deny_skip=\"0.5\"><page_1/><page_2/></d></dialogs>"
+                          "</root>");
+        ASSERT_NE(attach_game(), nullptr);
+        app_.EnableCustomCursors(true);
+    }
+    std::shared_ptr<bv::BVDialogControl> control(boost::shared_ptr<gui::DialogResources> resources) {
+        return std::make_shared<bv::BVDialogControl>(gui::DialogControl::Args{
+            std::move(resources), {}, "root/dialogs/d", orvex::popcap::common_property_manager_id, {}, {}, false, 0, {}});
+    }
+    boost::shared_ptr<gui::DialogResources> hall_resources() {
+        return boost::make_shared<bv::DialogResources>(step_resources(*game_->current_scene()));
+    }
+    std::shared_ptr<Sexy::BaseCursorDrawer> drawer() const { return app_.mCursorDrawers[Sexy::CURSOR_CUSTOM]; }
+};
+
+TEST_F(SkipCursor, ShownOnceTheSkipDelayIsOverAndTakenBackWhenCustomCursorsGoOff) {
+    const auto dialog = control(hall_resources());
+    dialog->update(0.2f);
+    EXPECT_FALSE(dialog->skip_cursor_shown());
+    EXPECT_FALSE(drawer());
+    dialog->update(0.4f);
+    ASSERT_TRUE(dialog->skip_cursor_shown());
+    EXPECT_TRUE(std::dynamic_pointer_cast<bv::DialogCursorDrawer>(drawer()));
+    EXPECT_EQ(app_.GetCursor(), Sexy::CURSOR_CUSTOM);
+
+    app_.EnableCustomCursors(false);
+    dialog->update(0.02f);
+    EXPECT_FALSE(dialog->skip_cursor_shown());
+    EXPECT_FALSE(drawer());
+    EXPECT_NE(app_.GetCursor(), Sexy::CURSOR_CUSTOM) << "the scene was asked for the normal cursor";
+}
+
+TEST_F(SkipCursor, TakenBackWhenTheDialogEnds) {
+    const auto dialog = control(hall_resources());
+    dialog->update(0.6f);
+    ASSERT_TRUE(dialog->skip_cursor_shown());
+    dialog->next_page();
+    dialog->next_page();
+    ASSERT_TRUE(dialog->is_finished());
+    dialog->update(0.02f);
+    EXPECT_FALSE(dialog->skip_cursor_shown());
+    EXPECT_FALSE(drawer());
+}
+
+TEST_F(SkipCursor, NothingWithoutTheGamesResourcesOrTheirScene) {
+    for (const auto& resources : {boost::shared_ptr<gui::DialogResources>(),
+                                  boost::shared_ptr<gui::DialogResources>(boost::make_shared<bv::DialogResources>())}) {
+        const auto dialog = control(resources);
+        dialog->update(0.6f);
+        EXPECT_FALSE(dialog->skip_cursor_shown());
+        EXPECT_FALSE(drawer());
     }
 }
 

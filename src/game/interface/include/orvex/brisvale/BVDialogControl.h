@@ -1,5 +1,5 @@
-// The game's dialog control: the framework's, with a hook after each update
-// where the game screen switches its skip-page cursor.
+// The game's dialog control: the framework's, showing the skip-page cursor
+// while the player may skip.
 #pragma once
 
 #include <orvex/popcap_game/gui/DialogManager.h>
@@ -11,14 +11,17 @@ public:
     using DialogControl::DialogControl;
     ~BVDialogControl() override;
 
+    // The framework update, then the skip cursor: wanted once the skip delay
+    // is over, while the dialog runs and custom cursors are on.
     void update(float seconds) override;
-    // Whether the skip-page cursor hint applies: the skip delay is over and
-    // input does not pass to the scene.
-    bool skip_cursor_wanted() const { return skip_delay() == 0 && !input_transparent(); }
+    // Installs the skip cursor's drawer as the custom cursor, or clears it
+    // and asks the scene for the normal cursor. Needs the game's dialog
+    // resources with their scene resources, scene and game.
+    void set_skip_cursor(bool show);
+    bool skip_cursor_shown() const { return skip_cursor_shown_; }
 
-protected:
-    // Called after every update.
-    virtual void after_update(float /*seconds*/) {}
+private:
+    bool skip_cursor_shown_ = false;
 };
 
 } // namespace orvex::brisvale
