@@ -164,3 +164,25 @@ TEST_F(DialogSpotsTest, TextIsCentredInItsRectangleAndRotationKeepsTheHitTest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogSpotsTest, AColourSpotFillsItsRectangleWithItsAlphaScaled) {
+    spot("dimensions=\"40; 30\" position=\"10; 20\"");
+    gui::DialogPageColorSpot c(resources_.get(), nullptr, spot_path, "hall", false);
+    EXPECT_EQ(c.color(), (Sexy::Color{0, 0, 0, 150}));
+    auto target = std::make_shared<Sexy::MemoryImage>(100, 100);
+    target->Clear();
+    Sexy::Graphics g(target.get());
+    g.SetColor(Sexy::Color(1, 2, 3, 4));
+    c.set_alpha(0.5f);
+    c.draw(g);
+    EXPECT_EQ(alpha_at(target.get(), 10, 20), 75u) << "0.5 x 150 + 0.5 truncated";
+    EXPECT_EQ(alpha_at(target.get(), 49, 49), 75u);
+    EXPECT_EQ(alpha_at(target.get(), 50, 20), 0u);
+    EXPECT_EQ(g.GetColor(), Sexy::Color(1, 2, 3, 4)) << "the colour is restored";
+    EXPECT_TRUE(c.hit_test({10, 20}));
+    EXPECT_FALSE(c.hit_test({50, 50}));
+}
+
+} // namespace

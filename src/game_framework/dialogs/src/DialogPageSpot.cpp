@@ -147,6 +147,41 @@ void DialogPageImageSpot::on_die() {
     if (unload_resource_on_die_ && resources_) resources_->unload_image(image_name_, common_resource_);
 }
 
+// ---- Colour spot ------------------------------------------------------------------------------
+
+DialogPageColorSpot::DialogPageColorSpot(DialogResources* /*resources*/, DialogControl* control,
+                                         const std::string& path, const std::string& manager_id,
+                                         bool /*design_mode*/) {
+    rect_.set_rect({0, 0, 0, 0});
+    rect_holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, control, manager_id, false, path);
+    rect_.set_position(rect_holder_->position());
+    rect_.set_dimensions(rect_holder_->dimensions());
+    using properties::make_property_value_updater;
+    rect_holder_->int_property("die_on_page", 1, properties::make_value_updater(&die_on_page_));
+    rect_holder_->int_property("deep_level", 0, make_property_value_updater<int>([this](int level) { set_deep_level(level); }));
+    rect_holder_->color_property("color", {0, 0, 0, 150}, properties::make_value_updater(&color_));
+    rect_holder_->point_property("position", {0, 0}, make_property_value_updater<const math::Point2<int>&>(
+                                                         [this](const math::Point2<int>& p) { set_position(p); }));
+}
+
+DialogPageColorSpot::~DialogPageColorSpot() = default;
+
+void DialogPageColorSpot::on_draw(Sexy::Graphics& g) {
+    if (alpha() == 0) return;
+    Sexy::Color fill = color_;
+    if (alpha() < 1) fill.mAlpha = static_cast<int>(alpha() * fill.mAlpha + 0.5f);
+    const Sexy::Color previous = g.GetColor();
+    g.SetColor(fill);
+    const math::Rect2& r = rect_.rect();
+    g.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    g.SetColor(previous);
+}
+
+bool DialogPageColorSpot::hit_test(math::Point2<int> point) {
+    const math::Rect2& r = rect_.rect();
+    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+}
+
 // ---- Factory ----------------------------------------------------------------------------------
 
 DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::string& path,
@@ -156,6 +191,7 @@ DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::st
                                           const ReadPageActions& read_page_actions, bool design_mode) {
     const bool design = design_mode;
     if (kind == "text") return boost::make_shared<DialogPageTextSpot>(resources, control, path, manager_id, design);
+    if (kind == "color") return boost::make_shared<DialogPageColorSpot>(resources, control, path, manager_id, design);
     if (kind == "image") return boost::make_shared<DialogPageImageSpot>(resources, path, manager_id, design, control);
     if (kind == "baloon") return boost::make_shared<DialogPageBaloonSpot>(resources, control, path, manager_id, design);
     if (extension)

@@ -106,4 +106,26 @@ private:
     std::shared_ptr<Sexy::Image> image_;
 };
 
+// A filled rectangle, by default half-transparent black, dimming what lies
+// behind a dialog.
+class DialogPageColorSpot : public DialogPageSpot {
+public:
+    DialogPageColorSpot(DialogResources* resources, DialogControl* control, const std::string& path,
+                        const std::string& manager_id, bool design_mode);
+    ~DialogPageColorSpot() override;
+
+    // The colour's alpha scaled by the spot's; the graphics keep their colour.
+    void on_draw(Sexy::Graphics& g) override;
+    std::uint32_t die_on_page() const override { return die_on_page_; }
+    bool hit_test(math::Point2<int> point) override;
+    const Sexy::Color& color() const { return color_; }
+    const popcap::BasicSpot& rect() const { return rect_; }
+
+private:
+    popcap::BasicSpot rect_;
+    Sexy::Color color_{0, 0, 0, 150};
+    std::uint32_t die_on_page_ = 1;
+    std::unique_ptr<popcap::PropertySpotHolder> rect_holder_;
+};
+
 } // namespace orvex::popcap_game::gui
