@@ -31,6 +31,7 @@
 #include "orvex/brisvale/SoundsSceneObject.h"
 #include "orvex/brisvale/TextSceneObject.h"
 #include "orvex/brisvale/CatSceneObject.h"
+#include "orvex/brisvale/GrassCutterSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/TaskManagers.h"
 
@@ -82,6 +83,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::LanternSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TextSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DynamicSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CatSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::GrassCutterSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DarknessSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::UltraVioletSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::UltraVioletLanternSceneObject);
@@ -137,7 +139,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::LanternSceneObject",     "class orvex::brisvale::UltraVioletLanternSceneObject",
         "class orvex::brisvale::TextSceneObject",        "class orvex::brisvale::DarknessSceneObject",
         "class orvex::brisvale::UltraVioletSceneObject", "class orvex::brisvale::DynamicSceneObject",
-        "class orvex::brisvale::CatSceneObject",
+        "class orvex::brisvale::CatSceneObject",         "class orvex::brisvale::GrassCutterSceneObject",
         "class orvex::brisvale::NecessaryObjectsByNameSceneObject",
         "class orvex::brisvale::NecessaryObjectsByTypeSceneObject",
         "class orvex::brisvale::NecessaryObjectsByContourSceneObject",

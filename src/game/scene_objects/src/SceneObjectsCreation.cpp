@@ -6,6 +6,7 @@
 #include "orvex/brisvale/ButtonSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
+#include "orvex/brisvale/GrassCutterSceneObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/ObjectRegistrations.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
@@ -167,8 +168,7 @@ Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grou
 }
 
 // The type table, compared exactly in this order. The kinds of the game not
-// built yet (grass cutter, find the differences) make nothing, like any
-// other type.
+// built yet (find the differences) make nothing, like any other type.
 Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
                  const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
     if (type == "image") return plain<RenderableSceneObject>(name, depth);
@@ -197,6 +197,7 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
     if (type == "phantom_owner") return make_phantom_owner(name, depth, holder, g, out);
     if (type == "ultra_violet") return plain<UltraVioletSceneObject>(name, depth);
     if (type == "darkness") return plain<DarknessSceneObject>(name, depth);
+    if (type == "grasscutter") return plain<GrassCutterSceneObject>(name, depth);
     if (type == "inventory_item") return plain<InventoryItemSceneObject>(name, depth);
     if (type == "dynamic") {
         auto piece = boost::make_shared<MaterialSceneObject>(name, depth);

@@ -374,4 +374,8 @@ float angle_from_up(math::Point2<int> c, math::Point2<int> p) {
     return std::atan2(-float(p.x - c.x), -float(p.y - c.y));
 }
 
+float heading_between(math::Point2<int> c, math::Point2<int> p) {
+    return std::atan2(float(p.x - c.x), -float(p.y - c.y));
+}
+
 } // namespace orvex::popcap_game

@@ -227,6 +227,9 @@ bool is_image_pixel_not_solid(Sexy::Image* image, math::Point2<int> p);
 // Radians in [-pi, pi] from the upward screen direction to the direction from
 // c to p, counter-clockwise positive: right gives -pi/2, left pi/2.
 float angle_from_up(math::Point2<int> c, math::Point2<int> p);
+// Radians in (-pi, pi] clockwise from screen-up to the direction from c to
+// p: atan2(dx, -dy); right gives pi/2, left -pi/2, down pi.
+float heading_between(math::Point2<int> c, math::Point2<int> p);
 
 // Image drawing over a Graphics with a colour and a draw mode; nothing
 // without an image.

@@ -1,0 +1,257 @@
+#include "orvex/brisvale/GrassCutterSceneObject.h"
+
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
+#include "orvex/brisvale/SceneResourcesObject.h"
+
+#include <m/stream.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/utils.h>
+#include <orvex/popcap_game/logic/Events.h>
+#include <orvex/properties/ValueUpdater.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvex::brisvale {
+
+namespace logic = popcap_game::logic;
+namespace props = properties;
+
+namespace {
+
+constexpr float two_pi = 6.2831855f;
+
+int round_half_away(float v) { return int(v < 0.0f ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f)); }
+
+math::Point2<int> along(math::Point2<int> a, float dx, float dy, float t) {
+    return {a.x + round_half_away(dx * t), a.y + round_half_away(dy * t)};
+}
+
+} // namespace
+
+void cut_grass_stamp(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point2<int> centre) {
+    const int bw = brush.GetWidth(), bh = brush.GetHeight();
+    const int left = centre.x - bw / 2, top = centre.y - bh / 2;
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(left + bw, picture.GetWidth()), y1 = std::min(top + bh, picture.GetHeight());
+    if (x1 - x0 < 1 || y1 - y0 < 1) return;
+    Sexy::Image::Lock target(&picture, Sexy::Rect(x0, y0, x1 - x0, y1 - y0), 3);
+    Sexy::Image::Lock source(&brush, Sexy::Rect(x0 - left, y0 - top, x1 - x0, y1 - y0), 1);
+    if (!target.mBits || !source.mBits) return;
+    for (int row = 0; row < y1 - y0; ++row) {
+        auto* t = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(target.mBits) +
+                                                   std::ptrdiff_t(row) * target.mPitch);
+        const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(source.mBits) +
+                                                               std::ptrdiff_t(row) * source.mPitch);
+        for (int x = 0; x < x1 - x0; ++x) {
+            const std::uint32_t m = 255u - (s[x] >> 24);
+            if (m < (t[x] >> 24)) t[x] = (m << 24) | (t[x] & 0xFFFFFFu);
+        }
+    }
+}
+
+void cut_grass_segment(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point2<int> a, math::Point2<int> b,
+                       std::uint32_t step) {
+    const float dx = float(b.x - a.x), dy = float(b.y - a.y);
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.0f) return;
+    const float stride = float(std::max<std::uint32_t>(step, 1));
+    for (float d = 0.0f; d <= length; d += stride) cut_grass_stamp(picture, brush, along(a, dx, dy, d / length));
+}
+
+GrassCutterSceneObject::~GrassCutterSceneObject() = default;
+
+void GrassCutterSceneObject::write(io::OStream& os) const {
+    io::write_version(os, 0);
+    MaterialSceneObject::write(os);
+    io::write_sequence(os, path_, [](io::OStream& o, const math::Point2<int>& p) {
+        io::write_value(o, std::int32_t(p.x));
+        io::write_value(o, std::int32_t(p.y));
+    });
+    io::write_value(os, heading_);
+    io::write_bool(os, start_angle_read_);
+}
+
+void GrassCutterSceneObject::read(io::IStream& is) {
+    std::uint32_t version = 0;
+    io::read_value(is, version);
+    MaterialSceneObject::read(is);
+    io::read_sequence(
+        is, path_,
+        [](io::IStream& i, math::Point2<int>& p) {
+            std::int32_t x = 0, y = 0;
+            io::read_value(i, x);
+            io::read_value(i, y);
+            p = {x, y};
+        },
+        true, 8);
+    io::read_value(is, heading_);
+    io::read_bool(is, start_angle_read_);
+    cut_image_.reset();
+    move_.reset();
+}
+
+void GrassCutterSceneObject::set_dodge_image(const std::string& name) {
+    const auto resources = get_object_scene_resources(*this);
+    brush_ = resources && !name.empty() ? resources->get_image(name) : nullptr;
+}
+
+void GrassCutterSceneObject::set_grass_cutter_image(const std::string& name) {
+    const auto resources = get_object_scene_resources(*this);
+    mower_image_ = resources && !name.empty() ? resources->get_image(name) : nullptr;
+    if (mower_) {
+        mower_->remove();
+        mower_.reset();
+    }
+    mower_ = boost::make_shared<SceneObjectRenderable>(mower_image_, nullptr,
+                                                       std::weak_ptr<properties::PropertyHolder>(), 0);
+    const auto* owner = dynamic_cast<const BrisvaleScene*>(scene());
+    if (logic::ActionDispatcher* dispatcher = action_dispatcher())
+        dispatcher->dispatch(logic::AddRenderableAction(mower_, 0, owner ? owner->layer_index() : 0));
+}
+
+void GrassCutterSceneObject::on_resources_loaded() {
+    if (popcap::PopCapPropertyHolder* holder = property_holder()) {
+        settings_ = std::make_shared<popcap::PopCapPropertyHolder>(holder->properties_name() + "/grasscutter",
+                                                                   holder->property_manager_id());
+        popcap::PopCapPropertyHolder& s = *settings_;
+        // A step of 0 would never move the cut on.
+        const auto set_step = [this](int step) { dodge_step_ = std::uint32_t(std::max(step, 1)); };
+        set_step(s.int_property("dodge_step", 1, props::make_property_value_updater<int>(set_step)));
+        speed_ = s.float_property("speed", 100.0f, props::make_value_updater(&speed_));
+        rotation_speed_ = s.float_property("rotation_speed", 3.1415927f, props::make_value_updater(&rotation_speed_));
+        rotation_centre_ =
+            s.point_property("rotation_center", {0, 0}, props::make_value_updater(&rotation_centre_));
+        if (!start_angle_read_) {
+            heading_ = s.float_property("start_angle", 0.0f);
+            start_angle_read_ = true;
+        }
+        if (path_.empty()) path_.push_back(s.point_property("start_pos", {0, 0}));
+        const auto text_updater = [](auto apply) { return props::make_property_value_updater<std::string>(apply); };
+        const auto dodge = [this](const std::string& name) { set_dodge_image(name); };
+        dodge(s.property("dodge_image", "", text_updater(dodge)));
+        const auto mower = [this](const std::string& name) { set_grass_cutter_image(name); };
+        mower(s.property("grass_cutter", "", text_updater(mower)));
+    }
+    const auto resources = get_object_scene_resources(*this);
+    grass_image_ = resources ? resources->get_image(resource_id()) : nullptr;
+    MaterialSceneObject::on_resources_loaded();
+    if (mower_) {
+        mower_->set_depth(deep_level() + 1);
+        mower_->set_rotation(heading_, float(rotation_centre_.x), float(rotation_centre_.y));
+        if (!path_.empty()) place_mower(path_.back());
+    }
+}
+
+SceneObjectRenderablePtr GrassCutterSceneObject::create_renderable(SceneResourcesObject* /*resources*/) {
+    if (!cut_image_ && grass_image_ && brush_) {
+        auto image = std::make_shared<Sexy::MemoryImage>(grass_image_->GetWidth(), grass_image_->GetHeight());
+        image->Clear();
+        {
+            Sexy::Graphics g(image.get());
+            popcap::draw_image(grass_image_, &g, 0, 0);
+        }
+        for (auto it = path_.begin(); it != path_.end() && std::next(it) != path_.end(); ++it)
+            cut_grass_segment(*image, *brush_, *it, *std::next(it), dodge_step_);
+        image->BitsChanged();
+        cut_image_ = std::move(image);
+    }
+    return boost::make_shared<SceneObjectRenderable>(cut_image_, nullptr, std::weak_ptr<properties::PropertyHolder>(),
+                                                     deep_level());
+}
+
+void GrassCutterSceneObject::on_lb_down(math::Point2<int> point) {
+    if (move_) return;
+    const math::Point2<int> at = position();
+    const math::Point2<int> target{point.x - at.x, point.y - at.y};
+    auto move = std::make_shared<GrassCutterMoveData>();
+    move->from = path_.empty() ? target : path_.back();
+    move->to = target;
+    move->start_angle = move->current_angle = heading_;
+    move->last_cut = move->current = move->from;
+    move_ = move;
+    path_.push_back(target);
+    heading_ = popcap_game::heading_between(move->from, move->to);
+}
+
+void GrassCutterSceneObject::place_mower(math::Point2<int> point) {
+    if (!mower_) return;
+    const math::Point2<int> at = position();
+    mower_->set_position({at.x + point.x - rotation_centre_.x, at.y + point.y - rotation_centre_.y});
+}
+
+// Stamps along the move at the distances of the whole segment's stamps, so
+// the live picture matches the one rebuilt from the path.
+void GrassCutterSceneObject::cut_along_move(float up_to) {
+    GrassCutterMoveData& m = *move_;
+    const float dx = float(m.to.x - m.from.x), dy = float(m.to.y - m.from.y);
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!cut_image_ || !brush_ || length <= 0.0f) return;
+    bool stamped = false;
+    while (m.next_stamp <= std::min(up_to, length)) {
+        m.last_cut = along(m.from, dx, dy, m.next_stamp / length);
+        cut_grass_stamp(*cut_image_, *brush_, m.last_cut);
+        m.next_stamp += float(dodge_step_);
+        stamped = true;
+    }
+    if (stamped) cut_image_->BitsChanged();
+}
+
+void GrassCutterSceneObject::on_update(float seconds) {
+    MaterialSceneObject::on_update(seconds);
+    if (!move_) return;
+    GrassCutterMoveData& m = *move_;
+    const float target = heading_, start = m.start_angle;
+    if (m.current_angle != target) {
+        float& c = m.current_angle;
+        const float step = rotation_speed_ * seconds;
+        if (target > start) {
+            if (target - start < start + two_pi - target) {
+                c += step;
+                if (c > target) c = target;
+            } else {
+                c -= step;
+                if (c + two_pi < target) c = target;
+            }
+        } else {
+            if (start - target > target + two_pi - start) {
+                c += step;
+                if (c > target + two_pi) c = target;
+            } else {
+                c -= step;
+                if (c < target) c = target;
+            }
+        }
+        if (mower_) mower_->set_rotation(c, float(rotation_centre_.x), float(rotation_centre_.y));
+        return;
+    }
+    const float dx = float(m.to.x - m.from.x), dy = float(m.to.y - m.from.y);
+    const float length = std::sqrt(dx * dx + dy * dy);
+    m.travelled += speed_ * seconds;
+    if (length >= m.travelled) {
+        m.current = along(m.from, dx, dy, length > 0.0f ? m.travelled / length : 0.0f);
+        cut_along_move(m.travelled);
+        place_mower(m.current);
+    }
+    if (length <= m.travelled) {
+        // The arriving frame's part of the swath is cut too.
+        cut_along_move(length);
+        place_mower(m.to);
+        move_.reset();
+    }
+}
+
+void GrassCutterSceneObject::on_game_detached() {
+    MaterialSceneObject::on_game_detached();
+    if (mower_) {
+        mower_->remove();
+        mower_.reset();
+    }
+    settings_.reset();
+}
+
+} // namespace orvex::brisvale
