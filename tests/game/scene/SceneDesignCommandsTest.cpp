@@ -19,6 +19,8 @@
 #include <orvex/properties/Properties.h>
 #include <win/user.h>
 
+#include <fstream>
+
 using namespace scene_test;
 
 namespace {
@@ -239,6 +241,25 @@ TEST_F(DesignCommands, GlueAsksCropsOnlyWhenToldAndRestartsTheScene) {
     EXPECT_EQ(restarts(), 1);
     EXPECT_NE(scene_->objects().front(), old_resources);
     EXPECT_TRUE(boost::dynamic_pointer_cast<bv::SceneResourcesObject>(scene_->objects().front()));
+}
+
+// With no place for the backup (a file where its folder goes) no picture is
+// rewritten or deleted, and nothing is joined or cropped.
+TEST_F(DesignCommands, WithoutABackupNothingIsRewrittenOrDeleted) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; 0\"/>"
+               "<b object_type=\"image\" deep_level=\"2\"/></objects>");
+    auto a = add_pictured("a", 1, {-5, 0}, {10, 10});
+    auto b = add_pictured("b", 2, {5, 0}, {10, 10});
+    game_->update(0.01f);
+    fs::create_directories("glue_backup");
+    std::ofstream("glue_backup/hall") << "in the way";
+    bv::PictureBackup backup("hall");
+    EXPECT_FALSE(bv::glue_scene_objects(*scene_, backup));
+    EXPECT_FALSE(bv::join_image_objects(*scene_, backup));
+    EXPECT_EQ(file_size(bv::object_picture_file(*a)), (Size{10, 10}));
+    EXPECT_EQ(file_size(bv::object_picture_file(*b)), (Size{10, 10}));
+    EXPECT_EQ(value(*a, "position"), "-5; 0");
+    EXPECT_FALSE(b->property_holder()->properties()->unsaved());
 }
 
 TEST_F(DesignCommands, GlueWithoutEffectSaysSoAndDoesNotRestart) {

@@ -176,6 +176,12 @@ private:
                                           std::max(top < 0 ? height + top : height, 0)};
         const math::Point2<int> origin{std::max(left, 0), std::max(top, 0)};
         const std::string target_file = object_picture_file(*run.front());
+        // Every file of the run is kept before any is touched: a run with a
+        // file that cannot be kept is left as it is.
+        for (RenderableSceneObject* object : run) {
+            if (!keep_file(object_picture_file(*object))) return false;
+            if (entries_.of(*object).shadow && !keep_file(object_shadow_file(*object))) return false;
+        }
 
         auto joined = std::make_shared<Sexy::MemoryImage>(size.width, size.height);
         joined->Clear();
@@ -196,6 +202,12 @@ private:
         }
         popcap_game::save_image_as_png(target_file, *joined);
         return true;
+    }
+
+    // True when the file is kept in the backup or there is no such file.
+    bool keep_file(const std::string& file) {
+        std::error_code error;
+        return file.empty() || !std::filesystem::is_regular_file(file, error) || backup_.keep(file);
     }
 
     // A file that cannot be kept in the backup is not deleted.
