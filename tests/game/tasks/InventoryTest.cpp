@@ -398,7 +398,8 @@ TEST_F(Inventory, AClickWithoutAPanelPlaceJoinsAtOnce) {
 }
 
 TEST_F(Inventory, ASaveDuringAFlightJoinsAtTheFirstUpdateAfterLoading) {
-    use_panel(3);
+    // One place a page: a joining entry that turned the page would show.
+    use_panel(1);
     // Items of a registered class, as the stream re-creates them by name.
     for (const char* name : {"coin", "key"}) hall().add_object(boost::make_shared<bv::InventoryItemSceneObject>(name, 5));
     bv::find_inventory_item_scene_object(hall(), "key")->on_lb_down({0, 0});
@@ -412,7 +413,7 @@ TEST_F(Inventory, ASaveDuringAFlightJoinsAtTheFirstUpdateAfterLoading) {
         inventory_->write(os);
     }
     EXPECT_EQ(buf.str().substr(0, 4), std::string("\3\0\0\0", 4));
-    auto loaded = boost::make_shared<PanelInventory>(3);
+    auto loaded = boost::make_shared<PanelInventory>(1);
     {
         orvex::io::IStream is(&buf);
         loaded->read(is);
@@ -431,6 +432,19 @@ TEST_F(Inventory, ASaveDuringAFlightJoinsAtTheFirstUpdateAfterLoading) {
     session_->update(0.02f);
     EXPECT_EQ(top_names(), (std::vector<std::string>{"coin", "key"}));
     EXPECT_EQ(events_, (std::vector<std::string>{"take_inventory_item key"}));
+    EXPECT_EQ(inventory_->first_visible_slot(), 0u) << "a pending entry joining leaves the page";
+}
+
+TEST_F(Inventory, AnEntryFlyingWhenTheInventoryLeavesTheGameJoinsWhenItReturns) {
+    use_panel(3);
+    add("key")->on_lb_down({0, 0});
+    ASSERT_EQ(inventory_->pending_entries().size(), 1u);
+    // Taken out of the game mid-flight (as a camera episode does): its flights end with it.
+    game_->remove_object(inventory_.get());
+    game_->add_object(inventory_);
+    session_->update(0.02f);
+    EXPECT_TRUE(inventory_->pending_entries().empty());
+    EXPECT_EQ(top_names(), (std::vector<std::string>{"key"}));
 }
 
 TEST_F(Inventory, ForeignEntriesGoAndTheirSlotMatesStay) {

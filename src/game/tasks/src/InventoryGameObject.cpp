@@ -254,6 +254,9 @@ void InventoryGameObject::on_game_attached() {
 }
 
 void InventoryGameObject::on_game_detached() {
+    // The flights end with their renderables: their entries join at the next
+    // update after attaching again, as after loading.
+    for (auto& [entry, ready] : pending_entries_) ready = true;
     renderables_.reset();
     show_controller_.reset();
     control_.reset();
@@ -267,9 +270,11 @@ void InventoryGameObject::on_update(float seconds) {
             ++it;
             continue;
         }
+        // Still pending while it is added: a joining entry leaves the page as it is.
         const InventorySlotGameObjectPtr entry = it->first;
-        it = pending_entries_.erase(it);
         add_entry(entry);
+        const auto joined = pending_entries_.find(entry);
+        it = joined != pending_entries_.end() ? pending_entries_.erase(joined) : pending_entries_.begin();
     }
     for (auto it = hold_timers_.begin(); it != hold_timers_.end();) {
         *it -= seconds;
