@@ -400,6 +400,23 @@ TEST_F(ByNameTask, ASaveDuringAFlightFinishesTheTakeInTheSecondUpdateAfterLoadin
     EXPECT_FALSE(loaded_key->scene());
 }
 
+TEST_F(ByNameTask, ATakeFlyingWhenTheSceneIsLeftFinishesWhenItReturns) {
+    auto key = item("key");
+    item("cup");
+    start();
+    update();
+    update();
+    click(key);
+    ASSERT_EQ(manager_->take_flights().size(), 1u);
+    // Leaving the scene ends the flight on screen; the take must not be lost.
+    detach(scene_);
+    attach(scene_);
+    record({"take_object", "take_object_by_name"});
+    update();
+    EXPECT_EQ(event_names(), (std::vector<std::string>{"take_object", "take_object_by_name"}));
+    EXPECT_TRUE(manager_->take_flights().empty());
+}
+
 TEST_F(ByNameTask, AVersionZeroRecordKeepsTheConstructorsContextAndPanelState) {
     start(false);
     custom("set_task_context", {{"name", "cellar"}});

@@ -192,6 +192,20 @@ TEST_F(ByType, AnItemFlyingWhenSavedIsTakenAtTheFirstUpdateAfterLoading) {
     EXPECT_EQ(manager_->types()[0]->left(), 1u);
 }
 
+TEST_F(ByType, AnItemFlyingWhenTheManagerLeavesTheSceneIsTakenWhenItReturns) {
+    start_kind("coin");
+    session_->update(0.02f);
+    click(coins_[0]);
+    ASSERT_EQ(manager_->flying_items().size(), 1u);
+    const auto left = manager_->types()[0]->left();
+    // Taken out of the scene mid-flight (as a camera episode does): its flights end with it.
+    hall().remove_object(manager_.get());
+    hall().add_object(manager_);
+    session_->update(0.02f);
+    EXPECT_TRUE(manager_->flying_items().empty());
+    EXPECT_EQ(manager_->types()[0]->left(), left - 1);
+}
+
 TEST_F(ByType, WithoutAnInventoryAClickTakesAtOnceAndTheCollectedItemWaitsForIt) {
     run(action("take_object", {{"name", "coin_1"}, {"instantly", "false"}}));
     EXPECT_TRUE(events_.empty()) << "no kind started";

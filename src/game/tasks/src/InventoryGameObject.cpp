@@ -13,6 +13,7 @@
 #include "orvex/brisvale/FlyRenderables.h"
 #include "orvex/brisvale/TaskEvents.h"
 #include "orvex/brisvale/TaskHelpers.h"
+#include "orvex/brisvale/TaskListAlgorithms.h"
 
 #include <m/ptr.h>
 #include <m/stream.h>
@@ -254,9 +255,7 @@ void InventoryGameObject::on_game_attached() {
 }
 
 void InventoryGameObject::on_game_detached() {
-    // The flights end with their renderables: their entries join at the next
-    // update after attaching again, as after loading.
-    for (auto& [entry, ready] : pending_entries_) ready = true;
+    task_lists::land_flights(pending_entries_);
     renderables_.reset();
     show_controller_.reset();
     control_.reset();

@@ -80,6 +80,7 @@ void NecessaryObjectsByContourSceneObject::on_game_attached() {
 }
 
 void NecessaryObjectsByContourSceneObject::on_game_detached() {
+    task_lists::land_flights(take_flights_);
     params_holder_.reset();
     take_renderables_.reset();
     control_.reset();

@@ -97,6 +97,7 @@ void NecessaryObjectsByNameSceneObject::on_game_attached() {
 }
 
 void NecessaryObjectsByNameSceneObject::on_game_detached() {
+    task_lists::land_flights(take_flights_);
     params_holder_.reset();
     take_renderables_.reset();
     control_.reset();

@@ -116,6 +116,7 @@ void NecessaryObjectsByTypeSceneObject::on_game_attached() {
 }
 
 void NecessaryObjectsByTypeSceneObject::on_game_detached() {
+    task_lists::land_flights(flying_items_);
     for (std::size_t i = hold_timers_.size(); i > 0; --i) release_hold();
     hold_timers_.clear();
     renderables_.reset();

@@ -85,6 +85,13 @@ void refill(const popcap_game::logic::BaseScene& scene, std::vector<boost::share
 }
 
 // Finishes, in map order, every take whose finished flag is set.
+// Flights end with their renderables when the owner leaves the game: each
+// one's take is then worked off at an update after attaching again.
+template <class Key>
+void land_flights(std::map<Key, bool>& flights) {
+    for (auto& [item, landed] : flights) landed = true;
+}
+
 template <class Item, class Finish>
 void finish_loaded_takes(std::map<boost::shared_ptr<Item>, bool>& flights, Finish finish) {
     for (auto it = flights.begin(); it != flights.end();) {
