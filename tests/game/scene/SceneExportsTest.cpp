@@ -15,6 +15,22 @@ using namespace scene_test;
 
 namespace {
 
+// A container's frame with a solid picture in place of its skin.
+class Frame : public bv::ContainerFrameSceneObject {
+public:
+    Frame(const std::string&, std::int32_t deep, Point at, Size size, Log*)
+        : ContainerFrameSceneObject("box", "", at, size),
+          picture_(boost::make_shared<bv::SceneObjectRenderable>(
+              solid_image(size.width, size.height), nullptr, std::weak_ptr<orvex::properties::PropertyHolder>(), deep)) {
+        set_renderable(picture_);
+    }
+    bv::SceneObjectRenderablePtr create_renderable(bv::SceneResourcesObject*) override { return picture_; }
+    void on_update(float) override {}
+
+private:
+    bv::SceneObjectRenderablePtr picture_;
+};
+
 class Exports : public SceneFixture {
 protected:
     void SetUp() override {
@@ -43,6 +59,9 @@ TEST_F(Exports, TheSceneBecomesLayersWithShadowsAndHiddenContainerGroups) {
     box->set_item_hidden("key", true);
     add("key", 3, {52, 52}, {2, 2});
     add("coin", 5, {54, 54}, {2, 2});
+    // The fader and the frame of an open container are no layers.
+    add<Logged<bv::ContainerFaderSceneObject>>("fader", 7, {0, 0}, {4, 4});
+    add<Frame>("frame", 8, {48, 48}, {12, 12});
     auto moon = add("moon", 6, {0, 0}, {5, 5});
     moon->set_objects_folder("night");
     game_->update(0.01f);

@@ -68,7 +68,9 @@ void export_scene_to_psd(const BrisvaleScene& scene) {
     std::vector<popcap::BasePSDLayerPtr> layers;
     std::set<std::string> placed;
     for (const auto& object : objects) {
-        if (boost::dynamic_pointer_cast<ContainerFaderSceneObject>(object)) continue;
+        if (boost::dynamic_pointer_cast<ContainerFaderSceneObject>(object) ||
+            boost::dynamic_pointer_cast<ContainerFrameSceneObject>(object))
+            continue;
         const SceneObjectRenderablePtr& renderable = object->renderable();
         if (!renderable || !renderable->has_picture() || object->sub_scene() != scene.current_sub_scene()) continue;
         const auto* picture = dynamic_cast<const SceneObjectRenderable*>(renderable.get());
