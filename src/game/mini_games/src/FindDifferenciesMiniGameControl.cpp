@@ -1,9 +1,13 @@
 #include "orvex/brisvale/FindDifferenciesMiniGameControl.h"
 
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
+#include <orvex/properties/Properties.h>
+#include <orvex/properties/ValueText.h>
 #include <orvex/properties/ValueUpdater.h>
+#include <sexy/Image.h>
 
 namespace orvex::brisvale {
 
@@ -16,6 +20,27 @@ bool spot_contains(const popcap::BasicSpot& spot, Point p) {
 }
 
 } // namespace
+
+FindDifferenciesImageRenderable::FindDifferenciesImageRenderable(
+    std::string image_name, std::string shadow_image_name, std::shared_ptr<popcap::PopCapPropertyHolder> object_properties,
+    boost::weak_ptr<SceneResourcesObject> resources, std::int32_t depth)
+    : DelayLoadImageWithShadowRenderable(std::move(resources), depth), image_name_(std::move(image_name)),
+      shadow_image_name_(std::move(shadow_image_name)), object_properties_(std::move(object_properties)) {}
+
+std::string FindDifferenciesImageRenderable::holder_id() const {
+    return object_properties_ ? object_properties_->properties_name() : std::string();
+}
+
+void FindDifferenciesImageRenderable::on_update(float seconds) {
+    DelayLoadImageWithShadowRenderable::on_update(seconds);
+    if (!popcap::debug_design_mode() || !image() || !object_properties_ || !object_properties_->properties())
+        return;
+    const math::Dimensions2<int> size{image()->GetWidth(), image()->GetHeight()};
+    if (object_properties_->dimensions_property("dimensions", size) == size)
+        return;
+    if (auto* dimensions = object_properties_->properties()->property("dimensions"))
+        dimensions->set_value(properties::point_to_string(size.width, size.height));
+}
 
 FindDifferenciesMiniGameControl::FindDifferenciesMiniGameControl(FindDifferenciesBoardHost* scene) : scene_(scene) {
     const std::string path = scene_->board_properties_name();

@@ -5,6 +5,7 @@
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
 
+#include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
 #include <orvex/properties/ValueUpdater.h>
 #include <sexy/MemoryImage.h>
@@ -273,6 +274,41 @@ DelayLoadSimpleImageRenderable::DelayLoadSimpleImageRenderable(std::string resou
 void DelayLoadSimpleImageRenderable::set_resource_id(std::string id) {
     resource_id_ = std::move(id);
     set_image(nullptr);
+}
+
+DelayLoadImageWithShadowRenderable::DelayLoadImageWithShadowRenderable(boost::weak_ptr<SceneResourcesObject> resources,
+                                                                       std::int32_t depth)
+    : DelayLoadImageRenderable(std::move(resources), depth) {}
+
+DelayLoadImageWithShadowRenderable::~DelayLoadImageWithShadowRenderable() = default;
+
+void DelayLoadImageWithShadowRenderable::on_image_loaded() {
+    const auto owner = resources().lock();
+    if (!owner)
+        return;
+    shadow_image_ = owner->get_image(shadow_resource_id());
+    if (!shadow_image_)
+        return;
+    const std::string manager = owner->scene() ? owner->scene()->name() : std::string();
+    shadow_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(holder_id(), manager);
+    shadow_offset_ = shadow_holder_->vector_property(
+        "shadow_offset", {0, 0},
+        properties::make_property_value_updater<const math::Vector2<int>&>(
+            [this](const math::Vector2<int>& v) { shadow_offset_ = v; }));
+}
+
+void DelayLoadImageWithShadowRenderable::on_removed() { shadow_holder_.reset(); }
+
+void DelayLoadImageWithShadowRenderable::on_draw(Sexy::Graphics& g) {
+    if (shadow_image_ && is_visible() && scale() > 0 && alpha() > 0) {
+        const math::Point2<int> at = rounded_position();
+        const int x = at.x + shadow_offset_.x, y = at.y + shadow_offset_.y;
+        if (scale() != 1)
+            popcap::draw_image_scaled_alpha(shadow_image_.get(), &g, x, y, alpha(), scale(), 0);
+        else
+            popcap::draw_image_alpha(shadow_image_.get(), &g, x, y, alpha(), 0);
+    }
+    ImageRenderable::on_draw(g);
 }
 
 } // namespace orvex::brisvale

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "orvex/brisvale/MiniGameBoardHost.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include <orvex/popcap/BasicSpot.h>
 #include <orvex/popcap/Control.h>
@@ -20,6 +21,24 @@ class PopCapPropertyHolder;
 }
 
 namespace orvex::brisvale {
+
+// The picture of one object of the board, over its shadow; in design mode
+// the object's "dimensions" follow the loaded picture.
+class FindDifferenciesImageRenderable : public DelayLoadImageWithShadowRenderable {
+public:
+    FindDifferenciesImageRenderable(std::string image_name, std::string shadow_image_name,
+                                    std::shared_ptr<popcap::PopCapPropertyHolder> object_properties,
+                                    boost::weak_ptr<SceneResourcesObject> resources, std::int32_t depth);
+
+    std::string resource_id() const override { return image_name_; }
+    std::string shadow_resource_id() const override { return shadow_image_name_; }
+    std::string holder_id() const override;
+    void on_update(float seconds) override;
+
+private:
+    std::string image_name_, shadow_image_name_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> object_properties_;
+};
 
 class FindDifferenciesBoardHost : public MiniGameBoardHost {
 public:

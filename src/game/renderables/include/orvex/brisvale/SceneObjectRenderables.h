@@ -229,8 +229,39 @@ public:
 
     void on_update(float seconds) override;
 
+protected:
+    const boost::weak_ptr<SceneResourcesObject>& resources() const { return resources_; }
+
 private:
     boost::weak_ptr<SceneResourcesObject> resources_;
+};
+
+// A delay-loaded picture drawn over a shadow picture of the scene's
+// resources, offset by the "shadow_offset" of a node of the scene's
+// property manager.
+class DelayLoadImageWithShadowRenderable : public DelayLoadImageRenderable {
+public:
+    DelayLoadImageWithShadowRenderable(boost::weak_ptr<SceneResourcesObject> resources, std::int32_t depth);
+    ~DelayLoadImageWithShadowRenderable() override;
+
+    virtual std::string shadow_resource_id() const = 0;
+    // The node holding "shadow_offset".
+    virtual std::string holder_id() const = 0;
+
+    // Fetches the shadow and binds its offset.
+    void on_image_loaded() override;
+    void on_removed() override;
+    // The shadow at the rounded position plus the offset with the picture's
+    // alpha (and scale), then the picture.
+    void on_draw(Sexy::Graphics& g) override;
+
+    const popcap_game::ImagePtr& shadow_image() const { return shadow_image_; }
+    math::Vector2<int> shadow_offset() const { return shadow_offset_; }
+
+private:
+    math::Vector2<int> shadow_offset_{0, 0};
+    popcap_game::ImagePtr shadow_image_;
+    std::shared_ptr<properties::PropertyHolder> shadow_holder_;
 };
 
 // The same with the resource name given at construction.
