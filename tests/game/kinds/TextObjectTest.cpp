@@ -65,8 +65,12 @@ TEST_F(TextObject, RightAlignedInItsBoxAndRenderedOncePerFrameOfEdits) {
     const std::uint32_t* bits = drawn->GetBits();
     EXPECT_EQ(bits[0] >> 24, 0xFFu) << "the glyph's first pixel is drawn";
     EXPECT_EQ(bits[4] >> 24, 0u) << "the gap between glyphs stays clear";
-    EXPECT_EQ(picture()->position().x, sign_->position().x + 200 - size.width);
-    EXPECT_EQ(picture()->position().y, sign_->position().y + 40 - size.height);
+    EXPECT_EQ(picture()->position(), sign_->position()) << "the picture's place is the requested one";
+    EXPECT_EQ(picture()->offset().x, 200 - size.width);
+    EXPECT_EQ(picture()->offset().y, 40 - size.height);
+    const auto at = sign_->position();
+    EXPECT_TRUE(picture()->inside({at.x + 200 - size.width, at.y + 40 - size.height})) << "the text's first column";
+    EXPECT_FALSE(picture()->inside({at.x, at.y + 40 - size.height})) << "the box left of the text";
     EXPECT_EQ(sign_->markup().max_width(), 1024);
     EXPECT_EQ(sign_->markup().color(), Sexy::Color(255, 255, 255, 255));
 
@@ -81,7 +85,7 @@ TEST_F(TextObject, RightAlignedInItsBoxAndRenderedOncePerFrameOfEdits) {
     EXPECT_NE(again, rendered);
     EXPECT_EQ(sign_->markup().max_width(), 300);
     EXPECT_EQ(sign_->markup().h_align(), 1);
-    EXPECT_EQ(picture()->position().x, sign_->position().x + 200 - sign_->markup().dimensions().width)
+    EXPECT_EQ(picture()->offset().x, 200 - sign_->markup().dimensions().width)
         << "a shorter text stays right-aligned";
     update();
     EXPECT_EQ(picture()->image(), again) << "no edit, no rendering";

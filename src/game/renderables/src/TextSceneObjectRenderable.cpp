@@ -28,8 +28,12 @@ void TextSceneObjectRenderable::set_position_f(popcap_game::FloatPoint position)
     const auto offset = [](std::int32_t align, int room, int size) {
         return align == 1 ? (room - size) / 2 : align == 2 ? room - size : 0;
     };
-    SceneObjectRenderable::set_position_f({position.x + float(offset(h_align_, box.width, text.width)),
-                                           position.y + float(offset(v_align_, box.height, text.height))});
+    offset_ = {offset(h_align_, box.width, text.width), offset(v_align_, box.height, text.height)};
+    SceneObjectRenderable::set_position_f({position.x + float(offset_.x), position.y + float(offset_.y)});
+}
+
+bool TextSceneObjectRenderable::inside(math::Point2<int> point) {
+    return SceneObjectRenderable::inside({point.x - offset_.x, point.y - offset_.y});
 }
 
 math::Dimensions2<int> TextSceneObjectRenderable::dimensions() { return owner_->dimensions(); }
