@@ -221,7 +221,9 @@ TEST_F(ByNameTask, TheRoadOfOneClick) {
     events_.clear();
     flight->update(0.3f);
     EXPECT_TRUE(event_names().empty());
-    flight->update(0.3f);
+    // Three pulses and the whirl: 1.4 s and a frame between the steps.
+    for (int frame = 0; frame < 40 && !flight->is_removed(); ++frame) flight->update(0.1f);
+    EXPECT_TRUE(flight->is_removed());
     EXPECT_EQ(event_names(), (std::vector<std::string>{"take_object", "take_object_by_name"}));
     EXPECT_EQ(events_[0].object, key);
     EXPECT_TRUE(manager_->control()->slot(0).taken());
@@ -298,7 +300,7 @@ TEST_F(ByNameTask, AThreePieceEntry) {
         events_.clear();
         click(pieces[i]);
         ASSERT_EQ(flights().size(), i + 1);
-        flights().back()->update(1.0f);
+        for (int frame = 0; frame < 40 && !flights().back()->is_removed(); ++frame) flights().back()->update(0.1f);
         update();
         EXPECT_FALSE(pieces[i]->scene());
         if (i + 1 < pieces.size()) {

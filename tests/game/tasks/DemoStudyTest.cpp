@@ -113,7 +113,7 @@ TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
     ASSERT_EQ(by_name->task_count(), 4u);
 
     for (const char* name : {"cup", "book", "lamp", "feather"}) click(name);
-    frames(50);
+    frames(90);  // three pulses and the whirl into the panel
     for (const char* name : {"cup", "book", "lamp", "feather"}) EXPECT_FALSE(object(name)) << name << " still there";
     EXPECT_EQ(by_name->task_count(), 0u);
     EXPECT_TRUE(groups->is_group_complete("default")) << "the task is complete";

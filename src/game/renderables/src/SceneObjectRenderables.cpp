@@ -6,9 +6,13 @@
 #include <resources/ResourceManager.h>
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
+#include <m/log.h>
+#include <orvex/popcap/Skin.h>
 #include <orvex/popcap/utils.h>
 #include <orvex/properties/ValueUpdater.h>
+#include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/SysFont.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,11 @@
 namespace orvex::brisvale {
 
 namespace {
+
+LogChannel& pictures_channel() {
+    static LogChannel channel("renderables", log_warning);
+    return channel;
+}
 
 math::Point2<int> rounded(popcap_game::FloatPoint p) {
     return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
@@ -82,7 +91,7 @@ void SceneObjectRenderable::set_draw_mode(int mode) {
     shadow_.set_draw_mode(mode);
 }
 
-math::Point2<int> SceneObjectRenderable::position() const { return rounded(picture_.position()); }
+math::Point2<int> SceneObjectRenderable::position() const { return rounded(position_f()); }
 
 math::Dimensions2<int> SceneObjectRenderable::dimensions() {
     const popcap_game::ImagePtr& image = picture_.image();
@@ -106,10 +115,11 @@ bool SceneObjectRenderable::inside(math::Point2<int> point) {
 
 void SceneObjectRenderable::set_shadow_offset(math::Vector2<int> offset) {
     shadow_offset_ = offset;
-    set_position_f(picture_.position());
+    const math::Point2<int> at = rounded(picture_.position());
+    shadow_.set_position(math::Point2<int>{at.x + offset.x, at.y + offset.y});
     if (picture_.rotation() != 0.0f) {
         const popcap_game::FloatPoint c = picture_.rotation_centre();
-        set_rotation(picture_.rotation(), c.x, c.y);
+        shadow_.set_rotation(picture_.rotation(), c.x - float(offset.x), c.y - float(offset.y));
     }
 }
 
@@ -192,8 +202,8 @@ popcap_game::ImagePtr Animation3dSceneObjectRenderable::render_to_image() {
 
 ParticlesRenderable::ParticlesRenderable(popcap_game::ImagePtr image, const popcap_game::ParticleEffect& effect,
                                          std::int32_t depth)
-    : system_(effect) {
-    system_.set_texture(std::move(image));
+    : image_(std::move(image)) {
+    system_ = systems_.spawn(image_, effect, 0.0f, 0.0f);
     set_depth(depth);
 }
 
@@ -201,30 +211,27 @@ void ParticlesRenderable::attach_to(boost::weak_ptr<SceneObjectRenderableInterfa
                                     math::Point2<int> offset) {
     picture_ = std::move(picture);
     offset_ = offset;
+    follow();
+}
+
+bool ParticlesRenderable::follow() {
+    const SceneObjectRenderableInterfacePtr picture = picture_.lock();
+    if (!picture || picture->is_removed()) return false;
+    const math::Point2<int> at = picture->position();
+    current_ = {at.x + offset_.x, at.y + offset_.y};
+    if (popcap_game::ParticleSystem* live = system()) live->move_to(float(current_.x), float(current_.y), false);
+    return true;
 }
 
 void ParticlesRenderable::on_update(float seconds) {
-    if (is_removed()) return;
-    const SceneObjectRenderableInterfacePtr picture = picture_.lock();
-    if (!picture || picture->is_removed()) {
-        remove();
-        return;
-    }
-    const popcap_game::FloatPoint at = picture->position_f();
-    const float x = at.x + float(offset_.x), y = at.y + float(offset_.y);
-    if (!fired_) {
-        fired_ = true;
-        system_.fire_at(x, y);
-    } else {
-        system_.move_to(x, y);
-    }
-    system_.update(seconds);
-    if (!system_.is_alive() && system_.live_count() == 0) remove();
+    if (follow()) set_depth(picture_.lock()->depth() + 1);
+    systems_.update(seconds);
+    if (!systems_.has_systems()) remove();
 }
 
 void ParticlesRenderable::on_draw(Sexy::Graphics& g) {
     const SceneObjectRenderableInterfacePtr picture = picture_.lock();
-    if (picture && picture->is_visible()) system_.draw(g);
+    if (!picture || (picture->is_visible() && picture->has_picture())) systems_.draw(g);
 }
 
 // ---- AlphaFaderImageRenderable -------------------------------------------------------
@@ -256,14 +263,44 @@ DelayLoadImageRenderable::DelayLoadImageRenderable(boost::weak_ptr<SceneResource
     : ImageRenderable(nullptr, depth), resources_(std::move(resources)) {}
 
 void DelayLoadImageRenderable::on_update(float) {
-    if (image()) return;
+    if (image() || given_up_) return;
     const auto resources = resources_.lock();
     if (!resources) return;
     if (const auto* manager = orvex::resources::resource_manager(); manager && !manager->is_loaded()) return;
-    if (auto picture = resources->get_image(resource_id())) {
-        set_image(std::move(picture));
-        on_image_loaded();
+    const std::string id = resource_id();
+    popcap_game::ImagePtr picture = resources->get_image(id);
+    if (!picture) {
+        std::string name;
+        if (!resources->resource_path(id, name)) name = id;
+        picture = placeholder(name);
     }
+    if (!picture) {
+        given_up_ = true;
+        ORVEX_LOG(pictures_channel()) << "delay-load picture without a resource name: nothing is shown";
+        return;
+    }
+    set_image(std::move(picture));
+    on_image_loaded();
+}
+
+popcap_game::ImagePtr DelayLoadImageRenderable::placeholder(const std::string& name) {
+    const std::shared_ptr<Sexy::SysFont> font = popcap::sys_font_cache().font("Courier New", 12);
+    if (name.empty() || !font) return {};
+    const std::wstring text(name.begin(), name.end());
+    const int width = font->StringWidth(text), height = font->GetHeight();
+    if (width <= 0 || height <= 0) return {};
+    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    image->Fill(0xFFFFFFFFu);
+    {
+        Sexy::Graphics g(image.get());
+        const auto [content_width, content_height] = popcap::content_dimensions();
+        if (content_width > 0 && content_height > 0)
+            g.SetClipRect(0, 0, std::min(width, content_width), std::min(height, content_height));
+        g.SetFont(font.get());
+        g.SetColor(Sexy::Color(0, 0, 0, 255));
+        g.DrawString(text, 0, font->GetAscent());
+    }
+    return image;
 }
 
 DelayLoadSimpleImageRenderable::DelayLoadSimpleImageRenderable(std::string resource_id,

@@ -2,38 +2,43 @@
 
 #include "orvex/brisvale/BrisvaleGame.h"
 
-#include <chrono>
-#include <thread>
+#include <sexy/Graphics.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvex::brisvale {
 
 ShowSceneRenderable::ShowSceneRenderable(std::shared_ptr<Sexy::Image> image, const BrisvaleGame* game,
-                                         float start_value, float fade_time)
-    : picture_(std::move(image)), game_(game), start_value_(start_value), fade_time_(fade_time),
-      fade_left_(fade_time) {
-    picture_.set_alpha(start_value_);
-}
+                                         float fade_seconds, float black_seconds)
+    : game_(game), picture_(std::move(image), 0, 1.0f, 0.0f, fade_seconds, true),
+      black_time_(black_seconds > 0.0f ? black_seconds : 1.0f), black_left_(black_seconds > 0.0f ? black_seconds : 0.0f) {}
+
+bool ShowSceneRenderable::loading() const { return game_ && game_->is_loading(); }
 
 void ShowSceneRenderable::on_update(float seconds) {
-    if (game_ && game_->is_loading()) {
-        picture_.set_alpha(start_value_);
-        return;
-    }
-    fade_left_ -= seconds;
-    if (fade_left_ <= 0.0f || fade_time_ <= 0.0f) {
-        fade_left_ = 0.0f;
-        picture_.set_alpha(0.0f);
-        if (!is_removed()) remove();
-        return;
-    }
-    picture_.set_alpha(start_value_ * fade_left_ / fade_time_);
+    if (is_finished()) return;
+    if (!loading() && black_left_ > 0.0f) black_left_ = std::max(0.0f, black_left_ - seconds);
+    picture_.update(seconds);
+}
+
+int ShowSceneRenderable::black_alpha() const {
+    if (loading()) return 255;
+    return static_cast<int>(std::lround(black_left_ / black_time_ * 255.0f));
 }
 
 void ShowSceneRenderable::on_draw(Sexy::Graphics& g) {
+    if (const std::shared_ptr<Sexy::Image>& image = picture_.image()) {
+        const Sexy::Color kept = g.GetColor();
+        const popcap_game::FloatPoint at = picture_.position();
+        g.SetColor(Sexy::Color(0, 0, 0, black_alpha()));
+        g.FillRect(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), image->GetWidth(),
+                   image->GetHeight());
+        g.SetColor(kept);
+    }
     picture_.draw(g);
-    if (game_ && game_->is_loading()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
 }
 
-bool ShowSceneRenderable::is_finished() const { return is_removed() && fade_left_ <= 0.0f; }
+bool ShowSceneRenderable::is_finished() const { return picture_.is_removed() && black_left_ <= 0.0f; }
 
 } // namespace orvex::brisvale

@@ -225,7 +225,7 @@ void NecessaryObjectsByNameSceneObject::take_item(const ItemByNameSceneObjectPtr
         flight = create_take_renderable(item, {panel.x + target.left, panel.y + target.top}, control_->slot_size(slot));
     }
     if (flight) {
-        flight->set_finish_callback([this, item] { on_take_flight_finished(item); });
+        flight->set_on_removed([this, item] { on_take_flight_finished(item); });
         if (take_renderables_) take_renderables_->add(flight, 1, 0, "");
     }
     take_flights_[item] = false;

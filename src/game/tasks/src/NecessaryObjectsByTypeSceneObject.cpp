@@ -233,7 +233,7 @@ void NecessaryObjectsByTypeSceneObject::on_click(const ItemByTypeSceneObjectPtr&
     renderables_->add(flight, 1, 0, "");
     logic::BaseScene* owner = scene();
     renderables_->add(boost::make_shared<TakeItemParticlesRenderable>(
-                          owner ? get_game_resources_of(*owner) : nullptr, boost::weak_ptr<popcap_game::BaseRenderable>(flight), 0),
+                          owner ? get_game_resources_of(*owner) : nullptr, boost::weak_ptr<popcap_game::ImageRenderable>(flight), 0),
                       1, 0, "");
     flying_items_[item] = false;
     item->hide();

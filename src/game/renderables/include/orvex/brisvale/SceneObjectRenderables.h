@@ -168,25 +168,34 @@ public:
     bool inside(math::Point2<int>) override { return false; }
 };
 
-// A particle effect whose emitter follows a picture at an offset and draws
-// only while the picture is shown; it removes itself when the effect ends or
-// the picture is gone.
+// A particle effect following a picture at an offset, one level above it,
+// and drawn only while the picture is shown; once the picture is gone the
+// sparks stay where they are. It removes itself when its effect has ended.
 class ParticlesRenderable : public popcap_game::BaseRenderable {
 public:
+    // One system of the effect at (0, 0) with the image as its texture.
     ParticlesRenderable(popcap_game::ImagePtr image, const popcap_game::ParticleEffect& effect, std::int32_t depth);
 
+    // Follows the picture; the system moves there without its particles.
     void attach_to(boost::weak_ptr<SceneObjectRenderableInterface> picture, math::Point2<int> offset);
     void on_update(float seconds) override;
     void on_draw(Sexy::Graphics& g) override;
 
     math::Point2<int> offset() const { return offset_; }
-    popcap_game::ParticleSystem& system() { return system_; }
+    math::Point2<int> current() const { return current_; }
+    // Null once the effect has ended.
+    popcap_game::ParticleSystem* system() const { return systems_.contains(system_) ? system_ : nullptr; }
 
 private:
-    popcap_game::ParticleSystem system_;
+    // Moves the system to the followed picture; false when it is gone.
+    bool follow();
+
+    popcap_game::ImagePtr image_;
+    popcap_game::ParticleSystem* system_ = nullptr;
     boost::weak_ptr<SceneObjectRenderableInterface> picture_;
     math::Point2<int> offset_{};
-    bool fired_ = false;
+    math::Point2<int> current_{};
+    popcap_game::ParticleManager systems_;
 };
 
 // An image fading from one alpha to another over a time; it may remove
@@ -219,7 +228,9 @@ private:
 };
 
 // A picture fetched from the scene's resources at its first update after
-// they are loaded; nothing is drawn until then.
+// they are loaded; nothing is drawn until then. A missing picture shows its
+// file path (or id) in black on white instead, fetched only once; an empty
+// name shows nothing.
 class DelayLoadImageRenderable : public popcap_game::ImageRenderable {
 public:
     DelayLoadImageRenderable(boost::weak_ptr<SceneResourcesObject> resources, std::int32_t depth);
@@ -228,12 +239,16 @@ public:
     virtual void on_image_loaded() {}
 
     void on_update(float seconds) override;
+    // The name in black "Courier New" 12 on white, clipped to the content
+    // size; empty for an empty name.
+    static popcap_game::ImagePtr placeholder(const std::string& name);
 
 protected:
     const boost::weak_ptr<SceneResourcesObject>& resources() const { return resources_; }
 
 private:
     boost::weak_ptr<SceneResourcesObject> resources_;
+    bool given_up_ = false;
 };
 
 // A delay-loaded picture drawn over a shadow picture of the scene's
