@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "SolidImage.h"
+
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/TakeRenderables.h"
 
@@ -16,11 +18,7 @@ namespace bv = orvex::brisvale;
 namespace popcap_game = orvex::popcap_game;
 using Point = orvex::math::Point2<int>;
 
-std::shared_ptr<Sexy::MemoryImage> solid(int width, int height) {
-    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
-    image->Fill(0xFFFFFFFFu);
-    return image;
-}
+using renderables_test::solid;
 
 popcap_game::Quad quad_of(const bv::TakeObjectRenderable& take) {
     popcap_game::Quad q{};

@@ -198,7 +198,7 @@ TEST_F(Branches, InputMasksAreDrawnOnAndOffAndNoPacketStaysEmpty) {
     auto canvas = solid_image(50, 50, 0);
     Sexy::Graphics g(canvas.get());
     picture->draw(g);
-    EXPECT_EQ(canvas->GetBits()[43 * 50 + 32] >> 24, 0xFFu);
+    EXPECT_NEAR(int(canvas->GetBits()[43 * 50 + 32] >> 24), 128, 2);  // half opacity
     EXPECT_EQ(canvas->GetBits()[42 * 50 + 32] >> 24, 0u);
     bv::scene_actions::draw_input_masks(*scene_, toggle);
     EXPECT_FALSE(scene_->input_mask_packet());

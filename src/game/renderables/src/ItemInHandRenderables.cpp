@@ -3,12 +3,15 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/ImageUtils.h>
 #include <orvex/popcap_game/logic/Objects.h>
+#include <orvex/properties/PropertyView.h>
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
@@ -82,6 +85,9 @@ void InventoryItemInHandRenderable::build_contour() {
     const int depth = settings.int_property("depth", 10);
     const bool colorize = settings.bool_property("colorize_min_alpha", true);
     const std::string type = settings.property("contour_type", "outside");
+    if (popcap::debug_design_mode())
+        register_value_selecter(settings.properties_name(), "contour_type",
+                                properties::make_strings_selecter("inside; outside; both", false, false, false));
     const int kind = type == "inside" ? popcap_game::contour_inside
                      : type == "outside" ? popcap_game::contour_outside
                                          : popcap_game::contour_both;

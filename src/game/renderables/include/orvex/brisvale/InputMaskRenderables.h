@@ -21,8 +21,11 @@ public:
     explicit MaterialObjectInputMaskRenderable(boost::weak_ptr<MaterialSceneObject> object);
     ~MaterialObjectInputMaskRenderable() override;
 
-    // The mask at the object's position plus its input offset; nothing once
-    // the object or its mask is gone.
+    // Gone with its object; else just above the object's picture.
+    void on_update(float seconds) override;
+    // The mask at half opacity at the object's position plus its input
+    // offset, turned with the object; nothing while the object is hidden or
+    // once it or its mask is gone.
     void on_draw(Sexy::Graphics& g) override;
     const boost::weak_ptr<MaterialSceneObject>& object() const { return object_; }
 
