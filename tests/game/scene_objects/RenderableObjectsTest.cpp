@@ -101,6 +101,22 @@ TEST_F(RenderableObjects, StatesPickTheirPictureAndKeepTheTurn) {
     EXPECT_FALSE(cup->is_visible());
 }
 
+// A state change while the scene is still loading only names the state: the
+// set-up shows its picture, and no earlier picture is left on the screen.
+TEST_F(RenderableObjects, AStateChangeBeforeSetUpLeavesNoPictureBehind) {
+    set_loaded(false);
+    auto cup = add("cup");
+    cup->change_state("broken");
+    EXPECT_EQ(cup->state(), "broken");
+    EXPECT_FALSE(cup->renderable());
+    EXPECT_TRUE(layers_.empty());
+
+    set_loaded(true);
+    update();
+    EXPECT_EQ(picture_width(*cup), 6);
+    EXPECT_EQ(layers_.size(), 1u);
+}
+
 TEST_F(RenderableObjects, ChangedValuesSurviveASaveAndIgnoreTheLevelFile) {
     auto cup = add("cup");
     cup->set_position({-3, 7});

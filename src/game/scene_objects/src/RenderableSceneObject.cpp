@@ -420,8 +420,9 @@ Animation3dSceneObjectRenderable* RenderableSceneObject::animation_picture() con
 void RenderableSceneObject::change_state(const std::string& state) {
     state_ = state;
     saved_animation_time_ = 0.0f;
-    // Not set up yet: the picture of the state comes with the set-up.
-    if (!holder_ && !renderable_) return;
+    // Not set up yet (detached, or attached while the scene still loads):
+    // the picture of the state comes with the set-up.
+    if (!renderable_) return;
     const bool shown = renderable_ ? renderable_->is_visible() : visible_;
     if (renderable_) renderable_->remove();
     one_shot_.reset();
