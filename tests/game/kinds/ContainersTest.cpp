@@ -169,6 +169,19 @@ TEST_F(Containers, ARefusedOpeningRunsItsActionsAndACloserCloses) {
     EXPECT_FALSE(chest_->is_open());
 }
 
+TEST_F(Containers, AContainerListedAsItsOwnCloserClosesOnTheNextClick) {
+    open();
+    orvex::popcap::PopCapPropertyHolder node("root/scenes/hall/objects/box/container", "hall");
+    node.find_or_create_property("closers", "")->set_value("box");
+    box_->on_lb_down({201, 1});
+    ASSERT_TRUE(box_->is_open());
+    take_log();
+    box_->on_lb_down({201, 1});
+    EXPECT_FALSE(box_->is_open()) << "the click that closes it does not open it again";
+    for (const std::string& line : take_log())
+        EXPECT_NE(line.rfind("show_object", 0), 0u) << line;
+}
+
 TEST_F(Containers, ASecondContainerTakesTheFaderAndTheOtherCloses) {
     open();
     chest_->on_lb_down({1, 1});

@@ -407,8 +407,11 @@ void ContainerSceneObject::on_update(float seconds) {
 }
 
 void ContainerSceneObject::on_lb_down(math::Point2<int> point) {
+    // A container listed among its own closers closes on this click: it must
+    // not open again at once.
+    const bool was_open = opened_;
     MaterialSceneObject::on_lb_down(point);
-    if (!enabled_ || opened_ || open_countdown_ != 0.0f) return;
+    if (was_open || !enabled_ || opened_ || open_countdown_ != 0.0f) return;
     if (open_delay_ == 0.0f)
         open();
     else
