@@ -152,6 +152,11 @@ protected:
         ASSERT_FALSE(in.is.fail());
     }
     Hosted make() { return Hosted(sounds_.player()); }
+    // A shared reference in the stream's form, without the stream header.
+    template <class T> static std::string stream_ref(const boost::shared_ptr<T>& object) {
+        return orvex::test::write_stream([&](orvex::io::OStream& os) { orvex::io::write_shared(os, object); })
+            .substr(21);
+    }
 };
 
 TEST_F(HostedManagerTest, NoDialogSoftLocks) {
@@ -235,12 +240,8 @@ TEST_F(HostedManagerTest, ASaveOnPageThreeLoadsThereAheadOfTheQueue) {
     m.current_control()->next_page();
     m.current_control()->next_page();
     const std::string bytes = save(m);
-    const std::string resources_ref = orvex::test::write_stream([&](orvex::io::OStream& os) {
-        orvex::io::write_shared(os, resources_);
-    }).substr(21);
-    const std::string null_ref = orvex::test::write_stream([](orvex::io::OStream& os) {
-        orvex::io::write_shared(os, boost::shared_ptr<orvex::io::Object>());
-    }).substr(21);
+    const std::string resources_ref = stream_ref(resources_);
+    const std::string null_ref = stream_ref(boost::shared_ptr<orvex::io::Object>());
     orvex::test::Bytes golden;
     golden.header().u32(0).u32(0).u8(1).u32(1).raw(resources_ref).raw(null_ref).str("root/scenes/hall/dialogs/d");
     golden.str("hall").u32(0).u32(0).u32(0).u32(0).u32(2);
@@ -262,6 +263,22 @@ TEST_F(HostedManagerTest, ASaveOnPageThreeLoadsThereAheadOfTheQueue) {
     idle.update(0.01f);
     idle.update(0.01f);
     EXPECT_EQ(idle.finished, 1) << "once after every load, also with nothing shown";
+}
+
+TEST_F(HostedManagerTest, ASavedNegativeStartPageShowsTheFirstPage) {
+    dialogs("pages_count=\"2\"");
+    const std::string resources_ref = stream_ref(resources_);
+    const std::string null_ref = stream_ref(boost::shared_ptr<orvex::io::Object>());
+    orvex::test::Bytes damaged;
+    damaged.header().u32(0).u32(1).u32(1).raw(resources_ref).raw(null_ref).str("root/scenes/hall/dialogs/d");
+    damaged.str("hall").u32(0).u32(0).u32(0).u32(0).u32(0xFFFFFFFEu).u8(0);
+    Hosted m = make();
+    load(damaged.s, m);
+    m.update(0.01f);
+    ASSERT_EQ(shown(m), "d");
+    EXPECT_EQ(m.current_control()->page_index(), 0);
+    EXPECT_EQ(m.current_control()->pages().size(), 2u);
+    EXPECT_EQ(page_path(*m.current_control()), std::string(dialog) + "/page_1");
 }
 
 TEST_F(HostedManagerTest, ASavedDialogWithoutResourcesIsDropped) {

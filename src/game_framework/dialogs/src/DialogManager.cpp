@@ -79,6 +79,11 @@ bool read_pushed(io::IStream& is, DialogManager::PushedDialog& d) {
         ORVEX_LOG(dialog_warnings()) << "saved dialog " << d.name << " has no resources: dropped" << std::endl;
         return false;
     }
+    if (d.start_page < 0) {
+        ORVEX_LOG(dialog_warnings()) << "saved dialog " << d.name << " starts at page " << d.start_page
+                                     << ": shown from its first page" << std::endl;
+        d.start_page = 0;
+    }
     return true;
 }
 
