@@ -410,10 +410,11 @@ TEST_F(ByNameTask, ATakeFlyingWhenTheSceneIsLeftFinishesWhenItReturns) {
     update();
     click(key);
     ASSERT_EQ(manager_->take_flights().size(), 1u);
-    // Leaving the scene ends the flight on screen; the take must not be lost.
+    // Leaving the scene ends the flight on screen; the take must be neither
+    // lost nor counted twice.
+    record({"take_object", "take_object_by_name"});
     detach(scene_);
     attach(scene_);
-    record({"take_object", "take_object_by_name"});
     update();
     EXPECT_EQ(event_names(), (std::vector<std::string>{"take_object", "take_object_by_name"}));
     EXPECT_TRUE(manager_->take_flights().empty());

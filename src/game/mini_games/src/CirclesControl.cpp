@@ -397,7 +397,7 @@ void CirclesControl::fly_to_item(const ObjectPtr& object, popcap_game::ImagePtr 
                                                            item_position(owner_->object_name(object)), icon_dim_, 0);
     const std::weak_ptr<int> counter = flights_;
     const boost::weak_ptr<popcap_game::logic::BaseSceneObject> weak = object;
-    flight->set_finish_callback([counter, weak, done] {
+    flight->set_on_removed([counter, weak, done] {
         if (const auto count = counter.lock())
             --*count;
         done(weak.lock());
