@@ -51,6 +51,15 @@ TEST_F(DialogControlTest, ClicksAdvanceOnlyAfterTheSkipDelay) {
     EXPECT_EQ(dispatcher_->runs, (std::vector<std::string>{"page_1"}));
 }
 
+TEST_F(DialogControlTest, ANegativeSkipDelayAllowsSkippingAtOnce) {
+    five_pages({}, "deny_skip=\"-1\"");
+    auto c = control();
+    EXPECT_EQ(c->skip_delay(), 0);
+    send<popcap::SelectPressEvent>(*c, {10, 10});
+    EXPECT_EQ(c->page_index(), 1);
+    EXPECT_TRUE(c->skip(false));
+}
+
 TEST_F(DialogControlTest, ARightClickSkipsUpToAPageThatCannotBeSkipped) {
     five_pages({3});
     auto c = control();

@@ -38,7 +38,9 @@ DialogControl::DialogControl(Args args)
         }));
     if (!pages_loaded_) load_pages(count);
     pages_loaded_ = true;
-    holder_->float_property("deny_skip", 0.5f, properties::make_value_updater(&skip_delay_));
+    // A negative delay would never count down and lock skipping for good.
+    holder_->float_property("deny_skip", 0.5f, properties::make_property_value_updater<float>(
+                                                   [this](float value) { skip_delay_ = std::max(0.0f, value); }));
     holder_->bool_property("input_transparancy", false, properties::make_value_updater(&input_transparent_));
     holder_->bool_property("non_transparent_spots", false, properties::make_value_updater(&non_transparent_spots_));
 }
