@@ -239,7 +239,8 @@ LogStream::LogStream(LogFileBuf& buf) : std::ostream(&buf), buf_(&buf) {}
 namespace {
 
 // Streams are built once and kept to the end of the process, so records
-// written during static destruction still find them.
+// written during static destruction still find them. They are built outside
+// the log lock: opening the file takes the buffer's lock.
 LogStream* make_file_stream(const char* file_name) {
     auto* buf = new LogFileBuf;
     return new LogStream(*buf, file_name, std::ios_base::out | std::ios_base::trunc);
@@ -262,7 +263,6 @@ std::atomic<LogFileBuf*> default_log_buf{nullptr};
 }
 
 LogStream* default_log_stream() {
-    std::lock_guard<std::recursive_mutex> guard(log_lock());
     static LogStream* stream = [] {
         LogStream* made = make_file_stream(log_file_name().c_str());
         default_log_buf.store(&made->file_buf(), std::memory_order_release);
@@ -277,19 +277,16 @@ int default_log_descriptor() {
 }
 
 LogStream* d3d_log_stream() {
-    std::lock_guard<std::recursive_mutex> guard(log_lock());
     static LogStream* stream = make_file_stream(beside_executable("d3d.log").c_str());
     return stream;
 }
 
 LogStream* d3d_texture_log_stream() {
-    std::lock_guard<std::recursive_mutex> guard(log_lock());
     static LogStream* stream = make_file_stream(beside_executable("d3d_texture.log").c_str());
     return stream;
 }
 
 LogStream* d3d_texture_errs_log_stream() {
-    std::lock_guard<std::recursive_mutex> guard(log_lock());
     static LogStream* stream = make_file_stream(beside_executable("d3d_texture_errs.log").c_str());
     return stream;
 }
@@ -350,13 +347,16 @@ LogRecord LogChannel::record(const char* tag, int verbosity) {
 }
 
 LogRecord LogChannel::open_record(const char* name, int level, int verbosity) {
-    LogStream* stream;
-    {
-        // The log lock is left before the buffer's lock is taken, so a thread
-        // holding a record can open records on other channels without a
-        // lock-order inversion.
+    // The log lock is never held while a buffer's lock is taken, so a thread
+    // holding a record can open records on other channels without a
+    // lock-order inversion. Making the stream opens its file (the buffer's
+    // lock), so the factory runs outside the log lock; factories hand out one
+    // stream each.
+    LogStream* stream = this->stream();
+    if (!stream && factory_) {
+        LogStream* made = factory_();
         std::lock_guard<std::recursive_mutex> guard(log_lock());
-        if (!stream_ && factory_) stream_ = factory_();
+        if (!stream_) stream_ = made;
         stream = stream_;
     }
     if (!stream) return {};
