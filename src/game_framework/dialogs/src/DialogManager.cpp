@@ -150,9 +150,10 @@ void DialogManager::show_dialog(const PushedDialog& dialog) {
     control_->set_on_complete(completion_callback());
     if (!dialog.overrides.empty())
         for (const DialogPagePtr& page : control_->pages())
-            for (const auto& [spot_name, spot] : page->spots()) {
+            for (const auto& entry : page->spots()) {
+                const auto& spot = entry.second;
                 const auto override_of = [&](const std::map<std::string, std::string>& map) -> const std::string* {
-                    const auto found = map.find(spot_name);
+                    const auto found = map.find(entry.first);
                     return found == map.end() ? nullptr : &found->second;
                 };
                 // Each map reaches the spots of its kind only.
