@@ -44,8 +44,10 @@ struct RecordingBox {
     ~RecordingBox() { set_message_box_function(previous); }
 };
 
-// Whether this test program carries a line table (built with debug
-// information): only then can a call stack name source files and lines.
+// Whether this test program carries a line table for this source file
+// (built with debug information): only then can a call stack name its lines.
+// Libraries linked in may bring line tables of their own, so the file's name
+// is looked for in the line and string tables.
 bool program_has_line_table() {
     std::ifstream in("/proc/self/exe", std::ios::binary);
     ElfW(Ehdr) header{};
@@ -55,14 +57,23 @@ bool program_has_line_table() {
     in.read(reinterpret_cast<char*>(sections.data()),
             static_cast<std::streamsize>(sections.size() * sizeof(ElfW(Shdr))));
     if (!in || header.e_shstrndx >= sections.size()) return false;
-    const ElfW(Shdr)& names = sections[header.e_shstrndx];
-    std::string table(names.sh_size, '\0');
-    in.seekg(static_cast<std::streamoff>(names.sh_offset));
-    if (!in.read(table.data(), static_cast<std::streamsize>(table.size()))) return false;
-    for (const ElfW(Shdr)& section : sections)
-        if (section.sh_name < table.size() && std::string(table.c_str() + section.sh_name) == ".debug_line")
-            return section.sh_size > 0;
-    return false;
+    const auto contents = [&](const ElfW(Shdr)& section) {
+        std::string bytes(section.sh_size, '\0');
+        in.seekg(static_cast<std::streamoff>(section.sh_offset));
+        if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
+        return bytes;
+    };
+    const std::string table = contents(sections[header.e_shstrndx]);
+    bool has_line_table = false;
+    bool names_this_file = false;
+    for (const ElfW(Shdr)& section : sections) {
+        if (section.sh_name >= table.size()) continue;
+        const std::string name = table.c_str() + section.sh_name;
+        if (name == ".debug_line") has_line_table = section.sh_size > 0;
+        if (name == ".debug_line" || name == ".debug_line_str" || name == ".debug_str")
+            names_this_file = names_this_file || contents(section).find("ErrorReportTest.cpp") != std::string::npos;
+    }
+    return has_line_table && names_this_file;
 }
 
 [[gnu::noinline]] void write_through_null() {
