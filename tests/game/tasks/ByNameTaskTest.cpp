@@ -73,6 +73,16 @@ protected:
         for (const auto& [key, value] : params) action.set_param(key, value);
         game_->action_dispatcher()->dispatch(logic::CustomActionEvent(action));
     }
+    // "key" and "cup" listed, the key clicked and flying to its slot.
+    ItemPtr key_in_flight() {
+        auto key = item("key");
+        item("cup");
+        start();
+        update();
+        update();
+        click(key);
+        return key;
+    }
     void click(const ItemPtr& clicked) {
         game_->action_dispatcher()->dispatch(bv::SceneObjectAction(logic::events::click_takeable_object, clicked));
     }
@@ -364,12 +374,7 @@ TEST_F(ByNameTask, ClearTaskListKeepsTheQueueWhichComesFirst) {
 }
 
 TEST_F(ByNameTask, ASaveDuringAFlightFinishesTheTakeInTheSecondUpdateAfterLoading) {
-    auto key = item("key");
-    item("cup");
-    start();
-    update();
-    update();
-    click(key);
+    const ItemPtr key = key_in_flight();
     ASSERT_EQ(manager_->take_flights().size(), 1u);
     std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     {
@@ -403,12 +408,7 @@ TEST_F(ByNameTask, ASaveDuringAFlightFinishesTheTakeInTheSecondUpdateAfterLoadin
 }
 
 TEST_F(ByNameTask, ATakeFlyingWhenTheSceneIsLeftFinishesWhenItReturns) {
-    auto key = item("key");
-    item("cup");
-    start();
-    update();
-    update();
-    click(key);
+    const ItemPtr key = key_in_flight();
     ASSERT_EQ(manager_->take_flights().size(), 1u);
     // Leaving the scene ends the flight on screen; the take must be neither
     // lost nor counted twice.
