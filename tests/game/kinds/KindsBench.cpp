@@ -2,7 +2,8 @@
 // triggers whose conditions do not hold, 200 objects with a permanent blink
 // and 50 closed containers, beside the same update of the scene without them
 // (goal: the difference well inside a 16 ms frame). "vs_bare": the bare
-// scene's time over the busy one's.
+// scene's time over the busy one's; "vs_memcpy_frame": memcpy of one
+// 1024 x 768 frame of 32-bit pixels over the busy update.
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
@@ -19,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,7 +88,14 @@ void BM_SceneUpdateWithWaitingKinds(benchmark::State& state) {
     for (auto _ : state) busy.game->update(0.02f);
     const double ours = benchkit::best_seconds([&] { busy.game->update(0.02f); });
     const double bare_time = benchkit::best_seconds([&] { bare.game->update(0.02f); });
+    const std::size_t frame_bytes = 1024u * 768u * 4u;
+    std::vector<char> from(frame_bytes, 1), to(frame_bytes);
+    const double copy_time = benchkit::best_seconds([&] {
+        std::memcpy(to.data(), from.data(), frame_bytes);
+        benchmark::DoNotOptimize(to.data());
+    });
     state.counters["vs_bare"] = bare_time / ours;
+    state.counters["vs_memcpy_frame"] = copy_time / ours;
     state.counters["extra_ms"] = (ours - bare_time) * 1000.0;
 }
 BENCHMARK(BM_SceneUpdateWithWaitingKinds)->Unit(benchmark::kMillisecond);
