@@ -182,6 +182,20 @@ TEST_F(Containers, AContainerListedAsItsOwnCloserClosesOnTheNextClick) {
         EXPECT_NE(line.rfind("show_object", 0), 0u) << line;
 }
 
+TEST_F(Containers, AFaderClickAfterItsContainerIsGoneDoesNothing) {
+    open();
+    chest_->on_lb_down({1, 1});
+    ASSERT_TRUE(chest_->is_open());
+    const auto shade = fader();
+    ASSERT_TRUE(shade && shade->has_on_click());
+    scene_->remove_object(chest_.get());
+    chest_.reset();
+    take_log();
+    shade->on_lb_down({500, 500});
+    EXPECT_EQ(take_log(), Log{}) << "no closing runs for a destroyed container";
+    EXPECT_EQ(shade->container_name(), "chest");
+}
+
 TEST_F(Containers, ASecondContainerTakesTheFaderAndTheOtherCloses) {
     open();
     chest_->on_lb_down({1, 1});

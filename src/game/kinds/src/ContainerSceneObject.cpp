@@ -185,7 +185,7 @@ void ContainerSceneObject::on_game_attached() {
     on_close_actions_.bind(node + "/on_close_actions", manager, scene_name);
 
     if (opened_ && fader_shown_ && owner)
-        if (const auto fader = find_container_fader(*owner)) fader->set_on_click([this] { close(); });
+        if (const auto fader = find_container_fader(*owner)) fader->set_on_click(close_callback());
 
     registrator_ = boost::make_shared<logic::PacketActionRegistrator>(action_dispatcher());
     registrator_->register_action(logic::events::click_material_object,
@@ -310,7 +310,14 @@ void ContainerSceneObject::take_fader() {
     });
     fader->set_deep_level(found ? smallest - 2 : INT_MAX - 2);
     fader->set_deep_level_changed(true);
-    fader->set_on_click([this] { close(); });
+    fader->set_on_click(close_callback());
+}
+
+std::function<void()> ContainerSceneObject::close_callback() {
+    // The fader may outlive the container: a call after it is gone does nothing.
+    return [this, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.lock()) close();
+    };
 }
 
 void ContainerSceneObject::make_frame() {

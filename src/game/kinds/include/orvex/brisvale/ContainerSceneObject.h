@@ -175,6 +175,8 @@ private:
     void take_fader();
     void make_frame();
     void add_zoom(bool closing);
+    // close() for the fader's click, holding this container weakly.
+    std::function<void()> close_callback();
 
     float show_time_ = 0.0f;
     float hide_time_ = 0.0f;
@@ -199,6 +201,8 @@ private:
     std::shared_ptr<popcap::PopCapPropertyHolder> container_props_;
     std::shared_ptr<popcap::PopCapPropertyHolder> conditions_props_;
     popcap_game::logic::PacketActionRegistratorPtr registrator_;
+    // Lives as long as this object (a copy gets its own).
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 } // namespace orvex::brisvale
