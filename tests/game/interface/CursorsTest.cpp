@@ -201,6 +201,15 @@ TEST_F(SkipCursor, TakenBackWhenTheDialogEnds) {
     EXPECT_FALSE(drawer());
 }
 
+TEST_F(SkipCursor, TakenBackWhenTheControlGoesWhileShown) {
+    auto dialog = control(hall_resources());
+    dialog->update(0.6f);
+    ASSERT_TRUE(dialog->skip_cursor_shown());
+    dialog.reset();
+    EXPECT_FALSE(drawer());
+    EXPECT_NE(app_.GetCursor(), Sexy::CURSOR_CUSTOM) << "the scene was asked for the normal cursor";
+}
+
 TEST_F(SkipCursor, NothingWithoutTheGamesResourcesOrTheirScene) {
     for (const auto& resources : {boost::shared_ptr<gui::DialogResources>(),
                                   boost::shared_ptr<gui::DialogResources>(boost::make_shared<bv::DialogResources>())}) {

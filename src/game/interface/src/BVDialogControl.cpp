@@ -10,7 +10,8 @@
 
 namespace orvex::brisvale {
 
-BVDialogControl::~BVDialogControl() = default;
+// A control that goes while its skip cursor shows hands the normal cursor back.
+BVDialogControl::~BVDialogControl() { set_skip_cursor(false); }
 
 namespace {
 
