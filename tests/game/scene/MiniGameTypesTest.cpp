@@ -5,6 +5,7 @@
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
+#include "orvex/brisvale/PipesMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 
 #include <functional>
@@ -32,6 +33,7 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
     const auto board = [](const Object& o) { return name_of<bv::BaseMiniGameSceneObject>(o); };
     const auto plain_default = [](const Object& o) { return is<bv::DefaultMiniGameSceneObject>(o); };
     const std::vector<Row> rows{
+        {"pipes", is<bv::PipesMiniGameSceneObject>, name_of<bv::PipesMiniGameSceneObject>},
         {"shyup", is<bv::ShyupMiniGameSceneObject>, board},
         {"monolith_plate", is<bv::MonolithMiniGameSceneObject>, name_of<bv::MonolithMiniGameSceneObject>},
         {"bee_rondo", is<bv::BeeRondoMiniGameSceneObject>, board},
@@ -46,6 +48,7 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
         {"Inventory_Item_Lock", plain_default, board},
         {"", plain_default, board},
         {"chess", plain_default, board},
+        {"Pipes", plain_default, board},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);

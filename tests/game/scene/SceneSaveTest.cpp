@@ -50,7 +50,7 @@ void play_fade(const boost::shared_ptr<bv::BaseMiniGameSceneObject>& game) {
 
 TEST_F(Save, AFilledSceneReadsBackEqual) {
     const ContentSize boards;
-    make_saveable_world("<mini_games><star attached_mini_game_type=\"pipes\" attached_mini_game_name=\"next\"/>"
+    make_saveable_world("<mini_games><star attached_mini_game_type=\"default\" attached_mini_game_name=\"next\"/>"
                         "</mini_games>");
     auto low = boost::make_shared<bv::MaterialSceneObject>("low", 1);
     auto high = boost::make_shared<bv::MaterialSceneObject>("high", 5);

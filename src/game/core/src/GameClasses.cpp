@@ -6,6 +6,7 @@
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
+#include "orvex/brisvale/PipesMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleGame.h"
@@ -103,6 +104,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::MoveBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MonolithMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ShyupMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::PipesMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ClickNotifyMaterialSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFrameSceneObject);
@@ -153,6 +155,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::SwapBlocksMiniGameSceneObject",
         "class orvex::brisvale::MonolithMiniGameSceneObject",
         "class orvex::brisvale::ShyupMiniGameSceneObject",
+        "class orvex::brisvale::PipesMiniGameSceneObject",
         "class orvex::brisvale::CompleteConditionSceneObject",
         "class orvex::brisvale::ClickNotifyMaterialSceneObject",
         "class orvex::brisvale::ContainerFrameSceneObject",

@@ -1,4 +1,5 @@
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
+#include "orvex/brisvale/MiniGameSceneHost.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
@@ -106,13 +107,7 @@ void BaseMiniGameSceneObject::run_show_hide(const char* type, const char* time_k
 
 void BaseMiniGameSceneObject::bind_action_list(std::shared_ptr<popcap::PopCapPropertyHolder>& holder,
                                                const std::string& suffix, ActionVector* out) {
-    holder = std::make_shared<popcap::PopCapPropertyHolder>(holder_->properties_name() + suffix,
-                                                            holder_->property_manager_id());
-    popcap::PopCapPropertyHolder* node = holder.get();
-    holder->property("actions", "",
-                     properties::make_property_value_updater<const std::string&>([node, out](const std::string& list) {
-                         enum_actions(list, node->properties_name(), node->property_manager_id(), *out);
-                     }));
+    holder = brisvale::bind_action_list(holder_->properties_name() + suffix, holder_->property_manager_id(), *out);
 }
 
 void BaseMiniGameSceneObject::on_game_attached() {

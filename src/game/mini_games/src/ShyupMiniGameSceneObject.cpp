@@ -4,6 +4,7 @@
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/MiniGameSceneHost.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/ShyupMiniGameControl.h"
 
@@ -31,16 +32,6 @@ int read_u32(io::IStream& is) {
     std::uint32_t value = 0;
     io::read_value(is, value);
     return static_cast<int>(value);
-}
-
-BrisvaleSceneInputHandler* scene_input_handler(const BaseMiniGameSceneObject& host) {
-    const BrisvaleScene* scene = host.brisvale_scene();
-    return scene ? dynamic_cast<BrisvaleSceneInputHandler*>(scene->input_handler().get()) : nullptr;
-}
-
-boost::shared_ptr<HintGameObject> hint_object(const BaseMiniGameSceneObject& host) {
-    const auto* game = host.scene() ? host.scene()->game() : nullptr;
-    return game ? find_game_object<HintGameObject>(*game) : nullptr;
 }
 
 bool gone(const boost::shared_ptr<AlphaFaderImageRenderable>& fader) { return fader && fader->is_removed(); }
@@ -133,14 +124,7 @@ void ShyupMiniGameSceneObject::read_items(int count) {
 }
 
 boost::shared_ptr<AlphaFaderImageRenderable> ShyupMiniGameSceneObject::fade_board(float from, float to, float seconds) {
-    std::shared_ptr<Sexy::MemoryImage> image;
-    if (board_->dimensions().width > 0 && board_->dimensions().height > 0)
-        image = popcap::create_control_image(board_.get());
-    board_->hide();
-    auto fader = boost::make_shared<AlphaFaderImageRenderable>(image, 0, from, to, seconds, true);
-    if (popcap_game::logic::ActionDispatcher* dispatcher = action_dispatcher())
-        dispatcher->dispatch(popcap_game::logic::AddRenderableAction(fader, 0, 2));
-    return fader;
+    return fade_board_snapshot(*this, *board_, from, to, seconds, {});
 }
 
 void ShyupMiniGameSceneObject::on_game_attached() {
@@ -160,15 +144,9 @@ void ShyupMiniGameSceneObject::on_game_attached() {
     if (!restored_ || left_) {
         left_ = false;
         board_->update(0.0f);
-        opening_fader_ = fade_board(0.0f, 1.0f, opening_seconds);
-        std::weak_ptr<ShyupMiniGameControl> board = board_;
-        opening_fader_->set_finish_callback([board] {
-            if (const auto shown = board.lock()) shown->set_visible(true);
-        });
+        opening_fader_ = fade_board_in(*this, board_, opening_seconds);
     }
-    if (BrisvaleSceneInputHandler* handler = scene_input_handler(*this)) handler->enable_input(false, false);
-    if (const auto hints = hint_object(*this))
-        hints->set_custom_hint_handler([](const popcap_game::logic::BaseAction&) { return 0.0f; });
+    take_scene_input(*this, true, [](const popcap_game::logic::BaseAction&) { return 0.0f; });
     items_ready_ = true;
 }
 
@@ -183,8 +161,7 @@ void ShyupMiniGameSceneObject::on_game_detached() {
     }
     opening_fader_.reset();
     closing_fader_.reset();
-    if (const auto hints = hint_object(*this)) hints->set_custom_hint_handler({});
-    if (BrisvaleSceneInputHandler* handler = scene_input_handler(*this)) handler->enable_input(true, false);
+    take_scene_input(*this, false, {});
 }
 
 void ShyupMiniGameSceneObject::on_update(float seconds) {

@@ -155,6 +155,10 @@ void BrisvaleScene::update_mini_game() {
     } else {
         dispatch_custom_actions(game->on_complete_actions(), *this);
         skipable_blocks_.close(block);
+        // A follow-up puzzle that is no host runs by itself once in the scene.
+        if (!next_mini_game_ && !game->attached_mini_game_type().empty() && !game->attached_mini_game_name().empty())
+            if (auto plain = create_mini_game_scene_object(game->attached_mini_game_type(), game->attached_mini_game_name()))
+                add_object(plain);
     }
     remove_object(game.get());
     if (active_mini_game_ == game) active_mini_game_.reset();

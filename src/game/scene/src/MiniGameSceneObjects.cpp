@@ -2,6 +2,7 @@
 
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
+#include "orvex/brisvale/PipesMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 
 namespace orvex::brisvale {
@@ -9,6 +10,7 @@ namespace orvex::brisvale {
 // Types without a class of their own yet show the placeholder board.
 popcap_game::logic::BaseSceneObjectPtr create_mini_game_scene_object(const std::string& type, const std::string& name) {
     if (name.empty()) return {};
+    if (type == "pipes") return boost::make_shared<PipesMiniGameSceneObject>(name);
     if (type == "shyup") return boost::make_shared<ShyupMiniGameSceneObject>(name);
     if (type == "monolith_plate") return boost::make_shared<MonolithMiniGameSceneObject>(name);
     if (type == "bee_rondo") return boost::make_shared<BeeRondoMiniGameSceneObject>(name);

@@ -23,10 +23,14 @@ public:
     using CustomHintHandler = std::function<float(const popcap_game::logic::BaseAction&)>;
     void set_custom_hint_handler(CustomHintHandler handler) { custom_hint_handler_ = std::move(handler); }
     const CustomHintHandler& custom_hint_handler() const { return custom_hint_handler_; }
+    // Charge spent by a hint on the object itself.
+    float direct_hint_price() const { return direct_hint_price_; }
+    void set_direct_hint_price(float price) { direct_hint_price_ = price; }
 
 private:
     float charge_ = 0.0f;
     CustomHintHandler custom_hint_handler_;
+    float direct_hint_price_ = 1.0f;
 };
 
 // The profile object "tutorial".
