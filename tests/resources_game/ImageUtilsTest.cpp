@@ -6,6 +6,7 @@
 #include <sexy/MemoryImage.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace orvex::popcap_game;
 
@@ -183,3 +184,12 @@ TEST(ImageUtils, RenderablesSortByDepth) {
 }
 
 } // namespace
+
+TEST(ImageUtils, AHugeOutlineWidthIsCutToTheLargestOne) {
+    auto square = filled(4, 4, 0xFF000000u);
+    ImagePoint offset;
+    auto outline = make_image_outline(*square, Sexy::Color(255, 0, 0), contour_both, 128,
+                                      std::numeric_limits<int>::max(), false, &offset);
+    EXPECT_EQ(outline->GetWidth(), 4 + 2 * max_outline_width);
+    EXPECT_EQ(offset, ImagePoint(-max_outline_width, -max_outline_width));
+}

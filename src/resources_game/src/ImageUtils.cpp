@@ -4,12 +4,20 @@
 #include <sexy/MemoryImage.h>
 #include <sexy/SexyAppBase.h>
 
+#include <m/log.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace orvex::popcap_game {
 
 namespace {
+
+LogChannel& images_channel() {
+    static LogChannel channel("images", log_warning);
+    return channel;
+}
 
 // Reads a picture's pixels through a lock of its bits when it has them in
 // memory, pixel by pixel through the image otherwise.
@@ -125,7 +133,9 @@ std::shared_ptr<Sexy::MemoryImage> make_image_outline(Sexy::Image& image, const 
                                                       int width, bool colorize,
                                                       ImagePoint* offset) {
     const PixelReader in(image);
-    const int w = width > 0 ? width : 0;
+    if (width > max_outline_width)
+        ORVEX_LOG(images_channel()) << "outline width " << width << " cut to " << max_outline_width;
+    const int w = std::clamp(width, 0, max_outline_width);
     const int margin = contour_type == contour_inside ? 0 : w;
     const int out_w = in.width() + 2 * margin, out_h = in.height() + 2 * margin;
     auto out = new_image(out_w, out_h);

@@ -6,6 +6,11 @@
 #include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include <orvex/g/Controllers.h>
+
+#include <cmath>
+#include <limits>
+
 using namespace scene_objects_test;
 
 namespace {
@@ -241,3 +246,44 @@ TEST_F(RenderableObjects, ParticlesFollowThePictureAndEndedOnesAreForgotten) {
 }
 
 } // namespace
+
+namespace {
+
+namespace a3d = orvex::popcap::a3d;
+
+// A 10 x 10 quad at the origin and one that moves from there to x = 30 over the track's keys.
+a3d::AnimationPtr widening_animation(float track_end) {
+    auto animation = std::make_shared<a3d::Animation>();
+    const auto texture = std::make_shared<Sexy::MemoryImage>(2, 2);
+    for (int i = 0; i < 2; ++i) {
+        auto quad = std::make_shared<a3d::Object>();
+        quad->kind = a3d::Object::static_mesh;
+        quad->material.diffuse = Sexy::Color(255, 255, 255, 255);
+        quad->material.diffuse_map.texture = texture;
+        quad->mesh.vertices = {{0, 0, 0, 0, 0, 0xFFFFFFFF}, {10, 0, 0, 1, 0, 0xFFFFFFFF},
+                               {0, -10, 0, 0, 1, 0xFFFFFFFF}, {10, -10, 0, 1, 1, 0xFFFFFFFF}};
+        quad->mesh.indices = {0, 1, 2, 3, 2, 1};
+        if (i == 1) {
+            orvex::Ptr<orvex::g::LinearVectorInterpolator> track(new orvex::g::LinearVectorInterpolator());
+            track->insert({{0, 0, 0}, 0.0f});
+            track->insert({{30, 0, 0}, 1.0f});
+            track->set_range(0.0f, track_end);
+            quad->transformation.set_position_keys(track);
+            quad->transformation.set_loop_mode(0);
+        }
+        quad->transformation.compute_range();
+        animation->objects.push_back(quad);
+    }
+    return animation;
+}
+
+} // namespace
+
+TEST(AnimationBox, TakesTheLargestBoxOverThePlayTimeAndStopsOnAnEndlessOne) {
+    EXPECT_EQ(bv::animation_box(nullptr), (orvex::math::Dimensions2<int>{0, 0}));
+    EXPECT_EQ(bv::animation_box(widening_animation(1.0f)).width, 40);
+    // An endless track once stepped for ever; its box is the one at time 0.
+    const auto endless = widening_animation(std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(std::isinf(endless->play_time()));
+    EXPECT_EQ(bv::animation_box(endless).width, 10);
+}

@@ -52,26 +52,30 @@ properties::PropertyValueUpdaterPtr bound(const std::shared_ptr<int>& alive, F s
     });
 }
 
-math::Dimensions2<int> animation_box(const popcap::a3d::AnimationPtr& animation) {
-    if (!animation) return {0, 0};
-    const float length = animation->play_time();
-    if (length < 0.0f) return {0, 0};
-    const float step = std::max(length / 10.0f, 0.1f);
-    int width = 0, height = 0;
-    for (float t = 0.0f; t <= length; t += step) {
-        const popcap::a3d::Box box = animation->dimensions(t);
-        width = std::max(width, static_cast<int>(box.right - box.left + 0.5f));
-        height = std::max(height, static_cast<int>(box.bottom - box.top + 0.5f));
-    }
-    return {width, height};
-}
-
 // Through the rectangle holder, so that the object's dimensions follow.
 void set_holder_dimensions(popcap::PopCapPropertyHolder* holder, math::Dimensions2<int> dimensions) {
     if (auto* rectangle = dynamic_cast<popcap::RectanglePropertyHolderBase*>(holder)) rectangle->set_dimensions(dimensions);
 }
 
 } // namespace
+
+math::Dimensions2<int> animation_box(const popcap::a3d::AnimationPtr& animation) {
+    if (!animation) return {0, 0};
+    const float length = animation->play_time();
+    if (!(length >= 0.0f)) return {0, 0};
+    // An endless play time is sampled at its start only: stepping through it never ends.
+    const float end = std::isfinite(length) ? length : 0.0f;
+    const float step = std::max(end / 10.0f, 0.1f);
+    int width = 0, height = 0;
+    for (int i = 0;; ++i) {
+        const float t = std::min(static_cast<float>(i) * step, end);
+        const popcap::a3d::Box box = animation->dimensions(t);
+        width = std::max(width, static_cast<int>(box.right - box.left + 0.5f));
+        height = std::max(height, static_cast<int>(box.bottom - box.top + 0.5f));
+        if (t >= end) break;
+    }
+    return {width, height};
+}
 
 // ---- ParticlesData --------------------------------------------------------------------
 

@@ -38,6 +38,8 @@ std::shared_ptr<Sexy::MemoryImage> make_radial_brush(const Sexy::Color& colour, 
 // An outline of the picture's opaque pixels (alpha >= threshold), drawn with
 // a radial brush of the given width. Outside and both outlines are larger by
 // the width on every side; their offset is then set to (-width, -width).
+// Widths above max_outline_width are cut to it (with a warning).
+constexpr int max_outline_width = 100;
 std::shared_ptr<Sexy::MemoryImage> make_image_outline(Sexy::Image& image, const Sexy::Color& colour,
                                                       int contour_type, std::uint8_t threshold,
                                                       int width, bool colorize,

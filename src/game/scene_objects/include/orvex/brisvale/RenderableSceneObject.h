@@ -7,6 +7,7 @@
 
 #include "orvex/brisvale/BVSceneObject.h"
 
+#include <orvex/popcap/a3d/Animation.h>
 #include <orvex/popcap_game/Controllers.h>
 #include <orvex/popcap_game/NamedPropertiesStream.h>
 #include <orvex/popcap_game/Renderables.h>
@@ -36,6 +37,10 @@ using ActionPtr = popcap_game::NamedPropertiesPtr;
 using ActionList = std::list<ActionPtr>;
 
 // One particle effect attached to an object.
+// The largest box of the animation over its play time, sampled every tenth of
+// it (0.1 s at least) and at its end; an endless animation gives its box at 0.
+math::Dimensions2<int> animation_box(const popcap::a3d::AnimationPtr& animation);
+
 struct ParticlesData {
     std::string image_id;
     // The effect file's name, without folder and extension.
