@@ -1,6 +1,7 @@
 // Flights into inventory slots: the slot's fitted size and place asked at
 // every update, the dialog flight's settings and particle fading.
 #include "InterfaceTestSupport.h"
+#include "../../animation3d/A3dTestSupport.h"
 
 #include "orvex/brisvale/FlyRenderables.h"
 #include "orvex/brisvale/InventoryControl.h"
@@ -90,6 +91,49 @@ TEST_F(Flights, TheDialogFlightReadsItsSettingsAndFadesItsLateParticles) {
     EXPECT_EQ(instant.picture().rounded_position(), at(215, 320));
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(instant.is_removed());
+}
+
+// An animation without pictures playing `length` seconds.
+orvex::popcap::a3d::AnimationPtr timed_animation(float length) {
+    auto animation = std::make_shared<orvex::popcap::a3d::Animation>();
+    auto object = std::make_shared<orvex::popcap::a3d::Object>();
+    a3dtest::move_keys(*object, {{0, 0, 0}, {length, 0, 0}});
+    animation->objects.push_back(object);
+    return animation;
+}
+
+TEST_F(Flights, TheDialogFlightTrailsParticlesAroundItsCentreAndEndsWhenTheLastHasPlayed) {
+    common_properties("<root><gui><dialog><inventory_item_dialog time_to_particle=\"0.1\" particles_range=\"10\" "
+                      "fade_out_begin_progress=\"0.6\" min_r_value=\"300\" max_r_value=\"-1\" min_g_value=\"20\" max_g_value=\"20\"/>"
+                      "</dialog></gui></root>");
+    bv::FlyFromInventoryItemDialogRenderable flight(image(100, 100), {0, 0}, &panel_, 0);
+    flight.set_particle_animation(timed_animation(0.25f));
+    int finished = 0;
+    flight.set_finish_callback([&] { ++finished; });
+    std::vector<int> alphas;
+    for (int i = 0; i < 3; ++i) {
+        flight.update(0.1f);
+        ASSERT_EQ(flight.particles().size(), i < 2 ? std::size_t(i + 1) : 2u) << "one every 0.1 s, each for 0.25 s";
+        const auto& born = *flight.particles().back();
+        alphas.push_back(born.color().mAlpha);
+        EXPECT_EQ(born.color().mRed, 255) << "colour values above 255 become 255";
+        EXPECT_EQ(born.color().mGreen, 20);
+        // Around the picture's centre, within half the range.
+        const auto at = flight.picture().position();
+        const float half = flight.picture().scale() * 50.0f;
+        EXPECT_LE(std::abs(born.position().x - (at.x + half)), 5.0f);
+        EXPECT_LE(std::abs(born.position().y - (at.y + half)), 5.0f);
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{255, 255, 159})) << "born at 0.75, past the fade's start at 0.6";
+    flight.update(0.1f);
+    EXPECT_EQ(flight.particles().size(), 1u) << "none born on arrival";
+    EXPECT_FLOAT_EQ(flight.progress(), 1.0f);
+    EXPECT_EQ(finished, 0) << "arrived, but particles still play";
+    EXPECT_FALSE(flight.is_removed());
+    for (int i = 0; i < 5 && !flight.is_removed(); ++i) flight.update(0.1f);
+    EXPECT_TRUE(flight.particles().empty());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(flight.is_removed());
 }
 
 } // namespace
