@@ -281,8 +281,21 @@ TEST_F(GameScreen, TheCameraPictureComesUpFromTheObjectIntoThePanelThenShowsTheI
     camera->set_position(math::Point2<int>{300, 200});
     camera->set_dimensions({100, 60});
     layer(logic::events::show_control_layer, 1, false);
+    boost::shared_ptr<orvex::popcap_game::BaseRenderable> added;
+    logic::PacketActionRegistrator adds(&dispatcher());
+    adds.register_action(logic::events::add_renderable, [&](const logic::BaseAction& a) {
+        added = static_cast<const logic::AddRenderableAction&>(a).renderable;
+    });
     dispatcher().dispatch(bv::TakeCameraAction(camera.get()));
     ASSERT_EQ(count("renderable 1 0"), 1);
+    const auto flight = boost::dynamic_pointer_cast<bv::ComeUpFromPointImageRenderable>(added);
+    ASSERT_NE(flight, nullptr);
+    ASSERT_NE(flight->image(), nullptr);
+    EXPECT_EQ(flight->image()->GetWidth(), 1024) << "a picture of the panel";
+    EXPECT_EQ(flight->current(), (math::Point2<int>{350, 230})) << "from the object's centre";
+    EXPECT_FLOAT_EQ(flight->speed(), 500.0f);
+    flight->update(0.01f);
+    EXPECT_FLOAT_EQ(flight->speed(), 550.0f) << "speeding up by 5000 px/s²";
     for (int i = 0; i < 200 && count("show 1 true") == 0; ++i) {
         screen_->interface_layer().update(0.01f);
         Sexy::MemoryImage image(1024, 768);
@@ -290,6 +303,7 @@ TEST_F(GameScreen, TheCameraPictureComesUpFromTheObjectIntoThePanelThenShowsTheI
         screen_->interface_layer().on_draw(&g);
     }
     EXPECT_EQ(count("show 1 true"), 1);
+    EXPECT_EQ(flight->current(), screen_->interface_panel()->position()) << "into the panel";
     EXPECT_TRUE(screen_->interface_control().is_visible());
 }
 

@@ -122,6 +122,16 @@ TEST_F(Keys, KeysProcessedElsewhereOrWhileASceneLoadsAreDropped) {
     EXPECT_EQ(take(), std::vector<std::string>{"want_game_menu"});
 }
 
+TEST_F(Keys, FWritesTheProfileReportOnlyUnderTheCheatSwitch) {
+    const fs::path report = fs::current_path() / "profile.log";
+    set_config(cv::debug_design_mode, true);
+    press(70);
+    EXPECT_FALSE(fs::exists(report));
+    set_config(cv::debug_cheat_enabled, true);
+    press(70);
+    EXPECT_TRUE(fs::exists(report));
+}
+
 TEST_F(Keys, F1MailsTheSaveOnlyInAWindowUnderTheDeveloperSwitches) {
     win::set_per_user_folder((work_ / "user").string());
     const fs::path outbox = work_ / "user" / "outbox";
