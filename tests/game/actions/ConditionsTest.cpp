@@ -440,6 +440,7 @@ TEST_F(Conditions, AFailingNodeEndsTheList) {
 TEST_F(Conditions, HintCharge) {
     const auto hint = game_object<bv::HintGameObject>();
     ASSERT_TRUE(hint);
+    hint->add_charge(-1.0f);
     EXPECT_FALSE(holds("hint_battery_full"));
     EXPECT_TRUE(holds("hint_battery_full_2"));
     hint->add_charge(0.6f);

@@ -86,6 +86,7 @@ TEST_F(TaskList, ThePanelFollowsTheInterfaceModes) {
 
 TEST_F(TaskList, AHintBelowAFullChargeOnlyTellsOfTheLowBattery) {
     act("activate_task", "A");
+    hint_->add_charge(-1.0f);
     hint_->add_charge(0.999f);
     recorder_->clear();
     tasks_->control()->rebuild();
