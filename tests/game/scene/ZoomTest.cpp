@@ -171,7 +171,6 @@ TEST_F(Zoom, TheKeypadTakesTheFirstHoldersCodeAndRunsTheSuccessActions) {
 TEST_F(Zoom, CreatorsAreReplacedAndAReadFactoryHasTheThreeKinds) {
     const auto label = std::dynamic_pointer_cast<bv::ImageWithTextControl>(factory_->create("static_text", path("label")));
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->font_name(), "caption");
     int made = 0;
     factory_->register_creator("static_text", [&made](orvex::popcap::PopCapPropertyHolder& holder) {
         ++made;

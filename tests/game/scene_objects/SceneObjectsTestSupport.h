@@ -58,6 +58,15 @@ inline void write_png(const fs::path& path, int w, int h, std::uint32_t argb,
     ASSERT_TRUE(orvex::popcap_game::save_image_as_png(path.string(), image)) << path;
 }
 
+// A game font "<name>" in the folder: every printable character a solid
+// 4 x 8 glyph advancing 5 pixels, ascent 8, height 10.
+inline void write_test_font(const fs::path& folder, const std::string& name) {
+    write_png(folder / (name + ".png"), 16, 16, 0xFFFFFFFFu);
+    std::string text = "brisvale-font 1\nimage " + name + ".png\nascent 8\nheight 10\n";
+    for (int c = 32; c < 127; ++c) text += "glyph " + std::to_string(c) + " 0 0 4 8 0 0 5\n";
+    write_file(folder / (name + ".txt"), text);
+}
+
 // The bytes an object's record writes.
 inline std::string saved_bytes(const orvex::io::Object& object) {
     std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);

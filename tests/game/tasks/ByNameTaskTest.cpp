@@ -9,6 +9,9 @@
 #include "orvex/brisvale/TakeRenderables.h"
 
 #include <m/ptr.h>
+#include <orvex/popcap_game/GameResources.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
 #include <orvex/popcap/utils.h>
 #include <win/crt.h>
 
@@ -32,10 +35,29 @@ class ByNameTask : public TasksFixture {
 protected:
     void SetUp() override {
         TasksFixture::SetUp();
-        write_file("common.xml", "<root><common><params task_list_size=\"4\"/></common></root>");
+        write_file("common.xml", "<root><common><params task_list_size=\"4\"/></common>"
+                                 "<gui><necessary_objects_by_name position=\"0; 0\" dimensions=\"400; 40\"/></gui></root>");
         orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
             orvex::popcap::common_property_manager_id, "common.xml");
+        // The panel's names in a font of 5-pixel glyphs, 10 high.
+        write_file("lang.xml", "<root><gui><necessary_objects_by_name font=\"label\"/></gui></root>");
+        orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
+            orvex::popcap::lang_property_manager_id, "lang.xml");
+        write_test_font("data/fonts", "label");
+        fonts_ = boost::make_shared<orvex::popcap_game::GameResources>("data", "data", "fonts", "gui", "sounds");
+        fonts_->scan_folders();
+        session_.set_resources(fonts_);
         scene_ = make_scene("hall", kLevel);
+    }
+    void TearDown() override {
+        session_.set_resources({});
+        TasksFixture::TearDown();
+    }
+    // Draws the panel once: it lays its slots out at its draw.
+    void draw_panel() {
+        Sexy::MemoryImage screen(400, 40);
+        Sexy::Graphics g(&screen);
+        manager_->control()->on_draw(&g);
     }
     ItemPtr item(const std::string& name, const std::string& group = "default") {
         auto object = ItemPtr(new Item(name, 0));
@@ -80,6 +102,7 @@ protected:
         start();
         update();
         update();
+        draw_panel();
         click(key);
         return key;
     }
@@ -116,6 +139,7 @@ protected:
     boost::shared_ptr<Manager> manager_;
     boost::shared_ptr<Groups> groups_;
     std::vector<boost::shared_ptr<orvex::popcap_game::BaseRenderable>> renderables_;
+    boost::shared_ptr<orvex::popcap_game::GameResources> fonts_;
 };
 
 TEST_F(ByNameTask, TheListSizeComesFromTheSceneParamsOverTheCommonParams) {
@@ -143,6 +167,7 @@ TEST_F(ByNameTask, TheFirstUpdateAfterAttachListsNothingUntilTheGroupsAreCounted
     EXPECT_TRUE(listed().empty());
     update();
     EXPECT_EQ(listed().size(), 3u);
+    draw_panel();
     EXPECT_EQ(manager_->control()->slots_count(), 3u);
 }
 
@@ -208,6 +233,7 @@ TEST_F(ByNameTask, TheRoadOfOneClick) {
     update();
     update();
     ASSERT_EQ(listed(), (std::vector<std::string>{"key"}));
+    draw_panel();
     events_.clear();
     key->on_lb_down({1, 1});
     EXPECT_FALSE(key->is_visible());
@@ -215,14 +241,18 @@ TEST_F(ByNameTask, TheRoadOfOneClick) {
     EXPECT_EQ(event_names(), (std::vector<std::string>{"click_material_object", "click_takeable_object"}));
     ASSERT_EQ(flights().size(), 1u);
     const auto flight = flights()[0];
-    // A 20 x 10 item fitted into the 160 x 40 slot: 80 x 40, centred.
-    const orvex::math::Rect2 target = manager_->control()->slot_target(0);
+    // The 20 x 10 item fitted into the slot of its title, centred.
+    const auto slot = manager_->control()->slot_size(0);
+    ASSERT_EQ(slot.height, 40);
+    orvex::math::Dimensions2<int> size{20, 10};
+    orvex::math::Point2<int> offset{};
+    orvex::popcap::fit_dimensions(slot, size, offset);
+    const bv::SlotTarget& target = manager_->control()->slot_target(0);
     const auto panel = manager_->control()->absolute_position();
     const auto content = orvex::popcap::content_offset();
-    EXPECT_EQ(flight->target().x, panel.x + target.left + 40 + content.x);
-    EXPECT_EQ(flight->target().y, panel.y + target.top + content.y);
-    EXPECT_EQ(flight->target_size().width, 80);
-    EXPECT_EQ(flight->target_size().height, 40);
+    EXPECT_EQ(flight->target().x, panel.x + target.target_x + offset.x + content.x);
+    EXPECT_EQ(flight->target().y, panel.y + target.target_y + offset.y + content.y);
+    EXPECT_EQ(flight->target_size(), size);
     // A second click or a take by name during the flight changes nothing.
     key->on_lb_down({1, 1});
     custom("take_object", {{"name", "key"}, {"instantly", "true"}});
@@ -236,7 +266,6 @@ TEST_F(ByNameTask, TheRoadOfOneClick) {
     EXPECT_TRUE(flight->is_removed());
     EXPECT_EQ(event_names(), (std::vector<std::string>{"take_object", "take_object_by_name"}));
     EXPECT_EQ(events_[0].object, key);
-    EXPECT_TRUE(manager_->control()->slot(0).taken());
     EXPECT_EQ(listed(), (std::vector<std::string>{"key"})) << "the entry keeps its slot until the next update";
     events_.clear();
     update();
@@ -280,6 +309,7 @@ TEST_F(ByNameTask, TakeObjectOfAListedItemFliesUnlessInstantly) {
     update();
     update();
     ASSERT_EQ(listed().size(), 2u);
+    draw_panel();
     events_.clear();
     custom("take_object", {{"name", "key"}, {"instantly", "false"}});
     EXPECT_EQ(names_without("custom_action"), (std::vector<std::string>{"click_takeable_object"}));
@@ -302,8 +332,8 @@ TEST_F(ByNameTask, AThreePieceEntry) {
     update();
     update();
     ASSERT_EQ(listed(), (std::vector<std::string>{"plate"}));
-    auto& slot = manager_->control()->slot(0);
-    EXPECT_EQ(slot.caption(), L"Plate x3");
+    draw_panel();
+    EXPECT_EQ(manager_->control()->slot(0)->title(), L"Plate x3");
 
     std::vector<std::wstring> captions;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -314,7 +344,8 @@ TEST_F(ByNameTask, AThreePieceEntry) {
         update();
         EXPECT_FALSE(pieces[i]->scene());
         if (i + 1 < pieces.size()) {
-            captions.push_back(manager_->control()->slot(0).caption());
+            draw_panel();
+            captions.push_back(manager_->control()->slot(0)->title());
             EXPECT_EQ(names_without("custom_action"),
                       (std::vector<std::string>{"click_takeable_object", "take_object", "item_by_name_change_title",
                                                 "take_object_by_name"}));

@@ -69,7 +69,7 @@ TEST_F(ContourTask, NothingIsOfferedBeforeItsContourGroupIsEnabled) {
     custom("enable_items_by_contour", {{"group", "default_contour"}});
     update();
     EXPECT_EQ(listed(), (std::set<std::string>{"lamp", "vase"}));
-    EXPECT_EQ(manager_->control()->cells_count(), 2u);
+    EXPECT_EQ(manager_->control()->contours().size(), 2u);
     // The queue does not ask for groups.
     custom("set_task_context", {{"name", "other"}});
     custom("push_item_in_task", {{"name", "cat"}});

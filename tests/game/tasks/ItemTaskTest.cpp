@@ -47,18 +47,22 @@ TEST_F(ItemTask, ItemsMergeByNameAndCountDownAsTheyJoinTheInventory) {
     const std::wstring gear = L"root/inventory_item_task/@gear", key = L"root/inventory_item_task/@key";
     ASSERT_EQ(orvex::popcap::skin(), nullptr);
     auto& panel = *task_->control();
+    const auto texts = [&] {
+        std::vector<std::wstring> out;
+        for (std::size_t i = 0; i < task_->entry_count(); ++i)
+            if (!task_->is_entry_done(i)) out.push_back(panel.item_text(i));
+        return out;
+    };
     std::vector<std::vector<std::wstring>> lines;
     for (int i = 0; i < 3; ++i) {
-        panel.rebuild();
-        lines.push_back(panel.texts());
+        lines.push_back(texts());
         joined("gear");
     }
     joined("gear");
     joined("spoon");
     EXPECT_EQ(task_->entry_remaining(0), 0u) << "never below 0";
     EXPECT_TRUE(task_->is_entry_done(0));
-    panel.rebuild();
-    lines.push_back(panel.texts());
+    lines.push_back(texts());
     EXPECT_EQ(lines, (std::vector<std::vector<std::wstring>>{{multi, key}, {multi, key}, {gear, key}, {key}}));
     EXPECT_THROW(task_->entry_at(2), std::out_of_range);
 
@@ -82,11 +86,11 @@ TEST_F(ItemTask, InterfaceModesAndTheSaveRecord) {
     orvex::popcap_game::logic::PacketActionRegistrator attaches(game_->action_dispatcher());
     attaches.register_action(orvex::popcap_game::logic::events::attach_control,
                              [&](const orvex::popcap_game::logic::BaseAction&) { ++attached; });
-    task_->control()->rebuild();
+    task_->control()->on_update(0.0f);
     dispatch_custom(*session_, action("switch_interface_mode", {{"mode", "inventory_item_task"}}));
     dispatch_custom(*session_, action("switch_interface_mode", {{"mode", "inventory_item_task"}}));
     EXPECT_FALSE(task_->hidden());
-    EXPECT_TRUE(task_->control()->invalid());
+    EXPECT_TRUE(task_->control()->needs_layout());
     EXPECT_EQ(attached, 1);
 
     std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);

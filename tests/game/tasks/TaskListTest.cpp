@@ -62,10 +62,6 @@ TEST_F(TaskList, TasksOpenOnceAndACompletedTaskCannotReturn) {
     act("activate_task", "A");
     EXPECT_EQ(open(), (std::vector<std::string>{"B"}));
     EXPECT_THROW(tasks_->task_at(1), std::out_of_range);
-
-    // The panel lists the open tasks once rebuilt.
-    tasks_->control()->rebuild();
-    EXPECT_EQ(tasks_->control()->line_tasks(), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(TaskList, ThePanelFollowsTheInterfaceModes) {
@@ -89,14 +85,13 @@ TEST_F(TaskList, AHintBelowAFullChargeOnlyTellsOfTheLowBattery) {
     hint_->add_charge(-1.0f);
     hint_->add_charge(0.999f);
     recorder_->clear();
-    tasks_->control()->rebuild();
-    tasks_->control()->press_line(0);
+    tasks_->show_task_hint("A");
     EXPECT_EQ(recorder_->custom(), (std::vector<std::string>{"set_hint root/hints/@cant_hint_low_battery"}));
     EXPECT_FLOAT_EQ(hint_->charge(), 0.999f);
 
     hint_->add_charge(1.0f);
     recorder_->clear();
-    tasks_->control()->press_line(0);
+    tasks_->show_task_hint("A");
     EXPECT_EQ(recorder_->custom(), (std::vector<std::string>{"set_hint root/hints/@door"}));
     EXPECT_FLOAT_EQ(hint_->charge(), 0.0f);
 

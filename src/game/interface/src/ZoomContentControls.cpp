@@ -2,11 +2,7 @@
 
 #include "orvex/brisvale/SceneResourcesObject.h"
 
-#include <orvex/popcap/LanguageText.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
-#include <orvex/popcap/Skin.h>
-#include <sexy/Font.h>
-#include <sexy/Graphics.h>
 
 namespace orvex::brisvale {
 
@@ -20,27 +16,6 @@ void show_scene_image(popcap::StaticImage& control, const std::string& name,
 }
 
 } // namespace
-
-ImageWithTextControl::ImageWithTextControl(const std::string& path, boost::weak_ptr<SceneResourcesObject> resources,
-                                           const std::string& manager_id)
-    : StaticImage("", popcap::lang_property_manager_id) {
-    popcap::PopCapPropertyHolder holder(path, manager_id);
-    show_scene_image(*this, holder.property("image", ""), resources);
-    popcap::PopCapPropertyHolder text(path + "/text", manager_id);
-    const std::string key = text.property("text_key", "");
-    if (const auto language = popcap::language_text(); language && !key.empty()) text_ = language->get(key);
-    font_name_ = text.property("font", "");
-    color_ = static_cast<std::uint32_t>(text.int_property("color", static_cast<int>(color_)));
-    if (popcap::Skin* look = popcap::skin(); look && !font_name_.empty()) font_ = look->find_font(font_name_);
-}
-
-ImageWithTextControl::~ImageWithTextControl() = default;
-
-void ImageWithTextControl::on_draw(Sexy::Graphics* g) {
-    StaticImage::on_draw(g);
-    if (!font_ || text_.empty()) return;
-    font_->DrawString(g, 0, font_->GetAscent(), text_, Sexy::Color(color_), Sexy::Rect(0, 0, 0, 0));
-}
 
 EnterQuestPasswordControl::EnterQuestPasswordControl(const std::string& path, std::string code,
                                                      boost::weak_ptr<SceneResourcesObject> resources,

@@ -55,7 +55,7 @@ std::shared_ptr<popcap::Control> ZoomedContentFactory::create_static_image(popca
 
 std::shared_ptr<popcap::Control> ZoomedContentFactory::create_static_text(popcap::PopCapPropertyHolder& holder) {
     const auto resources = game() ? get_current_scene_resources(*game()) : nullptr;
-    return std::make_shared<ImageWithTextControl>(holder.properties_name(), resources, holder.property_manager_id());
+    return std::make_shared<ImageWithTextControl>(holder.properties_name(), resources);
 }
 
 std::shared_ptr<popcap::Control> ZoomedContentFactory::create_print_password(popcap::PopCapPropertyHolder&) {

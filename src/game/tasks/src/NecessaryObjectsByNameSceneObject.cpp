@@ -220,9 +220,10 @@ void NecessaryObjectsByNameSceneObject::take_item(const ItemByNameSceneObjectPtr
     if (!item) return;
     boost::shared_ptr<TakeObjectRenderable> flight;
     if (control_ && slot < control_->slots_count()) {
-        const math::Rect2 target = control_->slot_target(slot);
+        const SlotTarget& target = control_->slot_target(slot);
         const math::Point2<int> panel = control_->absolute_position();
-        flight = create_take_renderable(item, {panel.x + target.left, panel.y + target.top}, control_->slot_size(slot));
+        flight = create_take_renderable(item, {panel.x + target.target_x, panel.y + target.target_y},
+                                        control_->slot_size(slot));
     }
     if (flight) {
         flight->set_on_removed([this, item] { on_take_flight_finished(item); });
@@ -250,7 +251,7 @@ boost::shared_ptr<TakeObjectRenderable> NecessaryObjectsByNameSceneObject::creat
 void NecessaryObjectsByNameSceneObject::on_take_flight_finished(const ItemByNameSceneObjectPtr& item) {
     const std::uint32_t slot = control_ ? control_->find_slot(item.get()) : std::uint32_t(-1);
     if (control_ && slot < control_->slots_count()) {
-        control_->slot(slot).take([this, item] { on_slot_effect_finished(item); });
+        control_->slot(slot)->play_take_effect([this, item] { on_slot_effect_finished(item); });
         return;
     }
     finish_flight(item);

@@ -1,50 +1,79 @@
-// The story task list on the screen: one line per open task, the skin text
-// "root/tasks/@" + name; a press on a line asks for that task's hint.
+// The story task list on the screen: one line per task of the task object,
+// the language text "root/tasks/@" + name; the line under the cursor in the
+// active colour, a press on a line asks for that task's hint.
 #pragma once
 
+#include <m/geometry.h>
 #include <orvex/popcap/Control.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <sexy/Color.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Sexy {
 class Font;
-}
+class Image;
+} // namespace Sexy
 
 namespace orvex::brisvale {
 
 class TasksGameObject;
 
-class TasksControl : public popcap::Control {
+class BaseTasksControl : public popcap::Control {
 public:
-    static constexpr int line_width = 240;
-    static constexpr int line_height = 24;
+    virtual void invalidate() = 0;
+};
 
-    explicit TasksControl(TasksGameObject* tasks);
+struct TaskLine {
+    std::string name;
+    std::wstring text;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+class TasksControl : public BaseTasksControl {
+public:
+    // Reads "root/gui/tasks".
+    explicit TasksControl(TasksGameObject* task_object);
     ~TasksControl() override;
 
-    // Rebuilds the lines when invalidated.
+    popcap::EventFilterResult filter_event(const popcap::events::Event& event) override;
+    popcap::EventProcessResult process_event(const popcap::events::Event& event) override;
+    // Lays out after an invalidation or a font change.
     void on_update(float seconds) override;
     void on_draw(Sexy::Graphics* g) override;
-    // The hint of the task on the pressed line.
-    void on_select_press(int x, int y) override;
+    void invalidate() override { needs_layout_ = true; }
 
-    void invalidate() { invalid_ = true; }
-    bool invalid() const { return invalid_; }
-    void rebuild();
-    const std::vector<std::string>& line_tasks() const { return tasks_; }
-    const std::vector<std::wstring>& lines() const { return lines_; }
-    // As a press on the line; nothing past the lines.
-    void press_line(std::size_t line);
-    void set_font(std::shared_ptr<Sexy::Font> font) { font_ = std::move(font); }
+    bool needs_layout() const { return needs_layout_; }
+    // The line whose rectangle holds the point (relative to the panel).
+    std::optional<TaskLine> find(math::Point2<int> point) const;
+    const std::vector<TaskLine>& lines() const { return lines_; }
+    const std::string& hovered_name() const { return hovered_name_; }
+    const std::shared_ptr<Sexy::Font>& font() const { return font_; }
+    const Sexy::Color& color() const { return color_; }
+    const Sexy::Color& active_color() const { return active_color_; }
 
 private:
-    TasksGameObject* owner_;
-    std::vector<std::string> tasks_;
-    std::vector<std::wstring> lines_;
+    void layout();
+
+    TasksGameObject* task_object_;
+    std::shared_ptr<Sexy::Image> background_;
+    bool needs_layout_ = true;
     std::shared_ptr<Sexy::Font> font_;
-    bool invalid_ = true;
+    Sexy::Color color_{255, 255, 255, 255};
+    Sexy::Color active_color_{0, 0, 0, 255};
+    math::Vector2<int> first_line_offset_{0, 0};
+    math::Vector2<int> line_offset_{0, 20};
+    std::vector<TaskLine> lines_;
+    std::string hovered_name_;
+    std::unique_ptr<popcap::PropertyControlHolder> rect_holder_;
+    std::unique_ptr<popcap::PopCapPropertyHolder> prop_holder_;
 };
 
 } // namespace orvex::brisvale

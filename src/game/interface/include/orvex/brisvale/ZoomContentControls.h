@@ -2,6 +2,8 @@
 // the quest code.
 #pragma once
 
+#include "orvex/brisvale/ImageWithTextControl.h"
+
 #include <orvex/popcap/BasicStatic.h>
 #include <orvex/popcap/Control.h>
 
@@ -10,34 +12,9 @@
 #include <functional>
 #include <string>
 
-namespace Sexy {
-class Font;
-}
-
 namespace orvex::brisvale {
 
 class SceneResourcesObject;
-
-// The picture "image" of the scene's resources with the language text of
-// "/text"'s "text_key" drawn over it in "/text"'s "font" and "color".
-class ImageWithTextControl : public popcap::StaticImage {
-public:
-    // The keys are read from the path in the manager of that id (the
-    // scene's level data).
-    ImageWithTextControl(const std::string& path, boost::weak_ptr<SceneResourcesObject> resources,
-                         const std::string& manager_id);
-    ~ImageWithTextControl() override;
-
-    void on_draw(Sexy::Graphics* g) override;
-    const std::wstring& text() const { return text_; }
-    const std::string& font_name() const { return font_name_; }
-
-private:
-    std::wstring text_;
-    std::string font_name_;
-    std::shared_ptr<Sexy::Font> font_;
-    std::uint32_t color_ = 0xFF000000u;
-};
 
 // Takes typed digits; once as many as the code has were typed, calls the
 // success callback when they are the code and starts again otherwise. Its
