@@ -2,6 +2,7 @@
 // class, anything else the default one, and an empty object name nothing.
 #include <gtest/gtest.h>
 
+#include "orvex/brisvale/FindDifferenciesMiniGameSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
@@ -33,6 +34,7 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
     const auto board = [](const Object& o) { return name_of<bv::BaseMiniGameSceneObject>(o); };
     const auto plain_default = [](const Object& o) { return is<bv::DefaultMiniGameSceneObject>(o); };
     const std::vector<Row> rows{
+        {"find_differencies", is<bv::FindDifferenciesMiniGameSceneObject>, name_of<bv::FindDifferenciesMiniGameSceneObject>},
         {"pipes", is<bv::PipesMiniGameSceneObject>, name_of<bv::PipesMiniGameSceneObject>},
         {"shyup", is<bv::ShyupMiniGameSceneObject>, board},
         {"monolith_plate", is<bv::MonolithMiniGameSceneObject>, name_of<bv::MonolithMiniGameSceneObject>},

@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
+#include "orvex/brisvale/FindDifferenciesMiniGameSceneObject.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
@@ -105,6 +106,9 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::SwapBlocksMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::MonolithMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ShyupMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::PipesMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesSpotSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ClickNotifyMaterialSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFrameSceneObject);
@@ -156,6 +160,9 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::MonolithMiniGameSceneObject",
         "class orvex::brisvale::ShyupMiniGameSceneObject",
         "class orvex::brisvale::PipesMiniGameSceneObject",
+        "class orvex::brisvale::FindDifferenciesMiniGameSceneObject",
+        "class orvex::brisvale::FindDifferenciesSpotSceneObject",
+        "class orvex::brisvale::FindDifferenciesSceneObject",
         "class orvex::brisvale::CompleteConditionSceneObject",
         "class orvex::brisvale::ClickNotifyMaterialSceneObject",
         "class orvex::brisvale::ContainerFrameSceneObject",

@@ -72,14 +72,27 @@ void run_action_node(const popcap_game::logic::BaseSceneObject& object, const st
     run_mini_game_actions(object, actions);
 }
 
-boost::shared_ptr<AlphaFaderImageRenderable> fade_board_snapshot(const popcap_game::logic::BaseSceneObject& object,
-                                                                 popcap::Control& board, float from, float to,
+boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control& board, float from, float to,
                                                                  float seconds, std::function<void()> on_finish) {
     std::shared_ptr<Sexy::MemoryImage> image;
     if (board.dimensions().width > 0 && board.dimensions().height > 0) image = popcap::create_control_image(&board);
     board.hide();
     auto fader = boost::make_shared<AlphaFaderImageRenderable>(image, 0, from, to, seconds, true);
     if (on_finish) fader->set_finish_callback(std::move(on_finish));
+    return fader;
+}
+
+std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board) {
+    std::weak_ptr<popcap::Control> weak = board;
+    return [weak] {
+        if (const auto shown = weak.lock()) shown->set_visible(true);
+    };
+}
+
+boost::shared_ptr<AlphaFaderImageRenderable> fade_board_snapshot(const popcap_game::logic::BaseSceneObject& object,
+                                                                 popcap::Control& board, float from, float to,
+                                                                 float seconds, std::function<void()> on_finish) {
+    auto fader = make_board_snapshot(board, from, to, seconds, std::move(on_finish));
     if (popcap_game::logic::ActionDispatcher* dispatcher = object.action_dispatcher())
         dispatcher->dispatch(popcap_game::logic::AddRenderableAction(fader, 0, 2));
     return fader;
@@ -87,10 +100,7 @@ boost::shared_ptr<AlphaFaderImageRenderable> fade_board_snapshot(const popcap_ga
 
 boost::shared_ptr<AlphaFaderImageRenderable> fade_board_in(const popcap_game::logic::BaseSceneObject& object,
                                                            const std::shared_ptr<popcap::Control>& board, float seconds) {
-    std::weak_ptr<popcap::Control> weak = board;
-    return fade_board_snapshot(object, *board, 0.0f, 1.0f, seconds, [weak] {
-        if (const auto shown = weak.lock()) shown->set_visible(true);
-    });
+    return fade_board_snapshot(object, *board, 0.0f, 1.0f, seconds, show_board_step(board));
 }
 
 float take_scene_input(const popcap_game::logic::BaseSceneObject& object, bool take,

@@ -1,5 +1,6 @@
 #include "orvex/brisvale/MiniGameSceneObjects.h"
 
+#include "orvex/brisvale/FindDifferenciesMiniGameSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
@@ -10,6 +11,7 @@ namespace orvex::brisvale {
 // Types without a class of their own yet show the placeholder board.
 popcap_game::logic::BaseSceneObjectPtr create_mini_game_scene_object(const std::string& type, const std::string& name) {
     if (name.empty()) return {};
+    if (type == "find_differencies") return boost::make_shared<FindDifferenciesMiniGameSceneObject>(name);
     if (type == "pipes") return boost::make_shared<PipesMiniGameSceneObject>(name);
     if (type == "shyup") return boost::make_shared<ShyupMiniGameSceneObject>(name);
     if (type == "monolith_plate") return boost::make_shared<MonolithMiniGameSceneObject>(name);

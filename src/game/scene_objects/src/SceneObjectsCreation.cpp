@@ -6,6 +6,7 @@
 #include "orvex/brisvale/ButtonSceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
+#include "orvex/brisvale/FindDifferenciesMiniGameSceneObject.h"
 #include "orvex/brisvale/GrassCutterSceneObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/ObjectRegistrations.h"
@@ -188,6 +189,10 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
         if (const std::string multi = holder.property("multi_object_name", ""); !multi.empty())
             g.multi_pieces[multi].push_back(item);
         return {item};
+    }
+    if (type == "find_differencies") {
+        read_with_layer_default(holder, layer, "group");
+        return plain<FindDifferenciesSceneObject>(name, depth);
     }
     if (type == "item_by_type") {
         read_with_layer_default(holder, layer, "type_name");

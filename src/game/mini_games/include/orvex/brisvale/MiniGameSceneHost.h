@@ -48,6 +48,12 @@ std::shared_ptr<popcap::PopCapPropertyHolder> bind_action_list(const std::string
 void run_action_node(const popcap_game::logic::BaseSceneObject& object, const std::string& node);
 
 // The board drawn into a picture and hidden; a fader of the picture from
+// alpha to alpha that removes itself, with the finish step, not yet shown.
+boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control& board, float from, float to,
+                                                                 float seconds, std::function<void()> on_finish);
+// The finish step that shows the board (weakly held).
+std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board);
+// The board drawn into a picture and hidden; a fader of the picture from
 // alpha to alpha that removes itself, with the finish step, added by the
 // object's dispatcher to the scene layer, sub-layer 2. Nothing is added
 // outside a session.
