@@ -7,6 +7,7 @@
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/ClickPenaltySceneObject.h"
 #include "orvex/brisvale/GameDifficultRules.h"
+#include "orvex/brisvale/InventorySlotGameObject.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/ObjectInHandSceneObject.h"
 #include "orvex/brisvale/SceneObjectAction.h"
@@ -43,13 +44,16 @@ public:
 
 class ClickPenalty : public GameFixture {
 protected:
-    void open(const std::string& settings = "", bool expert = false) {
+    // tasks: extra layer records; rest: the level beside the objects.
+    void open(const std::string& settings = "", bool expert = false, const std::string& tasks = "",
+              const std::string& rest = "") {
         start_game(settings, expert);
-        for (const char* name : {"wall", "lamp", "stone"}) write_png(std::string("data/objects/hall/") + name + ".png", 8, 8, 0xFFFFFFFF);
+        for (const char* name : {"wall", "lamp", "stone", "key", "ball", "leaf"})
+            write_png(std::string("data/objects/hall/") + name + ".png", 8, 8, 0xFFFFFFFF);
         write_file("data/objects/hall/layer_positions.xml", R"(<root>
   <wall object_type="material"/><lamp object_type="material"/><stone object_type="object_in_hand"/>
-</root>)");
-        open_hall("<lamp><actions actions=\"set_mark\"><set_mark name=\"lit\"/></actions></lamp>");
+)" + tasks + "</root>");
+        open_hall("<lamp><actions actions=\"set_mark\"><set_mark name=\"lit\"/></actions></lamp>", rest);
         penalty_ = boost::make_shared<TestPenalty>();
         scene_->add_object(penalty_);
         handler_ = find<bv::BrisvaleSceneInputHandler>();
@@ -92,6 +96,42 @@ TEST_F(ClickPenalty, MissesCountAndUsefulPressesForgiveOne) {
     for (const Row& row : rows) {
         press(row.on);
         EXPECT_EQ(penalty_->miss_clicks(), row.after) << row.on;
+    }
+}
+
+TEST_F(ClickPenalty, ExitsItemsInHandAndListedTaskItemsAreNoMisses) {
+    open("", false,
+         "<key object_type=\"item_by_name\"/><ball object_type=\"item_by_type\" type_name=\"balls\"/>"
+         "<leaf object_type=\"item_by_contour\"/>",
+         "<params><exit_rects rects=\"out\"><out exit_to_scene=\"cellar\" position=\"0; 0\" "
+         "dimensions=\"50; 50\"/></exit_rects></params>");
+    struct Row {
+        const char* what;
+        std::function<void()> set_up;
+        const char* on;
+        std::uint32_t after;
+    };
+    const std::vector<Row> rows = {
+        {"a press outside the exit", [this] { handler_->set_position({300, 300}, false); }, "", 1},
+        {"a press on the exit", [this] { handler_->set_position({10, 10}, false); }, "", 0},
+        {"outside again", [this] { handler_->set_position({300, 300}, false); }, "wall", 1},
+        {"an item in hand",
+         [this] { handler_->set_item_in_hand(boost::make_shared<bv::InventoryItemGameObject>("coin")); }, "", 0},
+        {"no item in hand", [this] { handler_->set_item_in_hand(nullptr); }, "", 1},
+        {"a listed item by name", [] {}, "key", 0},
+        {"an unlisted item by name", [this] { dispatch("clear_task_list"); }, "key", 1},
+        {"an item of a listed type", [] {}, "ball", 0},
+        {"a miss", [] {}, "", 1},
+        {"a listed contour item", [] {}, "leaf", 0},
+    };
+    // The managers list the items the scenario pushes.
+    dispatch("push_item_in_task", {{"name", "key; leaf"}});
+    dispatch("items_by_type_task", {{"name", "balls"}});
+    update();
+    for (const Row& row : rows) {
+        row.set_up();
+        press(row.on);
+        EXPECT_EQ(penalty_->miss_clicks(), row.after) << row.what;
     }
 }
 

@@ -1,6 +1,7 @@
 // The containers' fader and frame: the fader's black at alpha 150 over the
 // scene, its record of both versions, the frame drawn once around exactly
 // its area, clicks passing inside the area and caught by the border.
+#include "GlDrawing.h"
 #include "KindsTestSupport.h"
 #include "RecordingFixture.h"
 
@@ -58,7 +59,7 @@ TEST_F(FaderFrame, TheFaderDarkensTheSceneWithBlackAt150) {
         picture->draw(g);
     }
     // Black over grey at 150 / 255: 128 * 105 / 255 = 52.7.
-    for (const auto [x, y] : {std::pair{0, 0}, std::pair{512, 384}, std::pair{1023, 767}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{512, 384}, std::pair{1023, 767}}) {
         const std::uint32_t c = pixel(scene, x, y);
         for (int shift : {0, 8, 16}) EXPECT_LE(std::abs(int((c >> shift) & 0xFF) - 53), 1) << std::hex << c;
         EXPECT_EQ(c >> 24, 0xFFu);
@@ -114,6 +115,31 @@ TEST_F(FaderFrame, TheFrameStandsAroundItsAreaAndOnlyItsBorderIsHit) {
     ASSERT_TRUE(frame->inside({97, 97}));
     frame->on_lb_down({97, 97});
     EXPECT_FALSE(chest_->is_open()) << "the border is a closer of the chest";
+}
+
+// The software drawing and the device's agree within 1 per channel.
+void expect_both_paths_agree(int width, int height, const std::function<void(Sexy::Graphics&)>& drawing) {
+    Sexy::MemoryImage memory(width, height);
+    const std::vector<std::uint32_t> soft = gl_drawing::Device::pixels(memory, drawing);
+    gl_drawing::Device device(width, height);
+    ASSERT_TRUE(device.ok());
+    const std::vector<std::uint32_t> hard = device.draw(width, height, drawing);
+    EXPECT_LE(gl_drawing::largest_difference(soft, hard), 1);
+}
+
+TEST_F(FaderFrame, TheFaderAndTheFrameDrawAlikeInSoftwareAndOnTheDevice) {
+    const auto shade = bv::ContainerFaderSceneObject().create_renderable(nullptr);
+    expect_both_paths_agree(1024, 768, [&](Sexy::Graphics& g) {
+        g.SetColor(Sexy::Color(128, 128, 128, 255));
+        g.FillRect(0, 0, 1024, 768);
+        shade->draw(g);
+    });
+    open();
+    chest_->on_lb_down({1, 1});
+    for (int i = 0; i < 3; ++i) update(0.5f);
+    const auto frame = find<bv::ContainerFrameSceneObject>("container/frame/chest");
+    ASSERT_TRUE(frame && !frame->picture_pending());
+    expect_both_paths_agree(200, 200, [&](Sexy::Graphics& g) { frame->renderable()->draw(g); });
 }
 
 TEST_F(FaderFrame, TheFrameRecordReadsBackFieldForField) {

@@ -3,6 +3,8 @@
 // rectangle, and the record in every version.
 #include "SceneObjectsTestSupport.h"
 
+#include "appkit/AppKit.h"
+
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
@@ -197,6 +199,19 @@ TEST_F(MaterialObjects, ALargerObjectMovesSoThatItsMaskLandsThere) {
     dynamic_cast<bv::MaterialSceneObjectPropHolder&>(*box->property_holder()).set_position({110, 105});
     EXPECT_EQ(box->position(), (Point{108, 104}));
     EXPECT_EQ(box->input_offset(), (Point{2, 1}));
+}
+
+TEST_F(MaterialObjects, TheEditorsScreenPlaceLeavesOutTheContentOffset) {
+    // A window larger than the game's content shows it 40 by 30 in.
+    appkit::FakeApp app;
+    app.mContentOffset = {40, 30};
+    auto* box = dynamic_cast<bv::MaterialSceneObjectPropHolder*>(add("box")->property_holder());
+    auto* door = dynamic_cast<bv::MaterialSceneObjectPropHolder*>(add("door")->property_holder());
+    ASSERT_TRUE(box && door);
+    EXPECT_EQ(box->absolute_position(), (Point{102 - 40, 101 - 30})) << "the mask's place";
+    EXPECT_EQ(door->absolute_position(), (Point{10 - 40, 20 - 30}));
+    app.mContentOffset = {0, 0};
+    EXPECT_EQ(door->absolute_position(), (Point{10, 20}));
 }
 
 TEST_F(MaterialObjects, BlinkSettingsComeFromTheLevelFileAndTheSwitchIsSaved) {
