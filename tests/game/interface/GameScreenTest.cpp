@@ -9,6 +9,9 @@
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/Window.h>
+
+#include <SDL.h>
 
 using namespace interface_test;
 
@@ -274,6 +277,28 @@ TEST_F(GameScreen, TheMenuResultsResumeOpenTheOptionsOrSaveAndLeave) {
             EXPECT_EQ(screen_->options_screen(), nullptr);
         }
     }
+}
+
+TEST_F(GameScreen, OnlyDesignModeNamesTheAttachedSceneInTheTitle) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    HWND__ window;
+    window.sdl = SDL_CreateWindow("start", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window.sdl, nullptr);
+    app_.mHWnd = &window;
+    app_.mTitle = L"Brisvale";
+    auto scene = boost::make_shared<logic::BaseScene>("cellar");
+    std::vector<std::string> titles;
+    for (const bool design : {false, true}) {
+        set_config(cv::debug_design_mode, design);
+        dispatcher().dispatch(bv::SceneAction(logic::events::attach_scene, scene));
+        titles.push_back(SDL_GetWindowTitle(window.sdl));
+        dispatcher().dispatch(bv::SceneAction(logic::events::detach_scene, scene));
+        titles.push_back(SDL_GetWindowTitle(window.sdl));
+    }
+    app_.mHWnd = nullptr;
+    SDL_DestroyWindow(window.sdl);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(titles, (std::vector<std::string>{"start", "start", "Brisvale - cellar", "Brisvale"}));
 }
 
 TEST_F(GameScreen, TheCameraPictureComesUpFromTheObjectIntoThePanelThenShowsTheInterface) {
