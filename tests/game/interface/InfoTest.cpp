@@ -33,6 +33,16 @@ protected:
             if (c.rfind("show_game_info_dialog", 0) == 0) out.push_back(c);
         return out;
     }
+    // The text keys of the info dialogs run from now on.
+    std::unique_ptr<logic::PacketActionRegistrator> watch_dialog_keys(std::vector<std::string>& keys) {
+        auto watch = std::make_unique<logic::PacketActionRegistrator>(&dispatcher());
+        watch->register_action(logic::events::custom_action, [&keys](const logic::BaseAction& a) {
+            const auto& record = static_cast<const logic::CustomActionEvent&>(a).properties;
+            std::string key = "-";
+            if (record.name() == "show_game_info_dialog" && record.get_param("text_key", key)) keys.push_back(key);
+        });
+        return watch;
+    }
 
     bv::BrisvaleGameScreen* screen_ = nullptr;
     boost::shared_ptr<bv::InfoGameObject> info_;
@@ -64,6 +74,8 @@ TEST_F(Info, ExactlyOneButtonShowsOnTheInterfaceControlAndFollowsTheKey) {
 }
 
 TEST_F(Info, EachClickRunsItsDialogOnlyWhileItsButtonIsTheShownOne) {
+    std::vector<std::string> keys;
+    const auto watch = watch_dialog_keys(keys);
     info_->on_info_click();
     EXPECT_TRUE(dialogs().empty());
     info_->on_disabled_click();
@@ -72,6 +84,7 @@ TEST_F(Info, EachClickRunsItsDialogOnlyWhileItsButtonIsTheShownOne) {
     info_->on_info_click();
     // The disabled text, then the hall's (the recorder keeps the type and the "name" parameter).
     EXPECT_EQ(dialogs().size(), 2u);
+    EXPECT_EQ(keys, (std::vector<std::string>{"root/game_info/@disabled", "root/game_info/@hall"}));
 }
 
 TEST_F(Info, ItsRecordIsTheVersionAndTheKeyAndALoadedKeyShowsTheInfoButton) {
