@@ -2,6 +2,7 @@
 // game menu's results and the camera picture.
 #include "InterfaceTestSupport.h"
 
+#include "orvex/brisvale/CreateInputMaskControl.h"
 #include "orvex/brisvale/ImageEffectRenderables.h"
 #include "orvex/brisvale/GameMenuScreen.h"
 #include "orvex/brisvale/OptionsScreen.h"
@@ -9,6 +10,7 @@
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/Widget.h>
 #include <sexy/Window.h>
 
 #include <SDL.h>
@@ -299,6 +301,35 @@ TEST_F(GameScreen, OnlyDesignModeNamesTheAttachedSceneInTheTitle) {
     SDL_DestroyWindow(window.sdl);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(titles, (std::vector<std::string>{"start", "start", "Brisvale - cellar", "Brisvale"}));
+}
+
+TEST_F(GameScreen, AnInputMaskEditorReplacesTheLastOnTheInterfaceLayerUntilItIsFinished) {
+    auto target = boost::make_shared<bv::RenderableSceneObject>("door", 0);
+    popcap::Control* layer = screen_->control_layer(2);
+    ASSERT_NE(layer, nullptr);
+    const std::size_t children = layer->widget()->mWidgets.size();
+    dispatcher().dispatch(bv::CreateInputMaskAction(target));
+    bv::CreateInputMaskControl* first = screen_->input_mask_editor();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->target(), target);
+    EXPECT_EQ(first->parent(), layer);
+    std::int32_t priority = -1;
+    ASSERT_TRUE(screen_->priority_of(layer, first, priority));
+    EXPECT_EQ(priority, 0);
+
+    dispatcher().dispatch(bv::CreateInputMaskAction(target));
+    bv::CreateInputMaskControl* second = screen_->input_mask_editor();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->parent(), layer);
+    EXPECT_EQ(layer->widget()->mWidgets.size(), children + 1) << "the first editor left the layer";
+
+    system().calculate();
+    EXPECT_EQ(screen_->input_mask_editor(), second);
+    popcap::Input input;
+    second->process_event(popcap::KeyPressEvent(&input, 27));
+    system().calculate();
+    EXPECT_EQ(screen_->input_mask_editor(), nullptr);
 }
 
 TEST_F(GameScreen, TheCameraPictureComesUpFromTheObjectIntoThePanelThenShowsTheInterface) {
