@@ -15,7 +15,7 @@ namespace {
 
 class OverPanel : public bv::InventoryControl {
 public:
-    bool cursor_over() const override { return over; }
+    bool is_cursor_over() const override { return over; }
     bool over = false;
 };
 

@@ -390,7 +390,7 @@ TEST_F(Inventory, AClickFliesIntoItsSlotBehindTheFlightsAndJoinsAtTheLanding) {
 
 TEST_F(Inventory, AClickWithoutAPanelPlaceJoinsAtOnce) {
     auto key = add("key");
-    ASSERT_EQ(inventory_->control()->slot_count(), 0);
+    ASSERT_EQ(inventory_->control()->slots_count(), 0u);
     key->on_lb_down({0, 0});
     EXPECT_TRUE(inventory_->pending_entries().empty());
     EXPECT_EQ(top_names(), (std::vector<std::string>{"key"}));

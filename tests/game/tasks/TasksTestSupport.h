@@ -5,6 +5,7 @@
 
 #include "../scene_objects/SceneObjectsTestSupport.h"
 
+#include "../SkinTexts.h"
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/TaskEvents.h"
 
@@ -48,27 +49,13 @@ class TasksFixture : public SceneFixture {
 protected:
     void TearDown() override {
         recorder_.reset();
-        orvex::popcap::destroy_skin();
-        orvex::popcap::detail::reset_language_texts();
-        orvex::popcap::set_skin_document_path("");
-        orvex::popcap::set_language_text_path("");
-        orvex::popcap::set_resource_manifest_path("properties/resources.xml");
+        game_test_folders::close_text_skin();
         resources_.reset();
         SceneFixture::TearDown();
     }
 
     // A skin whose language text table has the given body.
-    void use_texts(const std::string& texts) {
-        write_file("skin.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n");
-        write_file("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>" + texts + "</root>\n");
-        write_file("xml/resources.xml",
-                   "<?xml version=\"1.0\"?>\n<ResourceManifest><Resources id=\"Test\"/></ResourceManifest>\n");
-        orvex::popcap::set_skin_document_path("skin.xml");
-        orvex::popcap::set_language_text_path("xml_en/en.xml");
-        orvex::popcap::set_resource_manifest_path("xml/resources.xml");
-        resources_ = std::make_unique<Sexy::ResourceManager>();
-        orvex::popcap::create_skin(resources_.get());
-    }
+    void use_texts(const std::string& texts) { resources_ = game_test_folders::open_text_skin(texts); }
 
     // Records every dispatch of the named events, in order.
     void record(const std::vector<std::string>& names) {

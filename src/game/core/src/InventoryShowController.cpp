@@ -32,7 +32,7 @@ void BVInventoryShowController::move_to(math::Point2<int> target, float speed) {
 }
 
 void BVInventoryShowController::show() {
-    int count = control_->slot_count();
+    int count = static_cast<int>(control_->slots_count());
     if (const InventoryGameObject* inventory = control_->inventory()) count = std::min(count, inventory->slots_count());
     reveal(std::max(count, 1));
 }
@@ -53,7 +53,7 @@ void BVInventoryShowController::hold(int count, float seconds) {
 
 void BVInventoryShowController::release() {
     --holds_;
-    if (is_held() || control_->cursor_over()) return;
+    if (is_held() || control_->is_cursor_over()) return;
     hide();
 }
 

@@ -125,7 +125,7 @@ int InventoryGameObject::slot_index_for(const InventorySlotGameObject& entry) co
     return slots_count() + static_cast<int>(pending_entries_.size());
 }
 
-int InventoryGameObject::panel_size() const { return control_ ? control_->slot_count() : 0; }
+int InventoryGameObject::panel_size() const { return control_ ? static_cast<int>(control_->slots_count()) : 0; }
 
 // ---- Entries ------------------------------------------------------------------------------------
 
@@ -291,9 +291,7 @@ void InventoryGameObject::on_update(float seconds) {
 // ---- The panel ----------------------------------------------------------------------------------
 
 boost::shared_ptr<InventoryControl> InventoryGameObject::create_control() {
-    auto control = boost::make_shared<InventoryControl>();
-    control->set_inventory(this);
-    return control;
+    return boost::make_shared<InventoryControl>(this);
 }
 
 boost::shared_ptr<BVInventoryShowController> InventoryGameObject::create_show_controller(InventoryControl* control) {
