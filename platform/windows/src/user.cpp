@@ -103,6 +103,33 @@ int run_main_thread_calls() {
     return count;
 }
 
+namespace {
+
+void wake_main_thread() {
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event wake{};
+        wake.type = main_thread_call_event();
+        SDL_PushEvent(&wake);
+    }
+}
+
+} // namespace
+
+void post_to_main_thread(std::function<void()> call) {
+    if (on_main_thread()) {
+        call();
+        return;
+    }
+    MainThread& m = main_thread();
+    auto carried = std::make_shared<CarriedCall>();
+    carried->call = std::move(call);
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        m.queue.push_back(carried);
+    }
+    wake_main_thread();
+}
+
 void run_on_main_thread(const std::function<void()>& call) {
     MainThread& m = main_thread();
     if (on_main_thread() || !m.pumping) {
@@ -115,11 +142,7 @@ void run_on_main_thread(const std::function<void()>& call) {
         std::lock_guard<std::mutex> guard(m.lock);
         m.queue.push_back(carried);
     }
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_Event wake{};
-        wake.type = main_thread_call_event();
-        SDL_PushEvent(&wake);
-    }
+    wake_main_thread();
     std::unique_lock<std::mutex> guard(m.lock);
     // Waits while the main thread pumps; if it stops pumping the call runs here.
     while (!carried->done) {

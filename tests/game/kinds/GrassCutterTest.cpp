@@ -29,10 +29,15 @@ std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, std::uint32_t argb) {
 TEST(Headings, ClockwiseFromScreenUp) {
     namespace pg = orvex::popcap_game;
     const float pi = 3.1415927f;
-    EXPECT_FLOAT_EQ(pg::heading_between({10, 10}, {10, 0}), 0.0f);
-    EXPECT_FLOAT_EQ(pg::heading_between({10, 10}, {20, 10}), pi / 2);
-    EXPECT_FLOAT_EQ(pg::heading_between({10, 10}, {0, 10}), -pi / 2);
-    EXPECT_FLOAT_EQ(pg::heading_between({10, 10}, {10, 20}), pi);
+    const struct {
+        int x, y;
+        float heading;
+    } cases[] = {{10, 0, 0.0f}, {20, 10, pi / 2}, {0, 10, -pi / 2}, {10, 20, pi}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(pg::heading_between(Point{10, 10}, Point{c.x, c.y}), c.heading);
+        EXPECT_FLOAT_EQ(pg::heading_between(pg::FloatPoint{10, 10}, pg::FloatPoint{float(c.x), float(c.y)}),
+                        c.heading);
+    }
 }
 
 TEST(GrassCut, StampsFallEveryStepAndNotAtAnUnreachedEnd) {

@@ -57,7 +57,7 @@ TEST_F(Save, AFilledSceneReadsBackEqual) {
     auto doomed = boost::make_shared<bv::MaterialSceneObject>("doomed", 3);
     auto marks = boost::make_shared<bv::KeyHolderSceneObject>();
     marks->set_mark("door_open");
-    auto script = boost::make_shared<bv::ScriptSceneObject>("clock");
+    auto script = boost::make_shared<bv::LuaScriptSceneObject>("clock");
     for (const logic::BaseSceneObjectPtr& o : std::vector<logic::BaseSceneObjectPtr>{
              high, low, doomed, marks, script, boost::make_shared<bv::ItemsByNameGroupManagerSceneObject>(),
              boost::make_shared<bv::BlinksSceneObject>()})
@@ -65,7 +65,7 @@ TEST_F(Save, AFilledSceneReadsBackEqual) {
     scene_->mark_executed_once(action("x", {{"prop_base", "once/1"}}));
     scene_->skipable_blocks().enter("block", 30.0f);
     scene_->sub_scenes().build_groups();
-    scene_->kept_scripts()["old"] = boost::make_shared<bv::ScriptSceneObject>("old");
+    scene_->kept_scripts()["old"] = boost::make_shared<bv::LuaScriptSceneObject>("old");
     dispatch(action("start_mini_game", {{"type", "default"}, {"name", "pipes"}}));
     const auto parked = scene_->active_mini_game();
     play_fade(parked);
@@ -102,8 +102,8 @@ TEST_F(Save, AFilledSceneReadsBackEqual) {
     EXPECT_TRUE(copy->items_by_name_group_manager());
     EXPECT_TRUE(copy->blinks());
     EXPECT_TRUE(copy->scene_resources());
-    EXPECT_EQ(copy->script_object_at(0)->name(), "clock");
-    EXPECT_EQ(copy->kept_scripts().at("old")->name(), "old");
+    EXPECT_EQ(boost::dynamic_pointer_cast<bv::LuaScriptSceneObject>(copy->script_object_at(0))->name(), "clock");
+    EXPECT_EQ(boost::dynamic_pointer_cast<bv::LuaScriptSceneObject>(copy->kept_scripts().at("old"))->name(), "old");
     EXPECT_EQ(copy->parked_mini_games().at("pipes")->name(), "pipes");
     EXPECT_EQ(copy->active_mini_game()->name(), "star");
     EXPECT_EQ(copy->next_mini_game()->name(), "next");
@@ -207,13 +207,13 @@ std::string scene_block(const Block& block) {
         }
         if (v >= 10) {
             io::write_value(os, std::uint32_t(1));
-            io::write_shared(os, boost::make_shared<bv::ScriptSceneObject>("unowned"));
+            io::write_shared(os, boost::make_shared<bv::LuaScriptSceneObject>("unowned"));
         }
         if (v >= 11) io::write_value(os, std::uint32_t(0));
         if (v >= 12) {
             io::write_value(os, std::uint32_t(1));
             os.write_string("kept");
-            io::write_shared(os, boost::make_shared<bv::ScriptSceneObject>("kept"));
+            io::write_shared(os, boost::make_shared<bv::LuaScriptSceneObject>("kept"));
         }
     });
 }

@@ -158,7 +158,7 @@ TEST_F(Scene, WellKnownObjectsAreRememberedAndForgotten) {
     auto marks = boost::make_shared<bv::KeyHolderSceneObject>();
     auto groups = boost::make_shared<bv::ItemsByNameGroupManagerSceneObject>();
     auto blinks = boost::make_shared<bv::BlinksSceneObject>();
-    auto script = boost::make_shared<bv::ScriptSceneObject>("s");
+    auto script = boost::make_shared<bv::ScriptSceneObject>();
     write_file("data/objects/hall/sub_scenes/objects/vase.png", "");
     scene_->remove_object(resources_.get());
     auto resources = boost::make_shared<bv::SceneResourcesObject>();

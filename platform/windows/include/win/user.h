@@ -90,6 +90,10 @@ int run_main_thread_calls();
 // Runs a call on the main thread and waits for it (directly when already
 // there or while the main thread does not pump).
 void run_on_main_thread(const std::function<void()>& call);
+// Queues a call for the main thread without waiting for it (runs it at once
+// when already there); queued calls run in order at the next
+// run_main_thread_calls.
+void post_to_main_thread(std::function<void()> call);
 // The SDL user event type pushed to wake the pump when a call arrives.
 std::uint32_t main_thread_call_event();
 

@@ -1,6 +1,7 @@
 #include "orvex/brisvale/LuaState.h"
 
 #include "orvex/brisvale/LuaSceneWrapper.h"
+#include "orvex/brisvale/LuaScriptWrapper.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -27,6 +28,7 @@ lua_State* lua_state() {
         luaL_openlibs(state);
         luabind::open(state);
         luabind::module(state)[luabind::class_<LuaSceneWrapper>("LuaSceneWrapper")];
+        register_script_wrappers(state);
     }
     return state;
 }
@@ -35,6 +37,7 @@ void close_lua_state() {
     lua_State*& state = state_slot();
     if (state) lua_close(state);
     state = nullptr;
+    lua_creator_names().clear();
 }
 
 std::string take_lua_error(lua_State* failed, const char* fallback) {
@@ -43,6 +46,25 @@ std::string take_lua_error(lua_State* failed, const char* fallback) {
     std::string text = message ? message : fallback;
     lua_pop(failed, 1);
     return text;
+}
+
+bool call_lua_protected(const std::function<void()>& call, std::string& error) {
+    try {
+        call();
+        return true;
+    } catch (const luabind::error& e) {
+        error = take_lua_error(e.state(), e.what());
+    } catch (const luabind::cast_failed& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return false;
+}
+
+std::set<std::string>& lua_creator_names() {
+    static std::set<std::string> names;
+    return names;
 }
 
 } // namespace orvex::brisvale

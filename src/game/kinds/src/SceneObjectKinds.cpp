@@ -1,7 +1,6 @@
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/RotationTable.h"
-#include "orvex/brisvale/ScriptSceneObject.h"
 
 #include <m/ptr.h>
 #include <m/stream.h>
@@ -11,37 +10,6 @@
 #include <boost/make_shared.hpp>
 
 namespace orvex::brisvale {
-
-void ScriptSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    BVSceneObject::write(os);
-    os.write_string(name_);
-}
-
-void ScriptSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "ScriptSceneObject");
-    BVSceneObject::read(is);
-    is.read_string(name_);
-}
-
-void LuaScriptSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    ScriptSceneObject::write(os);
-    for (const std::string& param : params_) os.write_string(param);
-}
-
-void LuaScriptSceneObject::read(io::IStream& is) {
-    std::uint32_t version = 0;
-    io::read_value(is, version);
-    ScriptSceneObject::read(is);
-    for (std::string& param : params_) is.read_string(param);
-}
-
-void LuaScriptSceneObject::set_params(std::string param_1, std::string param_2, std::string param_3) {
-    params_[0] = std::move(param_1);
-    params_[1] = std::move(param_2);
-    params_[2] = std::move(param_3);
-}
 
 // ---- Rotations -------------------------------------------------------------------------
 

@@ -375,7 +375,9 @@ float angle_from_up(math::Point2<int> c, math::Point2<int> p) {
 }
 
 float heading_between(math::Point2<int> c, math::Point2<int> p) {
-    return std::atan2(float(p.x - c.x), -float(p.y - c.y));
+    return heading_between(FloatPoint{float(c.x), float(c.y)}, FloatPoint{float(p.x), float(p.y)});
 }
+
+float heading_between(FloatPoint c, FloatPoint p) { return std::atan2(p.x - c.x, -(p.y - c.y)); }
 
 } // namespace orvex::popcap_game

@@ -230,6 +230,7 @@ float angle_from_up(math::Point2<int> c, math::Point2<int> p);
 // Radians in (-pi, pi] clockwise from screen-up to the direction from c to
 // p: atan2(dx, -dy); right gives pi/2, left -pi/2, down pi.
 float heading_between(math::Point2<int> c, math::Point2<int> p);
+float heading_between(FloatPoint c, FloatPoint p);
 
 // Image drawing over a Graphics with a colour and a draw mode; nothing
 // without an image.
