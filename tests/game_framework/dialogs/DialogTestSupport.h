@@ -87,6 +87,10 @@ struct FakeSounds {
                                        [this](std::int32_t h) {
                                            stopped.push_back(h);
                                            playing.erase(h);
+                                       },
+                                       [this](const std::string& name) {
+                                           files.push_back(name);
+                                           return next++;
                                        }};
     }
     ~FakeSounds() { gui::dialog_sound_service() = saved; }
@@ -104,6 +108,8 @@ struct FakeSounds {
     std::set<std::int32_t> playing;
     std::vector<std::int32_t> stopped;
     std::vector<std::string> played;
+    // Sound files played once.
+    std::vector<std::string> files;
     std::set<std::string> missing;
     std::int32_t next = 1;
 };

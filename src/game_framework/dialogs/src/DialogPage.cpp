@@ -2,6 +2,7 @@
 
 #include "orvex/popcap_game/gui/DialogControl.h"
 #include "orvex/popcap_game/gui/DialogPageSpot.h"
+#include "DialogSupport.h"
 
 #include <m/log.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
@@ -25,14 +26,18 @@ LogChannel& page_warnings() {
     return channel;
 }
 
+properties::PropertyValueUpdaterPtr text_updater(std::function<void(const std::string&)> f) {
+    return properties::make_property_value_updater<const std::string&>(std::move(f));
+}
+
+} // namespace
+
+namespace detail {
+
 std::string kind_of(const std::string& name) {
     std::string kind = name;
     remove_trailing_number(kind);
     return kind;
-}
-
-properties::PropertyValueUpdaterPtr text_updater(std::function<void(const std::string&)> f) {
-    return properties::make_property_value_updater<const std::string&>(std::move(f));
 }
 
 void register_choices(const std::string& path, const std::string& key, const std::string& choices, bool f1, bool f2,
@@ -41,11 +46,17 @@ void register_choices(const std::string& path, const std::string& key, const std
         selecters->set(path, key, properties::make_strings_selecter(choices, f1, f2, f3));
 }
 
-} // namespace
+} // namespace detail
+
+using detail::kind_of;
+using detail::register_choices;
 
 DialogSoundService& dialog_sound_service() {
     static DialogSoundService service{[](std::int32_t handle) { return popcap::is_sound_playing(handle); },
-                                      [](std::int32_t handle) { popcap::stop_sound(handle); }};
+                                      [](std::int32_t handle) { popcap::stop_sound(handle); },
+                                      [](const std::string& name) {
+                                          return static_cast<std::int32_t>(popcap::load_and_play_sound(name, false, true));
+                                      }};
     return service;
 }
 

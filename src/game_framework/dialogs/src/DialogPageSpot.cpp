@@ -2,6 +2,8 @@
 
 #include "orvex/popcap_game/gui/DialogControl.h"
 #include "orvex/popcap_game/gui/DialogPage.h"
+#include "orvex/popcap_game/gui/DialogPageButtonSpot.h"
+#include "orvex/popcap_game/gui/DialogPageQuestionSpot.h"
 #include "orvex/popcap_game/gui/DialogPageTextSpots.h"
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
@@ -17,6 +19,12 @@
 #include <algorithm>
 
 namespace orvex::popcap_game::gui {
+
+void provide_common_button_sound(bool design_mode) {
+    if (!design_mode) return;
+    popcap::PopCapPropertyHolder common(dialog_button_node, popcap::common_property_manager_id);
+    common.property("sound", "data/sounds/dialog_button_%state%");
+}
 
 // ---- Base -------------------------------------------------------------------------------------
 
@@ -149,19 +157,37 @@ void DialogPageImageSpot::on_die() {
 
 // ---- Colour spot ------------------------------------------------------------------------------
 
-DialogPageColorSpot::DialogPageColorSpot(DialogResources* /*resources*/, DialogControl* control,
-                                         const std::string& path, const std::string& manager_id,
-                                         bool /*design_mode*/) {
+DialogPageRectSpot::DialogPageRectSpot(DialogControl* control, const std::string& path, const std::string& manager_id) {
     rect_.set_rect({0, 0, 0, 0});
     rect_holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, control, manager_id, false, path);
     rect_.set_position(rect_holder_->position());
     rect_.set_dimensions(rect_holder_->dimensions());
-    using properties::make_property_value_updater;
+}
+
+DialogPageRectSpot::~DialogPageRectSpot() = default;
+
+void DialogPageRectSpot::read_die_on_page() {
     rect_holder_->int_property("die_on_page", 1, properties::make_value_updater(&die_on_page_));
-    rect_holder_->int_property("deep_level", 0, make_property_value_updater<int>([this](int level) { set_deep_level(level); }));
-    rect_holder_->color_property("color", {0, 0, 0, 150}, properties::make_value_updater(&color_));
-    rect_holder_->point_property("position", {0, 0}, make_property_value_updater<const math::Point2<int>&>(
+}
+
+void DialogPageRectSpot::read_deep_level() {
+    rect_holder_->int_property("deep_level", 0, properties::make_property_value_updater<int>(
+                                                    [this](int level) { set_deep_level(level); }));
+}
+
+void DialogPageRectSpot::read_position() {
+    rect_holder_->point_property("position", {0, 0}, properties::make_property_value_updater<const math::Point2<int>&>(
                                                          [this](const math::Point2<int>& p) { set_position(p); }));
+}
+
+DialogPageColorSpot::DialogPageColorSpot(DialogResources* /*resources*/, DialogControl* control,
+                                         const std::string& path, const std::string& manager_id,
+                                         bool /*design_mode*/)
+    : DialogPageRectSpot(control, path, manager_id) {
+    read_die_on_page();
+    read_deep_level();
+    rect_holder_->color_property("color", {0, 0, 0, 150}, properties::make_value_updater(&color_));
+    read_position();
 }
 
 DialogPageColorSpot::~DialogPageColorSpot() = default;
@@ -194,6 +220,12 @@ DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::st
     if (kind == "color") return boost::make_shared<DialogPageColorSpot>(resources, control, path, manager_id, design);
     if (kind == "image") return boost::make_shared<DialogPageImageSpot>(resources, path, manager_id, design, control);
     if (kind == "baloon") return boost::make_shared<DialogPageBaloonSpot>(resources, control, path, manager_id, design);
+    if (kind == "question")
+        return boost::make_shared<DialogPageQuestionSpot>(resources, dispatcher.get(), read_page_actions, control, path,
+                                                          manager_id, design);
+    if (kind == "button")
+        return boost::make_shared<DialogPageButtonSpot>(resources, dispatcher.get(), read_page_actions, control, path,
+                                                        manager_id, design);
     if (extension)
         return extension->create_spot(kind, path, manager_id, control, resources, extension, dispatcher,
                                       read_page_actions, design_mode);

@@ -17,6 +17,11 @@ namespace orvex::popcap_game::gui {
 
 class DialogControl;
 
+// The common node of the dialog buttons' and answers' sounds.
+inline constexpr const char* dialog_button_node = "root/common/dialog/button";
+// In design mode, gives the common node its "sound" template when it has none.
+void provide_common_button_sound(bool design_mode);
+
 class DialogPageSpot : public BaseRenderable {
 public:
     struct Fade {
@@ -106,9 +111,28 @@ private:
     std::shared_ptr<Sexy::Image> image_;
 };
 
+// A spot with a rectangle bound to its node's "position" and "dimensions"
+// for the editor, and the keys "die_on_page", "deep_level" and "position".
+class DialogPageRectSpot : public DialogPageSpot {
+public:
+    ~DialogPageRectSpot() override;
+    std::uint32_t die_on_page() const override { return die_on_page_; }
+    const popcap::BasicSpot& rect() const { return rect_; }
+
+protected:
+    DialogPageRectSpot(DialogControl* control, const std::string& path, const std::string& manager_id);
+    void read_die_on_page();
+    void read_deep_level();
+    void read_position();
+
+    popcap::BasicSpot rect_;
+    std::uint32_t die_on_page_ = 1;
+    std::unique_ptr<popcap::PropertySpotHolder> rect_holder_;
+};
+
 // A filled rectangle, by default half-transparent black, dimming what lies
 // behind a dialog.
-class DialogPageColorSpot : public DialogPageSpot {
+class DialogPageColorSpot : public DialogPageRectSpot {
 public:
     DialogPageColorSpot(DialogResources* resources, DialogControl* control, const std::string& path,
                         const std::string& manager_id, bool design_mode);
@@ -116,16 +140,11 @@ public:
 
     // The colour's alpha scaled by the spot's; the graphics keep their colour.
     void on_draw(Sexy::Graphics& g) override;
-    std::uint32_t die_on_page() const override { return die_on_page_; }
     bool hit_test(math::Point2<int> point) override;
     const Sexy::Color& color() const { return color_; }
-    const popcap::BasicSpot& rect() const { return rect_; }
 
 private:
-    popcap::BasicSpot rect_;
     Sexy::Color color_{0, 0, 0, 150};
-    std::uint32_t die_on_page_ = 1;
-    std::unique_ptr<popcap::PropertySpotHolder> rect_holder_;
 };
 
 } // namespace orvex::popcap_game::gui

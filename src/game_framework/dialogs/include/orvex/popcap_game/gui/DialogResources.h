@@ -103,6 +103,8 @@ using DialogSpotExtensionPtr = std::shared_ptr<DialogSpotExtension>;
 struct DialogSoundService {
     std::function<bool(std::int32_t)> is_playing;
     std::function<void(std::int32_t)> stop;
+    // Loads and plays a sound file once; a missing one plays silence.
+    std::function<std::int32_t(const std::string&)> play_once;
 };
 DialogSoundService& dialog_sound_service();
 

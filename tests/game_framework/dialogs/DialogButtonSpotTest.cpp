@@ -1,0 +1,114 @@
+// The button spot: its parts from "button_spots", the live button attached at
+// full alpha and drawn from a still picture while fading, its hit test and
+// the actions of a click.
+#include "DialogTestSupport.h"
+
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
+#include <orvex/popcap_game/gui/DialogControl.h>
+#include <orvex/popcap_game/gui/DialogPageButtonSpot.h>
+#include <orvex/popcap_game/gui/ImageButtonSpot.h>
+#include <orvex/popcap_game/gui/TextButtonSpot.h>
+
+#include <RecordingGraphics.h>
+#include <sexy/Widget.h>
+
+using namespace dialog_test;
+
+namespace {
+
+constexpr const char* spot_path = "root/scenes/hall/dialogs/d/page_1/b";
+
+class DialogButtonSpotTest : public DialogFixture {
+protected:
+    // The dialog (no pages) with the button node b on page_1.
+    void button(const std::string& attributes, const std::string& children = "") {
+        level("pages_count=\"0\"", "<page_1><b " + attributes + ">" + children + "</b></page_1>");
+        control_ = control();
+        resources_->add("common:pic", 40, 20);
+    }
+    std::unique_ptr<gui::DialogPageButtonSpot> make() {
+        return std::make_unique<gui::DialogPageButtonSpot>(resources_.get(), dispatcher_.get(), page_reader(),
+                                                           control_.get(), spot_path, "hall", design_);
+    }
+    std::shared_ptr<gui::DialogControl> control_;
+};
+
+TEST_F(DialogButtonSpotTest, PartsComeFromTheListByKind) {
+    button("button_spots=\"text; image_2; frame; text3\"");
+    auto b = make();
+    const auto& parts = b->button().spots();
+    ASSERT_EQ(parts.size(), 3u) << "other kinds are skipped";
+    auto* text = dynamic_cast<gui::TextButtonSpot*>(parts[0].get());
+    auto* image = dynamic_cast<gui::ImageButtonSpot*>(parts[1].get());
+    auto* numbered = dynamic_cast<gui::TextButtonSpot*>(parts[2].get());
+    ASSERT_TRUE(text && image && numbered);
+    EXPECT_EQ(text->holder().properties_name(), std::string(spot_path) + "/spots/text");
+    EXPECT_EQ(image->holder().properties_name(), std::string(spot_path) + "/spots/image_2");
+    EXPECT_EQ(numbered->holder().properties_name(), std::string(spot_path) + "/spots/text3");
+    edit("hall", spot_path, "button_spots", "image");
+    EXPECT_EQ(b->button().spots().size(), 1u);
+}
+
+TEST_F(DialogButtonSpotTest, TheButtonIsLiveOnlyAtFullAlpha) {
+    button("button_spots=\"image\" position=\"100; 50\" dimensions=\"40; 20\"", "<spots><image normal_image=\"pic\"/></spots>");
+    auto b = make();
+    EXPECT_EQ(b->button().parent(), control_.get()) << "attached when built";
+    EXPECT_EQ(b->button().position(), (Point2<int>{100, 50}));
+    EXPECT_TRUE(b->hit_test({110, 60}));
+    EXPECT_FALSE(b->hit_test({150, 60}));
+
+    b->set_alpha(0);
+    b->start_fade(0, 1, 1);
+    b->update(0.5f);
+    EXPECT_EQ(b->button().parent(), nullptr) << "no click during the fade";
+    test_kit::RecordingGraphics g;
+    b->draw(g.graphics());
+    ASSERT_TRUE(b->cached_picture());
+    EXPECT_EQ(b->cached_picture()->GetWidth(), 40);
+    EXPECT_EQ(b->button().parent(), nullptr) << "detached again after the capture";
+    const auto drawn = g.calls_starting_with("Blt");
+    ASSERT_FALSE(drawn.empty()) << g.log();
+    EXPECT_NE(drawn.back().find(" 100 50 "), std::string::npos) << drawn.back();
+
+    b->update(0.5f);
+    EXPECT_EQ(b->button().parent(), control_.get());
+    g.clear();
+    b->draw(g.graphics());
+    EXPECT_TRUE(g.calls_starting_with("Blt").empty()) << "the live button draws itself";
+}
+
+TEST_F(DialogButtonSpotTest, AClickRunsTheActions) {
+    button("", "<actions actions=\"go\"/>");
+    auto b = make();
+    ASSERT_EQ(b->actions().size(), 1u);
+    b->button().set_pressed(true);
+    EXPECT_EQ(dispatcher_->runs.size(), 1u);
+    gui::DialogPageButtonSpot without(resources_.get(), nullptr, page_reader(), control_.get(), spot_path, "hall",
+                                      false);
+    without.button().set_pressed(true);
+    EXPECT_EQ(dispatcher_->runs.size(), 1u) << "no dispatcher, no run";
+}
+
+TEST_F(DialogButtonSpotTest, TheSoundComesFromTheCommonButtonNode) {
+    button("");
+    design_ = true;
+    properties::create_property_value_selecters();
+    auto b = make();
+    EXPECT_EQ(b->button().sound(), "data/sounds/dialog_button_%state%");
+    EXPECT_EQ(choices(spot_path, "button_spots"), (std::vector<std::string>{"text", "image"}));
+    edit("hall", spot_path, "sound", "own_%state%");
+    EXPECT_EQ(b->button().sound(), "own_%state%");
+}
+
+TEST_F(DialogButtonSpotTest, TheFactoryMakesButtonsThatLeaveTheControlWhenDestroyed) {
+    button("");
+    {
+        auto spot = gui::create_dialog_page_spot("button", spot_path, "hall", control_.get(), resources_.get(), nullptr,
+                                                 dispatcher_, page_reader(), false);
+        ASSERT_NE(dynamic_cast<gui::DialogPageButtonSpot*>(spot.get()), nullptr);
+        EXPECT_EQ(static_cast<gui::DialogPageButtonSpot*>(spot.get())->button().parent(), control_.get());
+    }
+    EXPECT_TRUE(control_->widget()->mWidgets.empty()) << "the button left the control";
+}
+
+} // namespace
