@@ -8,6 +8,7 @@
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
+#include "orvex/brisvale/StarSkyMiniGameSceneObject.h"
 
 #include <functional>
 
@@ -36,6 +37,7 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
     const std::vector<Row> rows{
         {"find_differencies", is<bv::FindDifferenciesMiniGameSceneObject>, name_of<bv::FindDifferenciesMiniGameSceneObject>},
         {"pipes", is<bv::PipesMiniGameSceneObject>, name_of<bv::PipesMiniGameSceneObject>},
+        {"star_sky", is<bv::StarSkyMiniGameSceneObject>, name_of<bv::StarSkyMiniGameSceneObject>},
         {"shyup", is<bv::ShyupMiniGameSceneObject>, board},
         {"monolith_plate", is<bv::MonolithMiniGameSceneObject>, name_of<bv::MonolithMiniGameSceneObject>},
         {"bee_rondo", is<bv::BeeRondoMiniGameSceneObject>, board},
@@ -51,6 +53,7 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
         {"", plain_default, board},
         {"chess", plain_default, board},
         {"Pipes", plain_default, board},
+        {"Star_Sky", plain_default, board},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);

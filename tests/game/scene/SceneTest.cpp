@@ -296,7 +296,7 @@ protected:
         // Boards take the content's size; a board of no area would close at once.
         orvex::popcap::set_content_dimensions(80, 60);
         make_world("<mini_games><pipes><on_leave actions=\"left\"><left/></on_leave></pipes>"
-                   "<tower attached_mini_game_type=\"star_sky\" attached_mini_game_name=\"sky\">"
+                   "<tower attached_mini_game_type=\"default\" attached_mini_game_name=\"sky\">"
                    "<on_complete actions=\"done\"><done/></on_complete></tower></mini_games>");
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
+#include "orvex/brisvale/StarSkyMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
@@ -109,6 +110,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::PipesMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesSpotSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::StarSkyMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ClickNotifyMaterialSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFrameSceneObject);
@@ -163,6 +165,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::FindDifferenciesMiniGameSceneObject",
         "class orvex::brisvale::FindDifferenciesSpotSceneObject",
         "class orvex::brisvale::FindDifferenciesSceneObject",
+        "class orvex::brisvale::StarSkyMiniGameSceneObject",
         "class orvex::brisvale::CompleteConditionSceneObject",
         "class orvex::brisvale::ClickNotifyMaterialSceneObject",
         "class orvex::brisvale::ContainerFrameSceneObject",

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace orvex::io {
+class IStream;
+class OStream;
+} // namespace orvex::io
+
 namespace orvex::brisvale {
 
 class StarSkyStar {
@@ -24,6 +29,7 @@ public:
     math::Dimensions2<int> size() const { return size_; }
     void set_position(math::Point2<int> position) { position_ = position; }
     void set_size(math::Dimensions2<int> size) { size_ = size; }
+    void set_dimensions(math::Dimensions2<int> size) { size_ = size; }
     // (x + width / 2, y + height / 2) in integer halves.
     math::Point2<int> centre() const { return {position_.x + size_.width / 2, position_.y + size_.height / 2}; }
 
@@ -37,6 +43,7 @@ using StarSkyStarPtr = std::shared_ptr<StarSkyStar>;
 
 class StarSkyConstellation {
 public:
+    StarSkyConstellation() = default;
     // A constellation without joins (also a scratch copy of another).
     StarSkyConstellation(std::string name, std::vector<std::string> stars)
         : name_(std::move(name)), stars_(std::move(stars)) {}
@@ -56,6 +63,23 @@ public:
     void joined_with(const std::string& a, std::set<std::string>& out) const;
     // Every neighbouring pair joined; true for fewer than two stars.
     bool is_complete() const;
+
+    // The scene object's names of the same operations.
+    void add_star(std::string name) { stars_.push_back(std::move(name)); }
+    // std::out_of_range "invalid vector<T> subscript" past the count.
+    const std::string& star(std::size_t index) const;
+    bool is_connected(const std::string& a, const std::string& b) const { return is_joined(a, b); }
+    bool is_neighbour_pair(const std::string& a, const std::string& b) const { return can_join(a, b); }
+    // Joins a neighbour pair not yet joined; false, nothing changed, otherwise.
+    bool connect(const std::string& a, const std::string& b);
+    // False, out untouched, when a has no joins.
+    bool connected_stars(const std::string& a, std::set<std::string>& out) const;
+
+    // u32 version 0, name, stars, then the joins: a count of entries, each
+    // the star and its set.
+    void write(io::OStream& os) const;
+    // Counts bounded by the bytes left; stops at a failure.
+    void read(io::IStream& is);
 
 private:
     std::string name_;
