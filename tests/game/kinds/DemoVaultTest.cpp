@@ -1,0 +1,100 @@
+// The demo's vault played headless with the mouse: the chest opens after its
+// delay over the fader and inside its frame (the note stays hidden), the gem
+// inside it flies onto the altar's circles, a click on the fader closes the
+// chest, the lever rings the bell trigger, a save made mid-way reads back to
+// the same bytes, the coin fills the circles, and the candle completes the
+// scene once.
+#include "DemoSceneFixture.h"
+
+#include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/PhantomOwnerSceneObject.h"
+#include "orvex/brisvale/TriggerSceneObject.h"
+
+using namespace game_test;
+
+namespace {
+
+class DemoVault : public DemoSceneFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        start_demo_scene(3, "vault");
+        completions_ = std::make_unique<logic::PacketActionRegistrator>(&session_->action_dispatcher());
+        completions_->register_action(logic::events::scene_complete, [this](const logic::BaseAction&) { ++completed_; });
+    }
+    void TearDown() override {
+        completions_.reset();
+        DemoSceneFixture::TearDown();
+    }
+    bv::BrisvaleScene& vault() { return scene(); }
+    bool visible(const std::string& name) {
+        const auto o = object<bv::RenderableSceneObject>(name);
+        return o && o->is_visible();
+    }
+    bool marked(const std::string& name) {
+        const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(vault());
+        return marks && marks->has_mark(name);
+    }
+
+    std::unique_ptr<logic::PacketActionRegistrator> completions_;
+    int completed_ = 0;
+};
+
+TEST_F(DemoVault, OpenTheChestRingTheBellFillTheCirclesAndFinish) {
+    const auto chest = object<bv::ContainerSceneObject>("chest");
+    const auto altar = object<bv::CirclesSceneObject>("altar");
+    ASSERT_TRUE(chest && altar);
+    EXPECT_EQ(bv::find_scene_object<bv::PhantomOwnerSceneObject>(vault(), "vase")->phantoms_count(), 2u);
+    ASSERT_TRUE(bv::find_scene_object<bv::TriggerSceneObject>(vault(), "bell")) << "started by the scene's start";
+    EXPECT_FALSE(marked("bell_rang"));
+    EXPECT_FALSE(visible("gem"));
+
+    // The chest opens after its delay; the note stays hidden.
+    click("chest", true);
+    EXPECT_FALSE(chest->is_open()) << "the open delay";
+    frames(60);
+    ASSERT_TRUE(chest->is_open());
+    EXPECT_TRUE(visible("gem"));
+    EXPECT_FALSE(visible("note"));
+    const auto fader = bv::find_container_fader(vault());
+    ASSERT_TRUE(fader && fader->is_visible());
+    EXPECT_TRUE(visible("container/frame/chest"));
+
+    // The gem flies from the open chest onto the circles.
+    click("gem", true);
+    frames(120);
+    EXPECT_TRUE(altar->find_item("gem"));
+    EXPECT_FALSE(object("gem"));
+
+    // The fader closes the chest.
+    click(Point{60, 60}, true);
+    frames(40);
+    EXPECT_FALSE(chest->is_open());
+    EXPECT_FALSE(fader->is_visible());
+
+    click("lever", true);
+    frames(3);
+    EXPECT_TRUE(marked("bell_rang"));
+    EXPECT_FALSE(bv::find_scene_object<bv::TriggerSceneObject>(vault(), "bell")) << "a trigger fires once";
+
+    // A save taken here reads back to the same bytes.
+    expect_save_reads_back();
+
+    click("coin", true);
+    frames(120);
+    EXPECT_TRUE(altar->find_item("coin"));
+    EXPECT_TRUE(altar->is_finished());
+    EXPECT_TRUE(marked("altar_filled"));
+
+    EXPECT_EQ(completed_, 0);
+    click("candle", true);
+    frames(150);
+    EXPECT_EQ(completed_, 1);
+    EXPECT_TRUE(marked("vault_complete"));
+    frames(50);
+    EXPECT_EQ(completed_, 1) << "the scene completes once";
+}
+
+} // namespace
