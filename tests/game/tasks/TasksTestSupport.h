@@ -67,7 +67,7 @@ protected:
                 Event event{name, {}, {}};
                 static const std::set<std::string> object_events = {
                     "click_material_object", "click_takeable_object", "take_object",          "take_object_by_name",
-                    "take_object_by_type",   "take_object_by_contour", "click_inventory_item"};
+                    "take_object_by_type",   "take_object_by_contour", "click_inventory_item",  "want_hint"};
                 if (name == "custom_action")
                     event.custom = static_cast<const logic::CustomActionEvent&>(action).properties;
                 else if (name == "item_by_name_change_title")
