@@ -2,7 +2,7 @@
 // fonts, newcomers from the right edge), the movement of the slots, title
 // pictures and delimiters, hover colours, hints and the cheat takes, and its
 // queries.
-#include "../tasks/TasksTestSupport.h"
+#include "PanelTestSupport.h"
 
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
 #include "orvex/brisvale/NecessaryObjectsByNameControl.h"
@@ -54,15 +54,11 @@ protected:
     }
     // The panel's settings: the common node's attributes and the language's.
     void settings(const std::string& common, const std::string& lang) {
-        write_file("common.xml", "<root><gui><necessary_objects_by_name position=\"0; 0\" dimensions=\"400; 40\" " +
-                                     common + "/></gui></root>");
-        write_file("lang.xml", "<root><gui><necessary_objects_by_name " + lang + "/></gui></root>");
-        auto* selecter = orvex::popcap::PropertyManagerSelecter::instance();
-        selecter->register_property_manager(orvex::popcap::common_property_manager_id, "common.xml");
-        selecter->register_property_manager(orvex::popcap::lang_property_manager_id, "lang.xml");
-        fonts_ = boost::make_shared<orvex::popcap_game::GameResources>("data", "data", "fonts", "gui", "sounds");
-        fonts_->scan_folders();
-        session_.set_resources(fonts_);
+        fonts_ = panel_test::use_panel_data(
+            session_,
+            "<root><gui><necessary_objects_by_name position=\"0; 0\" dimensions=\"400; 40\" " + common +
+                "/></gui></root>",
+            "<root><gui><necessary_objects_by_name " + lang + "/></gui></root>");
     }
     ItemPtr item(const std::string& name, const std::string& group = "default") {
         auto object = ItemPtr(new Item(name, 0));
@@ -93,6 +89,17 @@ protected:
         orvex::popcap_game::NamedProperties action(type);
         for (const auto& [key, value] : params) action.set_param(key, value);
         game_->action_dispatcher()->dispatch(logic::CustomActionEvent(action));
+    }
+    // Names "a" and "b", titles of four glyphs (20 pixels), resting at 170
+    // and 210 with a gap of 20.
+    void two_names_at_rest(const std::string& common, const std::string& lang) {
+        settings(common, lang);
+        item("a");
+        item("b");
+        start();
+        titles({4, 4});
+        draw();
+        for (int i = 0; i < 100; ++i) panel().update_slots(0.1f);
     }
     bv::NecessaryObjectsByNameControl& panel() { return *manager_->control(); }
     void draw() { panel().on_draw(&graphics_); }
@@ -212,13 +219,7 @@ TEST_F(ByNamePanel, WithoutAFontNoSlotIsShown) {
 }
 
 TEST_F(ByNamePanel, TitlesAreDrawnAsPicturesWithDelimitersBetween) {
-    settings("slot_distance=\"20\" delimeter_image=\"interface/delim\"", "font=\"label\" color=\"255; 0; 0\"");
-    item("a");
-    item("b");
-    start();
-    titles({4, 4});
-    draw();
-    for (int i = 0; i < 100; ++i) panel().update_slots(0.1f);
+    two_names_at_rest("slot_distance=\"20\" delimeter_image=\"interface/delim\"", "font=\"label\" color=\"255; 0; 0\"");
     screen_.Clear();
     draw();
     // Two titles of 20 in a row of 60: at 170 and 210.
@@ -243,13 +244,7 @@ TEST_F(ByNamePanel, TitlesAreDrawnAsPicturesWithDelimitersBetween) {
 }
 
 TEST_F(ByNamePanel, MovesRecolourAndAPressOnANameAsksAHint) {
-    settings("slot_distance=\"20\"", "font=\"label\" color=\"0; 0; 255\" active_color=\"0; 255; 0\"");
-    item("a");
-    item("b");
-    start();
-    titles({4, 4});
-    draw();
-    for (int i = 0; i < 100; ++i) panel().update_slots(0.1f);
+    two_names_at_rest("slot_distance=\"20\"", "font=\"label\" color=\"0; 0; 255\" active_color=\"0; 255; 0\"");
     const auto first = panel().slot(0), second = panel().slot(1);
     EXPECT_TRUE(move({172, 5}));
     EXPECT_EQ(first->color(), Sexy::Color(0, 255, 0));

@@ -34,6 +34,8 @@ ImageWithTextControl::ImageWithTextControl(const std::string& path, boost::weak_
     const std::string scene = scene_name_of(resources_);
     const std::string text_path = path + "/text";
     text_holder_ = std::make_unique<popcap::PropertySpotHolder>(text_spot_.get(), this, scene, false, text_path);
+    text_spot_->set_position(text_holder_->position());
+    text_spot_->set_dimensions(text_holder_->dimensions());
     style_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(text_path, popcap::lang_property_manager_id);
 
     popcap::PopCapPropertyHolder content(path, scene);
