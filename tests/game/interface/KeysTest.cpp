@@ -2,12 +2,18 @@
 // design and cheat switches, and the save mailer.
 #include "InterfaceTestSupport.h"
 
+#include "orvex/brisvale/LuaState.h"
 #include "orvex/brisvale/SaveMailer.h"
 
 #include <orvex/popcap/Events.h>
 #include <sexy/MemoryImage.h>
 #include <win/shell.h>
 #include <win/user.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 using namespace interface_test;
 
@@ -130,6 +136,19 @@ TEST_F(Keys, FWritesTheProfileReportOnlyUnderTheCheatSwitch) {
     set_config(cv::debug_cheat_enabled, true);
     press(70);
     EXPECT_TRUE(fs::exists(report));
+}
+
+TEST_F(Keys, GCollectsTheScriptsGarbageOnlyUnderTheCheatSwitch) {
+    lua_State* lua = bv::lua_state();
+    lua_gc(lua, LUA_GCSTOP, 0);
+    ASSERT_EQ(luaL_dostring(lua, "for i = 1, 20000 do local t = {i} end"), 0);
+    const int with_garbage = lua_gc(lua, LUA_GCCOUNT, 0);
+    press(71);
+    EXPECT_EQ(lua_gc(lua, LUA_GCCOUNT, 0), with_garbage);
+    set_config(cv::debug_cheat_enabled, true);
+    press(71);
+    EXPECT_LT(lua_gc(lua, LUA_GCCOUNT, 0), with_garbage / 2);
+    bv::close_lua_state();
 }
 
 TEST_F(Keys, F1MailsTheSaveOnlyInAWindowUnderTheDeveloperSwitches) {
