@@ -47,9 +47,10 @@ void cut_grass_stamp(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point
                                                    std::ptrdiff_t(row) * target.mPitch);
         const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(source.mBits) +
                                                                std::ptrdiff_t(row) * source.mPitch);
+        // Branch-free so that the row loop vectorises.
         for (int x = 0; x < x1 - x0; ++x) {
             const std::uint32_t m = 255u - (s[x] >> 24);
-            if (m < (t[x] >> 24)) t[x] = (m << 24) | (t[x] & 0xFFFFFFu);
+            t[x] = (std::min(m, t[x] >> 24) << 24) | (t[x] & 0xFFFFFFu);
         }
     }
 }
