@@ -3,10 +3,15 @@
 #include "InterfaceTestSupport.h"
 
 #include "orvex/brisvale/DialogGlue.h"
+#include "orvex/brisvale/FlyRenderables.h"
+#include "orvex/brisvale/InventoryShowController.h"
+#include "orvex/brisvale/PacketRenderables.h"
 #include "orvex/brisvale/TaskEvents.h"
 
 #include <appkit/AppKit.h>
 #include <orvex/popcap_game/NamedProperties.h>
+#include <orvex/popcap_game/gui/DialogPage.h>
+#include <orvex/popcap_game/gui/DialogPageSpot.h>
 
 #include <sstream>
 
@@ -143,6 +148,82 @@ TEST_F(DialogGlue, PageActionsRunOnTheSceneAndNotAfterItIsGone) {
     bv::DialogPageSceneActionDispatcher expired{boost::weak_ptr<bv::BrisvaleScene>()};
     expired.run({std::make_shared<orvex::popcap_game::NamedProperties>("set_global_mark")});
     EXPECT_TRUE(recorder->custom().empty());
+}
+
+} // namespace
+
+namespace {
+
+// An item handed over by a dialog flies from the picture of the page's "image"
+// spot when there is one, and joins at once otherwise.
+class DialogTake : public InventoryFixture {
+protected:
+    std::vector<std::string> items() const override { return {}; }
+    void before_attach() override { write_picture("dialogs/gift", 6, 4); }
+    void SetUp() override {
+        InventoryFixture::SetUp();
+        scene_ = boost::dynamic_pointer_cast<bv::BrisvaleScene>(game_->current_scene());
+        ASSERT_NE(scene_, nullptr);
+    }
+    void TearDown() override {
+        scene_.reset();
+        InventoryFixture::TearDown();
+    }
+    // A two-page dialog handing over the item as its first page closes.
+    void hand_over(const std::string& item, bool with_image) {
+        const std::string node = "root/scenes/hall/dialogs/" + item;
+        set_level_property("hall", node, "pages_count", "2");
+        if (with_image) {
+            set_level_property("hall", node + "/page_1", "spots", "image");
+            set_level_property("hall", node + "/page_1/image", "image", "dialogs/gift");
+            set_level_property("hall", node + "/page_1/image", "common_resource", "true");
+            set_level_property("hall", node + "/page_1/image", "position", "30, 40");
+        }
+        auto giver = boost::make_shared<bv::DialogPageInventoryItemActionDispatcher>(scene_, item);
+        scene_->dialog_manager().clear();
+        scene_->dialog_manager().push_dialog(boost::make_shared<bv::DialogResources>(scene_->scene_resources()), giver,
+                                             node, "hall");
+        scene_->dialog_manager().update(0);
+        ASSERT_NE(scene_->dialog_manager().current_control(), nullptr);
+        giver->busy = true;
+        giver->run({});
+        giver->busy = false;
+    }
+    std::list<orvex::popcap_game::BaseRenderablePtr> flights() const {
+        std::list<orvex::popcap_game::BaseRenderablePtr> all;
+        inventory_->renderables()->collect_all(all);
+        return all;
+    }
+
+    boost::shared_ptr<bv::BrisvaleScene> scene_;
+};
+
+TEST_F(DialogTake, TheItemFliesFromThePagesImageIntoItsSlotHoldingThePanel) {
+    hand_over("ring", true);
+    ASSERT_EQ(inventory_->pending_entries().size(), 1u) << "in the air";
+    EXPECT_EQ(inventory_->slots_count(), 0);
+    EXPECT_EQ(inventory_->show_controller()->holds(), 1);
+    const auto all = flights();
+    ASSERT_EQ(all.size(), 1u);
+    const auto* flight = dynamic_cast<bv::FlyFromInventoryItemDialogRenderable*>(all.front().get());
+    ASSERT_NE(flight, nullptr);
+    const auto dialog_at = scene_->dialog_manager().current_control()->absolute_position();
+    EXPECT_EQ(flight->picture().position().x, static_cast<float>(dialog_at.x + 30));
+    EXPECT_EQ(flight->picture().position().y, static_cast<float>(dialog_at.y + 40));
+    for (int i = 0; i < 100 && !inventory_->pending_entries().empty(); ++i)
+        for (const auto& r : flights()) r->update(0.05f);
+    EXPECT_TRUE(inventory_->pending_entries().empty());
+    EXPECT_EQ(inventory_->find_item("ring"), 0);
+    EXPECT_EQ(inventory_->hold_timers().size(), 1u) << "the landing keeps the panel open a while";
+}
+
+TEST_F(DialogTake, WithoutAPictureTheItemJoinsAtOnceAndReleasesNoHoldItNeverTook) {
+    hand_over("ring", false);
+    EXPECT_TRUE(inventory_->pending_entries().empty());
+    EXPECT_EQ(inventory_->find_item("ring"), 0);
+    EXPECT_TRUE(flights().empty());
+    EXPECT_EQ(inventory_->show_controller()->holds(), 0);
+    EXPECT_TRUE(inventory_->hold_timers().empty());
 }
 
 } // namespace

@@ -112,6 +112,7 @@ class InventoryFixture : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
+        before_attach();
         ASSERT_NE(attach_game(), nullptr);
         inventory_ = bv::find_game_object<bv::InventoryGameObject>(*game_);
         ASSERT_NE(inventory_, nullptr);
@@ -122,6 +123,8 @@ protected:
             inventory_->place_entry(boost::make_shared<bv::InventoryItemGameObject>(item));
     }
     virtual std::vector<std::string> items() const { return {"key"}; }
+    // Files the game must find when it attaches.
+    virtual void before_attach() {}
     boost::shared_ptr<bv::InventoryGameObject> inventory_;
 };
 

@@ -11,6 +11,9 @@
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/FlyRenderables.h"
+#include <orvex/popcap_game/gui/DialogControl.h>
+#include <orvex/popcap_game/gui/DialogPage.h>
+#include <orvex/popcap_game/gui/DialogPageSpot.h>
 #include "orvex/brisvale/TaskEvents.h"
 #include "orvex/brisvale/TaskHelpers.h"
 #include "orvex/brisvale/TaskListAlgorithms.h"
@@ -154,12 +157,13 @@ void InventoryGameObject::add_entry(const InventorySlotGameObjectPtr& entry) {
         dispatcher->dispatch(InventoryEntryAction(events::take_inventory_item, entry));
 }
 
-void InventoryGameObject::on_take_flight_finished(const InventorySlotGameObjectPtr& entry) {
+void InventoryGameObject::on_take_flight_finished(const InventorySlotGameObjectPtr& entry, bool held) {
     const auto it = pending_entries_.find(entry);
     if (it == pending_entries_.end()) return;
     add_entry(entry);
     pending_entries_.erase(entry);
-    hold_timers_.push_back(kLandingHold);
+    // A timer releases a hold when it runs out: only a take that held the panel gets one.
+    if (held) hold_timers_.push_back(kLandingHold);
 }
 
 void InventoryGameObject::remove_item(const std::string& item) {
@@ -368,11 +372,57 @@ InventorySlotGameObjectPtr InventoryGameObject::make_global_entry(const std::str
     return entry;
 }
 
+boost::shared_ptr<BaseFlyToInventorySlotRenderable> InventoryGameObject::create_fly_from_dialog_renderable(
+    const popcap_game::ImagePtr& picture, math::Point2<int> placement, math::Rect2 /*rectangle*/,
+    InventoryControl* control, int slot_in_page) {
+    return boost::make_shared<FlyFromInventoryItemDialogRenderable>(picture, placement, control, slot_in_page);
+}
+
+bool InventoryGameObject::dialog_image(popcap_game::ImagePtr& picture, math::Point2<int>& placement,
+                                       math::Rect2& rectangle) const {
+    logic::BaseGame* owner = game();
+    const auto scene = boost::dynamic_pointer_cast<BrisvaleScene>(owner ? get_current_scene(*owner) : nullptr);
+    if (!scene) return false;
+    const popcap_game::gui::DialogControlPtr& dialog = scene->dialog_manager().current_control();
+    if (!dialog || dialog->pages().empty()) return false;
+    const auto& spots = dialog->pages().front()->spots();
+    const auto found = spots.find("image");
+    if (found == spots.end()) return false;
+    auto* spot = dynamic_cast<popcap_game::gui::DialogPageImageSpot*>(found->second.get());
+    if (!spot || !spot->loaded_image()) return false;
+    picture = spot->loaded_image();
+    const math::Point2<int> origin = dialog->absolute_position();
+    const math::Point2<int> at = spot->draw_position();
+    placement = {origin.x + at.x, origin.y + at.y};
+    const math::Point2<int> corner = spot->position();
+    const math::Dimensions2<int> size = spot->rect_size();
+    rectangle = math::Rect2({origin.x + corner.x, origin.y + corner.y}, size);
+    return true;
+}
+
 void InventoryGameObject::take_from_dialog(const std::string& name) {
-    // No dialog page hands over a picture yet: the entry joins at once.
     const InventorySlotGameObjectPtr entry = make_global_entry(name);
     pending_entries_[entry] = false;
-    on_take_flight_finished(entry);
+    popcap_game::ImagePtr picture;
+    math::Point2<int> placement{};
+    math::Rect2 rectangle{};
+    const int n = panel_size();
+    if (n > 0 && show_controller_ && renderables_ && dialog_image(picture, placement, rectangle)) {
+        const int index = slot_index_for(*entry);
+        const std::uint32_t page_before = first_visible_slot_;
+        first_visible_slot_ = static_cast<std::uint32_t>(n * (index / n));
+        const auto flight = create_fly_from_dialog_renderable(picture, placement, rectangle, control_.get(), index % n);
+        if (flight) {
+            show_controller_->hold(index % n + 1, 0.0f);
+            flight->set_finish_callback([this, entry] { on_take_flight_finished(entry); });
+            renderables_->add(flight, 2, 0, "");
+            play_common_sound("take_inventory_item");
+            return;
+        }
+        first_visible_slot_ = page_before;
+    }
+    // No picture to fly: the entry joins now, with no hold taken for it.
+    on_take_flight_finished(entry, false);
 }
 
 void InventoryGameObject::on_action(const logic::BaseAction& action) {

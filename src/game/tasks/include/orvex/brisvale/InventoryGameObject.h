@@ -22,6 +22,7 @@
 namespace orvex::brisvale {
 
 class BVInventoryShowController;
+class BaseFlyToInventorySlotRenderable;
 class FlyImageRenderable;
 class InventoryControl;
 class PacketRenderables;
@@ -55,6 +56,11 @@ public:
     // A scene item's flight into the bar; empty gives the standard flight.
     virtual FlightPtr create_take_renderable(const popcap_game::ImagePtr& picture, math::Point2<int> start,
                                              InventoryControl* control, int slot_in_page);
+    // The flight of an item a dialog hands over, from the picture of its page's
+    // image spot (placement and rectangle on screen) into the slot.
+    virtual boost::shared_ptr<BaseFlyToInventorySlotRenderable> create_fly_from_dialog_renderable(
+        const popcap_game::ImagePtr& picture, math::Point2<int> placement, math::Rect2 rectangle,
+        InventoryControl* control, int slot_in_page);
 
     int slots_count() const { return static_cast<int>(slots_.size()); }
     // The top entry of the slot; std::out_of_range for a bad index.
@@ -97,8 +103,13 @@ private:
     void on_action(const popcap_game::logic::BaseAction& action);
     void on_custom_action(const popcap_game::NamedProperties& action);
     void on_item_clicked(const InventoryItemSceneObjectPtr& item);
-    void on_take_flight_finished(const InventorySlotGameObjectPtr& entry);
+    // The entry joins the bar; a flight that held the panel open keeps it
+    // open a little longer.
+    void on_take_flight_finished(const InventorySlotGameObjectPtr& entry, bool held = true);
     void take_from_dialog(const std::string& name);
+    // The picture of the "image" spot of the shown dialog page, and its
+    // placement and rectangle on screen; false when there is none.
+    bool dialog_image(popcap_game::ImagePtr& picture, math::Point2<int>& placement, math::Rect2& rectangle) const;
     // A global entry of a new item of that name, made in the current scene.
     InventorySlotGameObjectPtr make_global_entry(const std::string& name);
     int slot_index_for(const InventorySlotGameObject& entry) const;
