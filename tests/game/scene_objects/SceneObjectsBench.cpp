@@ -89,9 +89,11 @@ void BM_TurnedMaskHitTest512(benchmark::State& state) {
 BENCHMARK(BM_TurnedMaskHitTest512)->Unit(benchmark::kMillisecond);
 
 // 300 half-transparent 64 x 64 pictures updated and drawn on a 1024 x 768
-// screen, beside memcpy of the bytes they cover.
+// screen, beside memcpy of the bytes they cover. The screen is opaque, as a
+// scene's background leaves it.
 void BM_Frame300Objects(benchmark::State& state) {
     Sexy::MemoryImage screen(1024, 768);
+    screen.Fill(0xFF203040u);
     orvex::popcap_game::RenderLayers layers;
     const auto picture = disc(64, 0x80FF8040u);
     for (int i = 0; i < 300; ++i) {
