@@ -257,4 +257,31 @@ TEST_F(Panel, AnItemThatAnEnabledCirclesObjectListsGoesToItsCircles) {
     EXPECT_TRUE(inventory_->has_item("box"));
 }
 
+TEST_F(Panel, AShownItemOpensTheCirclesAndFliesFromItsSlot) {
+    start();
+    auto key = place("key");
+    const auto scene = bv::get_current_scene(*game_);
+    ASSERT_NE(scene, nullptr);
+    // Added to the attached scene, the ring object gets its ring.
+    boost::shared_ptr<bv::CirclesSceneObject> ring(new bv::CirclesSceneObject("ring", 5));
+    scene->add_object(ring);
+    ring->on_items_changed("key");
+    ASSERT_TRUE(ring->control());
+    std::vector<orvex::popcap_game::BaseRenderablePtr> flights;
+    logic::PacketActionRegistrator added(game_->action_dispatcher());
+    added.register_action(logic::events::add_renderable, [&](const logic::BaseAction& a) {
+        flights.push_back(static_cast<const logic::AddRenderableAction&>(a).renderable);
+    });
+    panel_->on_draw(&graphics_.graphics());
+    move(in_spot(1));
+    EXPECT_TRUE(press(in_spot(1)));
+    EXPECT_FALSE(inventory_->has_item("key"));
+    EXPECT_EQ(ring->flying().count(key->item()), 1u) << "the slot's picture is on its way";
+    EXPECT_FALSE(ring->find_item("key"));
+    ASSERT_EQ(flights.size(), 1u);
+    flights.front()->remove();
+    EXPECT_EQ(ring->find_item("key"), key->item()) << "and arrives when the flight ends";
+    scene->remove_object(ring.get());
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvex::brisvale {
 
@@ -259,9 +260,19 @@ bool InventoryControl::try_give_to_circles(const EntryPtr& entry) {
     for (const auto& object : scene->objects()) {
         const auto circles = boost::dynamic_pointer_cast<CirclesSceneObject>(object);
         if (!circles || !circles->is_enabled() || !circles->has_item(item->item()->name())) continue;
-        // The circles object takes the item at once; flying the slot picture
-        // in waits for the circles' own flight.
-        circles->take_item(item->item(), true);
+        if (!circles->is_open()) circles->open();
+        // The slot's picture flies from where it stands; without one the item arrives at once.
+        const auto shown = pictures_.find(entry);
+        const auto* picture =
+            shown == pictures_.end() ? nullptr : dynamic_cast<const InventorySlotItemRenderable*>(shown->second.get());
+        if (picture && picture->current_image()) {
+            const math::Point2<int> origin = absolute_position();
+            circles->take_item_from(item->item(), picture->current_image(),
+                                    {origin.x + int(std::lround(picture->position().x)),
+                                     origin.y + int(std::lround(picture->position().y))});
+        } else {
+            circles->take_item(item->item(), true);
+        }
         if (owner_) owner_->remove_item(item->item_name());
         return true;
     }
