@@ -5,6 +5,7 @@
 
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/TutorialProfileObject.h"
 
 #include <appkit/AppKit.h>
 #include <m/file_system.h>

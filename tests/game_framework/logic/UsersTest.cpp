@@ -386,6 +386,14 @@ TEST_F(Profiles, SessionBindsTheUsersProfileObjects) {
         EXPECT_EQ(counter->session(), nullptr);
     }
     EXPECT_EQ(counter->events, (std::vector<std::string>{"attached", "detached"}));
+
+    // A session that ends while its user lives on lets the objects go.
+    {
+        BaseGameSession session;
+        session.set_user(user);
+    }
+    EXPECT_EQ(counter->session(), nullptr);
+    EXPECT_EQ(counter->events.back(), "detached");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "orvex/brisvale/BrisvaleGameSession.h"
 
 #include "orvex/brisvale/BrisvaleGame.h"
-#include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/TutorialProfileObject.h"
 
 #include <m/clock.h>
 #include <m/file_system.h>

@@ -23,6 +23,7 @@
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/DialogGlue.h"
 #include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/TutorialProfileObject.h"
 #include "orvex/brisvale/InfoGameObject.h"
 #include "orvex/brisvale/DiaryGameObject.h"
 #include "orvex/brisvale/InventoryGameObject.h"

@@ -430,16 +430,4 @@ void HintGameObject::fast_remove_hints() {
     hint_groups_.clear();
 }
 
-// ---- Tutorial state -----------------------------------------------------------------------------
-
-void TutorialProfileObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
-    io::write_string_set(os, shown_);
-}
-
-void TutorialProfileObject::read(io::IStream& is) {
-    io::read_version(is, 0, "TutorialProfileObject");
-    io::read_string_set(is, shown_);
-}
-
 } // namespace orvex::brisvale

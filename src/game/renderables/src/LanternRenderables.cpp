@@ -62,7 +62,11 @@ void DarknessSceneObjectRenderable::on_draw(Sexy::Graphics& g) {
     if (!darkness || !ray_) return;
     bool known = false;
     const math::Point2<int> cursor = cursor_of(cursor_, known);
-    if (!known) return;
+    if (!known) {
+        // No cursor to centre the ray on: the darkness whole.
+        SceneObjectRenderable::on_draw(g);
+        return;
+    }
     const float cx = float(cursor.x), cy = float(cursor.y);
     Sexy::Image* kept_mask = g.GetMaskImage();
     const bool kept_u = g.mWrapU1, kept_v = g.mWrapV1;
@@ -108,9 +112,14 @@ void UltraVioletSceneObjectRenderable::on_update(float seconds) {
     }
     bool known = false;
     const math::Point2<int> c = cursor_of(cursor_, known);
-    // Without a cursor the whole source would show: nothing is lit.
-    lit_ = known;
-    if (!known || c == last_cursor_) return;
+    // Without a cursor the last work image stays; before the first one the
+    // whole source would show, so nothing is lit.
+    if (!known) {
+        lit_ = work_ != nullptr;
+        return;
+    }
+    lit_ = true;
+    if (c == last_cursor_) return;
     last_cursor_ = c;
     const int sw = source_->GetWidth(), sh = source_->GetHeight();
     const int rw = ray_ ? ray_->GetWidth() : 0, rh = ray_ ? ray_->GetHeight() : 0;

@@ -348,6 +348,11 @@ BaseGameSession::~BaseGameSession() {
     if (game_)
         game_->session_ = nullptr;
     game_.reset();
+    // A user kept elsewhere: its profile objects let go of this session.
+    if (user_)
+        for (const auto& [name, object] : user_->profile_objects())
+            if (object && object->session() == this)
+                object->set_session(nullptr);
     user_.reset();
     resources_.reset();
 }

@@ -1,7 +1,7 @@
 // The hint game object behind the hint button: the charge that refills over
 // time, the answer to a hint request (a marker on the object, on the
 // container holding it, on its inventory slot, or scripted actions), the
-// scenario's hint actions, and the tutorial's per-player state.
+// scenario's hint actions.
 #pragma once
 
 #include "orvex/brisvale/HintRenderables.h"
@@ -9,14 +9,12 @@
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
 #include <orvex/popcap_game/logic/Objects.h>
-#include <orvex/popcap_game/logic/Users.h>
 
 #include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <list>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -132,20 +130,6 @@ private:
     float indirect_hint_price_ = 0.33f;
     bool hint_sound_pending_ = false;
     popcap::PopCapPropertyHolder settings_;
-};
-
-// The profile object "tutorial".
-class TutorialProfileObject : public popcap_game::logic::BaseProfileObject {
-public:
-    TutorialProfileObject() : BaseProfileObject("tutorial") {}
-    // u32 version 0, then the steps already shown.
-    void write(io::OStream& os) const override;
-    void read(io::IStream& is) override;
-
-    std::set<std::string>& shown_steps() { return shown_; }
-
-private:
-    std::set<std::string> shown_;
 };
 
 } // namespace orvex::brisvale
