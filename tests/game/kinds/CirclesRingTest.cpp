@@ -6,6 +6,8 @@
 
 #include "orvex/brisvale/CirclesControl.h"
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/InventoryItemSceneObject.h"
+#include "orvex/brisvale/SceneObjectAction.h"
 
 #include "A3dDescription.h"
 #include "stream_test_support.h"
@@ -23,6 +25,7 @@ const char* const kLayers = R"(<root>
   <cup object_type="material" position="10; 20" deep_level="5"/>
   <plate object_type="material" position="30; 10" deep_level="5"/>
   <spoon object_type="material" position="50; 10" deep_level="5"/>
+  <key object_type="inventory_item" position="70; 10" deep_level="5"/>
 </root>)";
 
 const char* const kObjects =
@@ -59,7 +62,7 @@ using Log = std::vector<std::string>;
 class CirclesRing : public KindsFixture {
 protected:
     void open(const std::string& objects = kObjects) {
-        for (const char* name : {"ring", "cup", "plate", "spoon"})
+        for (const char* name : {"ring", "cup", "plate", "spoon", "key"})
             write_png(std::string("data/objects/hall/") + name + ".png", 8, 6, 0xFFFFFFFF);
         write_file("data/objects/hall/layer_positions.xml", kLayers);
         open_hall(objects, "");
@@ -199,6 +202,19 @@ TEST_F(CirclesRing, ScenarioActionsAndClicksOpenAndClose) {
     ring_->on_lb_down({401, 301});
     step();
     EXPECT_EQ(state(), C::closing);
+}
+
+TEST_F(CirclesRing, AnInventoryItemClickedInTheSceneIsNotTaken) {
+    open("<ring><circles items=\"key; cup\"/></ring>");
+    const auto key = find<bv::InventoryItemSceneObject>("key");
+    ASSERT_TRUE(key);
+    game_->action_dispatcher()->dispatch(bv::SceneObjectAction(logic::events::click_material_object, key));
+    EXPECT_TRUE(ring_->flying().empty());
+    EXPECT_FALSE(ring_->find_item("key"));
+    EXPECT_EQ(state(), bv::BaseCirclesControl::closed);
+    game_->action_dispatcher()->dispatch(
+        bv::SceneObjectAction(logic::events::click_material_object, find<bv::MaterialSceneObject>("cup")));
+    EXPECT_EQ(ring_->flying().size(), 1u) << "a listed scene object is";
 }
 
 TEST_F(CirclesRing, HintsRunUntilTheItemArrives) {
