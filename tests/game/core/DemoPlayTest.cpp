@@ -51,7 +51,7 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     Recorder recorder(session->action_dispatcher());
     auto game = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
     ASSERT_TRUE(game->set_scenario_path("root/brisvale/scenario"));
-    ASSERT_EQ(game->scenario()->scene_count(), 4u);
+    ASSERT_EQ(game->scenario()->scene_count(), 5u);
     ASSERT_TRUE(game->start_scene(0));
     session->attach_game(game, 0);
     session->update(0.02f);

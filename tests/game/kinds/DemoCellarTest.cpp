@@ -1,0 +1,110 @@
+// The demo's dark cellar played headless with the mouse: the lantern and the
+// ultra-violet lamp switched on by clicking their lamps, the sign's text, the
+// cat sitting on the curtain, the box changing its stage, the drips waiting
+// to play, a swath mown through the grass and the pointer's Lua script
+// turning it towards the cursor; a save made after all that reads back to
+// the same bytes.
+#include "DemoSceneFixture.h"
+
+#include "orvex/brisvale/CatSceneObject.h"
+#include "orvex/brisvale/DarknessSceneObject.h"
+#include "orvex/brisvale/GrassCutterSceneObject.h"
+#include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/LanternRenderables.h"
+#include "orvex/brisvale/LuaState.h"
+#include "orvex/brisvale/ScriptSceneObject.h"
+#include "orvex/brisvale/SoundsSceneObject.h"
+#include "orvex/brisvale/TextSceneObject.h"
+
+#include <sexy/MemoryImage.h>
+
+#include <lua.hpp>
+
+using namespace game_test;
+
+namespace {
+
+class DemoCellar : public DemoSceneFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // The cellar's script class, as the scene's Lua code defines it.
+        lua_State* lua = bv::lua_state();
+        ASSERT_EQ(luaL_dofile(lua, BV_DEMO_DIR "/xml/scripts/cellar.lua"), 0) << lua_tostring(lua, -1);
+        start_demo_scene(4, "cellar");
+        frames(3);
+    }
+    void TearDown() override {
+        DemoSceneFixture::TearDown();
+        bv::close_lua_state();
+    }
+    bv::BrisvaleScene& cellar() { return scene(); }
+    bool shown(const std::string& name) { return object(name) != nullptr; }
+};
+
+TEST_F(DemoCellar, LightTheLampsMowTheGrassAndPointTheArrow) {
+    const auto night = object<bv::DarknessSceneObject>("night");
+    const auto writing = object<bv::UltraVioletSceneObject>("writing");
+    ASSERT_TRUE(night && night->darkness_picture());
+    ASSERT_TRUE(writing && writing->ultra_violet_picture());
+    EXPECT_FALSE(night->darkness_picture()->lantern_on()) << "the cellar starts dark";
+    click("lamp");
+    EXPECT_TRUE(night->darkness_picture()->lantern_on()) << "the lamp's action switched the lantern";
+    EXPECT_FALSE(writing->ultra_violet_picture()->lantern_on());
+    click("uv_lamp");
+    EXPECT_TRUE(writing->ultra_violet_picture()->lantern_on());
+
+    // The sign's text (without the start-up's skin and language settings
+    // the key stands for its text).
+    const auto sign = object<bv::TextSceneObject>("sign");
+    ASSERT_TRUE(sign && sign->renderable());
+    EXPECT_EQ(sign->markup().text(), L"root/cellar/@sign");
+
+    // No by-name tasks in the cellar: the cat goes straight to the curtain.
+    const auto marks = cellar().marks_object().lock();
+    ASSERT_TRUE(marks);
+    EXPECT_TRUE(marks->has_mark("cat_enabled")) << "the start action";
+    EXPECT_TRUE(marks->has_mark("cat_on_curtain"));
+    EXPECT_TRUE(shown("cat_2"));
+    EXPECT_FALSE(shown("cat_0"));
+
+    // The box shows its first stage, a click brings the second.
+    EXPECT_TRUE(shown("box_1"));
+    EXPECT_FALSE(shown("box_2"));
+    click("box_1");
+    EXPECT_TRUE(shown("box_2"));
+    EXPECT_FALSE(shown("box_1"));
+
+    // The drips wait in their group.
+    const auto sounds = bv::find_scene_object<bv::SoundsSceneObject>(cellar());
+    ASSERT_TRUE(sounds);
+    ASSERT_EQ(sounds->groups().count("drips"), 1u);
+    EXPECT_EQ(sounds->groups().at("drips")->sounds.count("drip"), 1u);
+
+    // A swath through the grass: the mower drives to the clicked point.
+    const auto patch = object<bv::GrassCutterSceneObject>("patch");
+    ASSERT_TRUE(patch && patch->cut_image());
+    const Point at = patch->position();
+    click(Point{at.x + 150, at.y + 50});
+    frames(200);
+    EXPECT_FALSE(patch->is_moving());
+    ASSERT_FALSE(patch->path().empty());
+    const std::uint32_t cut = patch->cut_image()->GetBits()[50 * patch->cut_image()->GetWidth() + 150];
+    EXPECT_EQ(cut >> 24, 0u) << "the grass under the brush is gone";
+
+    // The pointer's script turns the arrow with the cursor about (730, 306).
+    const auto script = bv::find_scene_object<bv::LuaScriptSceneObject>(cellar(), "Pointer");
+    ASSERT_TRUE(script && script->script()) << "the start action made the script";
+    const auto arrow = object<bv::RenderableSceneObject>("arrow");
+    ASSERT_TRUE(arrow);
+    mouse().set_position({900, 306}, false);
+    frame();
+    EXPECT_NEAR(arrow->angle(), 1.5707964f, 1e-4f);
+    mouse().set_position({730, 100}, false);
+    frame();
+    EXPECT_NEAR(arrow->angle(), 0.0f, 1e-4f);
+
+    expect_save_reads_back();
+}
+
+} // namespace
