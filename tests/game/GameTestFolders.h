@@ -27,6 +27,13 @@ inline const fs::path& process_home(const char* prefix) {
     return home;
 }
 
+// A benchmark's working folder: "bench" in the process home, made current.
+inline void enter_bench_folder(const char* prefix) {
+    const fs::path& home = process_home(prefix);
+    fs::create_directories(home / "bench");
+    fs::current_path(home / "bench");
+}
+
 inline void write_file(const fs::path& path, const std::string& bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;

@@ -197,4 +197,19 @@ TEST_F(MaskEditor, NothingIsWrittenForOneCornerEscOrAnUnsafeName) {
     EXPECT_TRUE(event_names().empty()) << "no restart";
 }
 
+TEST_F(MaskEditor, AMaskThatCannotBeWrittenChangesNothing) {
+    // A file where the inputs folder should be.
+    write_file(orvex::popcap_game::scene_data_folder("hall") + "/inputs", "");
+    appkit::ScriptedMessageBox boxes;
+    boxes.mEcho = false;
+    const auto door = target("door");
+    bv::CreateInputMaskControl editor(door);
+    for (const Point p : {Point{10, 10}, Point{60, 10}, Point{60, 40}}) click(editor, p);
+    key(editor, 13);
+    EXPECT_TRUE(editor.is_finished());
+    EXPECT_EQ(boxes.mCalls.size(), 1u);
+    EXPECT_FALSE(door->property_holder()->properties()->own_property("input_offset"));
+    EXPECT_TRUE(event_names().empty()) << "no restart";
+}
+
 } // namespace

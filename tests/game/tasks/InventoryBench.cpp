@@ -55,9 +55,7 @@ double best_of(Setup setup, Work work, int runs = 5) {
 
 struct ClickWorld {
     ClickWorld() {
-        const auto& home = game_test_folders::process_home("inventory_bench");
-        std::filesystem::create_directories(home / "bench");
-        std::filesystem::current_path(home / "bench");
+        game_test_folders::enter_bench_folder("inventory_bench");
         orvex::popcap::PropertyManagerSelecter::set_instance(std::make_shared<orvex::popcap::PropertyManagerSelecter>());
         bv::register_game_classes();
         std::string objects;

@@ -7,6 +7,7 @@
 
 #include "../../benchkit/BestTime.h"
 #include "../GameTestFolders.h"
+#include "ByNameBenchSupport.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/GameClasses.h"
@@ -26,9 +27,7 @@ namespace logic = orvex::popcap_game::logic;
 
 struct World {
     World() {
-        const auto& home = game_test_folders::process_home("tasks_bench");
-        std::filesystem::create_directories(home / "bench");
-        std::filesystem::current_path(home / "bench");
+        game_test_folders::enter_bench_folder("tasks_bench");
         orvex::popcap::PropertyManagerSelecter::set_instance(std::make_shared<orvex::popcap::PropertyManagerSelecter>());
         bv::register_game_classes();
         game_test_folders::write_file("xml/levels/hall.xml", "<?xml version=\"1.0\"?>\n<root/>\n");
@@ -41,16 +40,7 @@ struct World {
             scene->add_object(item);
             items.push_back(item);
         }
-        manager = boost::shared_ptr<bv::NecessaryObjectsByNameSceneObject>(new bv::NecessaryObjectsByNameSceneObject());
-        scene->add_object(manager);
-        scene->add_object(boost::shared_ptr<bv::ItemsByNameGroupManagerSceneObject>(new bv::ItemsByNameGroupManagerSceneObject()));
-        game = boost::shared_ptr<logic::BaseGame>(new logic::BaseGame());
-        session.attach_game(game, 0);
-        game->add_object(scene);
-        orvex::popcap_game::NamedProperties enable("enable_group");
-        enable.set_param("name", "default");
-        game->action_dispatcher()->dispatch(logic::CustomActionEvent(enable));
-        game->update(0.016f);
+        manager = by_name_bench::start_by_name_scene(session, scene, game);
     }
     ~World() {
         session.detach_game();

@@ -107,7 +107,14 @@ void CreateInputMaskControl::write_mask() {
     const std::string folder = popcap_game::scene_data_folder(scene->name()) + "/inputs";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    popcap_game::save_image_as_png(folder + "/" + target_->name() + "_input.png", mask);
+    const std::string path = folder + "/" + target_->name() + "_input.png";
+    // Without the picture a new offset would move the old mask: change nothing.
+    if (!popcap_game::save_image_as_png(path, mask)) {
+        if (popcap::debug_design_mode())
+            MessageBoxA(nullptr, ("The mask could not be written to " + path + ".").c_str(), "Input mask",
+                        MB_OK | MB_ICONWARNING);
+        return;
+    }
 
     if (popcap::PopCapPropertyHolder* holder = target_->property_holder()) {
         const math::Point2<int> at = target_->position();
