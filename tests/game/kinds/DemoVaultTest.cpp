@@ -2,11 +2,12 @@
 // delay over the fader and inside its frame (the note stays hidden), the gem
 // inside it flies onto the altar's circles, a click on the fader closes the
 // chest, the lever rings the bell trigger, a save made mid-way reads back to
-// the same bytes, the coin fills the circles, and the candle completes the
-// scene once.
+// the same bytes, the coin fills the circles, and the candle (a task, so
+// the click penalty watches the scene) completes the scene once.
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ClickPenaltySceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
@@ -50,6 +51,7 @@ TEST_F(DemoVault, OpenTheChestRingTheBellFillTheCirclesAndFinish) {
     ASSERT_TRUE(bv::find_scene_object<bv::TriggerSceneObject>(vault(), "bell")) << "started by the scene's start";
     EXPECT_FALSE(marked("bell_rang"));
     EXPECT_FALSE(visible("gem"));
+    EXPECT_TRUE(bv::find_scene_object<bv::ClickPenaltySceneObject>(vault())) << "the candle's task brings the penalty";
 
     // The chest opens after its delay; the note stays hidden.
     click("chest", true);
