@@ -2,7 +2,7 @@
 // the ray's hole at the cursor on both drawing paths, its opacity, and what
 // both pictures do once their cursor source is gone.
 #include "../hints/GlDrawing.h"
-#include "SolidImage.h"
+#include "LanternSupport.h"
 
 #include "orvex/brisvale/LanternRenderables.h"
 
@@ -17,12 +17,8 @@ namespace {
 
 namespace bv = orvex::brisvale;
 namespace logic = orvex::popcap_game::logic;
+using renderables_test::Cursor;
 using renderables_test::solid;
-
-struct Cursor : logic::BaseInputHandler {
-    void write(orvex::io::OStream&) const override {}
-    void read(orvex::io::IStream&) override {}
-};
 
 // A 32 x 32 ray: clear inside radius 8 of its centre, opaque elsewhere.
 std::shared_ptr<Sexy::MemoryImage> ray() {

@@ -4,8 +4,12 @@
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
+#include <m/clock.h>
 #include <orvex/popcap/Skin.h>
+#include <orvex/popcap/a3d/Animation.h>
 #include <orvex/popcap/utils.h>
+#include <orvex/popcap_game/GameFolders.h>
+#include <paklib/PakInterface.h>
 
 #include <sexy/Font.h>
 #include <sexy/Graphics.h>
@@ -25,9 +29,36 @@ float distance(math::Point2<int> a, math::Point2<int> b) {
 
 int round_away(float v) { return static_cast<int>(std::lround(v)); }
 
+// Shared by the loading pictures: how many live and the animation.
+int loading_instances = 0;
+std::shared_ptr<popcap::a3d::Animation> loading_animation;
+
 } // namespace
 
+LoadingProgressRenderable::LoadingProgressRenderable() {
+    ORVEX_PROFILE("LoadingProgressRenderable::ctor");
+    ++loading_instances;
+    if (loading_animation) return;
+    for (const std::string& folder : {popcap_game::localized_data_folder(), popcap_game::data_folder()}) {
+        const std::string path = folder + "/loading/loading.a3d";
+        if (!pak_file_exists(path.c_str())) continue;
+        loading_animation = popcap::a3d::load_animation(path);
+        break;
+    }
+}
+
+LoadingProgressRenderable::~LoadingProgressRenderable() {
+    if (--loading_instances == 0) loading_animation.reset();
+}
+
+const std::shared_ptr<popcap::a3d::Animation>& LoadingProgressRenderable::animation() const { return loading_animation; }
+
 void LoadingProgressRenderable::on_draw(Sexy::Graphics& g) {
+    if (loading_animation) {
+        loading_animation->render_at(g, 0.0f, 0.0f, progress() * loading_animation->play_time(), 1.0f,
+                                     Sexy::Color(255, 255, 255, 255));
+        return;
+    }
     const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
     const auto [content_width, content_height] = popcap::content_dimensions();
     const int width = app && app->mWidth > 0 ? app->mWidth : content_width;

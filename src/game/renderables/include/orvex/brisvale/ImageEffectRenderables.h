@@ -18,18 +18,31 @@ class Font;
 class MemoryImage;
 } // namespace Sexy
 
+namespace orvex::popcap::a3d {
+class Animation;
+}
+
 namespace orvex::brisvale {
 
 class BrisvaleScene;
 
-// A plain progress bar: a white bar in a red frame of 200 x 20 in the middle
-// of the content, over the window filled with the graphics' colour.
+// The loading animation "loading/loading.a3d" (the language's data folder
+// first, then the common one), shared by every instance and played at the
+// progress; without it a plain bar: white in a red frame of 200 x 20 in the
+// middle of the content, over the window filled with the graphics' colour.
 class LoadingProgressRenderable : public popcap_game::BaseProgressRenderable {
 public:
     static constexpr int bar_width = 200;
     static constexpr int bar_height = 20;
 
+    // The first instance loads the animation.
+    LoadingProgressRenderable();
+    // The last instance lets it go.
+    ~LoadingProgressRenderable() override;
+
     void on_draw(Sexy::Graphics& g) override;
+    // The shared animation; empty when neither folder has one.
+    const std::shared_ptr<popcap::a3d::Animation>& animation() const;
 };
 
 class ComeUpFromPointImageRenderable : public popcap_game::BaseRenderable {
