@@ -2,6 +2,8 @@
 
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include "../QuadAnimation.h"
+
 #include <orvex/properties/Properties.h>
 #include <orvex/properties/PropertyHolder.h>
 #include <sexy/Graphics.h>
@@ -164,27 +166,7 @@ namespace a3d = orvex::popcap::a3d;
 
 // One textured w x h rectangle on screen, playing `length` seconds.
 a3d::AnimationPtr quad_animation(float w, float h, float length = 1.0f) {
-    auto animation = std::make_shared<a3d::Animation>();
-    auto object = std::make_shared<a3d::Object>();
-    object->name = "quad";
-    object->kind = a3d::Object::static_mesh;
-    object->material.diffuse = Sexy::Color(255, 255, 255, 255);
-    object->material.diffuse_map.texture_name = "quad";
-    object->material.diffuse_map.texture = picture(4, 4, red);
-    object->mesh.vertices = {{0, 0, 0, 0, 0, 0xFFFFFFFF},
-                             {w, 0, 0, 1, 0, 0xFFFFFFFF},
-                             {0, -h, 0, 0, 1, 0xFFFFFFFF},
-                             {w, -h, 0, 1, 1, 0xFFFFFFFF}};
-    object->mesh.indices = {0, 1, 2, 3, 2, 1};
-    orvex::Ptr<orvex::g::LinearVectorInterpolator> keys(new orvex::g::LinearVectorInterpolator());
-    keys->insert({{}, 0});
-    keys->insert({{}, length});
-    keys->set_range(0, length);
-    object->transformation.set_position_keys(keys);
-    object->transformation.set_loop_mode(0);
-    object->transformation.compute_range();
-    animation->objects.push_back(object);
-    return animation;
+    return game_test_animations::quad_animation(w, h, picture(4, 4, red), length);
 }
 
 TEST(Animation3dSceneObjectRenderable, HiddenRestartsFromZeroPausedKeepsItsTime) {

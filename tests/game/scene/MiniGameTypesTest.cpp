@@ -7,6 +7,7 @@
 #include "orvex/brisvale/MiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
+#include "orvex/brisvale/ShootBatsMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 #include "orvex/brisvale/StarSkyMiniGameSceneObject.h"
 
@@ -38,6 +39,7 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
         {"find_differencies", is<bv::FindDifferenciesMiniGameSceneObject>, name_of<bv::FindDifferenciesMiniGameSceneObject>},
         {"pipes", is<bv::PipesMiniGameSceneObject>, name_of<bv::PipesMiniGameSceneObject>},
         {"star_sky", is<bv::StarSkyMiniGameSceneObject>, name_of<bv::StarSkyMiniGameSceneObject>},
+        {"shoot_bats", is<bv::ShootBatsMiniGameSceneObject>, name_of<bv::ShootBatsMiniGameSceneObject>},
         {"shyup", is<bv::ShyupMiniGameSceneObject>, board},
         {"monolith_plate", is<bv::MonolithMiniGameSceneObject>, name_of<bv::MonolithMiniGameSceneObject>},
         {"bee_rondo", is<bv::BeeRondoMiniGameSceneObject>, board},

@@ -8,6 +8,7 @@
 #include "orvex/brisvale/FindDifferenciesMiniGameSceneObject.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
+#include "orvex/brisvale/ShootBatsMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 #include "orvex/brisvale/StarSkyMiniGameSceneObject.h"
 #include "orvex/brisvale/BlinksSceneObject.h"
@@ -112,6 +113,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesSpotSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::FindDifferenciesSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::StarSkyMiniGameSceneObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::ShootBatsMiniGameSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CompleteConditionSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ClickNotifyMaterialSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ContainerFrameSceneObject);
@@ -167,6 +169,7 @@ const std::vector<std::string>& register_game_classes() {
         "class orvex::brisvale::FindDifferenciesSpotSceneObject",
         "class orvex::brisvale::FindDifferenciesSceneObject",
         "class orvex::brisvale::StarSkyMiniGameSceneObject",
+        "class orvex::brisvale::ShootBatsMiniGameSceneObject",
         "class orvex::brisvale::CompleteConditionSceneObject",
         "class orvex::brisvale::ClickNotifyMaterialSceneObject",
         "class orvex::brisvale::ContainerFrameSceneObject",

@@ -4,6 +4,7 @@
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
+#include "orvex/brisvale/ShootBatsMiniGameSceneObject.h"
 #include "orvex/brisvale/ShyupMiniGameSceneObject.h"
 #include "orvex/brisvale/StarSkyMiniGameSceneObject.h"
 
@@ -15,6 +16,7 @@ popcap_game::logic::BaseSceneObjectPtr create_mini_game_scene_object(const std::
     if (type == "find_differencies") return boost::make_shared<FindDifferenciesMiniGameSceneObject>(name);
     if (type == "pipes") return boost::make_shared<PipesMiniGameSceneObject>(name);
     if (type == "star_sky") return boost::make_shared<StarSkyMiniGameSceneObject>(name);
+    if (type == "shoot_bats") return boost::make_shared<ShootBatsMiniGameSceneObject>(name);
     if (type == "shyup") return boost::make_shared<ShyupMiniGameSceneObject>(name);
     if (type == "monolith_plate") return boost::make_shared<MonolithMiniGameSceneObject>(name);
     if (type == "bee_rondo") return boost::make_shared<BeeRondoMiniGameSceneObject>(name);
