@@ -376,6 +376,22 @@ TEST_F(ByNamePanel, QueriesOutsideTheSlotsAndAFlightWhoseNameWasDropped) {
             EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
         }
     }
+
+    // A flight whose name left the panel meanwhile: no slot, and its end
+    // records the take without a slot effect.
+    std::vector<boost::shared_ptr<orvex::popcap_game::BaseRenderable>> flights;
+    recorder_->register_action(logic::events::add_renderable, [&flights](const logic::BaseAction& action) {
+        flights.push_back(static_cast<const logic::AddRenderableAction&>(action).renderable);
+    });
+    game_->action_dispatcher()->dispatch(bv::SceneObjectAction(logic::events::click_takeable_object, a));
+    ASSERT_EQ(flights.size(), 1u);
+    custom("clear_task_list", {});
+    panel().invalidate();
+    draw();
+    EXPECT_EQ(panel().find_slot(a.get()), std::uint32_t(-1));
+    events_.clear();
+    for (int frame = 0; frame < 40 && !flights[0]->is_removed(); ++frame) flights[0]->update(0.1f);
+    EXPECT_EQ(named("take_object"), (std::vector<std::string>{"a"}));
 }
 
 } // namespace

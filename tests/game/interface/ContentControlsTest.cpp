@@ -18,6 +18,7 @@
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/Properties.h>
+#include <sexy/Graphics.h>
 #include <sexy/ImageLib.h>
 #include <sexy/MemoryImage.h>
 
@@ -195,6 +196,26 @@ TEST_F(MaskEditor, NothingIsWrittenForOneCornerEscOrAnUnsafeName) {
     EXPECT_EQ(boxes.mCalls.size(), 4u) << "a design-mode message says why";
     EXPECT_EQ(files_written(), 0u);
     EXPECT_TRUE(event_names().empty()) << "no restart";
+}
+
+TEST_F(MaskEditor, TheVeilCornersAndOpenOutlineAreDrawnAndTheColourKept) {
+    bv::CreateInputMaskControl editor(target("door"));
+    for (const Point p : {Point{10, 10}, Point{60, 10}, Point{60, 40}}) click(editor, p);
+    Sexy::MemoryImage screen(800, 600);
+    Sexy::Graphics g(&screen);
+    g.SetColor(Sexy::Color(1, 2, 3, 4));
+    editor.on_draw(&g);
+    EXPECT_EQ(g.GetColor(), Sexy::Color(1, 2, 3, 4));
+    const std::uint32_t* bits = screen.GetBits();
+    const auto at = [bits](int x, int y) { return bits[y * 800 + x]; };
+    EXPECT_EQ(at(9, 9), 0xFF000000u) << "a 3 x 3 corner square";
+    EXPECT_EQ(at(11, 11), 0xFF000000u);
+    EXPECT_NE(at(12, 12), 0xFF000000u);
+    EXPECT_EQ(at(35, 10), 0xFF000000u) << "the line to the next corner";
+    EXPECT_EQ(at(60, 25), 0xFF000000u);
+    EXPECT_NE(at(35, 25), 0xFF000000u) << "no closing line";
+    EXPECT_NE(at(400, 300) >> 24, 0u) << "the veil";
+    EXPECT_NE(at(400, 300), 0xFF000000u);
 }
 
 TEST_F(MaskEditor, AMaskThatCannotBeWrittenChangesNothing) {
