@@ -404,6 +404,32 @@ TEST_F(ByNameTask, ClearTaskListKeepsTheQueueWhichComesFirst) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"item_4"}));
 }
 
+TEST_F(ByNameTask, AnItemTakenByAnActionLeavesTheQueueAndTheStoredContexts) {
+    for (int i = 0; i < 4; ++i) item("item_" + std::to_string(i));
+    start(false);
+    custom("task_list_size", {{"size", "0"}});
+    update();
+    custom("push_item_in_task", {{"name", "item_0"}});
+    custom("take_object", {{"name", "item_0"}, {"instantly", "true"}});
+    update();
+    EXPECT_TRUE(manager_->pending_items().empty());
+    // Listed in a stored context, then taken while another one is current.
+    custom("task_list_size", {{"size", "3"}});
+    update();
+    ASSERT_EQ(listed().size(), 3u);
+    const std::string stored = listed()[1];
+    custom("set_task_context", {{"name", "attic"}});
+    custom("take_object", {{"name", stored}, {"instantly", "true"}});
+    update();
+    custom("set_task_context", {{"name", ""}});
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& entry : manager_->task_list())
+            EXPECT_TRUE(logic::find_shared_ptr(scene_->objects(), entry.get())) << entry->name() << " is listed but gone";
+        update();
+    }
+    EXPECT_EQ(listed().size(), 2u);
+}
+
 TEST_F(ByNameTask, ASaveDuringAFlightFinishesTheTakeInTheSecondUpdateAfterLoading) {
     const ItemPtr key = key_in_flight();
     ASSERT_EQ(manager_->take_flights().size(), 1u);

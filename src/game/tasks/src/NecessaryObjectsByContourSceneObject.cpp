@@ -126,7 +126,8 @@ void NecessaryObjectsByContourSceneObject::on_update(float seconds) {
     if (!owner) return;
     bool changed = false;
     if (!taken_items_.empty()) {
-        changed = task_lists::work_off_taken(*owner, task_list_, taken_items_, [](const auto&) {});
+        changed = task_lists::work_off_taken(*owner, task_list_, pending_items_, stored_contexts_, taken_items_,
+                                             [](const auto&) {});
         const bool any_left = std::any_of(owner->objects().begin(), owner->objects().end(), [](const auto& object) {
             return dynamic_cast<const ItemByContourSceneObject*>(object.get()) != nullptr;
         });

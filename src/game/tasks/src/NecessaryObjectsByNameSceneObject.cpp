@@ -189,7 +189,7 @@ void NecessaryObjectsByNameSceneObject::on_update(float seconds) {
     if (!owner) return;
     bool changed = false;
     if (!taken_items_.empty()) {
-        changed = task_lists::work_off_taken(*owner, task_list_, taken_items_,
+        changed = task_lists::work_off_taken(*owner, task_list_, pending_items_, stored_contexts_, taken_items_,
                                              [this](const ItemByNameSceneObjectPtr& entry) { on_task_item_removed(entry); });
         if (!has_items_left()) dispatch(logic::BaseAction(events::necessary_objects_by_name_taked));
     }

@@ -33,10 +33,18 @@ boost::shared_ptr<Item> find_item(const popcap_game::logic::BaseScene& scene, co
     return {};
 }
 
+template <class Item>
+using StoredContexts =
+    std::map<std::string, std::pair<std::vector<boost::shared_ptr<Item>>, std::list<boost::shared_ptr<Item>>>>;
+
 // Erases the taken items from the list (calling removed with each erased
 // entry) and removes them from the scene; true when the list changed.
+// They also leave the queue and the lists of the stored contexts, where an
+// item taken by an action would otherwise come back as an entry that is no
+// longer in the scene.
 template <class Item, class Removed>
 bool work_off_taken(popcap_game::logic::BaseScene& scene, std::vector<boost::shared_ptr<Item>>& list,
+                    std::list<boost::shared_ptr<Item>>& queue, StoredContexts<Item>& stored,
                     std::list<boost::shared_ptr<Item>>& taken, Removed removed) {
     bool changed = false;
     const std::list<boost::shared_ptr<Item>> items = std::move(taken);
@@ -46,6 +54,11 @@ bool work_off_taken(popcap_game::logic::BaseScene& scene, std::vector<boost::sha
             removed(*at);
             list.erase(at);
             changed = true;
+        }
+        queue.remove(item);
+        for (auto& [name, lists] : stored) {
+            std::erase(lists.first, item);
+            lists.second.remove(item);
         }
         scene.remove_object(item.get());
     }
@@ -115,9 +128,7 @@ bool take_started(const std::map<boost::shared_ptr<Item>, bool>& flights,
 // Stores the list and queue under the current context and brings back
 // those of the new one (or empty ones); false when the name is current.
 template <class Item>
-bool switch_context(const std::string& name, std::string& context,
-                    std::map<std::string, std::pair<std::vector<boost::shared_ptr<Item>>,
-                                                    std::list<boost::shared_ptr<Item>>>>& stored,
+bool switch_context(const std::string& name, std::string& context, StoredContexts<Item>& stored,
                     std::vector<boost::shared_ptr<Item>>& list, std::list<boost::shared_ptr<Item>>& queue) {
     if (name == context) return false;
     stored[context] = {list, queue};
