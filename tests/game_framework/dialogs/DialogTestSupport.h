@@ -41,7 +41,11 @@ public:
         const auto found = images.find((common ? "common:" : "") + name);
         return found == images.end() ? nullptr : found->second;
     }
-    std::shared_ptr<popcap::a3d::Animation> animation(const std::string&, bool) override { return nullptr; }
+    std::shared_ptr<popcap::a3d::Animation> animation(const std::string& name, bool common) override {
+        ++requests[name];
+        const auto found = animations.find((common ? "common:" : "") + name);
+        return found == animations.end() ? nullptr : found->second;
+    }
     std::shared_ptr<Sexy::Font> font(const std::string& name, bool) override {
         const auto found = fonts.find(name);
         return found == fonts.end() ? nullptr : found->second;
@@ -58,6 +62,7 @@ public:
     property_test::NamedImages named;
     std::map<std::string, std::shared_ptr<Sexy::Image>> images;
     std::map<std::string, std::shared_ptr<Sexy::Font>> fonts;
+    std::map<std::string, std::shared_ptr<popcap::a3d::Animation>> animations;
     std::map<std::string, int> requests;
     std::vector<std::string> unloaded;
 };

@@ -3,6 +3,7 @@
 #include "orvex/popcap_game/gui/DialogControl.h"
 #include "orvex/popcap_game/gui/DialogPage.h"
 #include "orvex/popcap_game/gui/DialogPageButtonSpot.h"
+#include "orvex/popcap_game/gui/DialogPageAnimationSpots.h"
 #include "orvex/popcap_game/gui/DialogPageQuestionSpot.h"
 #include "orvex/popcap_game/gui/DialogPageTextSpots.h"
 
@@ -220,6 +221,10 @@ DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::st
     if (kind == "color") return boost::make_shared<DialogPageColorSpot>(resources, control, path, manager_id, design);
     if (kind == "image") return boost::make_shared<DialogPageImageSpot>(resources, path, manager_id, design, control);
     if (kind == "baloon") return boost::make_shared<DialogPageBaloonSpot>(resources, control, path, manager_id, design);
+    if (kind == "animation")
+        return boost::make_shared<DialogPageAnimationSpot>(resources, control, path, manager_id, design);
+    if (kind == "animation_3d")
+        return boost::make_shared<DialogPageAnimation3dSpot>(resources, control, path, manager_id, design);
     if (kind == "question")
         return boost::make_shared<DialogPageQuestionSpot>(resources, dispatcher.get(), read_page_actions, control, path,
                                                           manager_id, design);
