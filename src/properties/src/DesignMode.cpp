@@ -38,6 +38,29 @@ void PropertyWnd::hide() { shown_ = false; }
 void PropertyWnd::manager_registered(properties::PropertyManager*) {}
 void PropertyWnd::manager_unregistered(properties::PropertyManager*) {}
 
+int PropertyWnd::add_context_menu_handler(MenuFill fill, MenuRun run) {
+    const int number = next_handler_++;
+    menu_handlers_[number] = {std::move(fill), std::move(run)};
+    return number;
+}
+
+void PropertyWnd::remove_context_menu_handler(int number) { menu_handlers_.erase(number); }
+
+std::vector<std::string> PropertyWnd::context_menu_entries(const std::string& node_path) const {
+    std::vector<std::string> entries;
+    // A copy: a handler may add or remove handlers.
+    const auto handlers = menu_handlers_;
+    for (const auto& entry : handlers)
+        if (entry.second.first) entry.second.first(node_path, entries);
+    return entries;
+}
+
+void PropertyWnd::run_context_menu_command(const std::string& command, const std::string& node_path) const {
+    const auto handlers = menu_handlers_;
+    for (const auto& entry : handlers)
+        if (entry.second.second) entry.second.second(command, node_path);
+}
+
 void PopCapVisualHoldersManager::set_instance(PopCapVisualHoldersManager* editor) { g_visual_holders = editor; }
 PopCapVisualHoldersManager* PopCapVisualHoldersManager::instance() { return g_visual_holders; }
 

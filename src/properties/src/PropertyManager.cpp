@@ -242,6 +242,11 @@ void PropertyManager::unregister_holder(PropertyHolder* holder) {
     each_listener([&](PropertyManagerEvents* l) { l->holder_unregistered(holder); });
 }
 
+std::vector<PropertyHolder*> PropertyManager::holders() const {
+    std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+    return {holders_.begin(), holders_.end()};
+}
+
 void PropertyManager::add_listener(PropertyManagerEvents* listener) { listeners_.insert(listener); }
 void PropertyManager::remove_listener(PropertyManagerEvents* listener) { listeners_.erase(listener); }
 

@@ -97,9 +97,17 @@ DialogManager::DialogManager(std::function<void()> on_control_created, ReadPageA
                              PlayPageSound play_page_sound, bool design_mode)
     : on_control_created_(std::move(on_control_created)), read_page_actions_(std::move(read_page_actions)),
       play_page_sound_(std::move(play_page_sound)), design_mode_(design_mode),
-      editor_shown_(popcap::PopCapVisualHoldersManager::is_shown()) {}
+      editor_shown_(popcap::PopCapVisualHoldersManager::is_shown()) {
+    if (design_mode_)
+        menu_handler_ = popcap::PropertyWnd::instance().add_context_menu_handler(
+            [this](const std::string& path, std::vector<std::string>& entries) { fill_property_menu(path, entries); },
+            [this](const std::string& command, const std::string& path) { on_property_menu(command, path); });
+}
 
-DialogManager::~DialogManager() = default;
+DialogManager::~DialogManager() {
+    if (design_mode_ && menu_handler_ >= 0) popcap::PropertyWnd::instance().remove_context_menu_handler(menu_handler_);
+    menu_handler_ = -1;
+}
 
 void DialogManager::push_dialog(boost::shared_ptr<DialogResources> resources,
                                 boost::shared_ptr<DialogPageActionDispatcher> action_dispatcher,
@@ -142,6 +150,7 @@ std::string DialogManager::statistics_event(const std::string& name, const char*
 }
 
 void DialogManager::show_dialog(const PushedDialog& dialog) {
+    if (design_mode_) create_definition(dialog);
     DialogControl::Args args{dialog.resources,        dialog.action_dispatcher, dialog.name,
                              dialog.property_manager_id, read_page_actions_,     play_page_sound_,
                              design_mode_,             dialog.start_page,        spot_extension_};
@@ -191,6 +200,22 @@ void DialogManager::update(float seconds) {
         if (!overlay)
             if (popcap::Skin* s = popcap::skin()) s->flush_texts();
     }
+    if (design_mode_) serve_page_request();
+}
+
+void DialogManager::serve_page_request() {
+    const bool insert = pending_insert_ != nullptr;
+    InsertDeletePageDataPtr request = insert ? pending_insert_ : pending_delete_;
+    if (!request || !current_) return;
+    control_.reset();
+    if (insert) insert_page(*request);
+    else delete_page(*request);
+    popcap::PropertyWnd& window = popcap::PropertyWnd::instance();
+    window.refresh();
+    window.select_set(request->path);
+    const PushedDialogPtr shown = current_;
+    show_dialog(*shown);
+    (insert ? pending_insert_ : pending_delete_).reset();
 }
 
 void DialogManager::clear() {

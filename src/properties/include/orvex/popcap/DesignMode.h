@@ -4,11 +4,13 @@
 
 #include <m/geometry.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace Sexy {
 class Graphics;
@@ -29,9 +31,15 @@ bool debug_show_logo();
 bool debug_can_edit_text();
 
 // Bridge to the external property-window library. No such library exists on
-// this platform, so nothing is shown and managers are not passed on.
+// this platform, so nothing is shown and managers are not passed on; the
+// context-menu handlers, the refreshes and the selected set are kept.
 class PropertyWnd {
 public:
+    // Appends the entries the handler offers for a node.
+    using MenuFill = std::function<void(const std::string& node_path, std::vector<std::string>& entries)>;
+    // Runs a chosen entry for a node.
+    using MenuRun = std::function<void(const std::string& command, const std::string& node_path)>;
+
     static PropertyWnd& instance();
     static void release_instance();
     void show();
@@ -40,8 +48,27 @@ public:
     void manager_registered(properties::PropertyManager* manager);
     void manager_unregistered(properties::PropertyManager* manager);
 
+    // The handler's number: from 0 upward, never reused.
+    int add_context_menu_handler(MenuFill fill, MenuRun run);
+    void remove_context_menu_handler(int number);
+    // The window's side of the context menu: every handler in ascending order.
+    std::vector<std::string> context_menu_entries(const std::string& node_path) const;
+    void run_context_menu_command(const std::string& command, const std::string& node_path) const;
+    std::size_t context_menu_handler_count() const { return menu_handlers_.size(); }
+
+    // Reads the managers' sets again.
+    void refresh() { ++refreshes_; }
+    // Shows the set of the path.
+    void select_set(const std::string& path) { selected_set_ = path; }
+    int refreshes() const { return refreshes_; }
+    const std::string& selected_set() const { return selected_set_; }
+
 private:
     bool shown_ = false;
+    int next_handler_ = 0;
+    std::map<int, std::pair<MenuFill, MenuRun>> menu_handlers_;
+    int refreshes_ = 0;
+    std::string selected_set_;
 };
 
 // Told by the visual editor about the input it receives for one holder; the

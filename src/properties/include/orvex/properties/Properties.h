@@ -198,6 +198,8 @@ public:
 
     void register_holder(PropertyHolder* holder);
     void unregister_holder(PropertyHolder* holder);
+    // A copy of the registered holders.
+    std::vector<PropertyHolder*> holders() const;
     void add_listener(PropertyManagerEvents* listener);
     void remove_listener(PropertyManagerEvents* listener);
 

@@ -8,6 +8,8 @@
 
 #include "orvex/popcap_game/gui/DialogControl.h"
 
+#include <vector>
+
 namespace orvex::popcap_game::gui {
 
 class DialogManager {
@@ -23,9 +25,20 @@ public:
     };
     using PushedDialogPtr = std::shared_ptr<PushedDialog>;
 
+    // A design-mode request to insert or delete a page: the dialog's node,
+    // its property manager and the page's index (its number minus 1).
+    struct InsertDeletePageData {
+        std::string path;
+        std::string property_manager_id;
+        std::int32_t page_index = 0;
+    };
+    using InsertDeletePageDataPtr = std::shared_ptr<InsertDeletePageData>;
+
     DialogManager();
     // The host's callbacks: told after a dialog's control was made, a page's
     // action reader and a page's sound player; and the design-mode switch.
+    // In design mode the property window's context menu gets the page
+    // entries of the shown dialog until the manager is destroyed.
     DialogManager(std::function<void()> on_control_created, ReadPageActions read_page_actions,
                   PlayPageSound play_page_sound, bool design_mode);
     DialogManager(const DialogManager&) = delete;
@@ -52,9 +65,28 @@ public:
     // shows.
     void update(float seconds);
 
-    // Creates the control of the dialog, applies its overrides to the pages'
-    // spots and tells the host.
+    // Creates the control of the dialog (in design mode its definition first,
+    // when missing), applies its overrides to the pages' spots and tells the
+    // host.
     void show_dialog(const PushedDialog& dialog);
+
+    // Design mode. Copies the default dialog's nodes and texts under the
+    // dialog's name when its manager exists and lacks that node.
+    void create_definition(const PushedDialog& dialog);
+    // "Insert Page" and "Delete Page" for a page node of the shown dialog.
+    void fill_property_menu(const std::string& node_path, std::vector<std::string>& entries);
+    // Asks, then stores the request that the next update serves.
+    void on_property_menu(const std::string& command, const std::string& node_path);
+    // Renumber the page nodes of the definition, their "_actions" nodes and
+    // "die_on_page" values; nothing changes while a holder is bound under the
+    // dialog, without page nodes or a numeric "pages_count", or (deletion)
+    // on the only page.
+    void insert_page(const InsertDeletePageData& request);
+    void delete_page(const InsertDeletePageData& request);
+    const InsertDeletePageDataPtr& pending_insert() const { return pending_insert_; }
+    const InsertDeletePageDataPtr& pending_delete() const { return pending_delete_; }
+    // The context-menu handler's number; -1 when none.
+    int menu_handler() const { return menu_handler_; }
 
     // The shown control's completion callback: asks the next update to drop it.
     void dialog_signalled() { finished_ = true; }
@@ -106,6 +138,16 @@ private:
     std::list<PushedDialog> queue_;
     PushedDialogPtr current_;
     bool editor_shown_ = false;
+    InsertDeletePageDataPtr pending_insert_;
+    InsertDeletePageDataPtr pending_delete_;
+    int menu_handler_ = -1;
+
+    // The page number a node path names in the shown dialog (the page node
+    // itself); 0 for any other path or without a shown dialog.
+    std::int32_t shown_page_of(const std::string& node_path) const;
+    // Serves one waiting request: the control released, the definition
+    // changed, the window refreshed and the dialog shown again.
+    void serve_page_request();
 };
 
 void write_dialog_manager(io::OStream& os, const DialogManager& manager);
