@@ -477,6 +477,21 @@ TEST_F(ByNameTask, ATakeFlyingWhenTheSceneIsLeftFinishesWhenItReturns) {
     EXPECT_TRUE(manager_->take_flights().empty());
 }
 
+TEST_F(ByNameTask, ATakeWorkedOffBeforeTheGroupsAreCountedDoesNotEndTheTask) {
+    for (const char* name : {"key", "cup", "lamp"}) item(name);
+    start();
+    update();
+    update();
+    // Taken, then the scene is left before the next update works it off.
+    custom("take_object", {{"name", "key"}, {"instantly", "true"}});
+    detach(scene_);
+    attach(scene_);
+    record({"necessary_objects_by_name_taked"});
+    update();
+    EXPECT_FALSE(groups_->is_group_complete("default"));
+    EXPECT_TRUE(events_.empty()) << "cup and lamp are still to be found";
+}
+
 TEST_F(ByNameTask, AVersionZeroRecordKeepsTheConstructorsContextAndPanelState) {
     start(false);
     custom("set_task_context", {{"name", "cellar"}});

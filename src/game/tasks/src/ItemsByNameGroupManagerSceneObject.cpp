@@ -66,7 +66,9 @@ void ItemsByNameGroupManagerSceneObject::read(io::IStream& is) {
     counted_ = false;
 }
 
-void ItemsByNameGroupManagerSceneObject::on_update(float /*seconds*/) {
+void ItemsByNameGroupManagerSceneObject::on_update(float /*seconds*/) { ensure_counted(); }
+
+void ItemsByNameGroupManagerSceneObject::ensure_counted() {
     if (counted_) return;
     counted_ = true;
     recount_groups();

@@ -150,6 +150,8 @@ bool NecessaryObjectsByNameSceneObject::has_items_left() const {
     const logic::BaseScene* owner = scene();
     if (!owner) return false;
     const auto groups = find_scene_object<ItemsByNameGroupManagerSceneObject>(*owner);
+    // Before its first count every group with a take would read complete.
+    if (groups) groups->ensure_counted();
     for (const auto& object : owner->objects())
         if (const auto* item = dynamic_cast<const ItemByNameSceneObject*>(object.get()))
             if (!groups || !groups->is_group_complete(item->group())) return true;

@@ -39,6 +39,8 @@ public:
 
     // Counts the groups at the first update after an attach or a read.
     void on_update(float seconds) override;
+    // Counts the groups now unless counted since the last attach or read.
+    void ensure_counted();
     void on_game_attached() override;
     void on_game_detached() override;
 
