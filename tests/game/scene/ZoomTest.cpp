@@ -160,10 +160,16 @@ TEST_F(Zoom, TheKeypadTakesTheFirstHoldersCodeAndRunsTheSuccessActions) {
     ASSERT_TRUE(keypad);
     EXPECT_EQ(keypad->code(), "40213");
     EXPECT_EQ(keypad->path(), path("zoom/computer/enter_password"));
-    for (char c : std::string("99999x")) keypad->type(c);
-    EXPECT_TRUE(keypad->typed().empty());
+    const auto type = [&keypad](const std::string& digits) {
+        for (char c : digits) keypad->append_digit(c - '0');
+        keypad->submit();
+    };
+    type("99999");
+    EXPECT_TRUE(keypad->incorrect());
     EXPECT_TRUE(recorder_->custom().empty());
-    for (char c : std::string("40213")) keypad->type(c);
+    keypad->dismiss_incorrect();
+    EXPECT_TRUE(keypad->typed().empty());
+    type("40213");
     ASSERT_EQ(recorder_->custom().size(), 1u);
     EXPECT_EQ(recorder_->custom().front().rfind("won", 0), 0u);
 }

@@ -64,8 +64,7 @@ std::shared_ptr<popcap::Control> ZoomedContentFactory::create_print_password(pop
     const auto password = find_scene_object<PasswordHolderSceneObject>(*scene);
     if (!password) return {};
     const std::string path = scene_objects_path(scene->name(), "") + "/zoom/computer/enter_password";
-    auto keypad = std::make_shared<EnterQuestPasswordControl>(path, password->code(), get_scene_resources(*scene),
-                                                              scene->name());
+    auto keypad = std::make_shared<EnterQuestPasswordControl>(path, password->code(), get_scene_resources(*scene));
     popcap::PopCapPropertyHolder success(path + "/success", scene->name());
     ActionList actions;
     enum_actions(success.property("actions", ""), success.properties_name(), scene->name(), actions);
