@@ -11,6 +11,7 @@
 #include <orvex/popcap/Animation3dButton.h>
 #include <orvex/popcap/BasicStatic.h>
 #include <orvex/popcap/Events.h>
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
 #include <orvex/popcap/a3d/Animation.h>
 #include <orvex/popcap/a3d/AnimationRender.h>
 #include <sexy/Graphics.h>
@@ -211,6 +212,43 @@ TEST_F(Diary, TheWindowOpensOnTheRightSpreadTurnsAndClosesOnAClick) {
     EXPECT_TRUE(open->closed());
     session_->update(0.02f);
     EXPECT_FALSE(diary_->diary());
+}
+
+TEST_F(Diary, APressAPageButtonTookTurnsWithoutClosingAndTextsFallBackToTheRecordKey) {
+    for (const char* name : {"page_a", "page_b", "page_c", "page_d", "page_e"}) add_record(name);
+    bv::DiaryControl window(diary_.get());
+    orvex::popcap::SelectPressEvent taken(nullptr);
+    taken.set_processing_control(&window.next_button());
+    EXPECT_FALSE(window.process_event(taken));
+    EXPECT_FALSE(window.closed());
+    // "text; other" makes only the text spot; without "text_key" it shows
+    // the record's own key.
+    Sexy::MemoryImage target(64, 64);
+    Sexy::Graphics g(&target);
+    window.side(0).on_draw(&g);
+    ASSERT_TRUE(window.side_data()[0]);
+    ASSERT_EQ(window.side_data()[0]->spots->size(), 1u);
+    auto text = std::dynamic_pointer_cast<bv::TextDiarySpot>(window.side_data()[0]->spots->front()->spot);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->markup().text(), L"root/diary/page_a/@text");
+    // The last spread of an odd count has an empty right side.
+    window.next_page();
+    window.next_page();
+    ASSERT_EQ(window.page(), 4u);
+    window.side(1).on_draw(&g);
+    EXPECT_EQ(window.side_data().size(), 5u);
+    EXPECT_EQ(window.side(1).side_index, 5);
+    // Records added while it is open wait for the next opening.
+    add_record("page_f");
+    add_record("page_g");
+    window.next_page();
+    EXPECT_EQ(window.page(), 6u);
+    window.side(0).on_draw(&g);
+    EXPECT_EQ(window.side_data().size(), 5u) << "the new records get no side in this window";
+    EXPECT_TRUE(window.process_event(orvex::popcap::SelectPressEvent(nullptr)));
+    EXPECT_TRUE(window.closed());
+    bv::DiaryControl reopened(diary_.get());
+    EXPECT_EQ(reopened.page(), 6u);
 }
 
 } // namespace

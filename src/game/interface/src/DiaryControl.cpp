@@ -13,6 +13,7 @@
 #include <orvex/popcap_game/GameResourcesLoaders.h>
 #include <orvex/popcap_game/gui/ButtonWithSpots.h>
 #include <orvex/popcap_game/gui/ImageButtonSpot.h>
+#include <orvex/properties/PropertyView.h>
 #include <orvex/properties/ValueText.h>
 #include <orvex/properties/ValueUpdater.h>
 
@@ -148,6 +149,10 @@ void DiaryControl::create_side(std::uint32_t index) {
     side->holder = std::make_shared<popcap::PopCapPropertyHolder>(std::string(node) + "/records/" + side->record,
                                                                   popcap::common_property_manager_id);
     side_data_[index] = side;
+    if (popcap::debug_design_mode())
+        if (properties::PropertyValueSelecters* selecters = properties::property_value_selecters())
+            selecters->set(side->holder->properties_name(), "spots",
+                           properties::make_strings_selecter("image; text", false, false, false));
     side->holder->property("spots", "", properties::make_property_value_updater<std::string>(
                                             [this, index](const std::string& spots) { build_side_spots(spots, index); }));
 }
@@ -203,6 +208,8 @@ void DiaryControl::build_side_spots(const std::string& spots, std::uint32_t inde
 popcap::EventFilterResult DiaryControl::filter_event(const popcap::events::Event&) { return true; }
 
 popcap::EventProcessResult DiaryControl::process_event(const popcap::events::Event& event) {
+    // A press a page button took turns the page; it does not close.
+    if (event.processing_control()) return false;
     if (dynamic_cast<const popcap::SelectPressEvent*>(&event)) close_requested_ = true;
     return true;
 }
