@@ -1,6 +1,7 @@
 #include "orvex/brisvale/BrisvaleGameSession.h"
 
 #include "orvex/brisvale/BrisvaleGame.h"
+#include "orvex/brisvale/GuideUnlockedScenesProfileObject.h"
 #include "orvex/brisvale/TutorialProfileObject.h"
 
 #include <m/clock.h>
@@ -130,7 +131,9 @@ void BrisvaleGameSession::on_action(const logic::BaseAction& action) {
 }
 
 void BrisvaleGameSession::on_user_changed() {
-    if (user()) user()->add_profile_object(logic::BaseProfileObjectPtr(new TutorialProfileObject()));
+    if (!user()) return;
+    user()->add_profile_object(logic::BaseProfileObjectPtr(new TutorialProfileObject()));
+    user()->add_profile_object(logic::BaseProfileObjectPtr(new GuideUnlockedScenesProfileObject()));
 }
 
 void BrisvaleGameSession::on_update(float seconds) {

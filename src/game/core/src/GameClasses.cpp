@@ -37,6 +37,7 @@
 #include "orvex/brisvale/TextSceneObject.h"
 #include "orvex/brisvale/CatSceneObject.h"
 #include "orvex/brisvale/GrassCutterSceneObject.h"
+#include "orvex/brisvale/GuideUnlockedScenesProfileObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/TaskManagers.h"
 
@@ -45,6 +46,7 @@
 ORVEX_REGISTER_CLASS(orvex::brisvale::BVGameDifficultRules);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::BrisvaleGame, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TutorialProfileObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::GuideUnlockedScenesProfileObject);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::BrisvaleScene, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TasksGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryGameObject);
