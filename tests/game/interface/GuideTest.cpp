@@ -50,6 +50,20 @@ TEST(GuideUnlockedScenes, ATruncatedRecordStopsAtTheFailureWithoutCrashing) {
     EXPECT_TRUE(read.unlocked_scenes().empty());
 }
 
+TEST(GuideUnlockedScenes, AUserThatOutlivesItsSessionLeavesItsObjectUnbound) {
+    auto user = boost::make_shared<logic::User>(L"tester", "tester");
+    boost::shared_ptr<bv::GuideUnlockedScenesProfileObject> unlocked;
+    {
+        bv::BrisvaleGameSession session;
+        session.set_user(user);
+        unlocked = boost::dynamic_pointer_cast<bv::GuideUnlockedScenesProfileObject>(
+            user->find_profile_object("guide_unlocked_scenes"));
+        ASSERT_TRUE(unlocked) << "the session offers every new user the object";
+        EXPECT_EQ(unlocked->session(), &session);
+    }
+    EXPECT_EQ(unlocked->session(), nullptr);
+}
+
 class GuideProfile : public AppFixture {};
 
 TEST_F(GuideProfile, EnteringAScenesUnlocksItWhileAttached) {
