@@ -10,6 +10,7 @@
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/InventoryShowController.h"
+#include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/TutorialProfileObject.h"
 
@@ -28,8 +29,19 @@ class Tutorial : public PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        start(R"(<?xml version="1.0" encoding="utf-8"?><root><scenes><hall/></scenes></root>)");
-        if (HasFatalFailure()) return;
+        start_at(first_index());
+    }
+    virtual unsigned first_index() const { return 0; }
+    // The scenario hall, garden, attic, started at the scene of that index.
+    void start_at(unsigned index) {
+        write_scenes({"hall", "garden", "attic"});
+        make_session();
+        game_ = boost::shared_ptr<StepGame>(new StepGame(false));
+        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
+        game_->start_scene(index);
+        session_->attach_game(game_, 0);
+        session_->update(0.02f);
+        session_->update(0.02f);
         user_ = boost::make_shared<logic::User>(L"Ann", "ann");
         session_->set_user(user_);
         tutorial_ = boost::dynamic_pointer_cast<bv::TutorialProfileObject>(user_->find_profile_object("tutorial"));
@@ -143,6 +155,25 @@ TEST_F(Tutorial, TheBatteryDialogHoldsThePanelAtItsSlotUntilNoDialogShows) {
     recorder_->clear();
     session_->update(0.02f);
     EXPECT_TRUE(recorder_->custom().empty()) << "once";
+}
+
+class TutorialInTheThirdScene : public Tutorial {
+protected:
+    unsigned first_index() const override { return 2; }
+};
+
+TEST_F(TutorialInTheThirdScene, RemindersEndForGoodAndAContainerHintMarksTheStepWithoutADialog) {
+    ASSERT_EQ(hall().name(), "attic");
+    ASSERT_TRUE(tutorial_->reminder());
+    hall().add_object(boost::make_shared<bv::NecessaryObjectsByNameSceneObject>());
+    session_->update(0.02f);
+    EXPECT_FALSE(tutorial_->reminder());
+    EXPECT_EQ(tutorial_->reminders_left(), 0);
+
+    send(ev::container_hint, chest());
+    EXPECT_TRUE(tutorial_->container_hint_done());
+    EXPECT_FALSE(tutorial_->pending_container_hint());
+    EXPECT_TRUE(recorder_->custom().empty());
 }
 
 TEST(TutorialOverlay, TheDodgerCutsAHoleScaledByItsAlphaAndClippedAtTheEdge) {
