@@ -268,6 +268,30 @@ TEST_F(CirclesRing, ASaveDuringAFlightArrivesAtAttach) {
     EXPECT_EQ(take_log(), Log{"cup_taken"}) << "its take actions run at attach";
 }
 
+TEST_F(CirclesRing, AFlightOfADisabledObjectSavedMidwayStillArrivesAtAttach) {
+    open();
+    const auto cup = find<bv::MaterialSceneObject>("cup");
+    ring_->take_item_from(cup, std::make_shared<Sexy::MemoryImage>(8, 8), {700, 700});
+    dispatch("enable_circles", {{"name", "ring"}, {"enable", "false"}});
+    const auto saved = boost::make_shared<bv::CirclesSceneObject>(*ring_);
+    const std::string bytes = orvex::test::write_stream([&](orvex::io::OStream& os) { orvex::io::write_shared(os, saved); });
+    take_log();
+    detach(scene_);
+    scene_->remove_object(ring_.get());
+    boost::shared_ptr<bv::CirclesSceneObject> loaded;
+    orvex::test::OpenedInput in(bytes);
+    orvex::io::read_shared(in.is, loaded);
+    ASSERT_TRUE(loaded && !in.is.fail());
+    ASSERT_FALSE(loaded->is_enabled());
+    ring_ = boost::make_shared<TestCircles>(*loaded);
+    scene_->add_object(ring_);
+    attach(scene_);
+    EXPECT_TRUE(ring_->flying().empty());
+    EXPECT_TRUE(ring_->find_item("cup")) << "the item, gone from the inventory, is not lost";
+    EXPECT_EQ(take_log(), Log{"cup_taken"});
+    EXPECT_FALSE(ring_->is_enabled());
+}
+
 TEST_F(CirclesRing, DesignModeGivesANewItemAHintAtItself) {
     set_design_mode(true);
     open("<ring><circles items=\"cup\"/></ring>");

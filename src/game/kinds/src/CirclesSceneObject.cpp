@@ -190,10 +190,11 @@ void CirclesSceneObject::on_game_attached() {
     forward("close_time", 1.0f, &CirclesControl::set_close_time);
     attached_token_ = std::make_shared<char>();
 
-    // The flights of a loaded game land at once.
+    // The flights of a loaded game land at once, like any started flight
+    // even if the object was disabled meanwhile.
     const auto landing = std::move(flying_);
     flying_.clear();
-    for (const auto& object : landing) take_item(object, true);
+    for (const auto& object : landing) arrive(object);
 }
 
 void CirclesSceneObject::on_game_detached() {
