@@ -127,6 +127,19 @@ TEST_F(PipesBoardFixture, PressesHitCellsByTruncatingDivision) {
     EXPECT_FALSE(press(150, 100));
 }
 
+TEST_F(PipesBoardFixture, PressesOnABoardAwayFromTheOriginHitTheCellDrawnThere) {
+    layout({{vertical, vertical}});
+    auto& board = open("position=\"200; 50\" board_offset=\"100; 100\"");
+    ASSERT_EQ(board.absolute_position(), (Point{200, 50}));
+    // Cell (1, 0) is drawn from the board's corner + (160, 100).
+    const auto picture = board.cell_picture(1, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->position(), (orvex::popcap_game::FloatPoint{160, 100}));
+    EXPECT_TRUE(press(200 + 160 + 5, 50 + 100 + 5));
+    EXPECT_EQ(codes(0, 0), vertical);
+    EXPECT_EQ(codes(1, 0), horizontal);
+}
+
 TEST_F(PipesBoardFixture, TurnsOnceAtATimeAndNeverTurnsChainEnds) {
     // A T open up, right and down in the middle; chain ends on both sides.
     layout({{{0, 1, 0, 0}, {1, 1, 1, 0}, {0, 0, 0, 1}}});

@@ -193,9 +193,11 @@ popcap::EventProcessResult PipesMiniGameControl::process_event(const popcap::eve
     const auto* press = dynamic_cast<const popcap::CursorEvent*>(&event);
     if (!press || (!select && !dynamic_cast<const popcap::ContextPressEvent*>(&event)))
         return false;
-    const Point p = press->position();
-    if (!inside(p))
+    if (!inside(press->position()))
         return false;
+    // The cells stand in the board's own coordinates, as they are drawn.
+    const Point origin = absolute_position();
+    const Point p{press->position().x - origin.x, press->position().y - origin.y};
     Point cell{0, 0};
     if (cell_size_.width != 0 && cell_size_.height != 0)
         cell = {(p.x - board_offset_.x) / cell_size_.width, (p.y - board_offset_.y) / cell_size_.height};
