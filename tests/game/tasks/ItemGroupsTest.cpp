@@ -151,6 +151,22 @@ TEST_F(ItemGroups, ATakeInAGroupWithNoCountedItemsCompletesIt) {
     EXPECT_EQ(manager->completed_groups().count("lost"), 1u);
 }
 
+TEST_F(ItemGroups, ATakeBeforeTheFirstCountCountsTheGroupsFirst) {
+    // A flight that landed while the scene was away finishes in the first
+    // update after attaching, before this manager's own update.
+    auto manager = add_manager(scene_);
+    attach(scene_);
+    record({"custom_action"});
+    take("d1");
+    EXPECT_TRUE(manager->counted());
+    EXPECT_EQ(manager->group_need("default"), 3);
+    EXPECT_FALSE(manager->is_group_complete("default"));
+    EXPECT_TRUE(manager->completed_groups().empty());
+    take("d2");
+    take("d3");
+    EXPECT_EQ(marks_set(), (std::vector<std::string>{"default_done"}));
+}
+
 TEST_F(ItemGroups, EnableGroupAndChangeGroupActions) {
     auto manager = add_manager(scene_);
     attach(scene_);

@@ -177,6 +177,9 @@ void ItemsByNameGroupManagerSceneObject::on_action(const logic::BaseAction& acti
         const auto item = boost::dynamic_pointer_cast<ItemByNameSceneObject>(
             static_cast<const SceneObjectAction&>(action).object);
         if (!item) return;
+        // Uncounted, a group with a take reads complete and its actions are
+        // not loaded yet; the taken item is still in the scene here.
+        ensure_counted();
         const std::string group = item->group();
         ++group_counts_[group];
         if (is_group_complete(group) && !completed_groups_.count(group)) {
