@@ -9,6 +9,15 @@
 
 #include "stream_test_support.h"
 
+#include <A3dWriter.h>
+#include <orvex/g/Controllers.h>
+#include <orvex/popcap/a3d/Animation.h>
+#include <orvex/popcap/resources/A3dResources.h>
+#include <resources/GroupResourceManager.h>
+#include <resources/ResourceManager.h>
+
+#include <filesystem>
+
 using namespace host_test;
 
 namespace {
@@ -171,6 +180,67 @@ TEST_F(LibraryHosts, AMissingBlockKeepsSwapBlocksUnreadyUntilItIsPlacedFromTheIn
     update();
     EXPECT_FALSE(swap->is_ready());
     EXPECT_FALSE(swap->state()->cells[0][0].placed);
+}
+
+TEST_F(LibraryHosts, ALockTakesItsItemFromTheInventoryAndPlaysItsOpeningToTheEndBeforeItCloses) {
+    // A lock of one socket "key" at (200, 150), opening over one second; the
+    // animation lies outside the mini-game's folder, which lists it.
+    namespace a3d = orvex::popcap::a3d;
+    a3d::Animation lock;
+    orvex::g::TransformationController socket;
+    orvex::Ptr<orvex::g::LinearVectorInterpolator> keys(new orvex::g::LinearVectorInterpolator());
+    keys->insert({{200.0f, -150.0f, 0.0f}, 0.0f});
+    keys->insert({{200.0f, -150.0f, 0.0f}, 1.0f});
+    keys->set_range(0.0f, 1.0f);
+    socket.set_position_keys(keys);
+    socket.set_loop_mode(0);
+    socket.compute_range();
+    lock.named_transformations["key"] = socket;
+    std::filesystem::create_directories("data/animations/lock");
+    ASSERT_TRUE(orvex::a3d_tools::save_animation("data/animations/lock/open_lock.a3d", lock));
+    write_png("data/objects/hall/mini_games/lock/key.png", 40, 20);
+    write_file("data/objects/hall/mini_games/lock/common.xml",
+               "<root><objects open_lock=\"data/animations/lock/open_lock.a3d\"/></root>");
+    load_pictures();
+    orvex::popcap::register_a3d_loader_and_localizer(*orvex::resources::resource_manager(), "");
+    a3d::install_a3d_resource_backend();
+    struct Uninstall {
+        ~Uninstall() { orvex::popcap::set_a3d_animation_backend(nullptr); }
+    } uninstall;
+    world("<mini_games><lock><on_place_item><key actions=\"click\"><click/></key></on_place_item>"
+          "<on_complete actions=\"opened\"><opened/></on_complete></lock></mini_games>");
+    give_inventory({"key", "coin"});
+    start_game("inventory_item_lock", "lock");
+    const auto host = boost::dynamic_pointer_cast<bv::InventoryItemLockMiniGameSceneObject>(scene_->active_mini_game());
+    ASSERT_TRUE(host);
+    update();
+    ASSERT_TRUE(host->board());
+    ASSERT_TRUE(host->board()->render());
+    play(*host, 1.0f);
+    update();
+    log.clear();
+    // A miss and a foreign item answer true and change nothing.
+    EXPECT_TRUE(host->use_item(item("key"), {10, 10}));
+    EXPECT_TRUE(host->use_item(item("coin"), {200, 150}));
+    EXPECT_TRUE(inventory_->has_item("key"));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(host->use_item(item("key"), {200, 150}));
+    EXPECT_FALSE(inventory_->has_item("key"));
+    EXPECT_TRUE(inventory_->has_item("coin"));
+    EXPECT_EQ(log, (std::vector<std::string>{"click"}));
+    EXPECT_TRUE(host->is_complete());
+
+    // The opening plays in the closing picture; the lock finishes after it.
+    update();
+    ASSERT_TRUE(host->is_closing());
+    play(*host, 0.6f);
+    update();
+    EXPECT_TRUE(in_scene(host));
+    EXPECT_NEAR(host->board()->render()->time(), 0.6f, 1e-4f);
+    play(*host, 0.6f);
+    update();
+    EXPECT_FALSE(in_scene(host));
+    EXPECT_EQ(log, (std::vector<std::string>{"click", "opened"}));
 }
 
 } // namespace
