@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -248,6 +249,58 @@ TEST_F(LuaScripts, TablesTurnAndMoveObjects) {
     script->turn_to_angle("arrow", 1.2f, 1.0f, {0, 0}, false);
     update();
     EXPECT_TRUE(script->turning_to_angle().empty()) << "an entry at its target goes at the next update";
+}
+
+TEST_F(LuaScripts, AnglesAndSpeedsThatCannotBeTurnedToNeitherHangNorStay) {
+    open();
+    const auto script = start("Logger");
+    update();
+    const auto arrow = find<bv::RenderableSceneObject>("arrow");
+    ASSERT_TRUE(arrow);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    // A huge base angle is brought into 0 .. 2 pi at once.
+    for (float base : {-1e30f, 1e30f, 4e6f}) {
+        ASSERT_TRUE(script->turn_to_cursor("arrow", {0, 0}, {0, -10}, base, false)) << base;
+        script->on_mouse_move({0, -50});
+        EXPECT_GE(arrow->angle(), 0.0f) << base;
+        EXPECT_LE(arrow->angle(), 6.2831855f) << base;
+    }
+    // Values that are not finite are refused by the services...
+    EXPECT_FALSE(script->turn_to_cursor("arrow", {0, 0}, {0, -10}, -inf, false));
+    EXPECT_FALSE(script->turn_to_cursor("arrow", {nan, 0}, {0, -10}, 0.0f, false));
+    EXPECT_FALSE(script->turn_to_angle("arrow", nan, 1.0f, {0, 0}, false));
+    EXPECT_FALSE(script->turn_to_angle("arrow", 1.0f, nan, {0, 0}, false));
+    EXPECT_FALSE(script->failures().empty()) << "and logged";
+
+    // ... and dropped from a damaged save, which still reads.
+    script->release_object("arrow");
+    script->turn_to_cursor("arrow", {0, 0}, {0, -10}, 0.75f, false);
+    script->turn_to_angle("arrow", 1.0f, 1.5f, {0, 0}, false);
+    std::stringbuf buf(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    {
+        orvex::io::OStream os(&buf);
+        orvex::io::write_shared(os, arrow);
+        orvex::io::write_shared(os, boost::static_pointer_cast<logic::BaseSceneObject>(script));
+    }
+    const auto bytes_of = [](float f) { return std::string(reinterpret_cast<const char*>(&f), sizeof f); };
+    std::string bytes = buf.str();
+    for (auto [kept, damage] : {std::pair{0.75f, -inf}, std::pair{1.5f, nan}}) {
+        const std::size_t at = bytes.find(bytes_of(kept));
+        ASSERT_NE(at, std::string::npos) << kept;
+        bytes.replace(at, sizeof(float), bytes_of(damage));
+    }
+    std::stringbuf damaged(bytes, std::ios_base::in | std::ios_base::binary);
+    orvex::io::IStream is(&damaged);
+    boost::shared_ptr<bv::RenderableSceneObject> arrow_copy;
+    boost::shared_ptr<bv::LuaScriptSceneObject> copy;
+    orvex::io::read_shared(is, arrow_copy);
+    orvex::io::read_shared(is, copy);
+    ASSERT_FALSE(is.fail());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->turning_to_cursor().empty()) << "an infinite base angle is dropped";
+    EXPECT_TRUE(copy->turning_to_angle().empty()) << "a speed that is no number is dropped";
+    copy->on_update(0.5f);
+    EXPECT_TRUE(std::isfinite(arrow_copy->angle()));
 }
 
 TEST_F(LuaScripts, TablesAndTheFinishedFlagRoundTrip) {

@@ -22,6 +22,7 @@ extern "C" {
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace orvex::brisvale {
@@ -94,10 +95,25 @@ void write_table(io::OStream& os, const LuaScriptSceneObject::Table<Entry>& tabl
     });
 }
 
-// Entries of an object that no longer exists are dropped.
+// A turn needs finite angles, speeds and points.
+bool all_finite(std::initializer_list<float> values) {
+    for (float value : values)
+        if (!std::isfinite(value)) return false;
+    return true;
+}
+bool finite_entry(const LuaScriptSceneObject::FollowCursor&) { return true; }
+bool finite_entry(const LuaScriptSceneObject::TurnToCursor& e) {
+    return all_finite({e.center.x, e.center.y, e.reference.x, e.reference.y, e.base_angle});
+}
+bool finite_entry(const LuaScriptSceneObject::TurnToAngle& e) {
+    return all_finite({e.target, e.speed, e.center.x, e.center.y});
+}
+
+// Entries of an object that no longer exists are dropped, and so are
+// entries whose values cannot be turned to (logged).
 template <class Entry, class ReadFields>
 void read_table(io::IStream& is, LuaScriptSceneObject::Table<Entry>& table, std::size_t min_bytes,
-                ReadFields fields) {
+                ReadFields fields, const std::string& script) {
     std::vector<Entry> read;
     io::read_sequence(
         is, read,
@@ -109,8 +125,13 @@ void read_table(io::IStream& is, LuaScriptSceneObject::Table<Entry>& table, std:
         },
         true, min_bytes);
     table.clear();
-    for (Entry& e : read)
-        if (const auto object = e.object.lock()) table[object.get()] = std::move(e);
+    for (Entry& e : read) {
+        const auto object = e.object.lock();
+        if (!object) continue;
+        if (finite_entry(e)) table[object.get()] = std::move(e);
+        else ORVEX_LOG(script_log()) << "script \"" << script << "\": an entry of \"" << object->name()
+                                     << "\" with values that are no finite numbers is dropped" << std::endl;
+    }
 }
 
 void write_point(io::OStream& os, popcap_game::FloatPoint p) {
@@ -294,6 +315,8 @@ void LuaScriptSceneObject::on_mouse_move(math::Point2<int> point) {
         // Turned clockwise as the cursor goes clockwise round the centre.
         float angle = popcap_game::heading_between(c, cursor) - popcap_game::heading_between(c, entry.reference) +
                       entry.base_angle;
+        // A huge base angle would never come into range step by step.
+        if (std::fabs(angle) > 2.0f * two_pi) angle = std::fmod(angle, two_pi);
         while (angle < 0.0f) angle += two_pi;
         while (angle > two_pi) angle -= two_pi;
         object->set_rotation(angle, entry.center);
@@ -326,15 +349,27 @@ bool LuaScriptSceneObject::follow_cursor(const std::string& name, math::Point2<i
 bool LuaScriptSceneObject::turn_to_cursor(const std::string& name, popcap_game::FloatPoint center,
                                           popcap_game::FloatPoint reference, float base_angle, bool mark_changed) {
     const auto object = scene_object_named(name);
-    if (object) turn_to_cursor_[object.get()] = TurnToCursor{object, center, reference, base_angle, mark_changed};
-    return object != nullptr;
+    if (!object) return false;
+    const TurnToCursor entry{object, center, reference, base_angle, mark_changed};
+    if (!finite_entry(entry)) {
+        guarded("turn_to_cursor", [] { throw std::invalid_argument("values are no finite numbers"); });
+        return false;
+    }
+    turn_to_cursor_[object.get()] = entry;
+    return true;
 }
 
 bool LuaScriptSceneObject::turn_to_angle(const std::string& name, float target, float speed,
                                          popcap_game::FloatPoint center, bool mark_changed) {
     const auto object = scene_object_named(name);
-    if (object) turn_to_angle_[object.get()] = TurnToAngle{object, target, std::fabs(speed), center, mark_changed};
-    return object != nullptr;
+    if (!object) return false;
+    const TurnToAngle entry{object, target, std::fabs(speed), center, mark_changed};
+    if (!finite_entry(entry)) {
+        guarded("turn_to_angle", [] { throw std::invalid_argument("values are no finite numbers"); });
+        return false;
+    }
+    turn_to_angle_[object.get()] = entry;
+    return true;
 }
 
 void LuaScriptSceneObject::release_object(const std::string& name) {
@@ -393,19 +428,19 @@ void LuaScriptSceneObject::read(io::IStream& is) {
         io::read_value(i, y);
         e.offset = {x, y};
         io::read_bool(i, e.mark_changed);
-    });
+    }, script_name_);
     read_table(is, turn_to_cursor_, 25, [](io::IStream& i, TurnToCursor& e) {
         read_point(i, e.center);
         read_point(i, e.reference);
         io::read_value(i, e.base_angle);
         io::read_bool(i, e.mark_changed);
-    });
+    }, script_name_);
     read_table(is, turn_to_angle_, 21, [](io::IStream& i, TurnToAngle& e) {
         io::read_value(i, e.target);
         io::read_value(i, e.speed);
         read_point(i, e.center);
         io::read_bool(i, e.mark_changed);
-    });
+    }, script_name_);
     if (version >= 2)
         for (std::string& param : params_) is.read_string(param);
     if (script_) script_->set_script(script_->script_name(), nullptr);
