@@ -37,6 +37,7 @@
 #include "orvex/brisvale/TextSceneObject.h"
 #include "orvex/brisvale/CatSceneObject.h"
 #include "orvex/brisvale/GrassCutterSceneObject.h"
+#include "orvex/brisvale/GuideGameObject.h"
 #include "orvex/brisvale/GuideUnlockedScenesProfileObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/TaskManagers.h"
@@ -47,6 +48,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::BVGameDifficultRules);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::BrisvaleGame, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TutorialProfileObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::GuideUnlockedScenesProfileObject);
+ORVEX_REGISTER_CLASS(orvex::brisvale::GuideGameObject);
 ORVEX_REGISTER_CLASS_N(orvex::brisvale::BrisvaleScene, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::TasksGameObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::InventoryGameObject);
@@ -128,6 +130,7 @@ const std::vector<std::string>& register_game_classes() {
     static const std::vector<std::string> names = {
         "class orvex::brisvale::BVGameDifficultRules",   "class orvex::brisvale::BrisvaleGame",
         "class orvex::brisvale::TutorialProfileObject",  "class orvex::brisvale::BrisvaleScene",
+        "class orvex::brisvale::GuideUnlockedScenesProfileObject", "class orvex::brisvale::GuideGameObject",
         "class orvex::brisvale::TasksGameObject",        "class orvex::brisvale::InventoryGameObject",
         "class orvex::brisvale::InventoryItemGameObject", "class orvex::brisvale::GlobalInventoryItemGameObject",
         "class orvex::brisvale::InventoryItemsByTypeGameObject", "class orvex::brisvale::ItemsByType",
