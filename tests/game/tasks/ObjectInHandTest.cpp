@@ -6,8 +6,10 @@
 #include "orvex/brisvale/ObjectInHandSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include <m/error_report.h>
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/ImageUtils.h>
+#include <win/user.h>
 
 #include <filesystem>
 
@@ -112,6 +114,34 @@ TEST_F(ObjectInHand, TheDraggingCursorOnlyWhenItsResourceExists) {
     EXPECT_EQ(plate->cursor(), "dragging");
     plate->change_state("normal");
     EXPECT_EQ(plate->cursor(), "hand");
+}
+
+
+TEST_F(ObjectInHand, InDesignModeAnObjectLeftWhereDroppedWarnsOnceOfTheFirstObjectAboveIt) {
+    std::vector<std::string> boxes;
+    const auto previous = orvex::set_message_box_function([&boxes](const std::string& caption,
+                                                                   const std::string& text, int flags) {
+        boxes.push_back(caption + ((flags & MB_ICONWARNING) ? " (warning)|" : "|") + text);
+        return IDOK;
+    });
+    {
+        const DesignMode design;
+        drawn<bv::MaterialSceneObject>("rug", 0, 0, 3);
+        auto cup = drawn<bv::ObjectInHandSceneObject>("cup", 0, 0, 5);
+        set_level_property("hall", bv::scene_object_path("hall", "", "bowl"), "place_back", "false");
+        drawn<bv::ObjectInHandSceneObject>("bowl", 0, 0, 6);
+        auto plate = drawn<bv::ObjectInHandSceneObject>("plate", 0, 0, 5);
+        drawn<bv::MaterialSceneObject>("roof", 0, 0, 9);
+        ASSERT_FALSE(cup->place_back());
+        plate->on_update(0.02f);
+        EXPECT_TRUE(boxes.empty()) << "an object put back after use is not checked";
+        cup->on_update(0.02f);
+        cup->on_update(0.02f);
+    }
+    orvex::set_message_box_function(previous);
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Warning (warning)|Объект: plate выше чем перемещаемый объект( cup ).\n"
+                         "есть возможность случайно безвозвратно переместить один объект под другой."}));
 }
 
 } // namespace
