@@ -12,6 +12,8 @@
 
 #include "stream_test_support.h"
 
+#include "../SkinTexts.h"
+
 #include <win/crt.h>
 
 #include <set>
@@ -174,6 +176,25 @@ TEST_F(DifferencesHost, AGameSavedDuringTheClosingFadeRunsItsActionsAtOnce) {
     update();
     EXPECT_EQ(log, (std::vector<std::string>{"done"}));
     EXPECT_NE(copy->scene(), scene_.get());
+}
+
+TEST_F(DifferencesHost, TheTaskTitleCountsTheFindsOfThePuzzleOfItsGroup) {
+    const auto skin = game_test_folders::open_text_skin(
+        "<object_names><hall spots=\"%found% of %total%\"/></object_names>");
+    struct Close {
+        ~Close() { game_test_folders::close_text_skin(); }
+    } close;
+    auto title = boost::make_shared<bv::FindDifferenciesSceneObject>("spots", 0);
+    open({"p1"}, {"d1", "d2", "d3", "d4", "d5"}, "");
+    title->set_group("spot");
+    scene_->add_object(title);
+    EXPECT_EQ(title->task_title(), L"0 of 5");
+    spot_->on_found(spot_->spot(0)->name());
+    spot_->on_found(spot_->spot(0)->name());
+    EXPECT_EQ(title->task_title(), L"2 of 5");
+    // Another group's item sees no puzzle: both counts 0.
+    title->set_group("other");
+    EXPECT_EQ(title->task_title(), L"0 of 0");
 }
 
 } // namespace
