@@ -278,6 +278,18 @@ TEST_F(Circles, AFlightIntoItsDiscDelaysTheClose) {
     EXPECT_EQ(control.flights(), 0);
 }
 
+TEST_F(Circles, AFlightWithoutADoneCallbackEndsQuietly) {
+    make().open();
+    run(1.1f);
+    auto key = boost::make_shared<Thing>();
+    host_.names[key.get()] = "key";
+    control_->fly_to_item(key, solid(8, 8, 0xFF00FF00u), {10, 10}, {});
+    ASSERT_EQ(flights_.size(), 1u);
+    EXPECT_EQ(control_->flights(), 1);
+    EXPECT_NO_THROW(flights_[0]->remove());
+    EXPECT_EQ(control_->flights(), 0);
+}
+
 TEST_F(Circles, AFlightEndingAfterTheRingIsGoneStillArrives) {
     make().open();
     run(1.1f);

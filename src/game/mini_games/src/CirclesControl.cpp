@@ -400,7 +400,8 @@ void CirclesControl::fly_to_item(const ObjectPtr& object, popcap_game::ImagePtr 
     flight->set_on_removed([counter, weak, done] {
         if (const auto count = counter.lock())
             --*count;
-        done(weak.lock());
+        if (done)
+            done(weak.lock());
     });
     flight->set_depth(0);
     packets_.add(flight, 1, 0, "");
