@@ -8,6 +8,7 @@
 #include "orvex/brisvale/HintRenderables.h"
 #include "orvex/brisvale/StarSkyMiniGameControl.h"
 
+#include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/Skin.h>
@@ -234,6 +235,23 @@ TEST_F(StarSkyBoard, ARestoredCompleteConstellationShowsItsEndAtOnce) {
     for (const auto& title : board.layers().layer(2).renderables)
         EXPECT_FLOAT_EQ(static_cast<orvex::popcap_game::ImageRenderable&>(*title).alpha(), 1.0f);
     EXPECT_TRUE(board.is_idle());
+}
+
+TEST_F(StarSkyBoard, InDesignModeASkyTitleGivesItsSpotItsSize) {
+    namespace cv = orvex::popcap::config_values;
+    auto design = [](bool on) {
+        orvex::popcap::app_config().set(cv::debug_design_mode.path(), on);
+        cv::debug_design_mode.load();
+    };
+    design(true);
+    constellation(1).join("s1", "s2");
+    auto& board = open();
+    design(false);
+    const auto& title = board.thumbs().at("cub").task_title;
+    ASSERT_TRUE(title && title->image());
+    orvex::popcap::PopCapPropertyHolder spot(board_path + "/constellations/cub/on_sky_title", "hall");
+    EXPECT_EQ(spot.dimensions_property("dimensions", {0, 0}),
+              (orvex::math::Dimensions2<int>(title->image()->GetWidth(), title->image()->GetHeight())));
 }
 
 TEST_F(StarSkyBoard, EachHintTracesTheWholeChainAndFadesAway) {

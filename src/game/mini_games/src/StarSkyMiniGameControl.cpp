@@ -2,6 +2,7 @@
 
 #include "orvex/brisvale/HintRenderables.h"
 
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/Skin.h>
@@ -195,10 +196,13 @@ void StarSkyMiniGameControl::show_sky_title(std::size_t index, bool animate) {
     if (!titles_on_sky_font_)
         return;
     auto image = render_title(title_text(index), *titles_on_sky_font_, titles_on_sky_color_);
-    auto picture = boost::make_shared<ImageRenderable>(std::move(image), 0);
     auto spot = std::make_shared<popcap::BasicSpot>();
     auto holder = bind_board_spot(*spot, this, scene_->board_property_manager_id(),
                                   scene_->constellation_properties_name(index) + "/on_sky_title");
+    // The designer sees the title's extent.
+    if (image && popcap::debug_design_mode())
+        holder->set_dimensions({image->GetWidth(), image->GetHeight()});
+    auto picture = boost::make_shared<ImageRenderable>(std::move(image), 0);
     ImageRenderable* shown = picture.get();
     shown->set_position(holder->point_property(
         "position", {0, 0}, updater<const Point&>([shown](const Point& p) { shown->set_position(p); })));
