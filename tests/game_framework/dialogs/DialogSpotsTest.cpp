@@ -185,4 +185,17 @@ TEST_F(DialogSpotsTest, AColourSpotFillsItsRectangleWithItsAlphaScaled) {
     EXPECT_FALSE(c.hit_test({50, 50}));
 }
 
+TEST_F(DialogSpotsTest, AColourSpotWithoutDimensionsFillsNothingUntilItGetsSome) {
+    spot("position=\"10; 20\"");
+    gui::DialogPageColorSpot c(resources_.get(), nullptr, spot_path, "hall", false);
+    auto target = std::make_shared<Sexy::MemoryImage>(100, 100);
+    target->Clear();
+    Sexy::Graphics g(target.get());
+    c.draw(g);
+    EXPECT_EQ(alpha_at(target.get(), 10, 20), 0u);
+    EXPECT_FALSE(c.hit_test({10, 20}));
+    edit("hall", spot_path, "dimensions", "5; 5");
+    EXPECT_TRUE(c.hit_test({10, 20}));
+}
+
 } // namespace

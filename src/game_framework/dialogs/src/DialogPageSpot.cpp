@@ -160,9 +160,14 @@ void DialogPageImageSpot::on_die() {
 
 DialogPageRectSpot::DialogPageRectSpot(DialogControl* control, const std::string& path, const std::string& manager_id) {
     rect_.set_rect({0, 0, 0, 0});
+    // The holder gives a node without "dimensions" a default size; the spot
+    // itself stays empty until the node is given one.
+    const properties::PropertyManager* manager = popcap::property_manager(manager_id);
+    const properties::Properties* node = manager ? manager->find_properties(path) : nullptr;
+    const bool sized = node && node->own_property("dimensions");
     rect_holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, control, manager_id, false, path);
     rect_.set_position(rect_holder_->position());
-    rect_.set_dimensions(rect_holder_->dimensions());
+    if (sized) rect_.set_dimensions(rect_holder_->dimensions());
 }
 
 DialogPageRectSpot::~DialogPageRectSpot() = default;
