@@ -1,6 +1,7 @@
 #include "GameMain.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
+#include "orvex/brisvale/DesignTools.h"
 #include "orvex/brisvale/GameClasses.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/brisvale/ScenarioNames.h"
@@ -82,6 +83,8 @@ int game_main(int argc, char** argv) {
     popcap::set_app_dt(0.01f);
     popcap::set_app_allow_sleep_default(true);
     app.load_configs();
+    // Design mode: the value selecter and view registries, and developer libraries.
+    start_design_tools();
 
     // The window opens.
     app.mIsWindowed = !popcap::option_full_screen();
@@ -143,6 +146,7 @@ int game_main(int argc, char** argv) {
     auto game_resources = boost::make_shared<popcap_game::GameResources>("data", "data_" + language, "fonts", "gui",
                                                                           "sounds");
     game_resources->scan_folders();
+    install_design_resources(game_resources);
     if (BrisvaleScreenSystem* screens = app.brisvale_screen_system(); screens && screens->session())
         screens->session()->set_resources(game_resources);
 #endif
@@ -170,6 +174,7 @@ int game_main(int argc, char** argv) {
 #if BRISVALE_WITH_GAME_RESOURCES
     game_resources.reset();
 #endif
+    stop_design_tools();
 #if BRISVALE_WITH_NETWORK
     if (patches) patches->abort();
     patches.reset();

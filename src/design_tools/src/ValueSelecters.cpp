@@ -205,15 +205,48 @@ std::shared_ptr<SceneNamesPropertyValueSelecter> TaskContextsPropertyValueSelect
     return scene_selecter(collect_task_context_names);
 }
 
+namespace {
+
+void collect_font_names(const popcap_game::GameResources& resources, std::vector<std::string>& names) {
+    popcap_game::ResourceInfoList infos;
+    resources.collect_resource_infos(infos);
+    for (const auto& info : infos)
+        if (info.kind == popcap_game::resource_font) names.push_back(info.name);
+}
+
+boost::weak_ptr<popcap_game::GameResources>& installed_font_resources() {
+    static boost::weak_ptr<popcap_game::GameResources> resources;
+    return resources;
+}
+
+class FontsSelecter : public SceneNamesPropertyValueSelecter {
+public:
+    FontsSelecter()
+        : SceneNamesPropertyValueSelecter(
+              [](const logic::BaseScene& scene, std::vector<std::string>& names) {
+                  if (const auto resources = get_game_resources_of(scene)) collect_font_names(*resources, names);
+              },
+              false, false, false) {}
+
+protected:
+    void refresh(std::vector<std::string>& names) const override {
+        if (const auto resources = installed_font_resources().lock()) {
+            names.clear();
+            collect_font_names(*resources, names);
+        } else {
+            SceneNamesPropertyValueSelecter::refresh(names);
+        }
+    }
+};
+
+} // namespace
+
+void FontsPropertyValueSelecter::install(boost::weak_ptr<popcap_game::GameResources> resources) {
+    installed_font_resources() = std::move(resources);
+}
+
 std::shared_ptr<SceneNamesPropertyValueSelecter> FontsPropertyValueSelecter::instance() {
-    static const auto selecter = scene_selecter([](const logic::BaseScene& scene, std::vector<std::string>& names) {
-        const auto resources = get_game_resources_of(scene);
-        if (!resources) return;
-        popcap_game::ResourceInfoList infos;
-        resources->collect_resource_infos(infos);
-        for (const auto& info : infos)
-            if (info.kind == popcap_game::resource_font) names.push_back(info.name);
-    });
+    static const std::shared_ptr<SceneNamesPropertyValueSelecter> selecter = std::make_shared<FontsSelecter>();
     return selecter;
 }
 

@@ -5,14 +5,19 @@
 
 #include <orvex/properties/PropertyView.h>
 
+#include <boost/weak_ptr.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace orvex::popcap_game::logic {
+namespace orvex::popcap_game {
+class GameResources;
+namespace logic {
 class BaseScene;
 }
+} // namespace orvex::popcap_game
 
 namespace orvex::brisvale {
 
@@ -128,8 +133,11 @@ struct ItemsInInventoryPropertyValueSelecter {
 struct TaskContextsPropertyValueSelecter {
     static std::shared_ptr<SceneNamesPropertyValueSelecter> create();
 };
-// The font names of the game's resources; one shared instance.
+// The font names of the game's resources; one shared instance. Installed
+// over the resources at start-up (held weakly), it lists their fonts;
+// otherwise those of the current scene's game.
 struct FontsPropertyValueSelecter {
+    static void install(boost::weak_ptr<popcap_game::GameResources> resources);
     static std::shared_ptr<SceneNamesPropertyValueSelecter> instance();
 };
 

@@ -24,10 +24,18 @@ namespace orvex::popcap {
 
 class PopCapPropertyHolder;
 
-// "debug/@design_mode", "debug/@show_logo" and "debug/@can_edit_text" of the
-// application configuration.
+// The "debug" switches of the application configuration, as loaded.
+bool debug_cheat_enabled();
 bool debug_design_mode();
+bool debug_pause_on_lost_focus();
+bool debug_collect_whole_group();
+bool debug_show_all_diary_records();
+bool debug_unlimit_hint();
+bool debug_always_blink();
 bool debug_show_logo();
+bool debug_fast_start();
+// Empty: a new game starts with the scenario's first scene.
+std::string debug_start_level();
 bool debug_can_edit_text();
 
 // Bridge to the external property-window library. No such library exists on
