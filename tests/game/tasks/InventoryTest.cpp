@@ -261,6 +261,50 @@ TEST_F(Inventory, UseTargetsFollowTheObjectsList) {
     EXPECT_EQ(entry->use_targets().count("default"), 1u);
 }
 
+TEST_F(Inventory, TargetsTakeMissingFlagsFromTheCommonHandDataAndOverAndLeaveListsFollowTheirNodes) {
+    register_manager(orvex::popcap::common_property_manager_id,
+                     "<common><item_in_hand remove_after_use=\"false\"/></common>");
+    const std::string node = bv::scene_object_path("hall", "", "key");
+    set_level_property("hall", node + "/inventory_actions", "objects", "door; chest; window");
+    set_level_property("hall", node + "/inventory_on_over_actions", "objects", "door");
+    set_level_property("hall", node + "/inventory_on_over_actions/door", "actions", "set_mark");
+    set_level_property("hall", node + "/inventory_on_leave_actions", "objects", "chest");
+    add("key");
+    take_now("key");
+    const auto entry = inventory_->slot_item(0);
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->hand_emptied_after_use("window")) << "the common remove_after_use";
+    EXPECT_TRUE(entry->hand_emptied_after_use("door")) << "its own remove_from_inventory";
+    ASSERT_EQ(entry->over_actions().count("door"), 1u);
+    EXPECT_EQ(entry->over_actions().at("door").size(), 1u);
+    EXPECT_EQ(entry->over_targets().size(), 1u) << "no default or any_click";
+    EXPECT_EQ(entry->leave_actions().count("chest"), 1u);
+    set_level_property("hall", node + "/inventory_on_over_actions", "objects", "");
+    EXPECT_TRUE(entry->over_targets().empty());
+}
+
+TEST_F(Inventory, InDesignModeTargetsGetADefaultHintAndConsistentFlags) {
+    const DesignMode design;
+    add("key");
+    take_now("key");
+    const auto entry = inventory_->slot_item(0);
+    ASSERT_TRUE(entry);
+    orvex::properties::PropertyManager* level = orvex::popcap::property_manager("hall");
+    ASSERT_TRUE(level);
+    const std::string node = bv::scene_object_path("hall", "", "key") + "/inventory_actions";
+    const auto value = [&](const std::string& target, const std::string& key) {
+        const orvex::properties::Properties* set = level->find_properties(node + "/" + target);
+        const orvex::properties::Property* p = set ? set->own_property(key) : nullptr;
+        return p ? p->own_value() : std::string("<absent>");
+    };
+    EXPECT_EQ(value("default", "actions"), "random_hint");
+    EXPECT_EQ(value("door", "need_fly_back"), "false") << "removed from the inventory";
+    EXPECT_EQ(value("chest", "need_fly_back"), "false") << "kept in the hand";
+    EXPECT_FALSE(entry->flies_back_after_use("chest"));
+    ASSERT_EQ(entry->use_actions().at("default").size(), 1u);
+    EXPECT_EQ(entry->use_actions().at("default").front()->name(), "random_hint");
+}
+
 TEST_F(Inventory, AStateChangeSwitchesTheClickListAtTheNextUpdate) {
     add("key");
     take_now("key");
