@@ -210,6 +210,31 @@ TEST_F(LuaScripts, AnAttachOnAnotherThreadRunsItsLuaOnTheMainThread) {
     EXPECT_TRUE(script->started());
 }
 
+TEST_F(LuaScripts, AnObjectDroppedOnAnotherThreadLetsGoOfItsScriptOnTheMainThread) {
+    ASSERT_EQ(luaL_dostring(lua_, "alive = setmetatable({}, {__mode = 'k'}) "
+                                  "function Logger:on_create() alive[self] = true end "
+                                  "function count() collectgarbage() collectgarbage() local n = 0 "
+                                  "for _ in pairs(alive) do n = n + 1 end return n end"),
+              0);
+    const auto lives = [this] {
+        luaL_dostring(lua_, "return count()");
+        const int n = int(lua_tointeger(lua_, -1));
+        lua_pop(lua_, 1);
+        return n;
+    };
+    open();
+    auto script = start("Logger");
+    update();
+    scene_->remove_object(script.get());
+    ASSERT_EQ(lives(), 1);
+    ASSERT_EQ(script.use_count(), 1);
+    std::thread loader([&script] { script.reset(); });
+    loader.join();
+    EXPECT_EQ(lives(), 1) << "the worker touched no Lua reference";
+    win::run_main_thread_calls();
+    EXPECT_EQ(lives(), 0);
+}
+
 TEST_F(LuaScripts, TablesTurnAndMoveObjects) {
     open();
     const auto script = start("Logger");

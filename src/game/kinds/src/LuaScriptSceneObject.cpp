@@ -180,7 +180,17 @@ LuaScriptSceneObject::LuaScriptSceneObject(std::string script_name)
 
 LuaScriptSceneObject::~LuaScriptSceneObject() {
     alive_.reset();
-    if (script_) script_->set_script(script_->script_name(), nullptr);
+    drop_script();
+}
+
+void LuaScriptSceneObject::drop_script() {
+    if (!script_) return;
+    script_->set_script(script_->script_name(), nullptr);
+    // The last reference lets go of the instance in the Lua state: released
+    // inside the posted call, whichever thread frees the call itself.
+    if (!win::on_main_thread())
+        win::post_to_main_thread([script = std::move(script_)]() mutable { script.reset(); });
+    script_.reset();
 }
 
 void LuaScriptSceneObject::set_params(std::string param_1, std::string param_2, std::string param_3) {
@@ -277,7 +287,7 @@ void LuaScriptSceneObject::on_update(float seconds) {
     ScriptSceneObject::on_update(seconds);
     if (finished_) {
         const logic::BaseSceneObjectPtr keep = scene() ? scene()->remove_object(this) : nullptr;
-        script_.reset();
+        drop_script();
         return;
     }
     for (auto it = turn_to_angle_.begin(); it != turn_to_angle_.end();) {
@@ -443,8 +453,7 @@ void LuaScriptSceneObject::read(io::IStream& is) {
     }, script_name_);
     if (version >= 2)
         for (std::string& param : params_) is.read_string(param);
-    if (script_) script_->set_script(script_->script_name(), nullptr);
-    script_.reset();
+    drop_script();
     started_ = false;
     bool with_state = false;
     if (!io::read_bool(is, with_state) || is.fail() || !with_state) return;

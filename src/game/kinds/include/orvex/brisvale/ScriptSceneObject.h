@@ -121,6 +121,8 @@ private:
     boost::shared_ptr<RenderableSceneObject> scene_object_named(const std::string& name) const;
     void start_script();
     void stop_script();
+    // Lets go of the script; off the main thread the release is posted there.
+    void drop_script();
     // Now on the main thread, else posted to it while this object lives.
     void on_main_thread(std::function<void()> call);
 
