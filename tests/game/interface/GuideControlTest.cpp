@@ -164,6 +164,9 @@ TEST_F(Guide, TheGameObjectsButtonOpensTheGuideAndAClosedGuideIsReleased) {
         const auto& attach = static_cast<const logic::AttachControlAction&>(action);
         attached.emplace_back(attach.layer, attach.priority);
     });
+    // Every new game has one; a fresh one attaches its button.
+    ASSERT_TRUE(bv::find_game_object<bv::GuideGameObject>(*game_));
+    game_->remove_object(bv::find_game_object<bv::GuideGameObject>(*game_).get());
     auto object = boost::make_shared<bv::GuideGameObject>();
     game_->add_object(object);
     ASSERT_TRUE(object->button());

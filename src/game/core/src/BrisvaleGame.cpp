@@ -7,6 +7,7 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/InterfaceHelpers.h"
 #include "orvex/brisvale/GameDifficultRules.h"
+#include "orvex/brisvale/GuideGameObject.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/InfoGameObject.h"
 #include "orvex/brisvale/DiaryGameObject.h"
@@ -152,6 +153,7 @@ void BrisvaleGame::create_game_objects() {
     add_when_absent<InventoryItemTaskGameObject>(*this);
     add_when_absent<DiaryGameObject>(*this);
     add_when_absent<InfoGameObject>(*this);
+    add_when_absent<GuideGameObject>(*this);
 }
 
 void BrisvaleGame::remove_game_objects() {
