@@ -164,6 +164,18 @@ TEST_F(ShootBats, PendingTakesOfASaveNeedNoFlight) {
     EXPECT_EQ(copy->bats(), (std::set<std::string>{"low"}));
 }
 
+TEST_F(ShootBats, ABatInTheAirWhenTheSceneIsLeftIsTakenOnReturn) {
+    const auto bats = start();
+    press(*bats, {120, 120});
+    ASSERT_EQ(flights().size(), 1u);
+    detach(scene_); // the flight goes with the scene
+    EXPECT_TRUE(flights().front()->is_removed());
+    attach(scene_);
+    update();
+    EXPECT_EQ(takes(), 1);
+    EXPECT_TRUE(bats->pending().empty()) << "a pending take left would keep the game in the scene for good";
+}
+
 TEST_F(ShootBats, TheHintFollowsTheBatsBoxAndCostsTheDirectPrice) {
     const auto bats = start();
     ASSERT_TRUE(hints_->custom_hint_handler());

@@ -133,6 +133,8 @@ void ShootBatsMiniGameSceneObject::on_game_detached() {
     if (const auto hints = hint_object(*this)) hints->set_custom_hint_handler({});
     bats_holder_.reset();
     packets_.reset();
+    // Their flights went with the packets: taken at once after the next attach, as from a save.
+    for (auto& entry : pending_) entry.second = true;
 }
 
 void ShootBatsMiniGameSceneObject::on_select_press(bool handled) {
