@@ -143,6 +143,22 @@ TEST_F(StarSkyHost, ARestoredGameKeepsItsLinesAndOpensUnfaded) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(StarSkyHost, AGameSavedBeforeItsSetUpReadsItsSkyWhenLoaded) {
+    open();
+    ASSERT_TRUE(sky_->setup_pending());
+    const std::string bytes = orvex::test::write_stream([&](orvex::io::OStream& os) { sky_->write(os); });
+    scene_->remove_object(sky_.get());
+
+    auto copy = boost::make_shared<bv::StarSkyMiniGameSceneObject>();
+    orvex::test::OpenedInput in(bytes);
+    copy->read(in.is);
+    scene_->add_object(copy);
+    update();
+    EXPECT_EQ(copy->constellation_count(), 2u);
+    EXPECT_EQ(copy->scene(), scene_.get());
+    EXPECT_TRUE(log.empty()) << "an empty saved sky would be complete at once";
+}
+
 TEST_F(StarSkyHost, LeavingDuringTheClosingFadeRunsNoSecondCompletion) {
     open();
     update();

@@ -201,7 +201,8 @@ void StarSkyMiniGameSceneObject::load_sky(const std::string& prop) {
         if (std::string type; entry.get_param("type_name", type)) members[type].insert(info.name);
     }
     constellations_path_ = prop + "/constellations";
-    if (restored_) return;
+    // A game saved before its first set-up saved no constellations: they come from the data.
+    if (restored_ && !constellations_.empty()) return;
     constellations_.clear();
     for (const auto& [type, names] : members) {
         std::string chain;

@@ -65,7 +65,7 @@ public:
     bool all_complete() const;
     // The custom hint: the board traces a random incomplete constellation; its price, or 0.
     float show_hint(const popcap_game::logic::BaseAction& action);
-    // Reads the stars and, unless restored, the constellations under the node.
+    // Reads the stars and, unless restored with saved ones, the constellations under the node.
     void load_sky(const std::string& prop);
 
     bool is_finished() const { return finished_; }
