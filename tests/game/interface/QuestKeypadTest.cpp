@@ -1,6 +1,7 @@
 // The quest keypad: typing with its buttons, backspace, wrong codes with
 // their dismissable picture, and the right code.
 #include "InterfaceTestSupport.h"
+#include "../SkinTexts.h"
 
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/ZoomContentControls.h"
@@ -126,6 +127,17 @@ TEST_F(Keypad, TheRightCodeShowsDoneOnceAndLeavesOnlyBackspace) {
     keypad->submit();
     EXPECT_EQ(successes_, 1);
     EXPECT_FALSE(keypad->incorrect());
+}
+
+TEST_F(Keypad, TheTitleShowsTheLanguageTextOfItsKey) {
+    auto skin = game_test_folders::open_text_skin("<keypad title=\"Type the code\"/>");
+    set_level_property("hall", std::string(keypad_path) + "/title", "text_key", "root/keypad/@title");
+    auto keypad = make("1");
+    EXPECT_EQ(keypad->title().text(), L"Type the code");
+    EXPECT_EQ(keypad->field().h_align(), 1);
+    EXPECT_EQ(keypad->title().rect_alignment_ver(), 1);
+    keypad.reset();
+    game_test_folders::close_text_skin();
 }
 
 } // namespace
