@@ -54,6 +54,18 @@ TEST(GrassCut, StampsFallEveryStepAndNotAtAnUnreachedEnd) {
     EXPECT_EQ(grass->GetBits()[2] >> 24, 0u) << "a step of 0 cuts as a step of 1";
 }
 
+TEST(GrassCut, ASegmentReachingFarBeyondThePictureEndsAndCutsWhatItCrosses) {
+    const auto grass = filled(30, 3, 0xC8102030);
+    const auto brush = filled(1, 1, 0xFF000000);
+    // A damaged save's path: the stamps beyond the picture are never walked.
+    bv::cut_grass_segment(*grass, *brush, {-2147483000, 0}, {2147483000, 0}, 1);
+    bv::cut_grass_segment(*grass, *brush, {-1000000000, 1}, {1000000000, 1}, 1);
+    bv::cut_grass_segment(*grass, *brush, {-2000000, 2}, {29, 2}, 1);
+    for (int x = 0; x < 30; ++x) EXPECT_EQ(grass->GetBits()[2 * 30 + x] >> 24, 0u) << x;
+    EXPECT_EQ(grass->GetBits()[30 + 15] >> 24, 0u) << "the long segment crosses the picture";
+    EXPECT_EQ(grass->GetBits()[15] >> 24, 0u) << "ends as far apart as an int allows";
+}
+
 TEST(GrassCut, TheBrushOnlyLowersTheGrassAlpha) {
     const auto grass = filled(3, 1, 0xC8102030);
     const auto brush = std::make_shared<Sexy::MemoryImage>(3, 1);

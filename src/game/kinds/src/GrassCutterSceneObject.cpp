@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace orvex::brisvale {
 
@@ -25,11 +27,47 @@ namespace {
 
 constexpr float two_pi = 6.2831855f;
 
-int round_half_away(float v) { return int(v < 0.0f ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f)); }
-
-math::Point2<int> along(math::Point2<int> a, float dx, float dy, float t) {
-    return {a.x + round_half_away(dx * t), a.y + round_half_away(dy * t)};
+std::int64_t round_half_away(double v) {
+    return std::int64_t(v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
+
+// A path segment walked by distance, in double so that far points (a damaged
+// save) neither overflow nor lose the stamps' places.
+struct Segment {
+    math::Point2<int> a;
+    double dx, dy, length;
+    Segment(math::Point2<int> from, math::Point2<int> to)
+        : a(from), dx(double(to.x) - from.x), dy(double(to.y) - from.y), length(std::sqrt(dx * dx + dy * dy)) {}
+
+    // Points of the segment lie between its ends, so they fit an int.
+    math::Point2<int> at(double d) const {
+        const double t = d / length;
+        return {int(a.x + round_half_away(dx * t)), int(a.y + round_half_away(dy * t))};
+    }
+
+    // The distances between which a stamp centred on the segment can reach
+    // the picture; first > second when it never does.
+    std::pair<double, double> reach(const Sexy::Image& picture, const Sexy::Image& brush) const {
+        double lo = 0.0, hi = length;
+        const auto clip = [&](double start, double delta, int side, int brush_side) {
+            const double min = double(brush_side / 2 - brush_side) - 2.0, max = double(side + brush_side / 2) + 2.0;
+            if (delta == 0.0) {
+                if (start < min || start > max) hi = -1.0;
+                return;
+            }
+            double d0 = (min - start) * length / delta, d1 = (max - start) * length / delta;
+            if (d0 > d1) std::swap(d0, d1);
+            lo = std::max(lo, d0);
+            hi = std::min(hi, d1);
+        };
+        clip(a.x, dx, picture.GetWidth(), brush.GetWidth());
+        clip(a.y, dy, picture.GetHeight(), brush.GetHeight());
+        return {lo, hi};
+    }
+};
+
+// The first stamp distance, a whole number of steps, at or after the distance.
+double first_stamp_from(double distance, double stride) { return std::ceil(distance / stride) * stride; }
 
 } // namespace
 
@@ -57,11 +95,12 @@ void cut_grass_stamp(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point
 
 void cut_grass_segment(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point2<int> a, math::Point2<int> b,
                        std::uint32_t step) {
-    const float dx = float(b.x - a.x), dy = float(b.y - a.y);
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length <= 0.0f) return;
-    const float stride = float(std::max<std::uint32_t>(step, 1));
-    for (float d = 0.0f; d <= length; d += stride) cut_grass_stamp(picture, brush, along(a, dx, dy, d / length));
+    const Segment segment(a, b);
+    if (segment.length <= 0.0) return;
+    const double stride = double(std::max<std::uint32_t>(step, 1));
+    const auto [near, far] = segment.reach(picture, brush);
+    for (double d = first_stamp_from(near, stride); d <= far; d += stride)
+        cut_grass_stamp(picture, brush, segment.at(d));
 }
 
 GrassCutterSceneObject::~GrassCutterSceneObject() = default;
@@ -189,14 +228,16 @@ void GrassCutterSceneObject::place_mower(math::Point2<int> point) {
 // the live picture matches the one rebuilt from the path.
 void GrassCutterSceneObject::cut_along_move(float up_to) {
     GrassCutterMoveData& m = *move_;
-    const float dx = float(m.to.x - m.from.x), dy = float(m.to.y - m.from.y);
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (!cut_image_ || !brush_ || length <= 0.0f) return;
+    const Segment segment(m.from, m.to);
+    if (!cut_image_ || !brush_ || segment.length <= 0.0) return;
+    const double stride = double(dodge_step_);
+    const auto [near, far] = segment.reach(*cut_image_, *brush_);
+    if (m.next_stamp < near) m.next_stamp = first_stamp_from(near, stride);
     bool stamped = false;
-    while (m.next_stamp <= std::min(up_to, length)) {
-        m.last_cut = along(m.from, dx, dy, m.next_stamp / length);
+    while (m.next_stamp <= std::min({double(up_to), segment.length, far})) {
+        m.last_cut = segment.at(m.next_stamp);
         cut_grass_stamp(*cut_image_, *brush_, m.last_cut);
-        m.next_stamp += float(dodge_step_);
+        m.next_stamp += stride;
         stamped = true;
     }
     if (stamped) cut_image_->BitsChanged();
@@ -230,11 +271,11 @@ void GrassCutterSceneObject::on_update(float seconds) {
         if (mower_) mower_->set_rotation(c, float(rotation_centre_.x), float(rotation_centre_.y));
         return;
     }
-    const float dx = float(m.to.x - m.from.x), dy = float(m.to.y - m.from.y);
-    const float length = std::sqrt(dx * dx + dy * dy);
+    const Segment segment(m.from, m.to);
+    const float length = float(segment.length);
     m.travelled += speed_ * seconds;
     if (length >= m.travelled) {
-        m.current = along(m.from, dx, dy, length > 0.0f ? m.travelled / length : 0.0f);
+        m.current = length > 0.0f ? segment.at(m.travelled) : m.from;
         cut_along_move(m.travelled);
         place_mower(m.current);
     }

@@ -35,7 +35,7 @@ public:
         math::Point2<int> current{};
         float travelled = 0.0f;
         // The distance along the move of the next brush stamp.
-        float next_stamp = 0.0f;
+        double next_stamp = 0.0;
     };
 
     using MaterialSceneObject::MaterialSceneObject;
