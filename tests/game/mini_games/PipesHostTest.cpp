@@ -204,6 +204,30 @@ TEST_F(PipesHost, ASavedSolvedBoardClosesAfterLoadingWithoutStarting) {
     EXPECT_NE(copy->scene(), scene_.get());
 }
 
+TEST_F(PipesHost, ARefusedSavedBoardGivesWayToTheLevelsBoard) {
+    open();
+    scene_->remove_object(pipes_.get());
+    bv::PipesBoard too_wide;
+    too_wide.resize(bv::PipesBoard::max_side + 1, 1);
+    const std::string bytes = orvex::test::write_stream([&](orvex::io::OStream& os) {
+        orvex::io::write_version(os, 0);
+        os.write_string("pipes");
+        too_wide.write(os);
+        orvex::io::write_bool(os, false);
+    });
+    auto copy = boost::make_shared<bv::PipesMiniGameSceneObject>();
+    orvex::test::OpenedInput in(bytes);
+    copy->read(in.is);
+    ASSERT_FALSE(in.is.fail());
+    scene_->add_object(copy);
+    update();
+    ASSERT_TRUE(copy->control());
+    EXPECT_EQ(copy->pipes_board().width(), 3u);
+    ASSERT_EQ(copy->pipes_board().chains().size(), 1u);
+    copy->submit(); // unsolved, not an empty board that any submit solves
+    EXPECT_FALSE(copy->is_complete());
+}
+
 TEST_F(PipesHost, StartsOnceAsTheFollowUpOfACompletedBoard) {
     world(std::string(row_level).replace(std::string(row_level).find("<pipes>"), 7,
                                          "<first attached_mini_game_type=\"pipes\" attached_mini_game_name=\"pipes\"/>"

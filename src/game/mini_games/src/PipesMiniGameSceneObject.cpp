@@ -73,7 +73,7 @@ void PipesMiniGameSceneObject::write(io::OStream& os) const {
 void PipesMiniGameSceneObject::read(io::IStream& is) {
     io::read_version(is, 0, "PipesMiniGameSceneObject");
     is.read_string(name_);
-    board_.read(is);
+    saved_board_ = board_.read(is);
     io::read_bool(is, complete_);
     restored_ = true;
 }
@@ -157,7 +157,8 @@ void PipesMiniGameSceneObject::set_chain_count(int count) {
 void PipesMiniGameSceneObject::create_board() {
     fill_pipe_pictures(tiles_, [this](const std::string& suffix) { return scene_image("mini_games/" + name_ + suffix); });
     const std::string node = board_properties_name(), manager = board_property_manager_id();
-    if (!restored_) {
+    // A saved board that was refused leaves the level's board to be read.
+    if (!restored_ || !saved_board_) {
         board_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(node + "/board", manager);
         board_holder_->dimensions_property("dimensions", {0, 0},
                                            properties::make_property_value_updater<math::Dimensions2<int>>(

@@ -66,6 +66,7 @@ private:
     float hint_price_ = 0.0f;
     bool closed_ = false;
     bool restored_ = false;
+    bool saved_board_ = false;
     bool start_pending_ = true;
     bool closing_made_ = false;
     PipesBoard board_;
