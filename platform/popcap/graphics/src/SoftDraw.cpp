@@ -148,6 +148,8 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
         for (int j = 0; j < h; ++j) {
             const uint32_t* sp = &src.bits[size_t(src.offY + sy + j) * size_t(src.pitch) + size_t(src.offX + sx)];
             uint32_t* dp = dst.bits + size_t(dy + j) * size_t(dst.pitch) + size_t(dx);
+            if (j + kRowsAhead < h)
+                prefetch_row(dp + kRowsAhead * size_t(dst.pitch), w);
             if (mirror) {
                 std::reverse_copy(sp, sp + w, flipped.begin());
                 sp = flipped.data();

@@ -113,6 +113,15 @@ struct Kernels {
 // The row loops of the chosen pixel path; null when it is the plain one.
 const Kernels* fast_kernels();
 
+// Target rows a few rows down are set on their way into the cache while a
+// row is blended: the hardware's own prefetching stops at the row's end.
+constexpr int kRowsAhead = 2;
+inline void prefetch_row(const uint32_t* p, int n) {
+    for (int i = 0; i < n; i += 16)
+        __builtin_prefetch(p + i, 1);
+    __builtin_prefetch(p + n - 1, 1);
+}
+
 // Whether bl is "over" with the default factors and no alpha max.
 bool default_over(const Blender& bl);
 
