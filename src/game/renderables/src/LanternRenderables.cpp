@@ -1,5 +1,6 @@
 #include "orvex/brisvale/LanternRenderables.h"
 
+#include <m/log.h>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/utils.h>
 #include <sexy/Graphics.h>
@@ -12,6 +13,11 @@
 namespace orvex::brisvale {
 
 namespace {
+
+LogChannel& lantern_log() {
+    static LogChannel channel("lantern_pictures", log_warning);
+    return channel;
+}
 
 const char* const darkness_size_message = "Размер картинки темноты должен быть кратный степени двойки";
 const char* const lantern_size_message = "Размер картинки фонаря должен быть кратный степени двойки";
@@ -49,6 +55,12 @@ DarknessSceneObjectRenderable::DarknessSceneObjectRenderable(popcap_game::ImageP
 }
 
 void DarknessSceneObjectRenderable::set_ray(popcap_game::ImagePtr ray, float scale) {
+    // 0, a negative or no number would lose the ray (and light everything on
+    // one drawing path only).
+    if (!(scale > 0.0f) || !std::isfinite(scale)) {
+        ORVEX_LOG(lantern_log()) << "lantern ray scale " << scale << " is no positive number: 1 is used" << std::endl;
+        scale = 1.0f;
+    }
     ray_scale_ = scale;
     ray_ = pad_to_power_of_two(ray, lantern_size_message);
 }
