@@ -23,7 +23,7 @@ bool& instance_decided() {
 } // namespace
 
 void ActionsDebuggerCallback::select_property(const char* set_path, const char* manager_id) {
-    if (!set_path || !manager_id || !popcap::PropertyWnd::instance().shown()) return;
+    if (!set_path || !manager_id || !popcap::PropertyWnd::instance().is_shown()) return;
     properties::PropertyManager* manager = popcap::property_manager(manager_id);
     // The property window of this platform selects nothing; finding the set
     // is all there is to do.

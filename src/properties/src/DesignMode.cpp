@@ -20,53 +20,12 @@ std::string debug_start_level() { return config_values::debug_start_level.value(
 bool debug_can_edit_text() { return config_values::debug_can_edit_text.value(); }
 
 namespace {
-std::unique_ptr<PropertyWnd>& property_wnd() {
-    static std::unique_ptr<PropertyWnd> wnd;
-    return wnd;
-}
 PopCapVisualHoldersManager* g_visual_holders = nullptr;
 } // namespace
 
 PropertyWndInfoHolder* property_wnd_info() {
     static PropertyWndInfoHolder holder;
     return debug_design_mode() ? &holder : nullptr;
-}
-
-PropertyWnd& PropertyWnd::instance() {
-    auto& wnd = property_wnd();
-    if (!wnd) wnd = std::make_unique<PropertyWnd>();
-    return *wnd;
-}
-
-void PropertyWnd::release_instance() { property_wnd().reset(); }
-
-// Without the external library there is no window: the flag stays false.
-void PropertyWnd::show() {}
-void PropertyWnd::hide() { shown_ = false; }
-void PropertyWnd::manager_registered(properties::PropertyManager*) {}
-void PropertyWnd::manager_unregistered(properties::PropertyManager*) {}
-
-int PropertyWnd::add_context_menu_handler(MenuFill fill, MenuRun run) {
-    const int number = next_handler_++;
-    menu_handlers_[number] = {std::move(fill), std::move(run)};
-    return number;
-}
-
-void PropertyWnd::remove_context_menu_handler(int number) { menu_handlers_.erase(number); }
-
-std::vector<std::string> PropertyWnd::context_menu_entries(const std::string& node_path) const {
-    std::vector<std::string> entries;
-    // A copy: a handler may add or remove handlers.
-    const auto handlers = menu_handlers_;
-    for (const auto& entry : handlers)
-        if (entry.second.first) entry.second.first(node_path, entries);
-    return entries;
-}
-
-void PropertyWnd::run_context_menu_command(const std::string& command, const std::string& node_path) const {
-    const auto handlers = menu_handlers_;
-    for (const auto& entry : handlers)
-        if (entry.second.second) entry.second.second(command, node_path);
 }
 
 void PopCapVisualHoldersManager::set_instance(PopCapVisualHoldersManager* editor) { g_visual_holders = editor; }

@@ -25,7 +25,11 @@ PropertyManagerSelecter* PropertyManagerSelecter::instance() { return published(
 PropertyManagerSelecter::~PropertyManagerSelecter() {
     ProfileScope scope("~PropertyManagerSelecter");
     std::lock_guard guard(lock_);
-    for (auto& [id, entry] : entries_) entry.holders.clear();
+    PropertyWnd* window = PropertyWnd::existing();
+    for (auto& [id, entry] : entries_) {
+        entry.holders.clear();
+        if (window && entry.manager) window->on_manager_unregistered(entry.manager.get());
+    }
     entries_.clear();
     managers_.clear();
 }
@@ -39,7 +43,7 @@ void PropertyManagerSelecter::register_property_manager(const std::string& id, c
     entries_[id].manager = manager;
     files_[file_name] = id;
     managers_.push_back(manager);
-    PropertyWnd::instance().manager_registered(manager.get());
+    PropertyWnd::instance().on_manager_registered(manager.get());
 }
 
 void PropertyManagerSelecter::unregister_property_manager(const std::string& id) {
@@ -48,7 +52,7 @@ void PropertyManagerSelecter::unregister_property_manager(const std::string& id)
     Entry& entry = entries_[id];
     entry.holders.clear();
     if (entry.manager) {
-        PropertyWnd::instance().manager_unregistered(entry.manager.get());
+        if (PropertyWnd* window = PropertyWnd::existing()) window->on_manager_unregistered(entry.manager.get());
         auto it = std::find(managers_.begin(), managers_.end(), entry.manager);
         if (it != managers_.end()) managers_.erase(it);
         entry.manager.reset();

@@ -249,7 +249,9 @@ App::~App() {
             mWidgetManager->RemoveWidget(m->frame_widget.get());
             m->frame_widget.reset();
         }
-        if (app_save_window_pos() && PropertyWnd::instance().shown() && mIsWindowed) save_window_position();
+        if (const PropertyWnd* wnd = PropertyWnd::existing();
+            wnd && app_save_window_pos() && wnd->is_shown() && mIsWindowed)
+            save_window_position();
         PropertyWnd::release_instance();
         if (mHWnd && m->previous_procedure) SetWindowLongPtr(mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m->previous_procedure));
         mWidgetManager->RemoveAllWidgets(true, true);
@@ -347,6 +349,7 @@ void App::Init() {
     mAllowSleep = app_allow_sleep();
     mRegKey = mCompanyName + "\\" + mProdName;
     Sexy::SexyAppBase::Init();
+    PropertyWnd::set_window_size(mWidth, mHeight);
     // The recorded values are first read only now: a demo being played has
     // been read by the framework's initialisation, and its values win.
     m->frame_ms = frame_ms_of(app_dt());
@@ -455,7 +458,7 @@ void App::MakeWindow() {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, mHWnd, HOVER_DEFAULT};
     TrackMouseEvent(&track);
     if (mIsWindowed) {
-        if (app_save_window_pos() && PropertyWnd::instance().shown())
+        if (app_save_window_pos() && PropertyWnd::instance().is_shown())
             restore_window_position();
         else
             center_window();
@@ -463,7 +466,7 @@ void App::MakeWindow() {
 }
 
 void App::SwitchScreenMode(bool wantWindowed, bool is3D, bool force) {
-    if (app_save_window_pos() && mIsWindowed && PropertyWnd::instance().shown()) save_window_position();
+    if (app_save_window_pos() && mIsWindowed && PropertyWnd::instance().is_shown()) save_window_position();
     Sexy::SexyAppBase::SwitchScreenMode(wantWindowed, is3D, force);
 }
 
@@ -486,7 +489,9 @@ bool App::developer_key(int key, bool control) {
         return true;
     case Sexy::KEYCODE_F9: {
         PropertyWnd& wnd = PropertyWnd::instance();
-        if (wnd.shown()) {
+        // Without the window library F9 leaves the screen mode alone.
+        if (!wnd.is_available()) return false;
+        if (wnd.is_shown()) {
             wnd.hide();
             if (app_save_window_pos() && mIsWindowed) {
                 save_window_position();

@@ -5,6 +5,7 @@
 #include <m/geometry.h>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,8 +18,9 @@ class Graphics;
 }
 
 namespace orvex::properties {
+class Properties;
 class PropertyManager;
-}
+} // namespace orvex::properties
 
 namespace orvex::popcap {
 
@@ -38,43 +40,86 @@ bool debug_fast_start();
 std::string debug_start_level();
 bool debug_can_edit_text();
 
-// Bridge to the external property-window library. No such library exists on
-// this platform, so nothing is shown and managers are not passed on; the
-// context-menu handlers, the refreshes and the selected set are kept.
+// Bridge to the external property-window library "property_wnd". Every
+// operation loads it first (at most one attempt per process) and does nothing
+// without it; the context-menu handlers are kept either way.
 class PropertyWnd {
 public:
     // Appends the entries the handler offers for a node.
     using MenuFill = std::function<void(const std::string& node_path, std::vector<std::string>& entries)>;
     // Runs a chosen entry for a node.
     using MenuRun = std::function<void(const std::string& command, const std::string& node_path)>;
+    using PairMenuFill =
+        std::function<void(const std::string& first, const std::string& second, std::vector<std::string>& entries)>;
+    using PairMenuRun = std::function<void(const std::string& a, const std::string& b, const std::string& c,
+                                           const std::string& d)>;
+    // How developer libraries are reached; tests replace it.
+    struct Loader {
+        void* (*load)(const std::string& name);
+        void* (*get_proc)(void* library, const char* name);
+        void (*free)(void* library);
+    };
+    static void set_loader(const Loader& loader);
+    static Loader default_loader();
+
+    class Impl;
+
+    PropertyWnd();
+    ~PropertyWnd();
+    PropertyWnd(const PropertyWnd&) = delete;
+    PropertyWnd& operator=(const PropertyWnd&) = delete;
 
     static PropertyWnd& instance();
+    // The handle when it exists; never makes one.
+    static PropertyWnd* existing();
+    // Unloads and deletes the handle; the next instance() makes a new one.
     static void release_instance();
+
+    void load();
+    bool is_available();
+    bool is_shown() const;
+    // Reads the managers' sets again, then shows the window.
     void show();
     void hide();
-    bool shown() const { return shown_; }
-    void manager_registered(properties::PropertyManager* manager);
-    void manager_unregistered(properties::PropertyManager* manager);
+    // Appends the window's selection; false without one.
+    bool selected_sets(std::list<properties::Properties*>& sets);
+    // Each with the partner manager's set of the same path.
+    void select_sets(properties::Properties* set);
+    void extend_selection(properties::Properties* set);
+    void show_context_menu(properties::Properties* set, int screen_x, int screen_y);
+    void on_empty_right_click();
+    // Reads the managers' sets again (counted).
+    void refresh();
+    void select_set(properties::Properties* set);
+    // Shows the set of the path in the common manager (recorded).
+    void select_set(const std::string& path);
+    // From the property manager registry; never loads.
+    void on_manager_registered(properties::PropertyManager* manager);
+    void on_manager_unregistered(properties::PropertyManager* manager);
 
-    // The handler's number: from 0 upward, never reused.
+    // The handler's number: from 0 upward, never reused, shared with the pair handlers.
     int add_context_menu_handler(MenuFill fill, MenuRun run);
     void remove_context_menu_handler(int number);
+    int add_pair_menu_handler(PairMenuFill fill, PairMenuRun run);
+    void remove_pair_menu_handler(int number);
     // The window's side of the context menu: every handler in ascending order.
     std::vector<std::string> context_menu_entries(const std::string& node_path) const;
     void run_context_menu_command(const std::string& command, const std::string& node_path) const;
-    std::size_t context_menu_handler_count() const { return menu_handlers_.size(); }
+    std::size_t context_menu_handler_count() const;
 
-    // Reads the managers' sets again.
-    void refresh() { ++refreshes_; }
-    // Shows the set of the path.
-    void select_set(const std::string& path) { selected_set_ = path; }
+    // Detaches the window (a null callback), frees the library and drops the
+    // callback; the handle then does nothing.
+    void unload();
+
     int refreshes() const { return refreshes_; }
     const std::string& selected_set() const { return selected_set_; }
+    // The game window's size, for the window's wide-screen question.
+    static void set_window_size(int width, int height);
+    // The library's callback, null until loaded.
+    Impl* impl() const { return impl_.get(); }
 
 private:
-    bool shown_ = false;
-    int next_handler_ = 0;
-    std::map<int, std::pair<MenuFill, MenuRun>> menu_handlers_;
+    std::unique_ptr<Impl> impl_;
     int refreshes_ = 0;
     std::string selected_set_;
 };
