@@ -104,4 +104,16 @@ TEST_F(HintIndicator, APressOnTheAreaShowsTheBalloonAndAnyOtherPressHidesIt) {
     EXPECT_FALSE(indicator.filter_event(popcap::PositionEvent(&input, {0, 0})));
 }
 
+TEST_F(HintIndicator, TheGamesHintObjectMakesTheIndicatorWithItsBalloon) {
+    ASSERT_NE(attach_game(), nullptr);
+    const auto hint = bv::find_game_object<bv::HintGameObject>(*game_);
+    ASSERT_NE(hint, nullptr);
+    auto* indicator = dynamic_cast<bv::HintGameObjectControl*>(hint->indicator().get());
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_NE(indicator->balloon(), nullptr);
+    EXPECT_FALSE(indicator->balloon()->is_shown());
+    indicator->balloon()->request_show();
+    EXPECT_NO_THROW(indicator->on_update(0.1f)) << "a balloon without settings shows nothing";
+}
+
 } // namespace

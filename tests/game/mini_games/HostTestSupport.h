@@ -77,7 +77,12 @@ protected:
     bool in_scene(const boost::shared_ptr<bv::BaseMiniGameSceneObject>& host) const {
         return host && host->scene() == scene_.get();
     }
-    std::vector<std::string> attaches() const { return recorder_->only("attach_control"); }
+    // The boards' attaches; the hint indicator's (layer 1, priority 2) left out.
+    std::vector<std::string> attaches() const {
+        std::vector<std::string> all = recorder_->only("attach_control");
+        std::erase(all, std::string("attach_control 1 2"));
+        return all;
+    }
 
     std::vector<std::string> log;
     std::unique_ptr<logic::PacketActionRegistrator> actions_;

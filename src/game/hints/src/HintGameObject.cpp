@@ -1,5 +1,6 @@
 #include "orvex/brisvale/HintGameObject.h"
 
+#include "orvex/brisvale/BaloonHint.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
@@ -7,6 +8,7 @@
 #include "orvex/brisvale/EnumActions.h"
 #include "orvex/brisvale/GameDifficultRules.h"
 #include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/HintGameObjectControl.h"
 #include "orvex/brisvale/InterfaceHelpers.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/InventoryShowController.h"
@@ -132,7 +134,30 @@ void HintGameObject::on_game_detached() {
     registrations_.reset();
 }
 
-HintGameObject::ControlPtr HintGameObject::create_indicator_control() { return {}; }
+namespace {
+
+// The indicator's explaining balloon, "on_indicator_click_hint" under the indicator's node.
+class IndicatorBalloon : public HintGameObjectControl::Balloon {
+public:
+    explicit IndicatorBalloon(logic::BaseGameSession* session)
+        : balloon_(session, std::string(HintGameObjectControl::indicator_node) + "/on_indicator_click_hint") {}
+    void request_show() override { balloon_.request_show(); }
+    void hide() override { balloon_.hide(); }
+    bool is_shown() const override { return balloon_.is_shown(); }
+    void update(float seconds) override { balloon_.update(seconds); }
+
+private:
+    BaloonHint balloon_;
+};
+
+} // namespace
+
+HintGameObject::ControlPtr HintGameObject::create_indicator_control() {
+    auto control = boost::make_shared<HintGameObjectControl>(this);
+    logic::BaseGame* owner = game();
+    control->set_balloon(std::make_shared<IndicatorBalloon>(owner ? owner->session() : nullptr));
+    return control;
+}
 
 BaseHintRenderablePtr HintGameObject::create_inventory_hint(const boost::shared_ptr<InventorySlotGameObject>& entry) {
     return boost::make_shared<InventoryItemSceneObjectHintRenderable>(entry);

@@ -10,12 +10,6 @@
 
 namespace orvex::brisvale {
 
-namespace {
-
-constexpr const char* indicator_node = "root/gui/interface/hint/indicator";
-
-} // namespace
-
 HintGameObjectControl::HintGameObjectControl(HintGameObject* hint)
     : hint_(hint), placement_(this, popcap::common_property_manager_id, indicator_node),
       balloon_area_(std::string(indicator_node) + "/baloon_hint", {0, 0}, {50, 50},

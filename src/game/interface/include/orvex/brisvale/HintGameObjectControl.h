@@ -24,6 +24,8 @@ public:
         virtual void update(float seconds) = 0;
     };
 
+    static constexpr const char* indicator_node = "root/gui/interface/hint/indicator";
+
     explicit HintGameObjectControl(HintGameObject* hint);
     ~HintGameObjectControl() override;
 
