@@ -19,6 +19,7 @@
 #include <orvex/popcap/Control.h>
 
 #include <climits>
+#include <limits>
 #include <sstream>
 
 using namespace actions_test;
@@ -408,6 +409,26 @@ TEST_F(HintObject, TheRecordIsVersionOneWithChargeAndFlagAndVersionZeroIsRead) {
     }
     EXPECT_FLOAT_EQ(hidden.charge(), 0.25f);
     EXPECT_TRUE(hidden.indicator_hidden());
+}
+
+TEST_F(HintObject, ADamagedSavedChargeIsBroughtBackIntoRange) {
+    // Out of range or not a number, the charge would never be exactly full
+    // again and no hint could ever be asked for.
+    const struct {
+        float saved;
+        float read;
+    } cases[] = {{5.0f, 1.0f}, {-3.0f, 0.0f}, {std::numeric_limits<float>::infinity(), 1.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
+    for (const auto& c : cases) {
+        std::string record("\x01\0\0\0", 4);
+        record.append(reinterpret_cast<const char*>(&c.saved), 4);
+        record.push_back(0);
+        TestHint loaded;
+        std::istringstream in(record, std::ios_base::binary);
+        orvex::io::IStream is(in.rdbuf());
+        loaded.read(is);
+        EXPECT_EQ(loaded.charge(), c.read) << c.saved;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A delay-load picture with a shadow: the shadow fetched with the picture,
 // placed by the "shadow_offset" of its node in the scene's manager, drawn
-// under the picture with its alpha, and no longer followed once removed.
+// under the picture with its alpha, and no longer followed once removed; a
+// picture without a name waits for the one it is given later.
 #include "KindsTestSupport.h"
 
 #include "orvex/brisvale/SceneObjectRenderables.h"
@@ -57,6 +58,18 @@ TEST_F(DelayLoadShadow, TheShadowLiesAtItsOffsetUnderThePictureWithItsAlpha) {
     star.remove();
     node.find_or_create_property("shadow_offset", "")->set_value("1; 1");
     EXPECT_EQ(star.shadow_offset(), (orvex::math::Vector2<int>{5, 6})) << "let go once removed";
+}
+
+TEST_F(DelayLoadShadow, APictureWithoutANameLoadsTheOneItIsGivenLater) {
+    write_png("data/objects/hall/tools/star.png", 10, 10, 0xFFFF0000);
+    open_hall("", "");
+    bv::DelayLoadSimpleImageRenderable thumb("", bv::get_scene_resources(*scene_), 0);
+    thumb.update(0.02f);
+    EXPECT_FALSE(thumb.image()) << "no name, nothing shown";
+    thumb.set_resource_id("tools/star");
+    thumb.update(0.02f);
+    ASSERT_TRUE(thumb.image());
+    EXPECT_EQ(thumb.image()->GetWidth(), 10);
 }
 
 } // namespace

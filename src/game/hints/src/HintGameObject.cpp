@@ -20,6 +20,7 @@
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <m/clock.h>
+#include <m/log.h>
 #include <m/stream.h>
 #include <orvex/popcap/Control.h>
 #include <orvex/popcap/ConfigValues.h>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace orvex::brisvale {
 
@@ -43,6 +45,11 @@ namespace {
 const char* const settings_node = "root/gui/interface/hint/indicator";
 
 float clamped(float charge) { return std::clamp(charge, 0.0f, 1.0f); }
+
+LogChannel& hints_log() {
+    static LogChannel channel("hints", log_warning);
+    return channel;
+}
 
 // Items of a ';'-separated list, trimmed; empty items skipped.
 std::vector<std::string> split_names(const std::string& list) {
@@ -108,7 +115,15 @@ void HintGameObject::write(io::OStream& os) const {
 
 void HintGameObject::read(io::IStream& is) {
     const std::uint32_t version = io::read_version(is, 1, "HintGameObject");
-    io::read_value(is, charge_);
+    float charge = charge_;
+    io::read_value(is, charge);
+    // A charge out of range would never be exactly full again.
+    if (std::isnan(charge) || charge < 0.0f || charge > 1.0f) {
+        ORVEX_LOG(hints_log()) << "saved hint charge " << charge << " is out of range; "
+                               << (std::isnan(charge) ? "the battery is full" : "brought into range") << std::endl;
+        charge = std::isnan(charge) ? 1.0f : clamped(charge);
+    }
+    charge_ = charge;
     if (version >= 1) io::read_bool(is, indicator_hidden_);
 }
 

@@ -283,6 +283,11 @@ void DelayLoadImageRenderable::on_update(float) {
     on_image_loaded();
 }
 
+void DelayLoadImageRenderable::fetch_again() {
+    given_up_ = false;
+    set_image(nullptr);
+}
+
 popcap_game::ImagePtr DelayLoadImageRenderable::placeholder(const std::string& name) {
     const std::shared_ptr<Sexy::SysFont> font = popcap::sys_font_cache().font("Courier New", 12);
     if (name.empty() || !font) return {};
@@ -310,7 +315,7 @@ DelayLoadSimpleImageRenderable::DelayLoadSimpleImageRenderable(std::string resou
 
 void DelayLoadSimpleImageRenderable::set_resource_id(std::string id) {
     resource_id_ = std::move(id);
-    set_image(nullptr);
+    fetch_again();
 }
 
 DelayLoadImageWithShadowRenderable::DelayLoadImageWithShadowRenderable(boost::weak_ptr<SceneResourcesObject> resources,

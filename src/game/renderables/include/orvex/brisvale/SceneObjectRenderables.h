@@ -245,6 +245,9 @@ public:
 
 protected:
     const boost::weak_ptr<SceneResourcesObject>& resources() const { return resources_; }
+    // Drops the image and fetches again at the next update, also after a
+    // name that gave nothing.
+    void fetch_again();
 
 private:
     boost::weak_ptr<SceneResourcesObject> resources_;
