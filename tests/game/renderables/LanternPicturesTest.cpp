@@ -51,10 +51,16 @@ TEST(DarknessPicture, CoversTheOriginWithTheRaysHoleAtTheCursorOnBothPaths) {
     struct Case {
         float alpha;
         std::uint32_t dark;
+        float scale; // 0, a negative one or no number reads as 1
     };
-    for (const Case c : {Case{1.0f, 255u}, Case{0.5f, 127u}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Case c : {Case{1.0f, 255u, 1.0f}, Case{0.5f, 127u, 1.0f}, Case{1.0f, 255u, 0.0f},
+                         Case{1.0f, 255u, -2.0f}, Case{1.0f, 255u, nan}, Case{1.0f, 255u, inf}}) {
+        SCOPED_TRACE(c.scale);
         const auto draw = [&](Sexy::Graphics& g) {
             Scene scene(c.alpha);
+            scene.darkness.set_ray(ray(), c.scale);
+            EXPECT_EQ(scene.darkness.ray_scale(), 1.0f);
             scene.darkness.draw(g);
         };
         Sexy::MemoryImage memory(128, 128);
@@ -70,26 +76,6 @@ TEST(DarknessPicture, CoversTheOriginWithTheRaysHoleAtTheCursorOnBothPaths) {
             EXPECT_EQ(alpha(70, 20), 0u) << "nothing past the darkness";
         }
         EXPECT_LE(gl_drawing::largest_difference(soft, hard), 1);
-    }
-}
-
-TEST(DarknessPicture, AScaleThatIsNoPositiveNumberReadsAsOne) {
-    for (const float scale : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity()}) {
-        const auto draw = [&](Sexy::Graphics& g) {
-            Scene scene(1.0f);
-            scene.darkness.set_ray(ray(), scale);
-            EXPECT_EQ(scene.darkness.ray_scale(), 1.0f) << scale;
-            scene.darkness.draw(g);
-        };
-        Sexy::MemoryImage memory(128, 128);
-        const std::vector<std::uint32_t> soft = gl_drawing::Device::pixels(memory, draw);
-        gl_drawing::Device device(128, 128);
-        ASSERT_TRUE(device.ok());
-        const std::vector<std::uint32_t> hard = device.draw(128, 128, draw);
-        EXPECT_EQ(soft[60 * 128 + 2] >> 24, 255u) << scale << ": dark away from the ray";
-        EXPECT_EQ(soft[20 * 128 + 40] >> 24, 0u) << scale << ": the hole at the cursor";
-        EXPECT_LE(gl_drawing::largest_difference(soft, hard), 1) << scale;
     }
 }
 
