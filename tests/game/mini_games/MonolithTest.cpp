@@ -8,6 +8,8 @@
 
 #include "stream_test_support.h"
 
+#include <limits>
+
 using namespace host_test;
 
 namespace {
@@ -140,6 +142,39 @@ TEST_F(Monolith, ARestoredGameKeepsItsStateAndStartsNoDemonstration) {
     session_->action_dispatcher().dispatch(bv::SceneObjectAction(
         logic::events::click_material_object, boost::make_shared<bv::MaterialSceneObject>("b", 1)));
     EXPECT_FLOAT_EQ(copy->finish_timer(), 0.75f);
+}
+
+TEST_F(Monolith, ADamagedPhaseOrTimerInASaveStillLetsThePlatesBeClicked) {
+    struct Case {
+        std::int32_t phase;
+        float show, finish;
+    };
+    open({"x"});
+    scene_->remove_object(mono_.get());
+    // A phase below the first, an endless demonstration, a negative pause.
+    for (const Case c : {Case{-7, 0.0f, 0.0f}, Case{0, std::numeric_limits<float>::infinity(), 0.0f},
+                         Case{0, 0.0f, -1.0f}}) {
+        SCOPED_TRACE(c.phase);
+        const std::string bytes = orvex::test::write_stream([&](orvex::io::OStream& os) {
+            orvex::io::write_version(os, 0);
+            os.write_string("mono");
+            orvex::io::write_value(os, c.phase);
+            orvex::io::write_value(os, c.show);
+            orvex::io::write_value(os, std::int32_t(0));
+            orvex::io::write_string_vector(os, std::vector<std::string>{});
+            orvex::io::write_value(os, c.finish);
+        });
+        auto copy = boost::make_shared<bv::MonolithMiniGameSceneObject>();
+        orvex::test::OpenedInput in(bytes);
+        copy->read(in.is);
+        ASSERT_FALSE(in.is.fail());
+        scene_->add_object(copy);
+        ASSERT_EQ(copy->phases().size(), 1u);
+        run_out();
+        click("x");
+        EXPECT_FLOAT_EQ(copy->finish_timer(), 0.75f);
+        scene_->remove_object(copy.get());
+    }
 }
 
 TEST_F(Monolith, NoPhasesCompleteAtTheFirstUpdate) {

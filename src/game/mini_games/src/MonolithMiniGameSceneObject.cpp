@@ -15,6 +15,7 @@
 #include <orvex/properties/ValueText.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvex::brisvale {
 
@@ -67,6 +68,14 @@ void MonolithMiniGameSceneObject::read(io::IStream& is) {
     io::read_value(is, clicks_);
     io::read_string_vector(is, lit_plates_);
     io::read_value(is, finish_timer_);
+    // A damaged record must not leave a game that no click can go on with.
+    if (phase_index_ < -1) {
+        ORVEX_LOG(monolith_channel()) << "data warning: saved monolith " << name_ << " at phase " << phase_index_
+                                      << "; it starts again from the first phase" << std::endl;
+        phase_index_ = -1;
+    }
+    if (!std::isfinite(show_timer_)) show_timer_ = 0.0f;
+    if (!(finish_timer_ >= 0.0f && std::isfinite(finish_timer_))) finish_timer_ = 0.0f;
 }
 
 void MonolithMiniGameSceneObject::run(const ActionVector& actions) const {
