@@ -103,11 +103,11 @@ Quad source_quad(const Pictures& p, float dx = 0, float angle = 0, float rightRh
     return quad(x, y, x + float(p.w), y + kSrcH, 0, 0, 1, 1, angle, rightRhw);
 }
 
-void blit_mode(Graphics& g, Pictures& p, int mode, bool colourise) {
+void blit_mode(Graphics& g, Pictures& p, int mode, bool colourise, const Color& tint = Color(200, 150, 100, 220)) {
     g.SetDrawMode(mode);
     if (colourise) {
         g.SetColorizeImages(true);
-        g.SetColor(Color(200, 150, 100, 220));
+        g.SetColor(tint);
     }
     g.DrawImage(p.src.get(), p.x, 2);
 }
@@ -129,6 +129,8 @@ const Case kCases[] = {
     {"BlitReplace", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_REPLACE, false); }},
     {"BlitMultiply", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_MULTIPLY, false); }},
     {"BlitColourised", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_NORMAL, true); }},
+    // White but for its alpha: a fade.
+    {"BlitFaded", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_NORMAL, true, Color(255, 255, 255, 170)); }},
     {"BlitColourisedAdditive", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_ADDITIVE, true); }},
     {"BlitColourisedReplace", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_REPLACE, true); }},
     {"BlitMirror", [](Graphics& g, Pictures& p) { g.DrawImageMirror(p.src.get(), p.x, 2, true); }},
