@@ -12,6 +12,8 @@
 #include <RecordingGraphics.h>
 #include <sexy/Widget.h>
 
+#include <algorithm>
+
 using namespace dialog_test;
 
 namespace {
@@ -109,6 +111,43 @@ TEST_F(DialogButtonSpotTest, TheFactoryMakesButtonsThatLeaveTheControlWhenDestro
         EXPECT_EQ(static_cast<gui::DialogPageButtonSpot*>(spot.get())->button().parent(), control_.get());
     }
     EXPECT_TRUE(control_->widget()->mWidgets.empty()) << "the button left the control";
+}
+
+// A click whose actions move the dialog on leaves the page the button is on:
+// the button and its actions must outlive the click that runs them.
+TEST_F(DialogButtonSpotTest, AClickThatMovesTheDialogOnKeepsTheButtonUntilItReturns) {
+    struct MovingOn : RecordingDispatcher {
+        void run(const gui::ActionRecords& actions) override {
+            if (actions.empty() || !control) return;
+            control->next_page();
+            const auto& children = control->widget()->mWidgets;
+            button_kept = std::find(children.begin(), children.end(), watched) != children.end();
+            actions_kept = actions.size();
+        }
+        gui::DialogControl* control = nullptr;
+        Sexy::Widget* watched = nullptr;
+        bool button_kept = false;
+        std::size_t actions_kept = 0;
+    };
+    auto moving = boost::make_shared<MovingOn>();
+    dispatcher_ = moving;
+    level("pages_count=\"2\"", "<page_1 spots=\"button\"><button><actions actions=\"go\"/></button></page_1><page_2/>");
+    auto c = control();
+    moving->control = c.get();
+    ASSERT_EQ(c->pages().size(), 2u);
+    gui::DialogPageButtonSpot* spot = nullptr;
+    for (const auto& [name, s] : c->pages().front()->spots())
+        if (auto* b = dynamic_cast<gui::DialogPageButtonSpot*>(s.get())) spot = b;
+    ASSERT_NE(spot, nullptr);
+    moving->watched = spot->button().widget();
+    spot->button().set_pressed(true);
+    EXPECT_TRUE(moving->button_kept) << "the button was destroyed inside its own click";
+    EXPECT_EQ(moving->actions_kept, 1u);
+    EXPECT_EQ(page_path(*c), std::string(dialog) + "/page_2");
+    c->update(0.01f);
+    const auto& children = c->widget()->mWidgets;
+    EXPECT_EQ(std::find(children.begin(), children.end(), moving->watched), children.end())
+        << "the left page goes at the next update";
 }
 
 } // namespace

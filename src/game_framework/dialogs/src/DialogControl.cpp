@@ -48,6 +48,7 @@ DialogControl::DialogControl(Args args)
 DialogControl::~DialogControl() {
     // The pages (and their spots) go before the holders they are bound through.
     pages_.clear();
+    left_pages_.clear();
 }
 
 void DialogControl::load_pages(int count) {
@@ -87,6 +88,9 @@ bool DialogControl::next_page() {
     DialogPage& next = *pages_.front();
     next.take_over(*left, page_index_);
     left->leave(&next);
+    // A spot's own click may have moved the dialog on: its page goes at the
+    // next update, not under the click still running.
+    left_pages_.push_back(std::move(left));
     return true;
 }
 
@@ -109,6 +113,7 @@ bool DialogControl::skip(bool forced) {
 }
 
 void DialogControl::update(float seconds) {
+    left_pages_.clear();
     if (skip_delay_ > 0) skip_delay_ = std::max(0.0f, skip_delay_ - seconds);
     if (finished_) return;
     // A dialog without pages ends at once instead of catching input for ever.

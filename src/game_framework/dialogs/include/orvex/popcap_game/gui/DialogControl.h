@@ -9,6 +9,7 @@
 #include <orvex/popcap/Control.h>
 
 #include <list>
+#include <vector>
 
 namespace orvex::popcap_game::gui {
 
@@ -85,6 +86,8 @@ private:
     bool non_transparent_spots_ = false;
     std::function<void()> on_complete_;
     std::list<DialogPagePtr> pages_;
+    // Pages left since the last update, kept while input may still run in them.
+    std::vector<DialogPagePtr> left_pages_;
     std::int32_t page_index_ = 0;
     bool finished_ = false;
     bool layout_requested_ = false;
