@@ -98,6 +98,25 @@ TEST_F(DialogEditingTest, DeletingPageTwoDropsItsNodesAndItsActionsNodes) {
     EXPECT_EQ(value("hall", std::string(dialog) + "/page_2", "n"), "3");
 }
 
+// Only the page number moves: text after it in the node name stays, so a
+// node such as "page_2_old" never lands on another page's node.
+TEST_F(DialogEditingTest, TextAfterThePageNumberStaysInTheName) {
+    managers("", "");
+    orvex::test::write_file("hall.xml", "<root><scenes><hall><dialogs><d pages_count=\"2\"><page_1 n=\"1\"/>"
+                                        "<page_2 n=\"2\"/><page_2_old n=\"old\"><s k=\"v\"/></page_2_old>"
+                                        "</d></dialogs></hall></scenes></root>");
+    selecter_->register_property_manager("hall", "hall.xml");
+    auto m = manager();
+    m->insert_page(request(0));
+    EXPECT_EQ(nodes("hall"), (Nodes{{"page_2", "-"}, {"page_3", "-"}, {"page_3_old", "-"}, {"page_3_old/s", "-"}}));
+    EXPECT_EQ(value("hall", std::string(dialog) + "/page_3", "n"), "2");
+    EXPECT_EQ(value("hall", std::string(dialog) + "/page_3_old", "n"), "old");
+    m->delete_page(request(0));
+    EXPECT_EQ(nodes("hall"), (Nodes{{"page_1", "-"}, {"page_2", "-"}, {"page_2_old", "-"}, {"page_2_old/s", "-"}}));
+    EXPECT_EQ(value("hall", std::string(dialog) + "/page_2", "n"), "2");
+    EXPECT_EQ(value("hall", std::string(dialog) + "/page_2_old", "n"), "old");
+}
+
 TEST_F(DialogEditingTest, RefusedChangesLeaveTheDefinitionAsItWas) {
     struct Row {
         const char* name;

@@ -24,13 +24,14 @@ constexpr const char* delete_command = "Delete Page";
 bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 // Leading blanks, an optional sign, the digits up to the first other
-// character; 0 without digits.
-std::int32_t leading_number(std::string_view text) {
+// character; 0 without digits. used tells how many characters the number took.
+std::int32_t leading_number(std::string_view text, std::size_t& used) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && text[i] == '+') ++i;
     std::int32_t value = 0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    used = error == std::errc::invalid_argument ? 0 : static_cast<std::size_t>(end - text.data());
     return value;
 }
 
@@ -46,10 +47,13 @@ std::optional<std::int32_t> whole_number(const std::string& text) {
     return value;
 }
 
-// The page a node belongs to and the rest of its name after the page part.
+// The page a node belongs to and the rest of its name after the page part;
+// tail is the text of the page part after its number ("_old" of "page_2_old"),
+// kept when the number changes.
 struct PagePart {
     std::int32_t number = 0;
     std::string rest;
+    std::string tail;
 };
 
 std::optional<PagePart> page_part(const std::string& node, const std::string& dialog_path) {
@@ -57,7 +61,10 @@ std::optional<PagePart> page_part(const std::string& node, const std::string& di
     if (!starts_with(node, prefix)) return std::nullopt;
     const std::size_t slash = node.find('/', prefix.size());
     const std::string_view number = std::string_view(node).substr(prefix.size(), slash - prefix.size());
-    return PagePart{leading_number(number), slash == std::string::npos ? std::string() : node.substr(slash)};
+    std::size_t used = 0;
+    const std::int32_t value = leading_number(number, used);
+    return PagePart{value, slash == std::string::npos ? std::string() : node.substr(slash),
+                    std::string(number.substr(used))};
 }
 
 struct CollectedNode {
@@ -224,7 +231,7 @@ void DialogManager::insert_page(const InsertDeletePageData& request) {
     if (!collect_for_change(request, 1, nodes)) return;
     const std::string prefix = request.path + "/page_";
     rewrite(nodes, [&](CollectedNode& node, std::string& name) {
-        if (node.renumber) name = prefix + std::to_string(node.page.number + 1) + node.page.rest;
+        if (node.renumber) name = prefix + std::to_string(node.page.number + 1) + node.page.tail + node.page.rest;
         if (const std::optional<ActionsPage> k = actions_page(name); k && k->number >= index + 1)
             name.replace(k->begin, k->end - k->begin, std::to_string(k->number + 1));
         for (auto& [key, value] : node.values)
@@ -244,7 +251,8 @@ void DialogManager::delete_page(const InsertDeletePageData& request) {
     const std::int32_t deleted = index + 1;
     rewrite(nodes, [&](CollectedNode& node, std::string& name) {
         if (node.page.number == deleted) return false;
-        if (node.page.number > deleted) name = prefix + std::to_string(node.page.number - 1) + node.page.rest;
+        if (node.page.number > deleted)
+            name = prefix + std::to_string(node.page.number - 1) + node.page.tail + node.page.rest;
         if (const std::optional<ActionsPage> k = actions_page(name)) {
             if (k->number == deleted) return false;
             if (k->number > deleted) name.replace(k->begin, k->end - k->begin, std::to_string(k->number - 1));
