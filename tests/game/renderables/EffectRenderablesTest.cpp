@@ -29,6 +29,14 @@ TEST(DelayLoadPlaceholder, TheNameInBlackOnWhiteAndNoneForAnEmptyName) {
     EXPECT_GT(white, black);
 }
 
+TEST(DelayLoadPlaceholder, ANonAsciiNameIsOneCharacterPerLetter) {
+    // The monospaced placeholder font: as many columns as letters, not bytes.
+    const auto ascii = bv::DelayLoadImageRenderable::placeholder("data/abcd.png");
+    const auto cyrillic = bv::DelayLoadImageRenderable::placeholder("data/\u044f\u0449\u0438\u043a.png");
+    ASSERT_TRUE(ascii && cyrillic);
+    EXPECT_EQ(cyrillic->GetWidth(), ascii->GetWidth());
+}
+
 TEST(ShowSceneRenderable, TheOldScreenFadesOverBlackThenTheBlackFades) {
     auto old_screen = std::make_shared<Sexy::MemoryImage>(4, 4);
     old_screen->Fill(0xFFFFFFFFu);

@@ -7,6 +7,7 @@
 
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <m/log.h>
+#include <m/text.h>
 #include <orvex/popcap/Skin.h>
 #include <orvex/popcap/utils.h>
 #include <orvex/properties/ValueUpdater.h>
@@ -291,7 +292,7 @@ void DelayLoadImageRenderable::fetch_again() {
 popcap_game::ImagePtr DelayLoadImageRenderable::placeholder(const std::string& name) {
     const std::shared_ptr<Sexy::SysFont> font = popcap::sys_font_cache().font("Courier New", 12);
     if (name.empty() || !font) return {};
-    const std::wstring text(name.begin(), name.end());
+    const std::wstring text = widen(name, code_page_utf8);
     const int width = font->StringWidth(text), height = font->GetHeight();
     if (width <= 0 || height <= 0) return {};
     auto image = std::make_shared<Sexy::MemoryImage>(width, height);
