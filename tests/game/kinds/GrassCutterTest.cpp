@@ -13,6 +13,7 @@
 #include <sexy/MemoryImage.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -146,6 +147,18 @@ TEST_F(Mower, TheLivePictureEqualsTheOneRebuiltFromThePath) {
     ASSERT_TRUE(read_bytes(copy, saved_bytes(*patch_)));
     EXPECT_EQ(copy.path(), patch_->path());
     EXPECT_FLOAT_EQ(copy.heading(), patch_->heading());
+}
+
+TEST_F(Mower, ASavedHeadingThatIsNoNumberStillLetsTheMowerDrive) {
+    open("start_pos=\"20; 50\" speed=\"1000\"");
+    std::string bytes = saved_bytes(*patch_);
+    // The record ends with the heading and the flag.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    bytes.replace(bytes.size() - 5, 4, std::string(reinterpret_cast<const char*>(&nan), sizeof nan));
+    ASSERT_TRUE(read_bytes(*patch_, bytes));
+    EXPECT_EQ(patch_->heading(), 0.0f);
+    click({60, 50});
+    drive_until_standing();
 }
 
 TEST_F(Mower, AStepOfZeroReadsAsOne) {

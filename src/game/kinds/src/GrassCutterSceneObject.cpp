@@ -5,6 +5,7 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
+#include <m/log.h>
 #include <m/stream.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
@@ -26,6 +27,18 @@ namespace props = properties;
 namespace {
 
 constexpr float two_pi = 6.2831855f;
+
+LogChannel& mower_log() {
+    static LogChannel channel("grass_cutter", log_warning);
+    return channel;
+}
+
+// A heading that is no number would keep the mower turning for ever.
+float finite_heading(float heading, const char* from) {
+    if (std::isfinite(heading)) return heading;
+    ORVEX_LOG(mower_log()) << "grass cutter heading from " << from << " is no number: 0 is used" << std::endl;
+    return 0.0f;
+}
 
 std::int64_t round_half_away(double v) {
     return std::int64_t(v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
@@ -130,6 +143,7 @@ void GrassCutterSceneObject::read(io::IStream& is) {
         },
         true, 8);
     io::read_value(is, heading_);
+    heading_ = finite_heading(heading_, "the save");
     io::read_bool(is, start_angle_read_);
     cut_image_.reset();
     move_.reset();
@@ -167,7 +181,7 @@ void GrassCutterSceneObject::on_resources_loaded() {
         rotation_centre_ =
             s.point_property("rotation_center", {0, 0}, props::make_value_updater(&rotation_centre_));
         if (!start_angle_read_) {
-            heading_ = s.float_property("start_angle", 0.0f);
+            heading_ = finite_heading(s.float_property("start_angle", 0.0f), "\"start_angle\"");
             start_angle_read_ = true;
         }
         if (path_.empty()) path_.push_back(s.point_property("start_pos", {0, 0}));
