@@ -23,10 +23,18 @@ namespace {
 PopCapVisualHoldersManager* g_visual_holders = nullptr;
 } // namespace
 
-PropertyWndInfoHolder* property_wnd_info() {
-    static PropertyWndInfoHolder holder;
-    return debug_design_mode() ? &holder : nullptr;
+namespace {
+std::unique_ptr<PropertyWndInfoHolder>& info_holder() {
+    static std::unique_ptr<PropertyWndInfoHolder> holder;
+    return holder;
 }
+} // namespace
+
+void create_property_wnd_info() {
+    if (!info_holder()) info_holder() = std::make_unique<PropertyWndInfoHolder>();
+}
+void release_property_wnd_info() { info_holder().reset(); }
+PropertyWndInfoHolder* property_wnd_info() { return info_holder().get(); }
 
 void PopCapVisualHoldersManager::set_instance(PopCapVisualHoldersManager* editor) { g_visual_holders = editor; }
 PopCapVisualHoldersManager* PopCapVisualHoldersManager::instance() { return g_visual_holders; }

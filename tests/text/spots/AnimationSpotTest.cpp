@@ -221,10 +221,11 @@ TEST(PropertyWndImageInfoContext, SizeAndDrawingOfTheImageOrNothing) {
     EXPECT_EQ(target.calls()[0].rfind("Blt icon.png 0 0", 0), 0u);
 }
 
-TEST(PropertyWndImageInfoContext, RegisteredOnlyInDesignModeAndReplacedEachTime) {
-    namespace cv = orvex::popcap::config_values;
-    app_config().set(cv::debug_design_mode.path(), true);
-    cv::debug_design_mode.load();
+TEST(PropertyWndImageInfoContext, RegisteredOnlyWhenTheHolderExistsAndReplacedEachTime) {
+    EXPECT_EQ(property_wnd_info(), nullptr); // the game never creates it
+    register_property_image_info("root/button", "normal_image", lang_property_manager_id,
+                                 test_kit::make_named_image("normal.png", 5, 5));
+    create_property_wnd_info();
     PropertyWndInfoHolder* info = property_wnd_info();
     ASSERT_NE(info, nullptr);
     const auto image = test_kit::make_named_image("normal.png", 5, 5);
@@ -234,8 +235,7 @@ TEST(PropertyWndImageInfoContext, RegisteredOnlyInDesignModeAndReplacedEachTime)
     EXPECT_EQ(info->entries().at(key).kind, 3);
     register_property_image_info("root/button", "normal_image", lang_property_manager_id, nullptr);
     EXPECT_EQ(info->entries().count(key), 0u);
-    app_config().set(cv::debug_design_mode.path(), false);
-    cv::debug_design_mode.load();
+    release_property_wnd_info();
     EXPECT_EQ(property_wnd_info(), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "orvex/popcap/Config.h"
 #include "orvex/popcap/ConfigValues.h"
 #include "orvex/popcap/DesignMode.h"
+#include "orvex/popcap/DropService.h"
 #include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/ScreenSystem.h"
@@ -253,6 +254,8 @@ App::~App() {
             wnd && app_save_window_pos() && wnd->is_shown() && mIsWindowed)
             save_window_position();
         PropertyWnd::release_instance();
+        if (DropService::instance()) DropService::uninstall();
+        if (property_wnd_info()) release_property_wnd_info();
         if (mHWnd && m->previous_procedure) SetWindowLongPtr(mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m->previous_procedure));
         mWidgetManager->RemoveAllWidgets(true, true);
         // Only loaded options are written back: a run that never read them

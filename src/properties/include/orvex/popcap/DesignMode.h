@@ -204,7 +204,9 @@ private:
     std::map<Key, Entry> entries_;
 };
 
-// The process-wide registry in design mode, null otherwise.
+// The process-wide registry, null until created; the game never creates it.
 PropertyWndInfoHolder* property_wnd_info();
+void create_property_wnd_info();
+void release_property_wnd_info();
 
 } // namespace orvex::popcap
