@@ -198,6 +198,20 @@ TEST_F(MaskEditor, NothingIsWrittenForOneCornerEscOrAnUnsafeName) {
     EXPECT_TRUE(event_names().empty()) << "no restart";
 }
 
+TEST_F(MaskEditor, OutsideDesignModeNothingIsWritten) {
+    design(false);
+    const auto door = target("door");
+    bv::CreateInputMaskControl editor(door);
+    for (const Point p : {Point{10, 10}, Point{60, 10}, Point{60, 40}}) click(editor, p);
+    key(editor, 13);
+    EXPECT_TRUE(editor.is_finished());
+    EXPECT_TRUE(app_.mCustomCursorsEnabled);
+    EXPECT_EQ(files_written(), 0u);
+    EXPECT_FALSE(door->property_holder()->properties() &&
+                 door->property_holder()->properties()->own_property("input_offset"));
+    EXPECT_TRUE(event_names().empty()) << "no restart";
+}
+
 TEST_F(MaskEditor, TheVeilCornersAndOpenOutlineAreDrawnAndTheColourKept) {
     bv::CreateInputMaskControl editor(target("door"));
     for (const Point p : {Point{10, 10}, Point{60, 10}, Point{60, 40}}) click(editor, p);

@@ -73,7 +73,8 @@ void CreateInputMaskControl::finish() {
 }
 
 void CreateInputMaskControl::write_mask() {
-    if (points_.empty() || !target_) return;
+    // A designer's tool: outside design mode it writes nothing.
+    if (points_.empty() || !target_ || !popcap::debug_design_mode()) return;
     int left = points_[0].x, top = points_[0].y, right = left, bottom = top;
     for (const auto& p : points_) {
         left = std::min(left, p.x);
