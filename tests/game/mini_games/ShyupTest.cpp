@@ -168,4 +168,16 @@ TEST_F(Shyup, ARestoredGameKeepsItsItemsAndShowsTheBoardAtOnce) {
     EXPECT_EQ(copy->board()->items()[0]->picture->rounded_position(), (Point{100, 100}));
 }
 
+TEST_F(Shyup, AnItemCountBeyondTheLargestMakesTheLargest) {
+    std::string level = toy_level;
+    level.replace(level.find("items_count=\"2\""), 15, "items_count=\"1000000000\"");
+    world(level);
+    dispatch(action("start_mini_game", {{"type", "shyup"}, {"name", "toy"}}));
+    const auto toy = boost::dynamic_pointer_cast<bv::ShyupMiniGameSceneObject>(scene_->active_mini_game());
+    ASSERT_TRUE(toy);
+    update();
+    EXPECT_EQ(toy->item_count(), static_cast<std::size_t>(bv::ShyupMiniGameSceneObject::max_items));
+    EXPECT_EQ(toy->item(1).image_id(), "two") << "the listed items keep their data";
+}
+
 } // namespace

@@ -114,6 +114,11 @@ void ShyupMiniGameSceneObject::read_items(int count) {
     if (count <= 0)
         ORVEX_LOG(shyup_channel()) << "data warning: " << game_holder_->properties_name()
                                    << " has no items; the puzzle cannot be solved by placing" << std::endl;
+    if (count > max_items) {
+        ORVEX_LOG(shyup_channel()) << "data warning: " << game_holder_->properties_name() << " asks for " << count
+                                   << " items; " << max_items << " are made" << std::endl;
+        count = max_items;
+    }
     items_.clear();
     for (int n = 1; n <= count; ++n) {
         Item item;

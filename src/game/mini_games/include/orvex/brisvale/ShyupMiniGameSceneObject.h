@@ -22,6 +22,8 @@ public:
     static constexpr float opening_seconds = 1.0f;
     static constexpr float leaving_seconds = 0.5f;
     static constexpr float closing_seconds = 2.0f;
+    // A puzzle never has more items than this ("items_count" is cut to it).
+    static constexpr int max_items = 256;
 
     // One item's state, changed by the board.
     class Item {
