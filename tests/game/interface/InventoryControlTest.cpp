@@ -8,6 +8,7 @@
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/InventoryButton.h"
 #include "orvex/brisvale/InventorySlotRenderables.h"
+#include "orvex/brisvale/TakeRenderables.h"
 
 #include <RecordingGraphics.h>
 
@@ -36,6 +37,11 @@ class Panel : public AppFixture {
 protected:
     void TearDown() override {
         registrations_.reset();
+        flights_.clear();
+        if (scene_ && ring_) scene_->remove_object(ring_.get());
+        ring_.reset();
+        scene_.reset();
+        key_.reset();
         AppFixture::TearDown();
     }
     void start(float delay = 0.5f, int spots = 6) {
@@ -81,6 +87,21 @@ protected:
     void step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.01f + 0.5f); ++i) panel_->on_update(0.01f);
     }
+    // A key in the bar and, added to the attached scene, a ring object
+    // listing it, which gets its ring; the pictures it adds go to flights_.
+    void start_with_ring() {
+        start();
+        key_ = place("key");
+        scene_ = bv::get_current_scene(*game_);
+        ASSERT_NE(scene_, nullptr);
+        ring_.reset(new bv::CirclesSceneObject("ring", 5));
+        scene_->add_object(ring_);
+        ring_->on_items_changed("key");
+        ASSERT_TRUE(ring_->control());
+        registrations_->register_action(logic::events::add_renderable, [this](const logic::BaseAction& a) {
+            flights_.push_back(static_cast<const logic::AddRenderableAction&>(a).renderable);
+        });
+    }
     boost::shared_ptr<bv::BrisvaleSceneInputHandler> handler() const {
         const auto scene = bv::get_current_scene(*game_);
         return scene ? bv::find_scene_object<bv::BrisvaleSceneInputHandler>(*scene) : nullptr;
@@ -90,6 +111,10 @@ protected:
     bv::InventoryControl* panel_ = nullptr;
     boost::shared_ptr<logic::PacketActionRegistrator> registrations_;
     std::vector<std::string> events_;
+    std::vector<orvex::popcap_game::BaseRenderablePtr> flights_;
+    boost::shared_ptr<bv::InventoryItemGameObject> key_;
+    boost::shared_ptr<bv::BrisvaleScene> scene_;
+    boost::shared_ptr<bv::CirclesSceneObject> ring_;
     popcap::Input input_;
     test_kit::RecordingGraphics graphics_;
 };
@@ -258,20 +283,10 @@ TEST_F(Panel, AnItemThatAnEnabledCirclesObjectListsGoesToItsCircles) {
 }
 
 TEST_F(Panel, AShownItemOpensTheCirclesAndFliesFromItsSlot) {
-    start();
-    auto key = place("key");
-    const auto scene = bv::get_current_scene(*game_);
-    ASSERT_NE(scene, nullptr);
-    // Added to the attached scene, the ring object gets its ring.
-    boost::shared_ptr<bv::CirclesSceneObject> ring(new bv::CirclesSceneObject("ring", 5));
-    scene->add_object(ring);
-    ring->on_items_changed("key");
-    ASSERT_TRUE(ring->control());
-    std::vector<orvex::popcap_game::BaseRenderablePtr> flights;
-    logic::PacketActionRegistrator added(game_->action_dispatcher());
-    added.register_action(logic::events::add_renderable, [&](const logic::BaseAction& a) {
-        flights.push_back(static_cast<const logic::AddRenderableAction&>(a).renderable);
-    });
+    start_with_ring();
+    const auto& key = key_;
+    const auto& ring = ring_;
+    std::vector<orvex::popcap_game::BaseRenderablePtr>& flights = flights_;
     panel_->on_draw(&graphics_.graphics());
     move(in_spot(1));
     EXPECT_TRUE(press(in_spot(1)));
@@ -279,9 +294,36 @@ TEST_F(Panel, AShownItemOpensTheCirclesAndFliesFromItsSlot) {
     EXPECT_EQ(ring->flying().count(key->item()), 1u) << "the slot's picture is on its way";
     EXPECT_FALSE(ring->find_item("key"));
     ASSERT_EQ(flights.size(), 1u);
+    // What flies is the slot as shown: the 50 x 50 red stand-in fitted into
+    // the 50 x 40 spot, from the spot's corner on the screen.
+    const auto* flight = dynamic_cast<bv::TakeObjectRenderable*>(flights.front().get());
+    ASSERT_NE(flight, nullptr);
+    const Point origin = panel_->absolute_position();
+    EXPECT_EQ(flight->start(), (Point{origin.x + 10, origin.y + 20}));
+    ASSERT_TRUE(flight->picture() && flight->picture()->image());
+    Sexy::Image* flown = flight->picture()->image().get();
+    ASSERT_EQ(flown->GetWidth(), 50);
+    ASSERT_EQ(flown->GetHeight(), 40);
+    const uint32_t* bits = flown->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[20 * 50 + 25], 0xFFFF0000u) << "the fitted square";
+    EXPECT_EQ(bits[20 * 50 + 2] >> 24, 0u) << "clear beside it";
     flights.front()->remove();
     EXPECT_EQ(ring->find_item("key"), key->item()) << "and arrives when the flight ends";
-    scene->remove_object(ring.get());
+}
+
+TEST_F(Panel, AZeroSizeSlotPictureHandsTheItemToTheCirclesAtOnce) {
+    start_with_ring();
+    const auto& key = key_;
+    const auto& ring = ring_;
+    std::vector<orvex::popcap_game::BaseRenderablePtr>& flights = flights_;
+    panel_->set_slot_dimensions({0, 0});
+    panel_->on_draw(&graphics_.graphics());
+    ASSERT_EQ(panel_->pictures().count(key), 1u);
+    EXPECT_TRUE(panel_->try_give_to_circles(key));
+    EXPECT_TRUE(flights.empty());
+    EXPECT_EQ(ring->find_item("key"), key->item());
+    EXPECT_FALSE(inventory_->has_item("key"));
 }
 
 } // namespace

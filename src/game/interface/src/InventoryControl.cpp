@@ -20,6 +20,7 @@
 
 #include <sexy/Graphics.h>
 #include <sexy/Image.h>
+#include <sexy/MemoryImage.h>
 
 #include <boost/make_shared.hpp>
 
@@ -261,15 +262,29 @@ bool InventoryControl::try_give_to_circles(const EntryPtr& entry) {
         const auto circles = boost::dynamic_pointer_cast<CirclesSceneObject>(object);
         if (!circles || !circles->is_enabled() || !circles->has_item(item->item()->name())) continue;
         if (!circles->is_open()) circles->open();
-        // The slot's picture flies from where it stands; without one the item arrives at once.
+        // The slot's picture, drawn as shown, flies from where it stands;
+        // without one (or with an empty one) the item arrives at once.
         const auto shown = pictures_.find(entry);
-        const auto* picture =
-            shown == pictures_.end() ? nullptr : dynamic_cast<const InventorySlotItemRenderable*>(shown->second.get());
-        if (picture && picture->current_image()) {
+        std::shared_ptr<Sexy::MemoryImage> flown;
+        math::Point2<float> at{0, 0};
+        if (shown != pictures_.end() && shown->second) {
+            InventorySlotRenderable& picture = *shown->second;
+            at = picture.position();
+            const int width = int(std::lround(picture.size().width));
+            const int height = int(std::lround(picture.size().height));
+            if (width > 0 && height > 0) {
+                flown = std::make_shared<Sexy::MemoryImage>(width, height);
+                flown->Clear();
+                Sexy::Graphics g(flown.get());
+                picture.set_position({0, 0});
+                picture.draw(g);
+                picture.set_position(at);
+            }
+        }
+        if (flown) {
             const math::Point2<int> origin = absolute_position();
-            circles->take_item_from(item->item(), picture->current_image(),
-                                    {origin.x + int(std::lround(picture->position().x)),
-                                     origin.y + int(std::lround(picture->position().y))});
+            circles->take_item_from(item->item(), flown,
+                                    {origin.x + int(std::lround(at.x)), origin.y + int(std::lround(at.y))});
         } else {
             circles->take_item(item->item(), true);
         }
