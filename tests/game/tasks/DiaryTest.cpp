@@ -15,6 +15,7 @@
 #include <orvex/popcap/a3d/Animation.h>
 #include <orvex/popcap/a3d/AnimationRender.h>
 #include <sexy/Graphics.h>
+#include <sexy/Widget.h>
 
 #include <stdexcept>
 
@@ -217,6 +218,9 @@ TEST_F(Diary, TheWindowOpensOnTheRightSpreadTurnsAndClosesOnAClick) {
 TEST_F(Diary, APressAPageButtonTookTurnsWithoutClosingAndTextsFallBackToTheRecordKey) {
     for (const char* name : {"page_a", "page_b", "page_c", "page_d", "page_e"}) add_record(name);
     bv::DiaryControl window(diary_.get());
+    // The sides draw their spots unclipped.
+    EXPECT_FALSE(window.side(0).widget()->mClip);
+    EXPECT_FALSE(window.side(1).widget()->mClip);
     orvex::popcap::SelectPressEvent taken(nullptr);
     taken.set_processing_control(&window.next_button());
     EXPECT_FALSE(window.process_event(taken));

@@ -19,6 +19,7 @@
 
 #include <sexy/Graphics.h>
 #include <sexy/SexyAppBase.h>
+#include <sexy/Widget.h>
 
 namespace orvex::brisvale {
 
@@ -36,6 +37,8 @@ boost::shared_ptr<popcap_game::GameResources> resources_of(const DiaryGameObject
 // ---- Sides --------------------------------------------------------------------------------------
 
 DiaryControl::SideControl::SideControl(DiaryControl* diary, int number) : diary_(diary) {
+    // A side's spots may reach past its rectangle.
+    widget()->mClip = false;
     resize({400, 300});
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, popcap::common_property_manager_id,
                                                               std::string(node) + "/side_" + std::to_string(number));
