@@ -171,6 +171,8 @@ TEST_F(Diary, TheWindowOpensOnTheRightSpreadTurnsAndClosesOnAClick) {
         {0, 0, 2, 2, 2},    // records beyond the furthest spread
         {4, 2, 2, 4, 2},    // where it was left
         {4, -3, 0, 0, 0},   // a bad current side
+        {4, 3, 2, 4, 2},    // an odd side opens its spread
+        {9, 9, 4, 9, 4},    // past the records: the last spread
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.furthest);

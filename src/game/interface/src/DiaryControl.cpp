@@ -87,6 +87,15 @@ DiaryControl::DiaryControl(DiaryGameObject* owner) : owner_(owner), holder_(node
             owner_->set_furthest_side(0);
             owner_->set_current_side(0);
         }
+        // A damaged save (or fewer records than when it was written) may name
+        // an odd side or one past the records: open the spread holding it, or
+        // the last one.
+        std::int32_t spread = page - page % 2;
+        if (count > 0 && static_cast<std::uint32_t>(spread) >= count) spread = static_cast<std::int32_t>((count - 1) & ~1u);
+        if (spread != page) {
+            page = spread;
+            owner_->set_current_side(page);
+        }
     }
     page_ = static_cast<std::uint32_t>(page);
     side_data_.resize(count);
