@@ -27,9 +27,10 @@ protected:
         TasksFixture::SetUp();
         write_test_font("data/fonts", "label");
         write_png("data/gui/inventory/key.png", 100, 50, 0xFFFF0000u);
-        // Left half opaque, right half clear.
-        write_png("data/gui/interface/inventory_item_task.png", 100, 40, 0,
-                  [](int x, int) { return x < 50 ? 0xFF102030u : 0x00000000u; });
+        // Left half opaque, then clear, then half transparent.
+        write_png("data/gui/interface/inventory_item_task.png", 100, 40, 0, [](int x, int) {
+            return x < 50 ? 0xFF102030u : x < 80 ? 0x00000000u : 0x80102030u;
+        });
         fonts_ = panel_test::use_panel_data(session_,
                                             "<root><gui><inventory_item_task position=\"0; 0\" dimensions=\"100; 40\" "
                                             "content_dim=\"100; 40\" item_image_height=\"50\"/></gui></root>",
@@ -115,7 +116,7 @@ TEST_F(ItemTaskPanel, PicturesAreFittedIntoSquaresOfTheImageHeight) {
 
 TEST_F(ItemTaskPanel, OpaqueBackgroundPixelsTakeTheCursorAndClearOnesLetItThrough) {
     ASSERT_TRUE(window().background());
-    for (const auto& [at, taken] : std::vector<std::pair<Point, bool>>{{{10, 10}, true}, {{70, 10}, false}}) {
+    for (const auto& [at, taken] : std::vector<std::pair<Point, bool>>{{{10, 10}, true}, {{70, 10}, false}, {{90, 10}, false}}) {
         events_.clear();
         input_.set_cursor_position(at);
         orvex::popcap::PositionEvent event(&input_, {0, 0});
