@@ -103,6 +103,17 @@ boost::shared_ptr<AlphaFaderImageRenderable> fade_board_in(const popcap_game::lo
     return fade_board_snapshot(object, *board, 0.0f, 1.0f, seconds, show_board_step(board));
 }
 
+void drop_board_fades(boost::shared_ptr<AlphaFaderImageRenderable>& opening,
+                      boost::shared_ptr<AlphaFaderImageRenderable>& closing, bool& finished) {
+    if (opening) opening->remove();
+    if (closing) {
+        closing->remove();
+        finished = true;
+    }
+    opening.reset();
+    closing.reset();
+}
+
 float take_scene_input(const popcap_game::logic::BaseSceneObject& object, bool take,
                        std::function<float(const popcap_game::logic::BaseAction&)> hint_handler) {
     if (BrisvaleSceneInputHandler* handler = scene_input_handler(object)) handler->enable_input(!take, false);

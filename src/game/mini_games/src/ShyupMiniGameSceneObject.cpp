@@ -159,13 +159,7 @@ void ShyupMiniGameSceneObject::on_game_detached() {
     BaseMiniGameSceneObject::on_game_detached();
     board_.reset();
     game_holder_.reset();
-    if (opening_fader_) opening_fader_->remove();
-    if (closing_fader_) {
-        closing_fader_->remove();
-        finished_ = true;
-    }
-    opening_fader_.reset();
-    closing_fader_.reset();
+    drop_board_fades(opening_fader_, closing_fader_, finished_);
     take_scene_input(*this, false, {});
 }
 

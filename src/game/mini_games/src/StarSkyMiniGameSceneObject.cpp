@@ -154,14 +154,7 @@ void StarSkyMiniGameSceneObject::on_game_detached() {
     // The stars' holders name the board as their owner; the set-up reads them again.
     stars_.clear();
     stars_holder_.reset();
-    if (opening_fader_) opening_fader_->remove();
-    if (closing_fader_) {
-        // The actions have run: a later attach only leaves.
-        closing_fader_->remove();
-        finished_ = true;
-    }
-    opening_fader_.reset();
-    closing_fader_.reset();
+    drop_board_fades(opening_fader_, closing_fader_, finished_);
     take_scene_input(*this, false, {});
 }
 

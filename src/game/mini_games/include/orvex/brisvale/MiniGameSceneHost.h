@@ -63,6 +63,11 @@ boost::shared_ptr<AlphaFaderImageRenderable> fade_board_snapshot(const popcap_ga
 // The fade that shows the board at its end (the board is weakly held).
 boost::shared_ptr<AlphaFaderImageRenderable> fade_board_in(const popcap_game::logic::BaseSceneObject& object,
                                                            const std::shared_ptr<popcap::Control>& board, float seconds);
+// Takes the opening and closing fades off the scene as the host leaves the
+// game; a closing fade taken off counts as finished (its actions have run,
+// a later attach only leaves).
+void drop_board_fades(boost::shared_ptr<AlphaFaderImageRenderable>& opening,
+                      boost::shared_ptr<AlphaFaderImageRenderable>& closing, bool& finished);
 // Takes the scene's clicks away (false) or gives them back, and installs
 // (or clears with an empty one) the hint handler; answers the hint price.
 float take_scene_input(const popcap_game::logic::BaseSceneObject& object, bool take,
