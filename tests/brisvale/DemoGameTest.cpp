@@ -1,6 +1,7 @@
 // The demo's game played in process with the offscreen driver: the game is
 // attached (as the main menu will do), its scene entered behind the game
-// screen's panel, the game menu opened with Esc and left by save and exit.
+// screen's panel, a text cursor shown over the pipes box, an item taken into its
+// slot, the game menu opened with Esc and left by save and exit.
 #include <gtest/gtest.h>
 
 #include "DemoSkin.h"
@@ -13,6 +14,8 @@
 #include "orvex/brisvale/GameMenuScreen.h"
 #include "orvex/brisvale/OptionsScreen.h"
 #include "orvex/brisvale/InterfaceControl.h"
+#include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/TextCursorDrawers.h"
 #include "orvex/popcap/BasicButton.h"
 #include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/PopCapPropertyHolder.h"
@@ -121,6 +124,25 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     ASSERT_NE(bv_panel, nullptr);
     EXPECT_EQ(bv_panel->inventory_button().position(), (orvex::math::Point2<int>{14, 698}));
     EXPECT_EQ(pixel(40, 720), 0x46321Eu);
+
+    // Over the pipes box the cursor is its text caption.
+    app_.mWidgetManager->MouseMove(470, 590);
+    frame();
+    const auto caption = std::dynamic_pointer_cast<bv::TextCursorImageDrawer>(app_.mCursorDrawers[Sexy::CURSOR_CUSTOM]);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(caption->image(), nullptr);
+    EXPECT_GT(caption->image()->GetWidth(), 0);
+
+    // A click on the block takes it into the first slot (the demo's panel shows
+    // no slots, so it joins without a flight).
+    const auto inventory = bv::find_game_object<bv::InventoryGameObject>(*game_);
+    ASSERT_NE(inventory, nullptr);
+    app_.mWidgetManager->MouseMove(670, 620);
+    frame();
+    app_.mWidgetManager->MouseDown(670, 620, 1);
+    app_.mWidgetManager->MouseUp(670, 620, 1);
+    frame();
+    EXPECT_EQ(inventory->find_item("block_9"), 0);
 
     // Esc opens the game menu over the game.
     app_.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
