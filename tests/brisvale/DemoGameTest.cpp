@@ -133,8 +133,7 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     ASSERT_NE(caption->image(), nullptr);
     EXPECT_GT(caption->image()->GetWidth(), 0);
 
-    // A click on the block takes it into the first slot (the demo's panel shows
-    // no slots, so it joins without a flight).
+    // A click on the block takes it: it flies into the first slot.
     const auto inventory = bv::find_game_object<bv::InventoryGameObject>(*game_);
     ASSERT_NE(inventory, nullptr);
     app_.mWidgetManager->MouseMove(670, 620);
@@ -142,6 +141,8 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     app_.mWidgetManager->MouseDown(670, 620, 1);
     app_.mWidgetManager->MouseUp(670, 620, 1);
     frame();
+    EXPECT_EQ(inventory->pending_entries().size(), 1u) << "in the air";
+    for (int i = 0; i < 300 && inventory->find_item("block_9") < 0; ++i) frame();
     EXPECT_EQ(inventory->find_item("block_9"), 0);
 
     // Esc opens the game menu over the game.

@@ -154,7 +154,12 @@ TEST_F(DemoPuzzles, TheSwapTableTakesItsMissingBlockAndIsSolvedByTwoSwaps) {
     input->set_position(on, false);
     input->on_select_press(false);
     input->select_release(false);
-    ASSERT_TRUE(update_until(*session_, [&] { return inventory_->has_item("block_9"); }));
+    // The block flies into its slot: the pictures in the air move as the game screen moves them.
+    ASSERT_TRUE(update_until(*session_, [&] {
+        for (const auto& picture : drawn_->pictures)
+            if (picture && !picture->is_removed()) picture->update(0.02f);
+        return inventory_->has_item("block_9");
+    }));
     const auto entry = inventory_->slot_item(inventory_->find_item("block_9"));
     ASSERT_TRUE(entry);
     // Taken, it is gone from the hall and its picture from the render layers.
