@@ -47,7 +47,6 @@ public:
     void on_draw(Sexy::Graphics* g) override;
 
     void invalidate() { needs_layout_ = true; }
-    void invalidate(const std::string& /*item*/) { needs_layout_ = true; }
     bool needs_layout() const { return needs_layout_; }
 
     const std::map<std::string, Entry>& entries() const { return entries_; }
