@@ -143,8 +143,7 @@ void DialogPageQuestionSpot::on_draw(Sexy::Graphics& g) {
 bool DialogPageQuestionSpot::on_position(math::Point2<int> point) {
     AnswerData* hit = nullptr;
     for (std::size_t i = answers_.size(); i-- > 0;) {
-        const math::Rect2 r = answer_rect(i);
-        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
+        if (answer_rect(i).inside(point)) {
             hit = answers_[i].get();
             break;
         }

@@ -210,8 +210,7 @@ void DialogPageColorSpot::on_draw(Sexy::Graphics& g) {
 }
 
 bool DialogPageColorSpot::hit_test(math::Point2<int> point) {
-    const math::Rect2& r = rect_.rect();
-    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+    return rect_.rect().inside(point);
 }
 
 // ---- Factory ----------------------------------------------------------------------------------
