@@ -15,9 +15,7 @@ std::unique_ptr<DropService>& service() {
 }
 
 bool contains(const DropListener& listener, math::Point2<int> point) {
-    const math::Point2<int> at = listener.position();
-    const math::Dimensions2<int> size = listener.dimensions();
-    return point.x >= at.x && point.y >= at.y && point.x < at.x + size.width && point.y < at.y + size.height;
+    return math::Rect2(listener.position(), listener.dimensions()).inside(point);
 }
 
 } // namespace
