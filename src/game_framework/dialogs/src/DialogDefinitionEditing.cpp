@@ -21,8 +21,6 @@ constexpr const char* default_dialog = "root/common/default_dialog";
 constexpr const char* insert_command = "Insert Page";
 constexpr const char* delete_command = "Delete Page";
 
-bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
 // Leading blanks, an optional sign, the digits up to the first other
 // character; 0 without digits. used tells how many characters the number took.
 std::int32_t leading_number(std::string_view text, std::size_t& used) {
@@ -58,7 +56,7 @@ struct PagePart {
 
 std::optional<PagePart> page_part(const std::string& node, const std::string& dialog_path) {
     const std::string prefix = dialog_path + "/page_";
-    if (!starts_with(node, prefix)) return std::nullopt;
+    if (!node.starts_with(prefix)) return std::nullopt;
     const std::size_t slash = node.find('/', prefix.size());
     const std::string_view number = std::string_view(node).substr(prefix.size(), slash - prefix.size());
     std::size_t used = 0;
@@ -78,7 +76,7 @@ struct CollectedNode {
 // False when a holder is bound under the path.
 bool unbound_below(const properties::PropertyManager& manager, const std::string& path) {
     for (const properties::PropertyHolder* holder : manager.holders())
-        if (holder->properties() && starts_with(holder->properties_name(), path)) return false;
+        if (holder->properties() && holder->properties_name().starts_with(path)) return false;
     return true;
 }
 
@@ -153,7 +151,7 @@ properties::Property* pages_count(properties::PropertyManager& manager, const st
 void copy_sets(properties::PropertyManager& from, properties::PropertyManager& to, const std::string& prefix,
                const std::string& name) {
     for (const properties::PropertiesPtr& set : from.sets()) {
-        if (!starts_with(set->name(), prefix)) continue;
+        if (!set->name().starts_with(prefix)) continue;
         const std::string target = name + set->name().substr(prefix.size());
         properties::Properties* copy = to.find_properties(target);
         if (!copy) copy = to.create_properties(target);
