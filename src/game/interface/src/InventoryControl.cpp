@@ -174,17 +174,21 @@ void InventoryControl::on_draw(Sexy::Graphics* g) {
 
 // ---- Input ---------------------------------------------------------------------------------------
 
-void InventoryControl::dispatch(const char* action) const {
-    popcap_game::logic::BaseGame* game = game_of(owner_);
+namespace {
+
+void dispatch_on(const InventoryGameObject* owner, const popcap_game::logic::BaseAction& action) {
+    popcap_game::logic::BaseGame* game = game_of(owner);
     if (popcap_game::logic::ActionDispatcher* dispatcher = game ? game->action_dispatcher() : nullptr)
-        dispatcher->dispatch(popcap_game::logic::BaseAction(popcap_game::logic::ActionId(action)));
+        dispatcher->dispatch(action);
 }
 
-void InventoryControl::set_cursor_normal() const {
-    popcap_game::logic::BaseGame* game = game_of(owner_);
-    if (popcap_game::logic::ActionDispatcher* dispatcher = game ? game->action_dispatcher() : nullptr)
-        dispatcher->dispatch(popcap_game::logic::SetCursorAction("normal"));
+} // namespace
+
+void InventoryControl::dispatch(const char* action) const {
+    dispatch_on(owner_, popcap_game::logic::BaseAction(popcap_game::logic::ActionId(action)));
 }
+
+void InventoryControl::set_cursor_normal() const { dispatch_on(owner_, popcap_game::logic::SetCursorAction("normal")); }
 
 popcap::EventFilterResult InventoryControl::filter_event(const popcap::events::Event& event) {
     return dynamic_cast<const popcap::events::CursorEvent*>(&event) != nullptr;
