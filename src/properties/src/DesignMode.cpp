@@ -21,9 +21,6 @@ bool debug_can_edit_text() { return config_values::debug_can_edit_text.value(); 
 
 namespace {
 PopCapVisualHoldersManager* g_visual_holders = nullptr;
-} // namespace
-
-namespace {
 std::unique_ptr<PropertyWndInfoHolder>& info_holder() {
     static std::unique_ptr<PropertyWndInfoHolder> holder;
     return holder;
