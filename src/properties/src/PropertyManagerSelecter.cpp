@@ -43,7 +43,7 @@ void PropertyManagerSelecter::register_property_manager(const std::string& id, c
     entries_[id].manager = manager;
     files_[file_name] = id;
     managers_.push_back(manager);
-    PropertyWnd::instance().on_manager_registered(manager.get());
+    if (PropertyWnd* window = PropertyWnd::existing()) window->on_manager_registered(manager.get());
 }
 
 void PropertyManagerSelecter::unregister_property_manager(const std::string& id) {
