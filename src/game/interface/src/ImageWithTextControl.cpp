@@ -15,12 +15,12 @@
 
 namespace orvex::brisvale {
 
-namespace {
-
 std::string scene_name_of(const boost::weak_ptr<SceneResourcesObject>& resources) {
     const auto object = resources.lock();
     return object && object->scene() ? object->scene()->name() : std::string();
 }
+
+namespace {
 
 template <class T>
 properties::PropertyValueUpdaterPtr updater(std::function<void(T)> setter) {

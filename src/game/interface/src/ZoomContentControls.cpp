@@ -125,11 +125,7 @@ EnterQuestPasswordControl::~EnterQuestPasswordControl() {
     retired_.clear();
 }
 
-std::string EnterQuestPasswordControl::manager_id() const {
-    const auto scene_resources = resources_.lock();
-    const popcap_game::logic::BaseScene* scene = scene_resources ? scene_resources->scene() : nullptr;
-    return scene ? scene->name() : std::string();
-}
+std::string EnterQuestPasswordControl::manager_id() const { return scene_name_of(resources_); }
 
 EnterQuestPasswordControl::Button EnterQuestPasswordControl::make_button(const std::string& name,
                                                                          const std::string& pictures,

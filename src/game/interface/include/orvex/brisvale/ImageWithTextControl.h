@@ -25,6 +25,10 @@ namespace orvex::brisvale {
 
 class SceneResourcesObject;
 
+// The name of the resources' scene, which is also the id of its level data
+// manager; empty without a scene.
+std::string scene_name_of(const boost::weak_ptr<SceneResourcesObject>& resources);
+
 class ImageWithTextControl : public popcap::Control {
 public:
     // The path lies in the level data of the resources' scene.
