@@ -54,8 +54,6 @@ bool call_lua_protected(const std::function<void()>& call, std::string& error) {
         return true;
     } catch (const luabind::error& e) {
         error = take_lua_error(e.state(), e.what());
-    } catch (const luabind::cast_failed& e) {
-        error = e.what();
     } catch (const std::exception& e) {
         error = e.what();
     }
