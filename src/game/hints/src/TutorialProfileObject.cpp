@@ -18,6 +18,7 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <m/stream.h>
+#include <orvex/popcap/utils.h>
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/NamedProperties.h>
 #include <orvex/popcap_game/gui/DialogControl.h>
@@ -26,7 +27,6 @@
 #include <orvex/popcap_game/gui/DialogPageTextSpots.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/popcap_game/logic/Objects.h>
-#include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
 #include <boost/make_shared.hpp>
@@ -53,10 +53,7 @@ BrisvaleSceneInputHandler* input_handler(BrisvaleScene& scene) {
 std::shared_ptr<Sexy::MemoryImage> pixels_of(Sexy::Image& image, Sexy::MemoryImage*& direct) {
     direct = dynamic_cast<Sexy::MemoryImage*>(&image);
     if (direct) return {};
-    auto copy = std::make_shared<Sexy::MemoryImage>(image.GetWidth(), image.GetHeight());
-    copy->Clear();
-    Sexy::Graphics g(copy.get());
-    g.DrawImage(&image, 0, 0);
+    auto copy = popcap::copy_to_memory_image(&image);
     direct = copy.get();
     return copy;
 }
@@ -77,12 +74,7 @@ bool task_panel_ready(const NecessaryObjectsByNameSceneObject& task) {
 
 std::shared_ptr<Sexy::MemoryImage> cut_overlay(Sexy::Image& black, Sexy::Image& dodger, math::Point2<int> centre) {
     const int width = black.GetWidth(), height = black.GetHeight();
-    auto overlay = std::make_shared<Sexy::MemoryImage>(width, height);
-    overlay->Clear();
-    {
-        Sexy::Graphics g(overlay.get());
-        g.DrawImage(&black, 0, 0);
-    }
+    const auto overlay = popcap::copy_to_memory_image(&black);
     Sexy::MemoryImage* hole = nullptr;
     const auto keep = pixels_of(dodger, hole);
     const int dw = hole->GetWidth(), dh = hole->GetHeight();
