@@ -11,7 +11,6 @@
 #include <orvex/popcap/utils.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/ValueUpdater.h>
-#include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
@@ -203,12 +202,7 @@ void GrassCutterSceneObject::on_resources_loaded() {
 
 SceneObjectRenderablePtr GrassCutterSceneObject::create_renderable(SceneResourcesObject* /*resources*/) {
     if (!cut_image_ && grass_image_ && brush_) {
-        auto image = std::make_shared<Sexy::MemoryImage>(grass_image_->GetWidth(), grass_image_->GetHeight());
-        image->Clear();
-        {
-            Sexy::Graphics g(image.get());
-            popcap::draw_image(grass_image_, &g, 0, 0);
-        }
+        auto image = popcap::copy_to_memory_image(grass_image_.get());
         for (auto it = path_.begin(); it != path_.end() && std::next(it) != path_.end(); ++it)
             cut_grass_segment(*image, *brush_, *it, *std::next(it), dodge_step_);
         image->BitsChanged();
