@@ -21,13 +21,6 @@ namespace {
 
 constexpr const char* common_node = "root/common/mini_games";
 
-// A snapshot of the control, or null for a control of no area.
-std::shared_ptr<Sexy::MemoryImage> snapshot(popcap::Control& control) {
-    const math::Dimensions2<int> size = control.dimensions();
-    if (size.width <= 0 || size.height <= 0) return nullptr;
-    return popcap::create_control_image(&control);
-}
-
 } // namespace
 
 // ---- ControlRenderable ---------------------------------------------------------------------
@@ -160,7 +153,7 @@ void BaseMiniGameSceneObject::attach_control_with_effect(const std::weak_ptr<pop
     if (!active || shown_) {
         control->set_visible(true);
     } else {
-        const auto image = snapshot(*control);
+        const auto image = control_snapshot(*control);
         control->set_visible(false);
         auto fader = boost::make_shared<AlphaFaderImageRenderable>(image, 0, 0.0f, 1.0f, fade_seconds, true);
         fader->set_finish_callback([board] {
@@ -204,7 +197,7 @@ bool BaseMiniGameSceneObject::use_item(const boost::shared_ptr<InventorySlotGame
 void BaseMiniGameSceneObject::run_not_ready_actions() { run_actions(not_ready_actions_); }
 
 popcap_game::BaseRenderablePtr BaseMiniGameSceneObject::make_close_renderable(popcap::Control& board) {
-    const auto image = snapshot(board);
+    const auto image = control_snapshot(board);
     if (!image) return nullptr;
     return boost::make_shared<AlphaFaderImageRenderable>(image, 0, 1.0f, 0.0f, fade_seconds, true);
 }

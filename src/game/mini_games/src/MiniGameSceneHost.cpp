@@ -72,10 +72,15 @@ void run_action_node(const popcap_game::logic::BaseSceneObject& object, const st
     run_mini_game_actions(object, actions);
 }
 
+std::shared_ptr<Sexy::MemoryImage> control_snapshot(popcap::Control& control) {
+    const math::Dimensions2<int> size = control.dimensions();
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    return popcap::create_control_image(&control);
+}
+
 boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control& board, float from, float to,
                                                                  float seconds, std::function<void()> on_finish) {
-    std::shared_ptr<Sexy::MemoryImage> image;
-    if (board.dimensions().width > 0 && board.dimensions().height > 0) image = popcap::create_control_image(&board);
+    std::shared_ptr<Sexy::MemoryImage> image = control_snapshot(board);
     board.hide();
     auto fader = boost::make_shared<AlphaFaderImageRenderable>(image, 0, from, to, seconds, true);
     if (on_finish) fader->set_finish_callback(std::move(on_finish));

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace Sexy {
+class MemoryImage;
+} // namespace Sexy
+
 namespace orvex::popcap {
 class Control;
 class PopCapPropertyHolder;
@@ -46,6 +50,9 @@ std::shared_ptr<popcap::PopCapPropertyHolder> bind_action_list(const std::string
                                                                MiniGameActions& out);
 // Reads the node's "actions" once and runs them in the object's scene.
 void run_action_node(const popcap_game::logic::BaseSceneObject& object, const std::string& node);
+
+// A snapshot of the control, or null for a control of no area.
+std::shared_ptr<Sexy::MemoryImage> control_snapshot(popcap::Control& control);
 
 // The board drawn into a picture and hidden; a fader of the picture from
 // alpha to alpha that removes itself, with the finish step, not yet shown.
