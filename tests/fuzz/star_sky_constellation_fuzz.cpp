@@ -1,11 +1,13 @@
 // A saved constellation of the star sky puzzle: whatever it reads without
-// failing the stream is written, read again and gives the same bytes.
+// failing the stream or throwing is written, read again and gives the same
+// bytes.
 #include "fuzz_support.h"
 
 #include "orvex/brisvale/StarSkyModel.h"
 
 #include <m/stream.h>
 
+#include <exception>
 #include <sstream>
 
 namespace {
@@ -22,7 +24,12 @@ std::string record_of(const StarSkyConstellation& constellation) {
 bool read_bytes(StarSkyConstellation& constellation, const std::string& bytes) {
     std::stringbuf buf(bytes, std::ios_base::in | std::ios_base::binary);
     orvex::io::IStream is(&buf);
-    constellation.read(is);
+    // A newer version throws, as every object-stream block does; the game's load refuses the save then.
+    try {
+        constellation.read(is);
+    } catch (const std::exception&) {
+        return false;
+    }
     return !is.fail();
 }
 
