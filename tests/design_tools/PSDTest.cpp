@@ -1,15 +1,21 @@
 // The layered Photoshop file read back: records bottom first, groups as a
 // divider, their children and a folder, names padded to four bytes, hidden
 // layers flagged and left out of the merged picture, which is clipped to
-// the canvas while the records keep their rectangles.
+// the canvas while the records keep their rectangles. A file that cannot be
+// written is reported and never spoils the previous one.
 #include "PsdReader.h"
 
 #include "GameTestFolders.h"
+#include "file_fault_support.h"
+
+#include <m/log.h>
 
 #include <orvex/popcap/PSD.h>
 #include <sexy/MemoryImage.h>
 
 #include <boost/make_shared.hpp>
+
+#include <sstream>
 
 namespace {
 
@@ -40,7 +46,7 @@ protected:
 TEST_F(PSDTest, AnEmptyGroupIsADividerAndAFolder) {
     auto group = boost::make_shared<PSDLayersGroup>("");
     group->set_visible(false);
-    save_psd(20, 10, {group}, "empty.psd");
+    EXPECT_TRUE(save_psd(20, 10, {group}, "empty.psd"));
     const psd_reader::File f = psd_reader::read("empty.psd");
     EXPECT_EQ(f.layer_count, -2);
     ASSERT_EQ(f.records.size(), 2u);
@@ -55,7 +61,7 @@ TEST_F(PSDTest, AnEmptyGroupIsADividerAndAFolder) {
     // Nothing visible: the merged picture stays white and opaque.
     for (int c = 0; c < 4; ++c) EXPECT_EQ(f.at(c, 19, 9), 255);
 
-    save_psd(20, 10, {}, "none.psd");
+    EXPECT_FALSE(save_psd(20, 10, {}, "none.psd"));
     EXPECT_FALSE(fs::exists("none.psd"));
 }
 
@@ -110,6 +116,43 @@ TEST_F(PSDTest, LongNamesAreCutAtACharacterBoundary) {
     record.name = name;
     ASSERT_TRUE(write_psd(2, 2, {record}, "given.psd"));
     EXPECT_EQ(psd_reader::read("given.psd").records[0].name, std::string(254, 'a'));
+}
+
+// Errors of the log, copied here while it lives.
+class LogCapture {
+public:
+    LogCapture() { orvex::default_log_stream()->file_buf().set_debugger_output(&text_); }
+    ~LogCapture() { orvex::default_log_stream()->file_buf().set_debugger_output(nullptr); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+};
+
+TEST_F(PSDTest, AFileThatCannotBeMadeIsReportedAndNothingIsWritten) {
+    // A folder under a plain file fails for every user, root included.
+    game_test_folders::write_file("plain", "kept");
+    LogCapture log;
+    EXPECT_FALSE(save_psd(4, 4, {layer("a", 2, 2, 0xFF112233, 0, 0)}, "plain/scene.psd"));
+    EXPECT_NE(log.text().find("plain/scene.psd"), std::string::npos) << log.text();
+    EXPECT_EQ(game_test_folders::read_file("plain"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(PSDTest, AWriteFailingHalfWayKeepsThePreviousFile) {
+    ASSERT_TRUE(save_psd(8, 8, {layer("old", 2, 2, 0xFF112233, 0, 0)}, "scene.psd"));
+    const std::string before = game_test_folders::read_file("scene.psd");
+    LogCapture log;
+    {
+        orvex::test::FileFaults faults;
+        // Writes go in pieces of 64 bytes: the third fails inside the header's records.
+        faults.fail_at(orvex::test::FileCall::write, 3);
+        EXPECT_FALSE(save_psd(8, 8, {layer("new", 4, 4, 0xFF445566, 1, 1)}, "scene.psd"));
+        EXPECT_TRUE(faults.failed());
+    }
+    EXPECT_NE(log.text().find("scene.psd"), std::string::npos) << log.text();
+    EXPECT_EQ(game_test_folders::read_file("scene.psd"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 } // namespace

@@ -199,9 +199,9 @@ bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& given, 
     return replace_file(file, std::string_view(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()));
 }
 
-void save_psd(int width, int height, const std::vector<BasePSDLayerPtr>& layers, const std::string& file) {
+bool save_psd(int width, int height, const std::vector<BasePSDLayerPtr>& layers, const std::string& file) {
     const std::vector<PSDLayerRecord> records = flatten_psd_layers(layers);
-    if (!records.empty()) write_psd(width, height, records, file);
+    return !records.empty() && write_psd(width, height, records, file);
 }
 
 } // namespace orvex::popcap

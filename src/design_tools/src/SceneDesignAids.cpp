@@ -8,6 +8,7 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include <m/file_system.h>
+#include <m/log.h>
 #include <m/text.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
@@ -15,6 +16,7 @@
 #include <orvex/popcap_game/ImageUtils.h>
 #include <orvex/properties/Properties.h>
 #include <orvex/properties/ValueText.h>
+#include <sexy/ImageLib.h>
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
@@ -126,10 +128,22 @@ bool file_exists(const std::string& file) {
     return !file.empty() && fs::is_regular_file(file, error);
 }
 
-// Saves over the file after keeping a copy; a file that cannot be kept is
-// not rewritten.
+// Saves over the file through a temporary one renamed over it, once a copy
+// is kept: a file that cannot be kept or written stays as it was (logged).
 bool rewrite_picture(PictureBackup& backup, const std::string& file, Sexy::Image& picture) {
-    return backup.keep(file) && popcap_game::save_image_as_png(file, picture);
+    if (!backup.keep(file)) {
+        ORVEX_LOG(general_error_channel()) << "cannot keep a copy of \"" << file << "\": left as it is" << std::endl;
+        return false;
+    }
+    std::shared_ptr<Sexy::MemoryImage> copy;
+    auto* bits = dynamic_cast<Sexy::MemoryImage*>(&picture);
+    if (!bits) bits = (copy = popcap::copy_to_memory_image(&picture)).get();
+    std::string png;
+    if (!ImageLib::EncodePNG(bits->GetBits(), bits->GetWidth(), bits->GetHeight(), 0, png)) {
+        ORVEX_LOG(general_error_channel()) << "cannot encode the picture of \"" << file << "\"" << std::endl;
+        return false;
+    }
+    return replace_file(file, png);
 }
 
 } // namespace

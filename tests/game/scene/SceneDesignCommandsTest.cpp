@@ -12,6 +12,8 @@
 #include "orvex/brisvale/SceneActionBranches.h"
 #include "orvex/brisvale/SceneDesignAids.h"
 
+#include "file_fault_support.h"
+
 #include <appkit/AppKit.h>
 #include <d3d/framework/ImageFiles.h>
 #include <m/error_report.h>
@@ -260,6 +262,34 @@ TEST_F(DesignCommands, WithoutABackupNothingIsRewrittenOrDeleted) {
     EXPECT_EQ(file_size(bv::object_picture_file(*b)), (Size{10, 10}));
     EXPECT_EQ(value(*a, "position"), "-5; 0");
     EXPECT_FALSE(b->property_holder()->properties()->unsaved());
+}
+
+// A picture whose new file cannot be written keeps its old file, picture
+// and placement; the next picture is still cropped.
+TEST_F(DesignCommands, AFailedPictureWriteLeavesTheObjectAsItWas) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; 0\" dimensions=\"10; 10\"/>"
+               "<b object_type=\"image\" deep_level=\"2\" position=\"-2; 0\" dimensions=\"10; 10\"/></objects>");
+    auto a = add_pictured("a", 1, {-5, 0}, {10, 10});
+    auto b = add_pictured("b", 2, {-2, 0}, {10, 10});
+    game_->update(0.01f);
+    const std::string a_file = bv::object_picture_file(*a);
+    const std::string before = game_test_folders::read_file(a_file);
+    const auto* a_picture = dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable()).image().get();
+    bv::PictureBackup backup("hall");
+    {
+        orvex::test::FileFaults faults;
+        faults.fail_at(orvex::test::FileCall::write, 1);
+        EXPECT_TRUE(bv::glue_scene_objects(*scene_, backup));
+        EXPECT_TRUE(faults.failed());
+    }
+    EXPECT_EQ(game_test_folders::read_file(a_file), before);
+    EXPECT_FALSE(fs::exists(a_file + ".tmp"));
+    EXPECT_EQ(value(*a, "position"), "-5; 0");
+    EXPECT_EQ(value(*a, "dimensions"), "10; 10");
+    EXPECT_EQ(a->position(), (Point{-5, 0}));
+    EXPECT_EQ(dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable()).image().get(), a_picture);
+    EXPECT_EQ(file_size(bv::object_picture_file(*b)), (Size{8, 10}));
+    EXPECT_EQ(value(*b, "position"), "0; 0");
 }
 
 TEST_F(DesignCommands, GlueWithoutEffectSaysSoAndDoesNotRestart) {

@@ -78,10 +78,12 @@ struct PSDLayerRecord {
 // children, then its folder. Empty names become "Unnamed"; a name over 255
 // bytes is cut at a character boundary.
 std::vector<PSDLayerRecord> flatten_psd_layers(const std::vector<BasePSDLayerPtr>& layers);
-// Writes the records as an RGB file of the canvas size; false when it
-// cannot be written.
+// Writes the records as an RGB file of the canvas size through a temporary
+// file renamed over the target, so a failure leaves the previous file whole;
+// false, with the reason logged, when it cannot be written.
 bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& records, const std::string& file);
-// Flattens and writes; nothing for a tree without records.
-void save_psd(int width, int height, const std::vector<BasePSDLayerPtr>& layers, const std::string& file);
+// Flattens and writes; whether the file was written (nothing is written for
+// a tree without records).
+bool save_psd(int width, int height, const std::vector<BasePSDLayerPtr>& layers, const std::string& file);
 
 } // namespace orvex::popcap
