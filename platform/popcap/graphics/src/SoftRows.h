@@ -86,6 +86,58 @@ struct SpanStart {
     float* vs;
 };
 
+// A texture stage's operation on a texel's channel t and the diffuse d.
+inline float channel_op(int op, float t, float d) {
+    switch (op) {
+    case d3d9::TOP_DISABLE:
+    case d3d9::TOP_SELECTARG2: return d;
+    case d3d9::TOP_SELECTARG1: return t;
+    case d3d9::TOP_MODULATE2X: return std::min(255.0f, 2 * t * d / 255.0f);
+    case d3d9::TOP_MODULATE4X: return std::min(255.0f, 4 * t * d / 255.0f);
+    case d3d9::TOP_ADD: return std::min(255.0f, t + d);
+    case d3d9::TOP_MODULATE:
+    default: return t * d / 255.0f;
+    }
+}
+
+// Texel t with the diffuse a, r, g, b by the stage operations, as a, r, g, b.
+inline void shade_channels(uint32_t t, const float d[4], int alphaOp, int colorOp, float out[4]) {
+    out[0] = channel_op(alphaOp, float(t >> 24), d[0]);
+    out[1] = channel_op(colorOp, float((t >> 16) & 0xFF), d[1]);
+    out[2] = channel_op(colorOp, float((t >> 8) & 0xFF), d[2]);
+    out[3] = channel_op(colorOp, float(t & 0xFF), d[3]);
+}
+
+// An alpha times the mask texel m's alpha.
+inline float mask_alpha(float a, uint32_t m) { return a * float(m >> 24) / 255.0f; }
+
+// A shaded channel rounded into 0..255; NaN counts as 0.
+inline uint32_t quantise_channel(float f) {
+    return f + 0.5f > 0.0f ? uint32_t(std::min(f + 0.5f, 255.0f)) : 0u;
+}
+
+// A row of shaded texels: each texel with its diffuse colour by the stage
+// operations, its alpha then times the mask texel's.
+struct ShadeRow {
+    const uint32_t* texels = nullptr;
+    const uint32_t* mask = nullptr; // null: no mask
+    const float* diffuse[4] = {};   // a, r, g, b, one per pixel
+    bool fixed[4] = {};             // channel c is diffuse[c][0] all along
+    int alphaOp = d3d9::TOP_MODULATE;
+    int colorOp = d3d9::TOP_MODULATE;
+
+    uint32_t texel(int i) const {
+        float d[4], out[4];
+        for (int c = 0; c < 4; ++c)
+            d[c] = diffuse[c][fixed[c] ? 0 : i];
+        shade_channels(texels[i], d, alphaOp, colorOp, out);
+        if (mask)
+            out[0] = mask_alpha(out[0], mask[i]);
+        return (quantise_channel(out[0]) << 24) | (quantise_channel(out[1]) << 16) |
+               (quantise_channel(out[2]) << 8) | quantise_channel(out[3]);
+    }
+};
+
 // One instruction set's row loops.
 struct Kernels {
     // d = s.
@@ -108,6 +160,8 @@ struct Kernels {
                    uint32_t* out, bool over);
     // Smooth stretch samples of columns [0, n) of a row.
     void (*stretch_bilinear)(const StretchRow& row, int n, uint32_t* out);
+    // The n shaded texels of a row (out may be its texels).
+    void (*shade)(const ShadeRow& row, int n, uint32_t* out);
 };
 
 // The row loops of the chosen pixel path; null when it is the plain one.

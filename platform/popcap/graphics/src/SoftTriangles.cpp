@@ -53,19 +53,6 @@ struct RVert {
     float fog;  // fog distance (untransformed path)
 };
 
-inline float channel_op(int op, float t, float d) {
-    switch (op) {
-    case d3d9::TOP_DISABLE:
-    case d3d9::TOP_SELECTARG2: return d;
-    case d3d9::TOP_SELECTARG1: return t;
-    case d3d9::TOP_MODULATE2X: return std::min(255.0f, 2 * t * d / 255.0f);
-    case d3d9::TOP_MODULATE4X: return std::min(255.0f, 4 * t * d / 255.0f);
-    case d3d9::TOP_ADD: return std::min(255.0f, t + d);
-    case d3d9::TOP_MODULATE:
-    default: return t * d / 255.0f;
-    }
-}
-
 bool alpha_pass(int func, int a, int ref) {
     switch (func) {
     case d3d9::CMP_NEVER: return false;
@@ -105,13 +92,15 @@ struct Raster {
     // Set per triangle: texture modulated by opaque white, nothing else to do.
     bool plain = false;
 
-    // Row loops for plainly shaded spans (null: per pixel), and whether the
-    // texture is the target's own pixels (then always per pixel).
+    // Row loops (null: per pixel), and whether the texture or the mask is
+    // the target's own pixels (then always per pixel).
     const Kernels* fast = nullptr;
     bool textureIsTarget = false;
-    // Up to kSpans spans' texture coordinates, and one span's texels.
-    std::vector<float> us, vs;
-    std::vector<uint32_t> texels;
+    bool maskIsTarget = false;
+    // Up to kSpans spans' texture and mask coordinates and diffuse channels
+    // (each channel kSpans spans), and one span's texels and mask texels.
+    std::vector<float> us, vs, u2s, v2s, diffuse;
+    std::vector<uint32_t> texels, maskTexels;
     size_t stride = 0;
 
     void shade(uint32_t& dest, const double* at) {
@@ -123,15 +112,12 @@ struct Raster {
             bl.apply(dest, t);
             return;
         }
-        float out[4];
-        out[0] = channel_op(alphaOp, float(t >> 24), float(at[4] * inv));
-        out[1] = channel_op(colorOp, float((t >> 16) & 0xFF), float(at[5] * inv));
-        out[2] = channel_op(colorOp, float((t >> 8) & 0xFF), float(at[6] * inv));
-        out[3] = channel_op(colorOp, float(t & 0xFF), float(at[7] * inv));
-        if (hasMask) {
-            uint32_t m = mask.sample(float(at[2] * inv), float(at[3] * inv));
-            out[0] = out[0] * float(m >> 24) / 255.0f;
-        }
+        float d[4], out[4];
+        for (int c = 0; c < 4; ++c)
+            d[c] = float(at[4 + c] * inv);
+        shade_channels(t, d, alphaOp, colorOp, out);
+        if (hasMask)
+            out[0] = mask_alpha(out[0], mask.sample(float(at[2] * inv), float(at[3] * inv)));
         if (fog) {
             double dist = untransformed ? at[8] * inv : inv;
             float f = float(std::exp(-double(fogDensity) * std::fabs(dist)));
@@ -139,12 +125,11 @@ struct Raster {
             for (int c = 1; c < 4; ++c)
                 out[c] = f * out[c] + (1 - f) * fogColor[c - 1];
         }
-        // NaN counts as 0.
-        auto q = [](float f) { return f + 0.5f > 0.0f ? uint32_t(std::min(f + 0.5f, 255.0f)) : 0u; };
-        uint32_t a = q(out[0]);
+        uint32_t a = quantise_channel(out[0]);
         if (alphaTest && !alpha_pass(alphaFunc, int(a), alphaRef))
             return;
-        bl.apply(dest, (a << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]));
+        bl.apply(dest, (a << 24) | (quantise_channel(out[1]) << 16) | (quantise_channel(out[2]) << 8) |
+                           quantise_channel(out[3]));
     }
 
     static void attrs_of(const RVert& p, double rhw, double out[kAttrs]) {
@@ -227,14 +212,21 @@ struct Raster {
                 base[k] += f0[i] * inv * va[i][k];
             }
         }
-        // Plainly shaded spans go eight at a time through the row loops:
-        // coordinates first, then per span the texels and the blend.
+        // Spans go eight at a time through the row loops: their coordinates
+        // (and diffuse colours) first, then per span the texels, their shading
+        // and the blend. Fog and the alpha test are drawn pixel by pixel.
         struct Pending {
             int py, lo, hi;
         } pending[kSpans];
         int pendingCount = 0;
-        const bool rows = fast && plain && !textureIsTarget;
-        auto flush = [&] {
+        const bool rows = fast && !textureIsTarget && (plain || (!fog && !alphaTest && !(hasMask && maskIsTarget)));
+        // Attribute k at a span's first pixel, as the pixel loop starts it.
+        auto start = [&](int k, const Pending& p) {
+            return base[k] + ddy[k] * (p.py - y0) + ddx[k] * (p.lo - x0);
+        };
+        // Attributes ku and kv over 1/w of the pending spans into outU and outV
+        // (each span stride floats on).
+        auto step = [&](int ku, int kv, float* outU, float* outV) {
             SpanStart sp[kSpans];
             for (int l = 0; l < kSpans; ++l) {
                 if (l >= pendingCount) {
@@ -242,26 +234,66 @@ struct Raster {
                     continue;
                 }
                 const Pending& p = pending[l];
-                const int row = p.py - y0;
-                sp[l].u = base[0] + ddy[0] * row + ddx[0] * (p.lo - x0);
-                sp[l].v = base[1] + ddy[1] * row + ddx[1] * (p.lo - x0);
-                sp[l].w = base[9] + ddy[9] * row + ddx[9] * (p.lo - x0);
-                sp[l].count = p.hi - p.lo + 1;
-                sp[l].us = us.data() + size_t(l) * stride;
-                sp[l].vs = vs.data() + size_t(l) * stride;
+                sp[l] = {start(ku, p), start(kv, p), start(9, p), p.hi - p.lo + 1, outU + size_t(l) * stride,
+                         outV + size_t(l) * stride};
             }
-            fast->interpolate(sp, ddx[0], ddx[1], ddx[9]);
+            fast->interpolate(sp, ddx[ku], ddx[kv], ddx[9]);
+        };
+        // A diffuse colour that stays the same along rows is worked out once a span.
+        bool fixedDiffuse = ddx[9] == 0;
+        for (int k = 4; k < 8; ++k)
+            fixedDiffuse = fixedDiffuse && ddx[k] == 0;
+        const size_t channel = kSpans * stride;
+        if (rows && !plain && !fixedDiffuse && diffuse.empty())
+            diffuse.resize(4 * channel);
+        auto flush = [&] {
+            step(0, 1, us.data(), vs.data());
+            if (!plain && hasMask)
+                step(2, 3, u2s.data(), v2s.data());
+            if (!plain && !fixedDiffuse) {
+                step(4, 5, diffuse.data(), diffuse.data() + channel);
+                step(6, 7, diffuse.data() + 2 * channel, diffuse.data() + 3 * channel);
+            }
             const bool fixedV = ddx[1] == 0 && ddx[9] == 0;
             const bool over = default_over(bl);
             for (int l = 0; l < pendingCount; ++l) {
                 const Pending& p = pending[l];
-                const int n = sp[l].count;
+                const int n = p.hi - p.lo + 1;
+                const size_t at = size_t(l) * stride;
                 uint32_t* dp = dst->bits + size_t(p.py) * size_t(dst->pitch) + size_t(p.lo);
-                if (over) {
-                    fast->sample(tex.map, tex.linear, sp[l].us, sp[l].vs, fixedV, n, dp, true);
+                if (plain && over) {
+                    fast->sample(tex.map, tex.linear, us.data() + at, vs.data() + at, fixedV, n, dp, true);
                     continue;
                 }
-                fast->sample(tex.map, tex.linear, sp[l].us, sp[l].vs, fixedV, n, texels.data(), false);
+                fast->sample(tex.map, tex.linear, us.data() + at, vs.data() + at, fixedV, n, texels.data(), false);
+                if (!plain) {
+                    ShadeRow sr;
+                    sr.texels = texels.data();
+                    sr.alphaOp = alphaOp;
+                    sr.colorOp = colorOp;
+                    if (hasMask) {
+                        fast->sample(mask.map, mask.linear, u2s.data() + at, v2s.data() + at,
+                                     ddx[3] == 0 && ddx[9] == 0, n, maskTexels.data(), false);
+                        sr.mask = maskTexels.data();
+                    }
+                    float fixedD[4];
+                    if (fixedDiffuse) {
+                        const double w = start(9, p);
+                        const double inv = w > 0 && std::isfinite(w) ? 1.0 / w : 0.0;
+                        for (int c = 0; c < 4; ++c) {
+                            fixedD[c] = float(start(4 + c, p) * inv);
+                            sr.diffuse[c] = &fixedD[c];
+                            sr.fixed[c] = true;
+                        }
+                    } else {
+                        for (int c = 0; c < 4; ++c)
+                            sr.diffuse[c] = diffuse.data() + size_t(c) * channel + at;
+                        // Written once when they are fixed along the row.
+                        sr.fixed[1] = ddx[5] == 0 && ddx[9] == 0;
+                        sr.fixed[3] = ddx[7] == 0 && ddx[9] == 0;
+                    }
+                    fast->shade(sr, n, texels.data());
+                }
                 blend_row(*fast, dp, texels.data(), n, bl, Color::White, true);
             }
             pendingCount = 0;
@@ -432,6 +464,12 @@ void triangles(MemoryImage* destImage, const Surface& dst, const TriangleJob& jo
         if (!r.mask.init(maskImage, wu1, wv1, job.blend))
             return;
         r.hasMask = true;
+        r.maskIsTarget = r.mask.src.bits == job.targetBits;
+        if (r.fast) {
+            r.u2s.resize(kSpans * r.stride);
+            r.v2s.resize(kSpans * r.stride);
+            r.maskTexels.resize(r.stride);
+        }
     }
     const Color call = clamp_color(job.color);
 

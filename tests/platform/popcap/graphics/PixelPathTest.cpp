@@ -123,6 +123,37 @@ void triangles(Graphics& g, Image* tex, const Quad& q, bool linear) {
     g.DrawTrianglesTex(tex, q.v, 2);
 }
 
+// The quad's mask coordinates moved by (du, dv) and scaled about the origin.
+Quad with_mask_coords(Quad q, float du, float dv, float scale) {
+    for (auto& tri : q.v)
+        for (TriVertex& v : tri) {
+            v.u2 = v.u * scale + du;
+            v.v2 = v.v * scale + dv;
+        }
+    return q;
+}
+
+// Colours of the quad's corners: top left, top right, bottom right, bottom left.
+Quad with_corner_colours(Quad q, uint32_t tl, uint32_t tr, uint32_t br, uint32_t bl) {
+    q.v[0][0].color = q.v[1][0].color = tl;
+    q.v[0][1].color = tr;
+    q.v[0][2].color = q.v[1][1].color = br;
+    q.v[1][2].color = bl;
+    return q;
+}
+
+// A mask over the picture as the lantern draws it: a constant vertex
+// alpha, the mask clamped and offset, point and bilinear, then wrapped and turned.
+void masked(Graphics& g, Pictures& p, Image* mask) {
+    g.SetMaskImage(mask);
+    const float x = float(p.x) - 0.5f;
+    const Quad q = quad(x, 1.5f, x + p.w, 10.5f, 0, 0, 1, 1, 0, 1, 0xC0FFFFFF);
+    triangles(g, p.src.get(), with_mask_coords(q, -0.4f, -0.2f, 1.7f), false);
+    triangles(g, p.src.get(), with_mask_coords(q, 0.3f, 0.1f, 0.6f), true);
+    g.SetWrap(1, true, true);
+    triangles(g, p.src.get(), with_mask_coords(source_quad(p, 0.5f, 0.3f), -1.3f, 0.7f, 2.2f), true);
+}
+
 const Case kCases[] = {
     {"BlitNormal", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_NORMAL, false); }},
     {"BlitAdditive", [](Graphics& g, Pictures& p) { blit_mode(g, p, DRAWMODE_ADDITIVE, false); }},
@@ -225,6 +256,35 @@ const Case kCases[] = {
      [](Graphics& g, Pictures& p) {
          const float x = float(p.x) - 0.5f;
          triangles(g, p.src.get(), quad(x, 1.5f, x + p.w, 10.5f, 0, 0, 1, 1, 0, 1, 0xC080FF40), true);
+     }},
+    {"TrianglesMasked", [](Graphics& g, Pictures& p) { masked(g, p, p.pow2.get()); }},
+    {"TrianglesMaskedBySubImage", [](Graphics& g, Pictures& p) { masked(g, p, &p.view); }},
+    {"TrianglesMaskedByItself", [](Graphics& g, Pictures& p) { masked(g, p, p.dest.get()); }},
+    {"TrianglesGradient",
+     [](Graphics& g, Pictures& p) {
+         const float x = float(p.x) - 0.5f;
+         // Colours changing down the quad only, along it in alpha and green
+         // only, then every way and in perspective.
+         const Quad q = quad(x, 1.5f, x + p.w, 10.5f, 0, 0, 1, 1);
+         triangles(g, p.src.get(), with_corner_colours(q, 0xFF80FF40, 0xFF80FF40, 0x4010A0FF, 0x4010A0FF), false);
+         triangles(g, p.src.get(), with_corner_colours(q, 0xFF80FF40, 0x40802040, 0x40802040, 0xFF80FF40), true);
+         g.SetMaskImage(p.pow2.get());
+         triangles(g, p.src.get(),
+                   with_corner_colours(source_quad(p, 0.5f, 0.2f, 0.4f), 0xFFFFFFFF, 0x20C08000, 0x90FF10FF,
+                                       0x0000FF80),
+                   true);
+     }},
+    {"TrianglesStageOperations",
+     [](Graphics& g, Pictures& p) {
+         g.SetMaskImage(p.pow2.get());
+         const float x = float(p.x) - 0.5f;
+         const Quad q = with_mask_coords(quad(x, 1.5f, x + p.w, 10.5f, 0, 0, 1, 1, 0, 1, 0xA0C06030), 0.1f, 0, 1.3f);
+         for (int op : {d3d9::TOP_DISABLE, d3d9::TOP_SELECTARG1, d3d9::TOP_SELECTARG2, d3d9::TOP_MODULATE,
+                        d3d9::TOP_MODULATE2X, d3d9::TOP_MODULATE4X, d3d9::TOP_ADD}) {
+             g.mColorOp = op;
+             g.mAlphaOp = op == d3d9::TOP_SELECTARG1 ? d3d9::TOP_ADD : op;
+             triangles(g, p.src.get(), q, op % 2 == 0);
+         }
      }},
     {"TrianglesFromItself",
      [](Graphics& g, Pictures& p) {
