@@ -197,8 +197,10 @@ TEST(ValueSelecters, StringsSelecter) {
     EXPECT_EQ(s->value(1), "center");
     EXPECT_EQ(s->value(2), "right");
     EXPECT_THROW(s->value(3), std::out_of_range);
-    EXPECT_TRUE(s->update_values());
-    EXPECT_FALSE(s->second_flag());
+    EXPECT_TRUE(s->list_option_a());
+    EXPECT_FALSE(s->list_option_b());
+    EXPECT_TRUE(s->list_option_c());
+    EXPECT_TRUE(s->list_option_d());
     auto gaps = make_strings_selecter("a;;b", false, false, false);
     ASSERT_EQ(gaps->size(), 3u);
     EXPECT_EQ(gaps->value(1), "");

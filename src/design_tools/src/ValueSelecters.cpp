@@ -17,6 +17,7 @@
 #include <win/crt.h>
 
 #include <algorithm>
+#include <set>
 
 namespace orvex::brisvale {
 
@@ -40,49 +41,26 @@ void collect_game_resource_names(const logic::BaseScene& scene, const std::strin
     }
 }
 
-// The clickable objects in drawing order.
-void collect_scene_object_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
-    const auto* brisvale = dynamic_cast<const BrisvaleScene*>(&scene);
-    if (!brisvale) return;
-    for (std::size_t i = 0; i < brisvale->ordered_objects_count(); ++i)
-        if (const auto object = brisvale->ordered_object_at(i)) names.push_back(object->name());
+// The objects of the drawing order that are a T, in that order.
+template <class T = MaterialSceneObject>
+void collect_drawn_names(const BrisvaleScene& scene, std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < scene.ordered_objects_count(); ++i)
+        if (const auto object = scene.ordered_object_at(i); object && dynamic_cast<const T*>(object.get()))
+            names.push_back(object->name());
 }
 
-// The names of the scene's objects of that kind, in object order.
-template <class T>
-void collect_names_of(const logic::BaseScene& scene, std::vector<std::string>& names) {
-    for (const auto& object : scene.objects())
-        if (const auto* typed = dynamic_cast<const T*>(object.get())) names.push_back(typed->name());
-}
-
-void collect_circles_object_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
-    collect_names_of<CirclesSceneObject>(scene, names);
-}
-
-void collect_container_object_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
-    collect_names_of<ContainerSceneObject>(scene, names);
-}
-
-// The item names the player's inventory holds, in slot order.
-void collect_inventory_item_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
-    const logic::BaseGame* game = scene.game();
-    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
-    if (!inventory) return;
-    for (const auto& entry : inventory->entries())
-        if (entry && std::find(names.begin(), names.end(), entry->item_name()) == names.end())
-            names.push_back(entry->item_name());
-}
-
-// The task contexts the scene's takeable objects name, each once.
-void collect_task_context_names(const logic::BaseScene& scene, std::vector<std::string>& names) {
-    for (const auto& object : scene.objects())
-        if (const auto* takeable = dynamic_cast<const TakeableSceneObject*>(object.get());
-            takeable && !takeable->task_context().empty() &&
-            std::find(names.begin(), names.end(), takeable->task_context()) == names.end())
-            names.push_back(takeable->task_context());
+CurrentSceneSource& scene_source() {
+    static CurrentSceneSource source;
+    return source;
 }
 
 } // namespace
+
+void set_current_scene_source(CurrentSceneSource source) { scene_source() = std::move(source); }
+
+boost::shared_ptr<BrisvaleScene> selecters_current_scene() {
+    return scene_source() ? scene_source()() : current_scene();
+}
 
 std::size_t NamesPropertyValueSelecter::size() const {
     refresh(names_);
@@ -130,6 +108,18 @@ void MiniGamePropertyValueSelecter::refresh(std::vector<std::string>& names) con
                  "shyup",             "bee_rondo", "swap_blocks",    "move_blocks", "inventory_item_lock"};
 }
 
+std::shared_ptr<ObjectTypePropertyValueSelecter> ObjectTypePropertyValueSelecter::instance() {
+    static const auto selecter = std::make_shared<ObjectTypePropertyValueSelecter>();
+    return selecter;
+}
+
+void ObjectTypePropertyValueSelecter::refresh(std::vector<std::string>& names) const {
+    if (names.empty())
+        names = {"image",          "material",      "circles",       "container",           "item_by_name",
+                 "item_by_type",   "item_by_contour", "inventory_item", "global_inventory_item", "phantom_owner",
+                 "ultra_violet",   "darkness",      "button",        "object_in_hand",      "text"};
+}
+
 std::shared_ptr<ScenesPropertyValueSelecter> ScenesPropertyValueSelecter::instance() {
     static const auto selecter = std::make_shared<ScenesPropertyValueSelecter>();
     return selecter;
@@ -139,7 +129,7 @@ void ScenesPropertyValueSelecter::refresh(std::vector<std::string>& names) const
     if (built_) return;
     built_ = true;
     paklib::FindData data;
-    paklib::FindHandle handle = pak_find_first("xml/levels/*.xml", &data);
+    paklib::FindHandle handle = pak_find_first((std::string("xml/levels") + "/*.xml").c_str(), &data);
     if (handle == paklib::invalid_find_handle) return;
     do {
         if (data.attributes & paklib::file_attribute_directory) continue;
@@ -151,104 +141,131 @@ void ScenesPropertyValueSelecter::refresh(std::vector<std::string>& names) const
     pak_find_close(handle);
 }
 
-void SceneNamesPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
+std::shared_ptr<CursorsPropertyValueSelecter> CursorsPropertyValueSelecter::create() {
+    return std::make_shared<CursorsPropertyValueSelecter>();
+}
+
+bool CursorsPropertyValueSelecter::list_option_a() {
+    std::vector<std::string>& list = names();
+    list.clear();
+    if (const auto scene = selecters_current_scene()) {
+        list.push_back("none");
+        collect_game_resource_names(*scene, "cursors/", false, list);
+    }
+    return false;
+}
+
+std::shared_ptr<GlobalInventoryItemsPropertyValueSelecter> GlobalInventoryItemsPropertyValueSelecter::create() {
+    return std::make_shared<GlobalInventoryItemsPropertyValueSelecter>();
+}
+
+void GlobalInventoryItemsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
     names.clear();
-    if (const auto scene = current_scene()) collect(*scene, names);
+    if (const auto scene = selecters_current_scene()) collect_game_resource_names(*scene, "inventory/", true, names);
 }
 
-void SceneNamesPropertyValueSelecter::collect(const logic::BaseScene& scene, std::vector<std::string>& names) const {
-    if (collect_) collect_(scene, names);
+std::shared_ptr<ItemsInInventoryPropertyValueSelecter> ItemsInInventoryPropertyValueSelecter::create() {
+    return std::make_shared<ItemsInInventoryPropertyValueSelecter>();
 }
+
+void ItemsInInventoryPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
+    names.clear();
+    const auto scene = selecters_current_scene();
+    const logic::BaseGame* game = scene ? scene->game() : nullptr;
+    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    if (!inventory) return;
+    // Each name once: a list to choose from.
+    for (const auto& entry : inventory->entries())
+        if (entry && std::find(names.begin(), names.end(), entry->item_name()) == names.end())
+            names.push_back(entry->item_name());
+}
+
+std::shared_ptr<TaskContextsPropertyValueSelecter> TaskContextsPropertyValueSelecter::create() {
+    return std::make_shared<TaskContextsPropertyValueSelecter>();
+}
+
+void TaskContextsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
+    names.clear();
+    const auto scene = selecters_current_scene();
+    if (!scene) return;
+    std::set<std::string> contexts;
+    for (const auto& object : scene->objects())
+        if (const auto* takeable = dynamic_cast<const TakeableSceneObject*>(object.get()))
+            contexts.insert(takeable->task_context());
+    names.assign(contexts.begin(), contexts.end());
+}
+
+void SceneObjectsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
+    names.clear();
+    if (const auto scene = selecters_current_scene()) collect(*scene, names);
+}
+
+std::shared_ptr<MaterialSceneObjectsPropertyValueSelecter> MaterialSceneObjectsPropertyValueSelecter::create(
+    bool a, bool b, bool c) {
+    return std::make_shared<MaterialSceneObjectsPropertyValueSelecter>(a, b, c);
+}
+
+void MaterialSceneObjectsPropertyValueSelecter::collect(const BrisvaleScene& scene,
+                                                        std::vector<std::string>& names) const {
+    collect_drawn_names(scene, names);
+}
+
+std::shared_ptr<CirclesSceneObjectsPropertyValueSelecter> CirclesSceneObjectsPropertyValueSelecter::create(
+    bool a, bool b, bool c) {
+    return std::make_shared<CirclesSceneObjectsPropertyValueSelecter>(a, b, c);
+}
+
+void CirclesSceneObjectsPropertyValueSelecter::collect(const BrisvaleScene& scene,
+                                                       std::vector<std::string>& names) const {
+    collect_drawn_names<CirclesSceneObject>(scene, names);
+}
+
+std::shared_ptr<ContainersSceneObjectsPropertyValueSelecter> ContainersSceneObjectsPropertyValueSelecter::create(
+    bool a, bool b, bool c) {
+    return std::make_shared<ContainersSceneObjectsPropertyValueSelecter>(a, b, c);
+}
+
+void ContainersSceneObjectsPropertyValueSelecter::collect(const BrisvaleScene& scene,
+                                                          std::vector<std::string>& names) const {
+    collect_drawn_names<ContainerSceneObject>(scene, names);
+}
+
+} // namespace orvex::brisvale
+
+namespace orvex::popcap_game {
 
 namespace {
 
-std::shared_ptr<SceneNamesPropertyValueSelecter> scene_selecter(SceneNamesPropertyValueSelecter::Collect collect,
-                                                                bool a = false, bool b = false, bool c = false) {
-    return std::make_shared<SceneNamesPropertyValueSelecter>(std::move(collect), a, b, c);
-}
-
-} // namespace
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> MaterialSceneObjectsPropertyValueSelecter::create(bool a, bool b,
-                                                                                                  bool c) {
-    return scene_selecter(collect_scene_object_names, a, b, c);
-}
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> CirclesSceneObjectsPropertyValueSelecter::create(bool a, bool b,
-                                                                                                 bool c) {
-    return scene_selecter(collect_circles_object_names, a, b, c);
-}
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> ContainersSceneObjectsPropertyValueSelecter::create(bool a, bool b,
-                                                                                                    bool c) {
-    return scene_selecter(collect_container_object_names, a, b, c);
-}
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> CursorsPropertyValueSelecter::create() {
-    return scene_selecter([](const popcap_game::logic::BaseScene& scene, std::vector<std::string>& names) {
-        names.push_back("none");
-        collect_game_resource_names(scene, "cursors/", false, names);
-    });
-}
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> GlobalInventoryItemsPropertyValueSelecter::create() {
-    return scene_selecter([](const popcap_game::logic::BaseScene& scene, std::vector<std::string>& names) {
-        collect_game_resource_names(scene, "inventory/", true, names);
-    });
-}
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> ItemsInInventoryPropertyValueSelecter::create() {
-    return scene_selecter(collect_inventory_item_names);
-}
-
-std::shared_ptr<SceneNamesPropertyValueSelecter> TaskContextsPropertyValueSelecter::create() {
-    return scene_selecter(collect_task_context_names);
-}
-
-namespace {
-
-void collect_font_names(const popcap_game::GameResources& resources, std::vector<std::string>& names) {
-    popcap_game::ResourceInfoList infos;
-    resources.collect_resource_infos(infos);
-    for (const auto& info : infos)
-        if (info.kind == popcap_game::resource_font) names.push_back(info.name);
-}
-
-boost::weak_ptr<popcap_game::GameResources>& installed_font_resources() {
-    static boost::weak_ptr<popcap_game::GameResources> resources;
+boost::weak_ptr<GameResources>& installed_font_resources() {
+    static boost::weak_ptr<GameResources> resources;
     return resources;
 }
 
-class FontsSelecter : public SceneNamesPropertyValueSelecter {
-public:
-    FontsSelecter()
-        : SceneNamesPropertyValueSelecter(
-              [](const logic::BaseScene& scene, std::vector<std::string>& names) {
-                  if (const auto resources = get_game_resources_of(scene)) collect_font_names(*resources, names);
-              },
-              false, false, false) {}
-
-protected:
-    void refresh(std::vector<std::string>& names) const override {
-        if (const auto resources = installed_font_resources().lock()) {
-            names.clear();
-            collect_font_names(*resources, names);
-        } else {
-            SceneNamesPropertyValueSelecter::refresh(names);
-        }
-    }
-};
-
 } // namespace
 
-void FontsPropertyValueSelecter::install(boost::weak_ptr<popcap_game::GameResources> resources) {
+void FontsPropertyValueSelecter::install(boost::weak_ptr<GameResources> resources) {
     installed_font_resources() = std::move(resources);
 }
 
-std::shared_ptr<SceneNamesPropertyValueSelecter> FontsPropertyValueSelecter::instance() {
-    static const std::shared_ptr<SceneNamesPropertyValueSelecter> selecter = std::make_shared<FontsSelecter>();
+std::shared_ptr<FontsPropertyValueSelecter> FontsPropertyValueSelecter::instance() {
+    static const auto selecter = std::make_shared<FontsPropertyValueSelecter>();
     return selecter;
 }
+
+void FontsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
+    if (built_) return;
+    const auto resources = installed_font_resources().lock();
+    if (!resources) return;
+    built_ = true;
+    ResourceInfoList infos;
+    resources->collect_resource_infos(infos);
+    for (const auto& info : infos)
+        if (info.kind == resource_font) names.push_back(info.name);
+}
+
+} // namespace orvex::popcap_game
+
+namespace orvex::brisvale {
 
 properties::PropertyValueSelecterPtr item_kinds_value_list() {
     return properties::make_strings_selecter("inventory; item_by_name; item_by_contour; tasks; inventory_item_task",

@@ -136,11 +136,12 @@ TEST_F(TextCursors, DesignModeOffersTheFontsForTheStyle) {
         EXPECT_EQ(orvex::properties::property_value_selecters()->get(bv::text_cursor_path("plain"), "font"),
                   bv::FontsPropertyValueSelecter::instance());
     }
-    // The list holds the fonts of the game's resources.
-    session_->set_resources(resources_);
-    std::vector<std::string> fonts;
-    bv::FontsPropertyValueSelecter::instance()->collect(hall(), fonts);
-    EXPECT_EQ(fonts, std::vector<std::string>{"label"});
+    // Installed over the game's resources, the list holds their fonts.
+    const auto fonts = bv::FontsPropertyValueSelecter::instance();
+    bv::FontsPropertyValueSelecter::install(resources_);
+    ASSERT_EQ(fonts->size(), 1u);
+    EXPECT_EQ(fonts->value(0), "label");
+    bv::FontsPropertyValueSelecter::install({});
 }
 
 TEST_F(Helpers, TheSceneSoundPlayerIsMadeOnlyForTheCurrentScene) {

@@ -21,10 +21,16 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         start("<?xml version=\"1.0\"?><root><scenes><hall><params visit_once=\"false\"/></hall></scenes></root>");
+        bv::set_current_scene_source([this] { return boost::static_pointer_cast<bv::BrisvaleScene>(game_->current_scene()); });
     }
-    std::vector<std::string> names(const std::shared_ptr<bv::SceneNamesPropertyValueSelecter>& selecter) {
+    void TearDown() override {
+        bv::set_current_scene_source({});
+        PlayFixture::TearDown();
+    }
+    // The list as the property window reads it.
+    static std::vector<std::string> names(orvex::properties::StringListPropertyValueSelecter& selecter) {
         std::vector<std::string> out;
-        selecter->collect(hall(), out);
+        for (std::size_t i = 0, n = selecter.size(); i < n; ++i) out.push_back(selecter.value(i));
         return out;
     }
     using Names = std::vector<std::string>;
@@ -34,7 +40,7 @@ TEST_F(Selecters, SceneObjectsByKind) {
     const auto circles = bv::CirclesSceneObjectsPropertyValueSelecter::create(false, false, false);
     const auto containers = bv::ContainersSceneObjectsPropertyValueSelecter::create(false, false, false);
     const auto contexts = bv::TaskContextsPropertyValueSelecter::create();
-    EXPECT_EQ(names(circles), Names{});
+    EXPECT_EQ(names(*circles), Names{});
     hall().add_object(boost::shared_ptr<bv::CirclesSceneObject>(new bv::CirclesSceneObject("ring", 5)));
     hall().add_object(boost::shared_ptr<bv::ContainerSceneObject>(new bv::ContainerSceneObject("chest", 5)));
     hall().add_object(boost::shared_ptr<bv::CirclesSceneObject>(new bv::CirclesSceneObject("wheel", 5)));
@@ -43,9 +49,11 @@ TEST_F(Selecters, SceneObjectsByKind) {
         hall().add_object(item);
         item->set_task_context(context);
     }
-    EXPECT_EQ(names(circles), (Names{"ring", "wheel"}));
-    EXPECT_EQ(names(containers), Names{"chest"});
-    EXPECT_EQ(names(contexts), (Names{"kitchen", "study"}));
+    EXPECT_EQ(names(*circles), (Names{"ring", "wheel"}));
+    EXPECT_EQ(names(*containers), Names{"chest"});
+    // Distinct and sorted; an object without a context adds the empty one.
+    EXPECT_EQ(names(*contexts), (Names{"", "kitchen", "study"}));
+    EXPECT_THROW(contexts->value(3), std::out_of_range);
 }
 
 TEST_F(Selecters, ClickableObjectsInDrawingOrder) {
@@ -55,7 +63,7 @@ TEST_F(Selecters, ClickableObjectsInDrawingOrder) {
     Names expected;
     for (std::size_t i = 0; i < hall().ordered_objects_count(); ++i)
         expected.push_back(hall().ordered_object_at(i)->name());
-    EXPECT_EQ(names(material), expected);
+    EXPECT_EQ(names(*material), expected);
     EXPECT_NE(std::find(expected.begin(), expected.end(), "lamp"), expected.end());
 }
 
@@ -65,7 +73,7 @@ TEST_F(Selecters, ItemsTheInventoryHolds) {
     ASSERT_TRUE(inventory);
     for (const char* item : {"key", "coin", "key"})
         inventory->place_entry(boost::shared_ptr<bv::InventorySlotGameObject>(new bv::InventoryItemGameObject(item)));
-    EXPECT_EQ(names(held), (Names{"key", "coin"}));
+    EXPECT_EQ(names(*held), (Names{"key", "coin"}));
 }
 
 TEST_F(Selecters, OldBlinkSettingsMoveToTheObject) {

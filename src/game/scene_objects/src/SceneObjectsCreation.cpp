@@ -106,13 +106,7 @@ void create_scene_object(const std::vector<std::string>& names, const std::strin
         const std::string path = scene_object_path(scene_name, folder, name);
         Holder holder(path, scene_name);
         if (design_mode())
-            register_value_selecter(path, "object_type",
-                                    properties::make_strings_selecter(
-                                        "image; material; text; circles; object_in_hand; button; container; "
-                                        "item_by_name; item_by_type; item_by_contour; phantom_owner; ultra_violet; "
-                                        "darkness; inventory_item; global_inventory_item; dynamic; camera; "
-                                        "cat_stage; grasscutter; print_password_holder; find_differencies",
-                                        false, false, false));
+            register_value_selecter(path, "object_type", ObjectTypePropertyValueSelecter::instance());
         std::string type = "image";
         layer.get_param("object_type", type);
         type = holder.property("object_type", type);

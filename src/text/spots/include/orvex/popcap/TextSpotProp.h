@@ -132,10 +132,9 @@ private:
 // out of range.
 class AlignmentPropertyValueSelecter : public properties::StringListPropertyValueSelecter {
 public:
-    bool update_values() override { return false; }
-    bool second_flag() const override { return false; }
-    bool third_flag() const override { return false; }
-    bool is_list() const override { return true; }
+    bool list_option_a() override { return false; }
+    bool list_option_b() const override { return false; }
+    bool list_option_c() const override { return false; }
     std::size_t size() const override { return 3; }
     const std::string& value(std::size_t index) const override { return names_[index < 3 ? index : 3]; }
 
