@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace orvex::popcap {
 
@@ -115,6 +116,30 @@ void write_channels(BigEndian& out, const PSDLayerRecord& r) {
     }
 }
 
+// The two rounded terms of a blend by alpha: ours[alpha][v] is
+// trunc(v * a + 0.5) and theirs[alpha][old] trunc(old * (1 - a) + 0.5), with
+// a = alpha / 255 as a float; each term is rounded on its own.
+struct BlendTerms {
+    std::uint8_t ours[256][256];
+    std::uint8_t theirs[256][256];
+};
+
+const BlendTerms& blend_terms() {
+    static const std::unique_ptr<BlendTerms> terms = [] {
+        auto t = std::make_unique<BlendTerms>();
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            const float a = static_cast<float>(alpha) / 255.0f;
+            for (int v = 0; v < 256; ++v) {
+                t->ours[alpha][v] = static_cast<std::uint8_t>(std::trunc(static_cast<float>(v) * a + 0.5f));
+                t->theirs[alpha][v] =
+                    static_cast<std::uint8_t>(std::trunc(static_cast<float>(v) * (1.0f - a) + 0.5f));
+            }
+        }
+        return t;
+    }();
+    return *terms;
+}
+
 // Red, green, blue and alpha planes of the visible pictures over white.
 void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLayerRecord>& records) {
     const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -130,14 +155,13 @@ void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLa
                 const int x = r.position.x + col;
                 if (x < 0 || x >= width) continue;
                 const std::uint32_t pixel = bits[static_cast<std::size_t>(row) * e.w + col];
-                const float a = static_cast<float>(pixel >> 24) / 255.0f;
+                const BlendTerms& terms = blend_terms();
+                const std::uint8_t* ours = terms.ours[pixel >> 24];
+                const std::uint8_t* theirs = terms.theirs[pixel >> 24];
                 const std::size_t at = static_cast<std::size_t>(y) * width + x;
                 for (int c = 0; c < 3; ++c) {
                     std::uint8_t& old = merged[c * plane + at];
-                    const float v = static_cast<float>((pixel >> channel_shift[c + 1]) & 0xFF);
-                    // Each term is rounded on its own; the sum stays within a byte.
-                    const int blended = static_cast<int>(std::trunc(v * a + 0.5f)) +
-                                        static_cast<int>(std::trunc(static_cast<float>(old) * (1.0f - a) + 0.5f));
+                    const int blended = ours[(pixel >> channel_shift[c + 1]) & 0xFF] + theirs[old];
                     old = static_cast<std::uint8_t>(std::min(blended, 255));
                 }
                 merged[3 * plane + at] = 255;
@@ -187,6 +211,9 @@ bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& given, 
         info += (r.name.size() & ~std::size_t{3}) + 118 + 4 * static_cast<std::size_t>(e.w) * e.h +
                 (r.folder || r.divider ? 16 : 0);
     }
+    // Header and resources so far, the layer information, the global mask
+    // length and the merged picture.
+    out.bytes.reserve(out.bytes.size() + 8 + info + 4 + 2 + 4 * static_cast<std::size_t>(width) * height);
     out.u32(static_cast<std::uint32_t>(info + 8));
     out.u32(static_cast<std::uint32_t>(info));
     out.s16(static_cast<std::int16_t>(-static_cast<int>(records.size())));
