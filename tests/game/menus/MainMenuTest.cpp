@@ -13,6 +13,7 @@
 
 #include <orvex/popcap/AppValues.h>
 #include <orvex/popcap/ConfigValues.h>
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Startup.h>
 #include <win/shell.h>
 #include <orvex/popcap_game/logic/Events.h>
@@ -257,6 +258,26 @@ TEST_F(MainMenu, CursorDrawersAreInstalledEvenWhileCustomCursorsAreOff) {
     app.SetCursor(0);
     EXPECT_TRUE(app.CustomCursorDrawn());
     app.EnableCustomCursors(false);
+}
+
+// In design mode the menu adds the scene design entries to the property
+// window's context menu while it lives.
+TEST_F(MainMenu, DesignModeAddsTheSceneEntriesToThePropertyWindowMenu) {
+    pc::PropertyWnd& window = pc::PropertyWnd::instance();
+    for (const bool design : {false, true}) {
+        SCOPED_TRACE(design);
+        pc::app_config().set(cv::debug_design_mode.path(), design);
+        cv::debug_design_mode.load();
+        auto screen = std::make_shared<TestMenu>(&system(), &app);
+        EXPECT_EQ(screen->menu_handler() >= 0, design);
+        EXPECT_EQ(window.context_menu_entries("root/scenes/common_scene/objects/key"),
+                  design ? std::vector<std::string>{"Add to inventory"} : std::vector<std::string>{});
+        screen.reset();
+        EXPECT_EQ(window.context_menu_handler_count(), 0u);
+    }
+    pc::app_config().set(cv::debug_design_mode.path(), false);
+    cv::debug_design_mode.load();
+    pc::PropertyWnd::release_instance();
 }
 
 TEST(MenuMusic, PlaysOnceThenAfterAMinuteOfSilenceAndAtOnceForHalfAMinuteAfterAGame) {

@@ -36,8 +36,9 @@ constexpr int escape_key = 27;
 
 } // namespace
 
-CreateInputMaskAction::CreateInputMaskAction(boost::shared_ptr<RenderableSceneObject> t)
-    : BaseAction(logic::events::create_input_mask), target(std::move(t)) {}
+CreateInputMaskAction::CreateInputMaskAction(boost::shared_ptr<RenderableSceneObject> t,
+                                             boost::shared_ptr<SceneResourcesObject> r)
+    : BaseAction(logic::events::create_input_mask), target(std::move(t)), resources(std::move(r)) {}
 
 CreateInputMaskControl::CreateInputMaskControl(boost::shared_ptr<RenderableSceneObject> target)
     : target_(std::move(target)) {

@@ -14,6 +14,7 @@
 #include "orvex/brisvale/NewPlayerScreen.h"
 #include "orvex/brisvale/OptionsScreen.h"
 #include "orvex/brisvale/ScenarioPaths.h"
+#include "orvex/brisvale/SceneDesignAids.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/SelectPlayerScreen.h"
 
@@ -21,6 +22,7 @@
 #include <orvex/popcap/AppValues.h>
 #include <orvex/popcap/BasicButton.h>
 #include <orvex/popcap/ConfigValues.h>
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/Skin.h>
 #include <orvex/popcap/StaticText.h>
@@ -305,9 +307,17 @@ MainMenuScreen::MainMenuScreen(popcap_game::gui::GameScreenSystem* system, Sexy:
     else if (back_end->exists(music + ".wav")) file = music + ".wav";
     if (!file.empty()) song_ = back_end->load(file);
     if (title_countdown_ >= 0) title_sound_ = popcap::load_sound(intro_sound_file("intro_show_title"), true);
+    if (popcap::debug_design_mode())
+        menu_handler_ = popcap::PropertyWnd::instance().add_context_menu_handler(
+            [](const std::string& path, std::vector<std::string>& entries) {
+                fill_property_context_menu(path, entries);
+            },
+            [](const std::string& entry, const std::string& path) { run_property_context_menu_command(entry, path); });
 }
 
 MainMenuScreen::~MainMenuScreen() {
+    if (popcap::PropertyWnd* window = menu_handler_ >= 0 ? popcap::PropertyWnd::existing() : nullptr)
+        window->remove_context_menu_handler(menu_handler_);
     take_preloaded();
     subscriptions_.reset();
     new_or_continue_.reset();

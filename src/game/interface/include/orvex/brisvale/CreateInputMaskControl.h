@@ -15,11 +15,15 @@
 namespace orvex::brisvale {
 
 class RenderableSceneObject;
+class SceneResourcesObject;
 
-// "create_input_mask": the object whose mask is drawn.
+// "create_input_mask": the object whose mask is drawn, with its scene's
+// resources object when the sender has one.
 struct CreateInputMaskAction : popcap_game::logic::BaseAction {
-    explicit CreateInputMaskAction(boost::shared_ptr<RenderableSceneObject> t);
+    explicit CreateInputMaskAction(boost::shared_ptr<RenderableSceneObject> t,
+                                   boost::shared_ptr<SceneResourcesObject> r = {});
     boost::shared_ptr<RenderableSceneObject> target;
+    boost::shared_ptr<SceneResourcesObject> resources;
 };
 
 class CreateInputMaskControl : public popcap::Control {

@@ -214,6 +214,7 @@ public:
     MenuMusicPlayer& music() { return music_; }
     int song() const { return song_; }
     int title_sound() const { return title_sound_; }
+    int menu_handler() const { return menu_handler_; }
     float title_countdown() const { return title_countdown_; }
     bool has_preload_thread() const { return preload_.joinable(); }
     const ButtonSlot& button(ButtonIndex index) const { return buttons_.at(index); }
@@ -277,6 +278,8 @@ private:
     int song_ = -1;
     int title_sound_ = -1;
     std::unique_ptr<popcap::PopCapPropertyHolder> holder_;
+    // The scene design entries of the property window's context menu (design mode).
+    int menu_handler_ = -1;
 };
 
 } // namespace orvex::brisvale
