@@ -2,6 +2,7 @@
 // temporary folder per process, fixed before the first path is computed.
 #pragma once
 
+#include <m/log.h>
 #include <orvex/popcap/paths/AppPaths.h>
 
 #include <cstdlib>
@@ -42,6 +43,13 @@ inline void write_file(const fs::path& path, const std::string& bytes) {
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What this process has logged so far: its log file, read through the
+// descriptor it holds (the file may lie in a work folder since removed).
+inline std::string logged_text() {
+    const int fd = orvex::default_log_descriptor();
+    return fd < 0 ? std::string() : read_file("/proc/self/fd/" + std::to_string(fd));
 }
 
 // A fresh working folder per test inside the process home, the current

@@ -177,6 +177,24 @@ TEST_F(Monolith, ADamagedPhaseOrTimerInASaveStillLetsThePlatesBeClicked) {
     }
 }
 
+TEST_F(Monolith, APhaseWithoutPlatesIsLoggedAndEveryClickInItMisses) {
+    open({"a", ""});
+    const std::string logged = game_test_folders::logged_text();
+    EXPECT_NE(logged.find("data warning: root/scenes/hall/mini_games/mono/pahse_1 has no plates"), std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("mono/pahse_0 has no plates"), std::string::npos);
+    run_out();
+    click("a");
+    update(0.75f);
+    ASSERT_EQ(mono_->phase_index(), 1);
+    run_out();
+    click("a");
+    EXPECT_EQ(mono_->clicks(), 0);
+    EXPECT_FLOAT_EQ(mono_->finish_timer(), 0.0f) << "no click solves it";
+    update(1.0f);
+    EXPECT_EQ(mono_->phase_index(), 1);
+}
+
 TEST_F(Monolith, NoPhasesCompleteAtTheFirstUpdate) {
     open({});
     update();

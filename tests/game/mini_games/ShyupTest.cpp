@@ -52,6 +52,16 @@ protected:
         send(orvex::popcap::SelectReleaseEvent(&input_));
     }
     Point at(std::size_t item) { return toy_->item(item).position(); }
+    // The toy level with another "items_count", started and updated once.
+    boost::shared_ptr<bv::ShyupMiniGameSceneObject> start_with_items_count(const std::string& count) {
+        std::string level = toy_level;
+        level.replace(level.find("items_count=\"2\""), 15, "items_count=\"" + count + "\"");
+        world(level);
+        dispatch(action("start_mini_game", {{"type", "shyup"}, {"name", "toy"}}));
+        const auto toy = boost::dynamic_pointer_cast<bv::ShyupMiniGameSceneObject>(scene_->active_mini_game());
+        if (toy) update();
+        return toy;
+    }
 
     orvex::popcap::Input input_;
     boost::shared_ptr<bv::HintGameObject> hints_;
@@ -169,15 +179,23 @@ TEST_F(Shyup, ARestoredGameKeepsItsItemsAndShowsTheBoardAtOnce) {
 }
 
 TEST_F(Shyup, AnItemCountBeyondTheLargestMakesTheLargest) {
-    std::string level = toy_level;
-    level.replace(level.find("items_count=\"2\""), 15, "items_count=\"1000000000\"");
-    world(level);
-    dispatch(action("start_mini_game", {{"type", "shyup"}, {"name", "toy"}}));
-    const auto toy = boost::dynamic_pointer_cast<bv::ShyupMiniGameSceneObject>(scene_->active_mini_game());
+    const auto toy = start_with_items_count("1000000000");
     ASSERT_TRUE(toy);
-    update();
     EXPECT_EQ(toy->item_count(), static_cast<std::size_t>(bv::ShyupMiniGameSceneObject::max_items));
     EXPECT_EQ(toy->item(1).image_id(), "two") << "the listed items keep their data";
+    EXPECT_NE(game_test_folders::logged_text().find("data warning: root/scenes/hall/mini_games/toy/game asks for "
+                                                    "1000000000 items; 256 are made"),
+              std::string::npos);
+}
+
+TEST_F(Shyup, NoItemsAreLoggedAndNothingCanBePlaced) {
+    const auto toy = start_with_items_count("0");
+    ASSERT_TRUE(toy);
+    EXPECT_EQ(toy->item_count(), 0u);
+    EXPECT_FALSE(toy->all_placed()) << "an empty puzzle is never solved";
+    const std::string logged = game_test_folders::logged_text();
+    EXPECT_NE(logged.find("data warning: root/scenes/hall/mini_games/toy/game has no items"), std::string::npos)
+        << logged;
 }
 
 } // namespace
