@@ -46,7 +46,8 @@ protected:
         orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
             orvex::popcap::common_property_manager_id, "common.xml");
         scene_ = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall>"
-                                    "<mini_games><bats bats=\"low; high ;\"/></mini_games></hall></scenes></root>\n");
+                                    "<mini_games><bats bats=\"low; high ;\"/><typo bats=\"low; hihg\"/></mini_games>"
+                                    "</hall></scenes></root>\n");
         low_ = bat("low", 5, {100, 100});
         high_ = bat("high", 6, {110, 110});
         plain_ = bat("plain", 7, {300, 300});
@@ -82,8 +83,8 @@ protected:
         places_.push_back({object, at});
         return object;
     }
-    boost::shared_ptr<bv::ShootBatsMiniGameSceneObject> start() {
-        auto bats = boost::make_shared<bv::ShootBatsMiniGameSceneObject>("bats");
+    boost::shared_ptr<bv::ShootBatsMiniGameSceneObject> start(const std::string& name = "bats") {
+        auto bats = boost::make_shared<bv::ShootBatsMiniGameSceneObject>(name);
         scene_->add_object(bats);
         return bats;
     }
@@ -148,6 +149,16 @@ TEST_F(ShootBats, TheTopBatFliesOnceAndItsTakeEndsTheGame) {
     update();
     EXPECT_FALSE(bats->scene());
     EXPECT_TRUE(has_scene_handler());
+}
+
+TEST_F(ShootBats, ANameThatIsNoBatIsLogged) {
+    const auto bats = start("typo");
+    EXPECT_EQ(bats->bats(), (std::set<std::string>{"hihg", "low"}));
+    const std::string logged = game_test_folders::logged_text();
+    EXPECT_NE(logged.find("data warning: root/scenes/hall/mini_games/typo lists \"hihg\", which is no bat"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("lists \"low\""), std::string::npos);
 }
 
 TEST_F(ShootBats, PendingTakesOfASaveNeedNoFlight) {

@@ -14,6 +14,7 @@
 #include "orvex/brisvale/TakeRenderables.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 
+#include <m/log.h>
 #include <m/ptr.h>
 #include <m/stream.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
@@ -26,6 +27,11 @@
 namespace orvex::brisvale {
 
 namespace {
+
+LogChannel& bats_channel() {
+    static LogChannel channel("shoot_bats", log_warning);
+    return channel;
+}
 
 int round_away(float value) { return static_cast<int>(std::lround(value)); }
 
@@ -110,9 +116,18 @@ void ShootBatsMiniGameSceneObject::on_added() {
     bats_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(mini_game_node(*this, name_), owner->name());
     const std::vector<std::string> names = properties::split_list(bats_holder_->property("bats", ""));
     if (!restored_) bats_ = std::set<std::string>(names.begin(), names.end());
+    std::set<std::string> found;
     for (std::size_t i = owner->ordered_objects_count(); i-- > 0;)
-        if (const auto object = owner->ordered_object_at(i); object && bats_.count(object->name()))
+        if (const auto object = owner->ordered_object_at(i); object && bats_.count(object->name())) {
             object->set_visible(true);
+            if (boost::dynamic_pointer_cast<ItemByNameSceneObject>(object)) found.insert(object->name());
+        }
+    // A name that is no bat can never be shot: the game stays in the scene.
+    if (!restored_)
+        for (const std::string& name : bats_)
+            if (!found.count(name))
+                ORVEX_LOG(bats_channel()) << "data warning: " << bats_holder_->properties_name() << " lists \"" << name
+                                          << "\", which is no bat of the scene; the game cannot end" << std::endl;
 }
 
 void ShootBatsMiniGameSceneObject::on_removed() {
