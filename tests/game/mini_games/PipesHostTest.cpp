@@ -174,6 +174,24 @@ TEST_F(PipesHost, LeavingTheSceneGivesItsInputAndHintsBack) {
     EXPECT_TRUE(pipes_->opening_fade() == nullptr);
 }
 
+TEST_F(PipesHost, TheSceneLeftAndEnteredAgainKeepsThePlayersTurns) {
+    open();
+    update();
+    update();
+    pipes_->control()->turn({1, 0}, 1);
+    game_->remove_object(scene_.get());
+    EXPECT_FALSE(pipes_->control());
+    game_->add_object(scene_);
+    update();
+    ASSERT_TRUE(pipes_->control());
+    EXPECT_EQ(pipes_->pipes_board().cell(1, 0).codes(), (std::array<std::int32_t, 4>{0, 1, 0, 1}));
+    ASSERT_EQ(pipes_->pipes_board().chains().size(), 1u);
+    update();
+    EXPECT_EQ(count("begin"), 1) << "the start actions ran on the first entry only";
+    pipes_->submit();
+    EXPECT_TRUE(pipes_->is_complete());
+}
+
 TEST_F(PipesHost, ASavedSolvedBoardClosesAfterLoadingWithoutStarting) {
     open();
     update();

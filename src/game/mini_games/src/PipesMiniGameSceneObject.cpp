@@ -73,7 +73,7 @@ void PipesMiniGameSceneObject::write(io::OStream& os) const {
 void PipesMiniGameSceneObject::read(io::IStream& is) {
     io::read_version(is, 0, "PipesMiniGameSceneObject");
     is.read_string(name_);
-    saved_board_ = board_.read(is);
+    board_ready_ = board_.read(is);
     io::read_bool(is, complete_);
     restored_ = true;
 }
@@ -157,8 +157,10 @@ void PipesMiniGameSceneObject::set_chain_count(int count) {
 void PipesMiniGameSceneObject::create_board() {
     fill_pipe_pictures(tiles_, [this](const std::string& suffix) { return scene_image("mini_games/" + name_ + suffix); });
     const std::string node = board_properties_name(), manager = board_property_manager_id();
-    // A saved board that was refused leaves the level's board to be read.
-    if (!restored_ || !saved_board_) {
+    // The level's board is read once: a scene left and entered again keeps
+    // the player's turns. A saved board that was refused leaves it to be read.
+    if (!board_ready_) {
+        board_ready_ = true;
         board_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(node + "/board", manager);
         board_holder_->dimensions_property("dimensions", {0, 0},
                                            properties::make_property_value_updater<math::Dimensions2<int>>(

@@ -66,7 +66,8 @@ private:
     float hint_price_ = 0.0f;
     bool closed_ = false;
     bool restored_ = false;
-    bool saved_board_ = false;
+    // The board holds the player's cells: read from the level once, or from a save.
+    bool board_ready_ = false;
     bool start_pending_ = true;
     bool closing_made_ = false;
     PipesBoard board_;
