@@ -1,6 +1,6 @@
 // The demo's game played in process with the offscreen driver: the game is
-// attached (as the main menu will do), its scene entered behind the game
-// screen's panel, a text cursor shown over the pipes box, an item taken into its
+// attached (as the main menu will do), its scene entered loading behind the
+// progress picture, then shown under the game screen's panel, a text cursor shown over the pipes box, an item taken into its
 // slot, the game menu opened with Esc and left by save and exit.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@
 #include "sexy/WidgetManager.h"
 
 #include <boost/make_shared.hpp>
+#include <resources/GroupResourceManager.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,18 @@ protected:
         app_.mWidgetManager->DrawWidgetsTo(&g);
     }
     std::uint32_t pixel(int x, int y) { return image_.GetBits()[y * image_.mWidth + x] & 0xFFFFFFu; }
+    // The resource manager restarted without its loader threads, its hall
+    // group recorded as a first visit leaves it: entering the hall waits for
+    // those pictures until the test does the loaders' work itself.
+    orvex::resources::GroupResourceManager& hold_loaders() {
+        auto& grm = *orvex::resources::resource_manager();
+        grm.stop();
+        grm.start((scratch_ / "grm.dat").string(), "", 0, false);
+        const auto hall = grm.get_group("hall");
+        for (const char* picture : {"background", "garden_gate", "pipes_box", "block_9"})
+            hall->add("sexy::image", std::string("data/objects/hall/") + picture, "");
+        return grm;
+    }
     bv::BrisvaleGameScreen* screen() const {
         return dynamic_cast<bv::BrisvaleGameScreen*>(screens_->game_screen().get());
     }
@@ -94,6 +107,7 @@ protected:
 };
 
 TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySaveAndExit) {
+    auto& grm = hold_loaders();
     auto user = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
     screens_->session()->set_user(user);
     game_ = boost::make_shared<bv::BrisvaleGame>();
@@ -102,13 +116,29 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     screens_->session()->attach_game(game_, 1);
     bv::BrisvaleGameScreen* game_screen = screen();
     ASSERT_NE(game_screen, nullptr);
-    for (int i = 0; i < 3000 && (screens_->top() != screens_->game_screen() || game_screen->is_loading() ||
-                                 !game_->current_scene());
-         ++i)
+    for (int i = 0; i < 3000 && (screens_->top() != screens_->game_screen() || !game_screen->is_loading()); ++i)
         frame();
     ASSERT_EQ(screens_->top(), screens_->game_screen());
+    ASSERT_TRUE(game_screen->is_loading()) << "the hall's group is waited for";
     ASSERT_TRUE(game_->current_scene());
     EXPECT_EQ(game_->current_scene()->name(), "hall");
+
+    // Loading: the progress picture fills the screen, its bar's red outline in the middle, the panel hidden.
+    ASSERT_NE(game_screen->progress_renderable(), nullptr);
+    frame();
+    frame();
+    EXPECT_TRUE(game_screen->is_loading());
+    EXPECT_EQ(pixel(612, 380), 0xFF0000u) << "the bar's right edge";
+    EXPECT_EQ(pixel(500, 374), 0xFF0000u) << "the bar's top edge";
+    EXPECT_EQ(pixel(500, 720), 0xFFFFFFu) << "the panel behind the picture's fill (the graphics' white)";
+    EXPECT_EQ(pixel(300, 300), 0xFFFFFFu) << "and the scene";
+    EXPECT_FALSE(game_screen->interface_control().is_visible());
+
+    // The loaders' work done, the next frame takes the picture away.
+    while (!grm.is_loaded()) grm.load_step();
+    for (int i = 0; i < 100 && game_screen->is_loading(); ++i) frame();
+    EXPECT_FALSE(game_screen->is_loading());
+    EXPECT_EQ(game_screen->progress_renderable(), nullptr);
     frame();
 
     // The panel: its background strip and its two buttons from the demo's skin.
