@@ -120,6 +120,31 @@ TEST_F(Creation, TheFolderNamesTheObjectsAndTheirTypesTheClasses) {
     EXPECT_EQ(out.size(), names.size() + bv::max_phantoms_count);
 }
 
+// A phantom owner of a sub-scene has its phantoms in the same sub-scene:
+// their level nodes and layer records are the sub-scene's and they show the
+// owner's picture from there.
+TEST_F(Creation, PhantomsOfASubSceneOwnerLiveInItsFolder) {
+    write_png("data/objects/hall/sub_scenes/s1/wisp.png", 2, 2, 0xFFFFFFFF);
+    write_file("data/objects/hall/sub_scenes/s1/layer_positions.xml",
+               "<root><wisp_phantom_1 deep_level=\"4\"/></root>");
+    scene_ = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><sub_scenes><s1>"
+                                "<objects><wisp object_type=\"phantom_owner\" phantoms_count=\"1\"/>"
+                                "<wisp_phantom_1 object_type=\"material\"/></objects>"
+                                "</s1></sub_scenes></hall></scenes></root>\n");
+    resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
+    scene_->add_object(resources_);
+    bv::SceneObjectList out;
+    bv::create_scene_objects("hall", *resources_, out);
+    const bv::RenderableSceneObject* phantom = nullptr;
+    for (const auto& object : out)
+        if (name_of(object) == "wisp_phantom_1") phantom = as<bv::RenderableSceneObject>(object);
+    ASSERT_TRUE(phantom);
+    EXPECT_EQ(typeid(*phantom), typeid(bv::MaterialSceneObject));
+    EXPECT_EQ(phantom->objects_folder(), "s1");
+    EXPECT_EQ(phantom->deep_level(), 4);
+    EXPECT_EQ(phantom->resource_id(), "sub_scenes/s1/wisp");
+}
+
 // A hidden-objects scene built from its folder: the fixed objects, the made
 // objects, a manager for each kind of item present, the group manager.
 class Builder : public SceneFixture {

@@ -82,8 +82,8 @@ struct Grouping {
     CatStageList& cat_stages;
 };
 
-Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
-                 const NamedProperties& layer, Grouping& g, SceneObjectList& out);
+Made make_object(const std::string& type, const std::string& folder, const std::string& name, int depth,
+                 Holder& holder, const NamedProperties& layer, Grouping& g, SceneObjectList& out);
 
 } // namespace
 
@@ -113,7 +113,7 @@ void create_scene_object(const std::vector<std::string>& names, const std::strin
         int depth = 0;
         layer.get_int_param("deep_level", depth);
 
-        Made made = make_object(type, name, depth, holder, layer, grouping, out);
+        Made made = make_object(type, folder, name, depth, holder, layer, grouping, out);
         if (made.object) {
             math::Point2<int> position = screen_content_offset();
             layer.get_point_param("position", position);
@@ -138,9 +138,11 @@ void create_scene_object(const std::vector<std::string>& names, const std::strin
 
 namespace {
 
-// The phantoms "<owner>_phantom_1" to "_<count>", each made as its own
-// level settings say and showing the owner's picture, go to out before it.
-Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grouping& g, SceneObjectList& out) {
+// The phantoms "<owner>_phantom_1" to "_<count>", each made in the owner's
+// folder as its own level settings say and showing the owner's picture, go to
+// out before it.
+Made make_phantom_owner(const std::string& folder, const std::string& name, int depth, Holder& holder, Grouping& g,
+                        SceneObjectList& out) {
     auto owner = boost::make_shared<PhantomOwnerSceneObject>(name, depth);
     int count = holder.int_property("phantoms_count", 0);
     if (count > max_phantoms_count) {
@@ -149,7 +151,8 @@ Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grou
         count = max_phantoms_count;
     }
     std::vector<std::string> phantom_names;
-    for (int i = 0; i < count; ++i) phantom_names.push_back(PhantomOwnerSceneObject::phantom_name(name, std::size_t(i)));
+    for (int i = 0; i < count; ++i)
+        phantom_names.push_back(object_resource_id(folder, PhantomOwnerSceneObject::phantom_name(name, std::size_t(i))));
     SceneObjectList phantoms;
     create_scene_object(phantom_names, g.scene, g.multi_pieces, g.dynamic_pieces, g.cat_stages, phantoms);
     for (const auto& made : phantoms) {
@@ -164,8 +167,8 @@ Made make_phantom_owner(const std::string& name, int depth, Holder& holder, Grou
 
 // The type table, compared exactly in this order. The kinds of the game not
 // built yet (find the differences) make nothing, like any other type.
-Made make_object(const std::string& type, const std::string& name, int depth, Holder& holder,
-                 const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
+Made make_object(const std::string& type, const std::string& folder, const std::string& name, int depth,
+                 Holder& holder, const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
     if (type == "image") return plain<RenderableSceneObject>(name, depth);
     if (type == "material") return plain<MaterialSceneObject>(name, depth);
     if (type == "text") return plain<TextSceneObject>(name, depth);
@@ -193,7 +196,7 @@ Made make_object(const std::string& type, const std::string& name, int depth, Ho
         return plain<ItemByTypeSceneObject>(name, depth);
     }
     if (type == "item_by_contour") return plain<ItemByContourSceneObject>(name, depth);
-    if (type == "phantom_owner") return make_phantom_owner(name, depth, holder, g, out);
+    if (type == "phantom_owner") return make_phantom_owner(folder, name, depth, holder, g, out);
     if (type == "ultra_violet") return plain<UltraVioletSceneObject>(name, depth);
     if (type == "darkness") return plain<DarknessSceneObject>(name, depth);
     if (type == "grasscutter") return plain<GrassCutterSceneObject>(name, depth);
