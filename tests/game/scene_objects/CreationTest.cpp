@@ -45,6 +45,14 @@ protected:
         resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
         scene_->add_object(resources_);
     }
+    // The hall again over a level file holding only these objects of sub-scene s.
+    void reopen_hall_with_sub_scene(const std::string& s, const std::string& objects) {
+        scene_ = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><sub_scenes><" + s +
+                                        "><objects>" + objects + "</objects></" + s +
+                                        "></sub_scenes></hall></scenes></root>\n");
+        resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
+        scene_->add_object(resources_);
+    }
     static std::string name_of(const logic::BaseSceneObjectPtr& object) {
         const auto* renderable = dynamic_cast<const bv::RenderableSceneObject*>(object.get());
         return renderable ? renderable->name() : std::string();
@@ -127,12 +135,8 @@ TEST_F(Creation, PhantomsOfASubSceneOwnerLiveInItsFolder) {
     write_png("data/objects/hall/sub_scenes/s1/wisp.png", 2, 2, 0xFFFFFFFF);
     write_file("data/objects/hall/sub_scenes/s1/layer_positions.xml",
                "<root><wisp_phantom_1 deep_level=\"4\"/></root>");
-    scene_ = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><sub_scenes><s1>"
-                                "<objects><wisp object_type=\"phantom_owner\" phantoms_count=\"1\"/>"
-                                "<wisp_phantom_1 object_type=\"material\"/></objects>"
-                                "</s1></sub_scenes></hall></scenes></root>\n");
-    resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
-    scene_->add_object(resources_);
+    reopen_hall_with_sub_scene("s1", "<wisp object_type=\"phantom_owner\" phantoms_count=\"1\"/>"
+                                     "<wisp_phantom_1 object_type=\"material\"/>");
     bv::SceneObjectList out;
     bv::create_scene_objects("hall", *resources_, out);
     const bv::RenderableSceneObject* phantom = nullptr;
@@ -226,6 +230,23 @@ TEST_F(CreationInDesignMode, PiecesAndTheLanguageFileFollowTheItems) {
     // Existing names stay, new items are added under their own name, names
     // of pieces and of items that left go.
     EXPECT_EQ(listed, (std::map<std::string, std::string>{{"cu", "Cup"}, {"vase", "vase"}}));
+}
+
+// A folder whose items are all pieces of a group still loses their names.
+TEST_F(CreationInDesignMode, AFolderOfPiecesOnlyLosesTheirNames) {
+    for (const char* name : {"j1", "j2"})
+        write_png(std::string("data/objects/hall/sub_scenes/s2/") + name + ".png", 2, 2, 0xFFFFFFFF);
+    reopen_hall_with_sub_scene("s2", "<j1 object_type=\"item_by_name\" multi_object_name=\"jar\"/>"
+                                     "<j2 object_type=\"item_by_name\" multi_object_name=\"jar\"/>");
+    write_file("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<root><object_names><hall><s2 j1=\"Jar piece\"/></hall></object_names></root>\n");
+    bv::SceneObjectList out;
+    bv::create_scene_objects("hall", *resources_, out);
+    orvex::popcap::xml::Document names;
+    ASSERT_TRUE(names.load("xml_en/en.xml"));
+    const auto s2 = names.find_node("root/object_names/hall/s2");
+    ASSERT_TRUE(s2);
+    EXPECT_TRUE(s2->attributes.empty());
 }
 
 } // namespace

@@ -282,10 +282,13 @@ void read_object_names(const std::string& scene_name, const SceneObjectList& obj
         if (const auto* multi = dynamic_cast<const MultiItemByNameSceneObject*>(object.get()))
             for (const auto& piece : multi->pieces())
                 if (const auto held = piece.lock()) pieces.insert(held.get());
+    // Every folder holding an item is visited, also one of pieces only.
     std::map<std::string, std::set<std::string>> names_by_folder;
     for (const auto& object : objects)
-        if (const auto* item = dynamic_cast<const ItemByNameSceneObject*>(object.get()); item && !pieces.count(item))
-            names_by_folder[item->objects_folder()].insert(item->name());
+        if (const auto* item = dynamic_cast<const ItemByNameSceneObject*>(object.get())) {
+            std::set<std::string>& names = names_by_folder[item->objects_folder()];
+            if (!pieces.count(item)) names.insert(item->name());
+        }
 
     popcap::Skin* texts = popcap::skin();
     bool changed = false;
