@@ -3,6 +3,7 @@
 // owner and multi-piece owners after the named objects.
 #include "SceneObjectsTestSupport.h"
 
+#include "orvex/brisvale/CompleteConditionSceneObject.h"
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
 #include "orvex/brisvale/SceneObjectsCreation.h"
@@ -183,6 +184,51 @@ TEST_F(Builder, ManagersOnlyForTheKindsOfItemsPresent) {
                              "ClickPenaltySceneObject", "ItemsByNameGroupManagerSceneObject"})
         expected.push_back(kind);
     EXPECT_EQ(kinds_after_build("<key object_type=\"item_by_name\"/><shape object_type=\"item_by_contour\"/>"), expected);
+}
+
+// Each kind of item present calls for its manager and one more awaited event;
+// pieces of a group and a find-the-differences object are items by name.
+TEST_F(Builder, EachItemKindPresentIsOneMoreAwaitedEvent) {
+    for (const char* name : {"p", "q", "r"})
+        write_png(std::string("data/objects/hall/") + name + ".png", 2, 2, 0xFFFFFFFF);
+    namespace events = logic::events;
+    struct Case {
+        const char* objects;
+        std::vector<std::string> managers;
+        std::vector<logic::ActionId> awaited;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, {}},
+        {"<p object_type=\"find_differencies\"/>",
+         {"NecessaryObjectsByNameSceneObject"},
+         {events::necessary_objects_by_name_taked}},
+        {"<p object_type=\"item_by_name\" multi_object_name=\"vase\"/>"
+         "<q object_type=\"item_by_name\" multi_object_name=\"vase\"/>",
+         {"NecessaryObjectsByNameSceneObject"},
+         {events::necessary_objects_by_name_taked}},
+        {"<p object_type=\"item_by_contour\"/><q object_type=\"item_by_type\"/><r object_type=\"item_by_name\"/>",
+         {"NecessaryObjectsByNameSceneObject", "NecessaryObjectsByTypeSceneObject",
+          "NecessaryObjectsByContourSceneObject"},
+         {events::necessary_objects_by_name_taked, events::necessary_objects_by_type_taked,
+          events::necessary_objects_by_contour_taked}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        auto scene = make_scene("hall", std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall>"
+                                                    "<objects>") +
+                                            c.objects + "</objects></hall></scenes></root>\n");
+        ASSERT_TRUE(bv::HiddenObjectsSceneBuilder().build({}, scene));
+        std::vector<std::string> managers;
+        const bv::CompleteConditionSceneObject* completion = nullptr;
+        for (const auto& object : scene->objects()) {
+            const std::string type = orvex::stored_class_name(typeid(*object));
+            if (type.find("NecessaryObjects") != std::string::npos) managers.push_back(type.substr(type.rfind(':') + 1));
+            if (!completion) completion = dynamic_cast<const bv::CompleteConditionSceneObject*>(object.get());
+        }
+        EXPECT_EQ(managers, c.managers);
+        ASSERT_TRUE(completion);
+        EXPECT_EQ(completion->awaited(), c.awaited);
+    }
 }
 
 class CreationInDesignMode : public Creation {
