@@ -20,12 +20,6 @@ namespace kinds_test {
 using namespace scene_objects_test;
 using Point = orvex::math::Point2<int>;
 
-inline void set_design_mode(bool on) {
-    namespace cv = orvex::popcap::config_values;
-    orvex::popcap::app_config().set(cv::debug_design_mode.path(), on);
-    cv::debug_design_mode.load();
-}
-
 // "<root><scenes><hall>" + inside + "</hall></scenes></root>".
 inline std::string hall_level(const std::string& inside) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall>" + inside + "</hall></scenes></root>\n";

@@ -11,7 +11,6 @@
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <m/factory.h>
-#include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/paths/Language.h>
 #include <orvex/popcap/xml/Document.h>
 #include <orvex/popcap/xml/XmlText.h>
@@ -242,11 +241,6 @@ protected:
         orvex::popcap::detail::reset_language_code();
         set_design_mode(false);
         Creation::TearDown();
-    }
-    static void set_design_mode(bool on) {
-        namespace cv = orvex::popcap::config_values;
-        orvex::popcap::app_config().set(cv::debug_design_mode.path(), on);
-        cv::debug_design_mode.load();
     }
     static std::string level_value(const std::string& object, const char* key) {
         orvex::popcap::PopCapPropertyHolder holder(bv::scene_object_path("hall", "", object), "hall");

@@ -50,12 +50,7 @@ protected:
         write_png("data/objects/hall/inputs/box_input.png", 4, 2, 0,
                   [](int x, int y) { return x == 0 && y == 0 ? 0x00FFFFFFu : 0x01000000u; });
         open_hall(level);
-        game_->action_dispatcher()->subscribe(logic::events::custom_action, [this](const logic::BaseAction& a) {
-            const auto& p = static_cast<const logic::CustomActionEvent&>(a).properties;
-            std::string sound;
-            p.get_param("name", sound);
-            played_.push_back(p.name() + " " + sound);
-        });
+        record_custom_actions(played_);
     }
     boost::shared_ptr<bv::MaterialSceneObject> add(const std::string& name) {
         auto object = boost::make_shared<bv::MaterialSceneObject>(name, 1);

@@ -3,10 +3,17 @@
 // in every version.
 #include "SceneObjectsTestSupport.h"
 
+#include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include <A3dDescription.h>
+#include <A3dWriter.h>
 #include <orvex/g/Controllers.h>
+#include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/resources/A3dResources.h>
+#include <orvex/popcap/xml/Document.h>
 
 #include <cmath>
 #include <limits>
@@ -21,6 +28,7 @@ constexpr const char* level =
     "<cup position=\"10, 20\" deep_level=\"3\" render_layer=\"above_interface\" alpha=\"0.5\">"
     "<states><broken resource_id=\"cup_broken\"/><plain/><noisy resource_id=\"ding\"/></states></cup>"
     "<lamp render_layer=\"somewhere\" visible=\"false\"/>"
+    "<jug shadow_offset=\"3, 4\"><states><lid/></states></jug>"
     "</objects></hall></scenes></root>\n";
 
 class RenderableObjects : public HallFixture {
@@ -31,8 +39,14 @@ protected:
         write_png("data/objects/hall/cup_broken.png", 6, 2, 0xFF0000FF);
         write_png("data/objects/hall/lamp.png", 2, 2, 0xFF00FF00);
         write_png("data/objects/hall/shadows/cup_shadow.png", 4, 4, 0x80000000);
+        write_png("data/objects/hall/jug.png", 5, 3, 0xFF00FF00);
+        write_png("data/objects/hall/shadows/jug_shadow.png", 5, 3, 0x80000000);
         write_file("data/objects/hall/ding.wav", "RIFF");
         open_hall(level);
+    }
+    void TearDown() override {
+        set_design_mode(false);
+        HallFixture::TearDown();
     }
 
     boost::shared_ptr<bv::RenderableSceneObject> add(const std::string& name, int depth = 0) {
@@ -104,6 +118,19 @@ TEST_F(RenderableObjects, StatesPickTheirPictureAndKeepTheTurn) {
     cup->change_state("normal");
     EXPECT_EQ(picture_width(*cup), 4);
     EXPECT_FALSE(cup->is_visible());
+}
+
+// In design mode the normal picture's size becomes the object's dimensions
+// and a state's node starts from the object's shadow offset.
+TEST_F(RenderableObjects, DesignModeSizesTheObjectFromItsPictureAndStatesTakeItsShadowOffset) {
+    // In play the level file's size (here the default) holds.
+    EXPECT_EQ(add("cup")->dimensions(), (orvex::math::Dimensions2<int>{50, 50}));
+    set_design_mode(true);
+    auto jug = add("jug");
+    EXPECT_EQ(jug->dimensions(), (orvex::math::Dimensions2<int>{5, 3}));
+    jug->change_state("lid");
+    ASSERT_TRUE(image_picture(*jug));
+    EXPECT_EQ(image_picture(*jug)->shadow_offset(), (orvex::math::Vector2<int>{3, 4}));
 }
 
 // A state change while the scene is still loading only names the state: the
@@ -287,3 +314,131 @@ TEST(AnimationBox, TakesTheLargestBoxOverThePlayTimeAndStopsOnAnEndlessOne) {
     ASSERT_TRUE(std::isinf(endless->play_time()));
     EXPECT_EQ(bv::animation_box(endless).width, 10);
 }
+
+namespace {
+
+// Objects showing a3d animations: each file a 40 x 20 quad moving 10 pixels
+// to the right over half a second, looping or not. (A folder holding a3d
+// files lists only those: its pictures are their textures.)
+class AnimatedObjects : public HallFixture {
+protected:
+    void SetUp() override {
+        HallFixture::SetUp();
+        orvex::popcap::register_a3d_loader_and_localizer(grm_, "");
+        a3d::install_a3d_resource_backend();
+        for (const char* name : {"door", "smoke", "crate"}) quad_file(name, false);
+        for (const char* name : {"fan", "door_open"}) quad_file(name, true);
+    }
+    void TearDown() override {
+        orvex::popcap::set_a3d_animation_backend(nullptr);
+        set_design_mode(false);
+        HallFixture::TearDown();
+    }
+    static void quad_file(const std::string& name, bool looped) {
+        a3d::Animation animation;
+        std::string error;
+        ASSERT_TRUE(orvex::a3d_tools::build_animation(
+            std::string("<animation><object name=\"q\"><quad box=\"0 0 40 20\"/><transform loop=\"") +
+                (looped ? "1" : "0") +
+                "\"><position time=\"0\" value=\"0 0 0\"/><position time=\"0.5\" value=\"10 0 0\"/>"
+                "</transform></object></animation>",
+            animation, error))
+            << error;
+        fs::create_directories("data/objects/hall");
+        ASSERT_TRUE(orvex::a3d_tools::save_animation("data/objects/hall/" + name + ".a3d", animation, &error)) << error;
+    }
+    void open(const std::string& objects) {
+        open_hall("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><params/><objects>" + objects +
+                  "</objects></hall></scenes></root>\n");
+        record_custom_actions(ran_);
+    }
+    boost::shared_ptr<bv::RenderableSceneObject> add(const std::string& name) {
+        auto object = boost::make_shared<bv::RenderableSceneObject>(name, 0);
+        scene_->add_object(object);
+        return object;
+    }
+    // Updates of 0.1 s.
+    void play(int tenths) {
+        for (int i = 0; i < tenths; ++i) update(0.1f);
+    }
+
+    std::vector<std::string> ran_;
+};
+
+TEST_F(AnimatedObjects, ANonLoopingAnimationNamesItsNextStateAndGivesWayToItWhenPlayed) {
+    open("<door next_state=\"open\"><states><open resource_id=\"door_open\"/></states></door>"
+         "<fan next_state=\"open\"/>");
+    auto door = add("door");
+    auto fan = add("fan");
+    ASSERT_TRUE(door->animation_picture());
+    ASSERT_TRUE(door->animation_picture()->has_picture());
+    EXPECT_FALSE(door->animation_picture()->is_looped());
+    // The state names the next one at once, also in a save taken meanwhile.
+    EXPECT_EQ(door->state(), "open");
+    bv::RenderableSceneObject saved;
+    ASSERT_TRUE(read_bytes(saved, saved_bytes(*door)));
+    EXPECT_EQ(saved.state(), "open");
+    play(3);
+    EXPECT_FALSE(door->animation_picture()->is_looped());
+    play(4);
+    // The open state's own (looping) animation.
+    ASSERT_TRUE(door->animation_picture());
+    EXPECT_TRUE(door->animation_picture()->is_looped());
+    EXPECT_EQ(door->state(), "open");
+
+    // A looping one ignores "next_state".
+    EXPECT_EQ(fan->state(), "normal");
+}
+
+// Removed once played, after its after-play list ran; detached midway it
+// goes on from where it was.
+TEST_F(AnimatedObjects, AnAnimationRemovedAfterPlayingRunsItsListAndKeepsItsTimeOverADetach) {
+    open("<smoke><animation remove_after_play_over=\"true\" actions_after_play_over_enabled=\"true\">"
+         "<actions_after_play_over actions=\"show_object\"><show_object name=\"lamp\"/></actions_after_play_over>"
+         "</animation></smoke>");
+    auto smoke = add("smoke");
+    EXPECT_TRUE(smoke->saves_animation_time());
+    play(3);
+    detach(scene_);
+    EXPECT_NEAR(smoke->saved_animation_time(), 0.3f, 0.11f);
+    attach(scene_);
+    update(0.0f);
+    ASSERT_TRUE(smoke->animation_picture());
+    EXPECT_NEAR(smoke->animation_time(), smoke->saved_animation_time(), 1e-4f);
+    EXPECT_TRUE(ran_.empty());
+    play(4);
+    EXPECT_EQ(ran_, std::vector<std::string>{"show_object lamp"});
+    EXPECT_FALSE(smoke->scene());
+}
+
+// In design mode the normal animation's largest box becomes the object's
+// dimensions, and the old animation settings move to the "/animation" node
+// and leave the file.
+TEST_F(AnimatedObjects, DesignModeMeasuresTheAnimationAndMovesOldAnimationSettings) {
+    set_design_mode(true);
+    open("<crate save_animation_time=\"true\"><animation show_objects_after_play_over=\"lamp\" "
+         "remove_after_play_over=\"true\"/></crate>");
+    // Without an application the animation's texture is given in memory.
+    const auto animation_file = bv::get_scene_resources(*scene_)->get_animation("crate");
+    ASSERT_TRUE(animation_file && !animation_file->objects.empty());
+    animation_file->objects[0]->material.diffuse_map.texture = std::make_shared<Sexy::MemoryImage>(8, 8);
+    auto crate = add("crate");
+    ASSERT_EQ(crate->animation_picture()->animation(), animation_file);
+    EXPECT_EQ(crate->dimensions(), (orvex::math::Dimensions2<int>{40, 20}));
+    EXPECT_TRUE(crate->saves_animation_time());
+    play(7);
+    EXPECT_EQ(ran_, std::vector<std::string>{"show_object lamp"});
+
+    orvex::popcap::PropertyManagerSelecter::instance()->find("hall")->save();
+    orvex::popcap::xml::Document file;
+    ASSERT_TRUE(file.load("xml/levels/hall.xml"));
+    const auto node = file.find_node("root/scenes/hall/objects/crate");
+    const auto animation = file.find_node("root/scenes/hall/objects/crate/animation");
+    ASSERT_TRUE(node && animation);
+    EXPECT_FALSE(node->attribute("save_animation_time"));
+    EXPECT_FALSE(animation->attribute("show_objects_after_play_over"));
+    EXPECT_TRUE(animation->attribute("save_animation_time"));
+    EXPECT_TRUE(animation->attribute("actions_after_play_over_enabled"));
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <m/stream.h>
+#include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap/paths/AppPaths.h>
 #include <orvex/popcap/resources/ImageResources.h>
@@ -65,6 +66,13 @@ inline void write_test_font(const fs::path& folder, const std::string& name) {
     std::string text = "brisvale-font 1\nimage " + name + ".png\nascent 8\nheight 10\n";
     for (int c = 32; c < 127; ++c) text += "glyph " + std::to_string(c) + " 0 0 4 8 0 0 5\n";
     write_file(folder / (name + ".txt"), text);
+}
+
+// Switches the game's design mode on or off.
+inline void set_design_mode(bool on) {
+    namespace cv = orvex::popcap::config_values;
+    orvex::popcap::app_config().set(cv::debug_design_mode.path(), on);
+    cv::debug_design_mode.load();
 }
 
 // The bytes an object's record writes.
@@ -158,6 +166,15 @@ protected:
             screen_.add(added.renderable, added.layer_group);
         });
         update();
+    }
+    // Each custom action dispatched from now on, as its type and "name".
+    void record_custom_actions(std::vector<std::string>& out) {
+        game_->action_dispatcher()->subscribe(logic::events::custom_action, [&out](const logic::BaseAction& a) {
+            const auto& record = static_cast<const logic::CustomActionEvent&>(a).properties;
+            std::string name;
+            record.get_param("name", name);
+            out.push_back(record.name() + " " + name);
+        });
     }
     // The game and the screen the pictures went to.
     void update(float seconds = 0.02f) {

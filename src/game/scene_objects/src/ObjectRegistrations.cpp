@@ -49,13 +49,12 @@ const std::vector<KeyFamily>& key_families() {
     return families;
 }
 
-// Flag 1 and left out of the next save.
-void exclude(properties::Property& property) {
-    property.set_flags(1);
+} // namespace
+
+void exclude_from_level_file(properties::Property& property) {
+    property.set_flags(property.flags() | 1);
     property.set_unsaved(true);
 }
-
-} // namespace
 
 void register_object_properties(const std::string& holder_path, RenderableSceneObject& object,
                                 const std::string& scene_name) {
@@ -68,7 +67,7 @@ void register_object_properties(const std::string& holder_path, RenderableSceneO
         if (family.keeps(object)) continue;
         if (properties::Properties* own = holder.properties())
             for (const char* key : family.keys)
-                if (properties::Property* property = own->own_property(key)) exclude(*property);
+                if (properties::Property* property = own->own_property(key)) exclude_from_level_file(*property);
         for (const char* sub_node : family.sub_nodes) {
             const std::string prefix = holder_path + sub_node;
             for (const properties::PropertiesPtr& set : sets)

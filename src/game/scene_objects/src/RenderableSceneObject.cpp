@@ -4,6 +4,7 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/EnumActions.h"
 #include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/ObjectRegistrations.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/RenderableControllers.h"
 #include "orvex/brisvale/SceneObjectPropHolders.h"
@@ -375,7 +376,7 @@ void RenderableSceneObject::attach_picture(const boost::shared_ptr<popcap_game::
         if (design_mode() && holder_ && holder_->properties())
             if (properties::Property* old = holder_->properties()->property("save_animation_time")) {
                 save_default = properties::bool_from_text(old->value());
-                old->set_flags(old->flags() | 1);
+                exclude_from_level_file(*old);
             }
         if (holder_) {
             const std::string node_path = holder_->properties_name() + "/animation";
@@ -397,7 +398,7 @@ void RenderableSceneObject::attach_picture(const boost::shared_ptr<popcap_game::
                     popcap::PopCapPropertyHolder show(node_path + "/actions_after_play_over/show_object",
                                                       holder_->property_manager_id());
                     show.property("name", names);
-                    old->set_flags(old->flags() | 1);
+                    exclude_from_level_file(*old);
                 }
             after_play_actions_.clear();
             if (settings.bool_property("actions_after_play_over_enabled", false)) {

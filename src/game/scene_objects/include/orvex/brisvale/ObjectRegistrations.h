@@ -8,9 +8,17 @@
 #include <utility>
 #include <vector>
 
+namespace orvex::properties {
+class Property;
+}
+
 namespace orvex::brisvale {
 
 class RenderableSceneObject;
+
+// Flags the property as handled (flag 1) and leaves it out of the next save
+// of its file.
+void exclude_from_level_file(properties::Property& property);
 
 // For each key family the object's kind does not keep: existing keys of the
 // holder get flag 1, property sets below the object's path + sub-node are
