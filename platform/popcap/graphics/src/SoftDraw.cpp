@@ -144,6 +144,12 @@ void blit(const Surface& dst, const Source& src, int dx, int dy, int sx, int sy,
     const Color c = clamp_color(color);
     const bool white = is_white(c);
     if (const Kernels* k = fast_kernels(); k && !src.sharesTarget) {
+        if (!mirror && default_over(bl)) {
+            k->over_rect(dst.bits + size_t(dy) * size_t(dst.pitch) + size_t(dx), size_t(dst.pitch),
+                         &src.bits[size_t(src.offY + sy) * size_t(src.pitch) + size_t(src.offX + sx)],
+                         size_t(src.pitch), w, h, white ? nullptr : &c);
+            return;
+        }
         std::vector<uint32_t> flipped(mirror ? size_t(w) : 0);
         for (int j = 0; j < h; ++j) {
             const uint32_t* sp = &src.bits[size_t(src.offY + sy + j) * size_t(src.pitch) + size_t(src.offX + sx)];

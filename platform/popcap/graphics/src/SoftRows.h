@@ -147,6 +147,10 @@ struct Kernels {
     // "Over" with the default factors and no alpha max; colourised by c
     // unless c is null.
     void (*over)(uint32_t* d, const uint32_t* s, int n, const Color* c);
+    // over of rows rows of n pixels, the target's and the source's rows dPitch
+    // and sPitch pixels apart; target rows kRowsAhead on are prefetched.
+    void (*over_rect)(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch, int n, int rows,
+                      const Color* c);
     // Additive, colourised by c unless c is null.
     void (*additive)(uint32_t* d, const uint32_t* s, int n, const Color* c, bool alphaMax);
     // Texture coordinates of kSpans spans (unused ones of count 0), stepping
