@@ -1,4 +1,6 @@
 #include "orvex/brisvale/CirclesSceneObject.h"
+#include "orvex/brisvale/ValuePickers.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CirclesControl.h"
@@ -171,6 +173,9 @@ void CirclesSceneObject::on_game_attached() {
         "items", "", properties::make_property_value_updater<std::string>([this](const std::string& text) {
             on_items_changed(text);
         })));
+    // The designer clicks the items in the scene.
+    register_value_selecter(circles_holder_->properties_name(), "items",
+                            SelectMaterialObjectPropertyValueSelecter::create(true));
     on_complete_.bind(circles_holder_->properties_name() + "/on_complete", manager, scene_name);
 
     host_ = std::make_shared<Host>(*this);

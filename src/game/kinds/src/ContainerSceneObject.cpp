@@ -1,4 +1,5 @@
 #include "orvex/brisvale/ContainerSceneObject.h"
+#include "orvex/brisvale/ValuePickers.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
@@ -175,6 +176,8 @@ void ContainerSceneObject::on_game_attached() {
     props.property("open_close_effect", "alpha_fade", properties::make_value_updater(&open_close_effect_));
     if (selecters) {
         const std::string& set = props.properties_name();
+        // The designer clicks the items in the scene.
+        selecters->set(set, "items", SelectMaterialObjectPropertyValueSelecter::create(true));
         selecters->set(set, "initially_hidden", properties::make_strings_selecter(join(items_), false, false, false));
         selecters->set(set, "closers", properties::make_strings_selecter(join(items_), false, false, false));
         selecters->set(set, "open_close_effect",

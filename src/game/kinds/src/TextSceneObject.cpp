@@ -1,4 +1,5 @@
 #include "orvex/brisvale/TextSceneObject.h"
+#include "orvex/brisvale/ValuePickers.h"
 
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
@@ -137,6 +138,15 @@ void TextSceneObject::on_resources_loaded() {
         lang_text_holder_->int_property("line_offset", 0, props::make_property_value_updater<int>(set_spacing)));
 
     const std::string& text_node = text_holder_->properties_name();
+    // A skin text chosen in the editor becomes the text at once, while the
+    // object (its text holder) lives.
+    std::weak_ptr<popcap::PopCapPropertyHolder> alive = text_holder_;
+    register_value_selecter(text_node, "text_key",
+                            popcap::SkinTextPropertyValueSelecter::create([this, alive](const std::wstring& text) {
+                                if (!alive.lock()) return;
+                                markup_.set_text(text);
+                                mark_dirty();
+                            }));
     register_value_selecter(text_node, "lines_h_align", props::make_strings_selecter("left; center; right", false, false, false));
     register_value_selecter(text_node, "h_align", props::make_strings_selecter("left; center; right", false, false, false));
     register_value_selecter(text_node, "v_align", props::make_strings_selecter("top; center; bottom", false, false, false));

@@ -1,6 +1,9 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/ValuePickers.h"
+#include "orvex/brisvale/ValueSelecters.h"
+#include <orvex/popcap/DesignMode.h>
 
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
@@ -56,6 +59,12 @@ SceneObjectRenderable::SceneObjectRenderable(popcap_game::ImagePtr image, popcap
                               [this, alive](math::Vector2<int> offset) {
                                   if (alive.lock()) set_shadow_offset(offset);
                               }));
+    // The designer clicks where the shadow goes, from the picture's position.
+    if (popcap::debug_design_mode())
+        register_value_selecter(node->properties_name(), "shadow_offset",
+                                popcap::PositionOnWindowPropertyValueSelecter::create(
+                                    [this, alive] { return alive.lock() ? position() : math::Point2<int>{}; }, "",
+                                    false));
 }
 
 void SceneObjectRenderable::on_draw(Sexy::Graphics& g) {

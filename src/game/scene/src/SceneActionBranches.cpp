@@ -15,6 +15,9 @@
 #include "orvex/brisvale/ScenarioNames.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/ScriptSceneObject.h"
+#include "orvex/brisvale/ValuePickers.h"
+#include "orvex/brisvale/ValueSelecters.h"
+#include <orvex/properties/PropertyView.h>
 
 #include <orvex/popcap_game/GameResources.h>
 
@@ -83,6 +86,10 @@ void set_hint(BrisvaleScene& scene, const NamedProperties& action) {
     else if (policy == "push_back")
         queue = true;
     if (queue) dialogs.push_dialog_default(dialog_resources(scene), hint_dialog_path(), common_scene_name(), key);
+    // The property editor offers skin text keys for the action's "name".
+    std::string base;
+    if (properties::property_value_selecters() && action.get_param("prop_base", base))
+        register_value_selecter(base, "name", popcap::SkinTextPropertyValueSelecter::create({}));
 }
 
 void random_hint(BrisvaleScene& scene, const NamedProperties& action) {

@@ -7,6 +7,7 @@
 #include "orvex/brisvale/TaskEvents.h"
 #include "orvex/brisvale/TaskHelpers.h"
 #include "orvex/brisvale/TaskListAlgorithms.h"
+#include "orvex/brisvale/ValuePickers.h"
 #include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/ptr.h>
@@ -125,9 +126,9 @@ void ItemByNameSceneObject::on_game_attached() {
     const std::string dependencies = task->property("dependencies", "");
     const std::string have = task->property("have_marks", "");
     const std::string not_have = task->property("not_have_marks", "");
-    // The editor offers the scene's material objects.
+    // The designer clicks the scene's material objects.
     register_value_selecter(task->properties_name(), "dependencies",
-                            MaterialSceneObjectsPropertyValueSelecter::create(false, false, false));
+                            SelectMaterialObjectPropertyValueSelecter::create(true));
     dependencies_ = properties::split_list(dependencies);
     have_marks_ = as_set(have);
     not_have_marks_ = as_set(not_have);
