@@ -11,6 +11,7 @@
 #include <A3dDescription.h>
 #include <A3dWriter.h>
 #include <orvex/g/Controllers.h>
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/resources/A3dResources.h>
 #include <orvex/popcap/xml/Document.h>
@@ -131,6 +132,38 @@ TEST_F(RenderableObjects, DesignModeSizesTheObjectFromItsPictureAndStatesTakeIts
     jug->change_state("lid");
     ASSERT_TRUE(image_picture(*jug));
     EXPECT_EQ(image_picture(*jug)->shadow_offset(), (orvex::math::Vector2<int>{3, 4}));
+}
+
+// With the visual editor, Ctrl with the up or down arrow raises or lowers
+// the selected object's depth; other keys, or no Ctrl, change nothing.
+TEST_F(RenderableObjects, CtrlWithAnArrowMovesTheObjectOneLevelInTheEditor) {
+    namespace cv = orvex::popcap::config_values;
+    orvex::popcap::PopCapVisualHoldersManager editor;
+    orvex::popcap::PopCapVisualHoldersManager::set_instance(&editor);
+    orvex::popcap::app_config().set(cv::app_use_visual_property_holders.path(), true);
+    cv::app_use_visual_property_holders.load();
+    struct Restore {
+        ~Restore() {
+            orvex::popcap::app_config().set(cv::app_use_visual_property_holders.path(), false);
+            cv::app_use_visual_property_holders.load();
+            orvex::popcap::PopCapVisualHoldersManager::set_instance(nullptr);
+        }
+    } restore;
+    auto cup = add("cup");
+    ASSERT_EQ(cup->deep_level(), 3);
+    struct Case {
+        int key;
+        bool ctrl;
+        int depth;
+    };
+    const Case cases[] = {{0x26, true, 4}, {0x26, true, 5}, {0x28, true, 4}, {0x26, false, 4}, {0x25, true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        editor.key_down(cup->property_holder(), c.key, c.ctrl);
+        EXPECT_EQ(cup->deep_level(), c.depth);
+        EXPECT_EQ(cup->renderable()->depth(), c.depth);
+    }
+    scene_->remove_object(cup.get());
 }
 
 // A state change while the scene is still loading only names the state: the
