@@ -20,14 +20,24 @@ std::string scene_name_of(const boost::weak_ptr<SceneResourcesObject>& resources
     return object && object->scene() ? object->scene()->name() : std::string();
 }
 
-namespace {
-
-template <class T>
-properties::PropertyValueUpdaterPtr updater(std::function<void(T)> setter) {
-    return properties::make_property_value_updater<T>(std::move(setter));
+std::unique_ptr<popcap::PopCapPropertyHolder> bind_text_style(const std::shared_ptr<popcap::TextSpot>& spot,
+                                                              const std::string& node,
+                                                              const boost::weak_ptr<SceneResourcesObject>& resources) {
+    auto style = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::lang_property_manager_id);
+    const std::weak_ptr<popcap::TextSpot> weak = spot;
+    style->property("font", "", properties::make_property_value_updater<const std::string&>(
+                                    [weak, resources](const std::string& name) {
+                                        const auto target = weak.lock();
+                                        if (!target) return;
+                                        const auto game = get_scene_object_game_resources_via(resources.lock());
+                                        target->set_font(game && !name.empty() ? game->get_font(name) : nullptr);
+                                    }));
+    style->color_property("color", Sexy::Color(0, 0, 0, 255),
+                          properties::make_property_value_updater<Sexy::Color>([weak](Sexy::Color colour) {
+                              if (const auto target = weak.lock()) target->set_color(colour);
+                          }));
+    return style;
 }
-
-} // namespace
 
 ImageWithTextControl::ImageWithTextControl(const std::string& path, boost::weak_ptr<SceneResourcesObject> resources)
     : resources_(std::move(resources)), text_spot_(std::make_shared<popcap::TextSpot>()) {
@@ -36,7 +46,7 @@ ImageWithTextControl::ImageWithTextControl(const std::string& path, boost::weak_
     text_holder_ = std::make_unique<popcap::PropertySpotHolder>(text_spot_.get(), this, scene, false, text_path);
     text_spot_->set_position(text_holder_->position());
     text_spot_->set_dimensions(text_holder_->dimensions());
-    style_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(text_path, popcap::lang_property_manager_id);
+    style_holder_ = bind_text_style(text_spot_, text_path, resources_);
 
     popcap::PopCapPropertyHolder content(path, scene);
     const std::string image_name = content.property("image", "");
@@ -47,16 +57,7 @@ ImageWithTextControl::ImageWithTextControl(const std::string& path, boost::weak_
         popcap::Skin* look = popcap::skin();
         text_spot_->set_text(look ? look->text(key) : std::wstring());
     };
-    set_key(text_holder_->property("text_key", "", updater<std::string>(set_key)));
-    const auto set_font = [this](const std::string& name) {
-        const auto object = resources_.lock();
-        const auto game = object && object->scene() ? object->scene()->game() : nullptr;
-        const auto fonts = game ? get_game_resources(*game) : nullptr;
-        text_spot_->set_font(fonts && !name.empty() ? fonts->get_font(name) : nullptr);
-    };
-    set_font(style_holder_->property("font", "", updater<std::string>(set_font)));
-    const auto set_color = [this](Sexy::Color color) { text_spot_->set_color(color); };
-    set_color(style_holder_->color_property("color", Sexy::Color(0, 0, 0, 255), updater<Sexy::Color>(set_color)));
+    set_key(text_holder_->property("text_key", "", properties::make_property_value_updater<std::string>(set_key)));
     text_spot_->set_rect_alignment_hor(1);
     text_spot_->set_rect_alignment_ver(1);
 }

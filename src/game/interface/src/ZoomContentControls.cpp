@@ -40,26 +40,6 @@ std::unique_ptr<popcap::PropertySpotHolder> bind_spot(popcap::TextSpot& spot, po
     return holder;
 }
 
-// "font" (a font of the game resources) and "color" of the language data.
-std::unique_ptr<popcap::PopCapPropertyHolder> bind_style(const std::shared_ptr<popcap::TextSpot>& spot,
-                                                         const std::string& node,
-                                                         const boost::weak_ptr<SceneResourcesObject>& resources) {
-    auto style = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::lang_property_manager_id);
-    const std::weak_ptr<popcap::TextSpot> weak = spot;
-    style->property("font", "", properties::make_property_value_updater<const std::string&>(
-                                    [weak, resources](const std::string& name) {
-                                        const auto target = weak.lock();
-                                        if (!target) return;
-                                        const auto game = game_resources_of(resources);
-                                        target->set_font(game && !name.empty() ? game->get_font(name) : nullptr);
-                                    }));
-    style->color_property("color", Sexy::Color(0, 0, 0, 255),
-                          properties::make_property_value_updater<Sexy::Color>([weak](Sexy::Color colour) {
-                              if (const auto target = weak.lock()) target->set_color(colour);
-                          }));
-    return style;
-}
-
 } // namespace
 
 // ---- The click catcher ---------------------------------------------------------------------------
@@ -85,9 +65,9 @@ EnterQuestPasswordControl::EnterQuestPasswordControl(const std::string& path, st
       field_spot_(std::make_shared<popcap::TextSpot>()), title_spot_(std::make_shared<popcap::TextSpot>()) {
     const std::string manager = manager_id();
     field_rect_ = bind_spot(*field_spot_, this, manager, path_ + "/password_field");
-    field_style_ = bind_style(field_spot_, path_ + "/password_field", resources_);
+    field_style_ = bind_text_style(field_spot_, path_ + "/password_field", resources_);
     title_rect_ = bind_spot(*title_spot_, this, manager, path_ + "/title");
-    title_style_ = bind_style(title_spot_, path_ + "/title", resources_);
+    title_style_ = bind_text_style(title_spot_, path_ + "/title", resources_);
     const std::weak_ptr<popcap::TextSpot> title = title_spot_;
     title_rect_->property("text_key", "", properties::make_property_value_updater<const std::string&>(
                                               [title](const std::string& key) {

@@ -29,6 +29,12 @@ class SceneResourcesObject;
 // manager; empty without a scene.
 std::string scene_name_of(const boost::weak_ptr<SceneResourcesObject>& resources);
 
+// Binds the spot's "font" (a font of the game resources of the resources'
+// scene) and "color" to the node of the language data; the spot is held weakly.
+std::unique_ptr<popcap::PopCapPropertyHolder> bind_text_style(const std::shared_ptr<popcap::TextSpot>& spot,
+                                                              const std::string& node,
+                                                              const boost::weak_ptr<SceneResourcesObject>& resources);
+
 class ImageWithTextControl : public popcap::Control {
 public:
     // The path lies in the level data of the resources' scene.
