@@ -22,12 +22,6 @@ namespace {
 
 constexpr std::size_t max_digits = 10;
 
-boost::shared_ptr<popcap_game::GameResources> game_resources_of(const boost::weak_ptr<SceneResourcesObject>& resources) {
-    const auto scene_resources = resources.lock();
-    const popcap_game::logic::BaseScene* scene = scene_resources ? scene_resources->scene() : nullptr;
-    return scene ? get_game_resources_of(*scene) : nullptr;
-}
-
 // A spot centred in its rectangle, which the holder binds to the node.
 std::unique_ptr<popcap::PropertySpotHolder> bind_spot(popcap::TextSpot& spot, popcap::Control* owner,
                                                       const std::string& manager, const std::string& node) {
@@ -114,7 +108,7 @@ EnterQuestPasswordControl::Button EnterQuestPasswordControl::make_button(const s
     Button made;
     made.button = std::make_shared<popcap::ImagePushButton>();
     add_child(made.button.get());
-    if (const auto game = game_resources_of(resources_)) {
+    if (const auto game = get_scene_object_game_resources_via(resources_.lock())) {
         made.button->set_normal_image(game->get_image(pictures + "_normal"));
         made.button->set_active_image(game->get_image(pictures + "_active"));
         made.button->set_selected_image(game->get_image(pictures + "_selected"));
