@@ -12,6 +12,7 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <algorithm>
+#include <orvex/popcap/Skin.h>
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
 
@@ -39,6 +40,12 @@ protected:
         ASSERT_TRUE(resources);
         ASSERT_TRUE(update_until(*session_, [&] { return resources->all_loaded() && !game_->is_loading(); }));
     }
+    // The same on a 1024 x 768 screen, as the game sets it (reset at tear-down).
+    void start_demo_scene_on_screen(int index, const std::string& name) {
+        orvex::popcap::set_content_dimensions(1024, 768);
+        on_screen_ = true;
+        start_demo_scene(index, name);
+    }
     void TearDown() override {
         drawn_.reset();
         if (session_) session_->detach_game();
@@ -47,6 +54,7 @@ protected:
         session_.reset();
         orvex::resources::set_resource_manager(nullptr);
         grm_.stop();
+        if (on_screen_) orvex::popcap::set_content_dimensions(0, 0);
         GameFixture::TearDown();
     }
     bv::BrisvaleScene& scene() { return static_cast<bv::BrisvaleScene&>(*game_->current_scene()); }
@@ -105,6 +113,7 @@ protected:
     logic::UserPtr user_;
     std::unique_ptr<DrawnPictures> drawn_;
     boost::shared_ptr<bv::BrisvaleGame> game_;
+    bool on_screen_ = false;
 };
 
 } // namespace game_test

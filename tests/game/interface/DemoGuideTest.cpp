@@ -11,7 +11,6 @@
 
 #include <orvex/popcap/Animation3dButton.h>
 #include <orvex/popcap/Events.h>
-#include <orvex/popcap/Skin.h>
 #include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/gui/SpotsPanelTextSpot.h>
 
@@ -25,8 +24,7 @@ class DemoGuide : public DemoSceneFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        orvex::popcap::set_content_dimensions(1024, 768);
-        start_demo_scene(0, "hall");
+        start_demo_scene_on_screen(0, "hall");
         if (HasFatalFailure()) return;
         // The game's own pictures, as the application hands them over.
         auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
@@ -42,7 +40,6 @@ protected:
         if (skin_) game_test_folders::close_text_skin();
         skin_.reset();
         DemoSceneFixture::TearDown();
-        orvex::popcap::set_content_dimensions(0, 0);
     }
     // The guide opened by its button and shown on the screen.
     bv::BVGuideControl& open() {

@@ -9,7 +9,6 @@
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
 
 #include <orvex/popcap/Events.h>
-#include <orvex/popcap/Skin.h>
 
 using namespace game_test;
 
@@ -19,12 +18,7 @@ class DemoPipes : public DemoSceneFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        orvex::popcap::set_content_dimensions(1024, 768);
-        start_demo_scene(0, "hall");
-    }
-    void TearDown() override {
-        DemoSceneFixture::TearDown();
-        orvex::popcap::set_content_dimensions(0, 0);
+        start_demo_scene_on_screen(0, "hall");
     }
     boost::shared_ptr<bv::PipesMiniGameSceneObject> pipes() {
         for (const auto& o : scene().objects())
