@@ -87,7 +87,7 @@ TEST_F(Pickers, ASingleClickOnTheHoveredObjectFinishesThePick) {
     const auto vase = object("vase", 10, 10, 7);
     const auto selecter = Picker::create(false);
     EXPECT_TRUE(selecter->focus_game_window()) << "no pick yet";
-    selecter->begin_select("");
+    selecter->begin_select("vase");
     const auto picker = selecter->picker();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(in_widget_manager(picker->widget()));
@@ -111,9 +111,10 @@ TEST_F(Pickers, ASingleClickOnTheHoveredObjectFinishesThePick) {
     EXPECT_EQ(vase->renderable()->position(), (Point{10, 10}));
     EXPECT_EQ(vase->renderable()->depth(), 7);
     EXPECT_FALSE(selecter->is_selected());
+    EXPECT_EQ(selecter->selected_value(), "vase") << "the current value";
     click(*picker, {2, 2});
     EXPECT_TRUE(selecter->is_selected());
-    EXPECT_EQ(selecter->selected_value(), "lamp");
+    EXPECT_EQ(selecter->selected_value(), "lamp") << "the click replaces it";
     EXPECT_FALSE(picker->hovered());
     EXPECT_EQ(lamp->renderable()->depth(), 5);
     EXPECT_FALSE(selecter->focus_game_window()) << "finished, not cancelled";

@@ -183,6 +183,8 @@ popcap::EventProcessResult SelectMaterialObjectPropertyValueSelecter::ObjectSele
     } else if (dynamic_cast<const popcap::SelectPressEvent*>(&event)) {
         if (const auto object = hovered_.lock()) {
             if (!multiple_) {
+                // One value: the click replaces what the text named.
+                chosen_.clear();
                 chosen_.insert(object);
                 finished_ = true;
                 unhover();
