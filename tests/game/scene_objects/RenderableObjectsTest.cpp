@@ -159,7 +159,11 @@ TEST_F(RenderableObjects, CtrlWithAnArrowMovesTheObjectOneLevelInTheEditor) {
     const Case cases[] = {{0x26, true, 4}, {0x26, true, 5}, {0x28, true, 4}, {0x26, false, 4}, {0x25, true, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        editor.key_down(cup->property_holder(), c.key, c.ctrl);
+        // What the editor hands the holder's listeners for a key.
+        for (orvex::popcap::PopCapVisualHoldersEventListener* l : editor.listeners(cup->property_holder())) {
+            l->set_modifier(c.ctrl);
+            l->on_key_down(cup->property_holder(), c.key);
+        }
         EXPECT_EQ(cup->deep_level(), c.depth);
         EXPECT_EQ(cup->renderable()->depth(), c.depth);
     }

@@ -176,7 +176,29 @@ public:
         text.reset();
         TextSpotPropTest::TearDown();
     }
-    void key(int code, bool ctrl = false) { editor.key_down(holder, code, ctrl); }
+    // What the visual editor hands the holder's listeners.
+    template <class F>
+    void each(PopCapPropertyHolder* target, F call) {
+        for (PopCapVisualHoldersEventListener* listener : editor.listeners(target)) call(*listener);
+    }
+    void key(int code, bool ctrl = false) {
+        each(holder, [&](PopCapVisualHoldersEventListener& l) {
+            l.set_modifier(ctrl);
+            l.on_key_down(holder, code);
+        });
+    }
+    void type(wchar_t ch) {
+        each(holder, [&](PopCapVisualHoldersEventListener& l) {
+            l.set_modifier(false);
+            l.on_char(holder, ch);
+        });
+    }
+    void select(PopCapPropertyHolder* target) {
+        each(target, [&](PopCapVisualHoldersEventListener& l) { l.on_select(target); });
+    }
+    void deselect(PopCapPropertyHolder* target) {
+        each(target, [&](PopCapVisualHoldersEventListener& l) { l.on_deselect(target); });
+    }
 
     PopCapVisualHoldersManager editor;
     std::unique_ptr<TextSpotProp> text;
@@ -193,9 +215,9 @@ struct EditStep {
 TEST_F(InPlaceEditingTest, TheCaretMovesOverEscapedLineBreaksAsOneStep) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     const EditStep steps[] = {
-        {"select", [](InPlaceEditingTest& t) { t.editor.select(t.holder); }, L"ab\\ncd_", 6},
-        {"type", [](InPlaceEditingTest& t) { t.editor.key_char(t.holder, L'e', false); }, L"ab\\ncde_", 7},
-        {"control character", [](InPlaceEditingTest& t) { t.editor.key_char(t.holder, L'\r', false); }, L"ab\\ncde_", 7},
+        {"select", [](InPlaceEditingTest& t) { t.select(t.holder); }, L"ab\\ncd_", 6},
+        {"type", [](InPlaceEditingTest& t) { t.type(L'e'); }, L"ab\\ncde_", 7},
+        {"control character", [](InPlaceEditingTest& t) { t.type(L'\r'); }, L"ab\\ncde_", 7},
         {"home", [](InPlaceEditingTest& t) { t.key(36); }, L"_ab\\ncde", 0},
         {"right", [](InPlaceEditingTest& t) { t.key(39); t.key(39); }, L"ab_\\ncde", 2},
         {"right over a break", [](InPlaceEditingTest& t) { t.key(39); }, L"ab\\n_cde", 4},
@@ -208,7 +230,7 @@ TEST_F(InPlaceEditingTest, TheCaretMovesOverEscapedLineBreaksAsOneStep) {
         {"delete", [](InPlaceEditingTest& t) { t.key(46); }, L"ab\n_d", 3},
         {"paste", [](InPlaceEditingTest& t) { win::set_clipboard_text(L"XY"); t.key('V', true); }, L"ab\nXY_d", 5},
         {"undo", [](InPlaceEditingTest& t) { t.key('Z', true); }, L"ab\nd_", 4},
-        {"deselect", [](InPlaceEditingTest& t) { t.editor.deselect(t.holder); }, L"ab\nd", -1},
+        {"deselect", [](InPlaceEditingTest& t) { t.deselect(t.holder); }, L"ab\nd", -1},
     };
     for (const EditStep& step : steps) {
         step.act(*this);
@@ -221,14 +243,14 @@ TEST_F(InPlaceEditingTest, TheCaretMovesOverEscapedLineBreaksAsOneStep) {
 }
 
 TEST_F(InPlaceEditingTest, AKeyChangeOrTheEndOfTheTextLeavesNoCaretBehind) {
-    editor.select(holder);
-    editor.key_char(holder, L'!', false);
+    select(holder);
+    type(L'!');
     EXPECT_EQ(stored(), L"ab\\ncd!_");
     text->set_text_key("root/menu/other");
     EXPECT_EQ(stored(), L"ab\\ncd!");
     EXPECT_EQ(text->caret(), -1);
     EXPECT_FALSE(text->editing());
-    editor.select(holder);
+    select(holder);
     EXPECT_EQ(stored("root/menu/other"), L"_");
     text.reset();
     EXPECT_EQ(stored("root/menu/other"), L"");
@@ -237,7 +259,7 @@ TEST_F(InPlaceEditingTest, AKeyChangeOrTheEndOfTheTextLeavesNoCaretBehind) {
 TEST_F(InPlaceEditingTest, WithoutTheSwitchNoEditorIsAttached) {
     set_can_edit(false);
     auto plain = prop();
-    editor.select(&plain->property_holder());
+    select(&plain->property_holder());
     EXPECT_EQ(plain->caret(), -1);
     EXPECT_EQ(stored(), L"ab\\ncd");
 }

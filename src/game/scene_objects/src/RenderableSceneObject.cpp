@@ -211,8 +211,10 @@ std::shared_ptr<popcap::PopCapPropertyHolder> RenderableSceneObject::create_prop
 void RenderableSceneObject::on_resources_loaded() {
     BVSceneObject::on_resources_loaded();
     if (holder_ && popcap::config_values::app_use_visual_property_holders.value())
-        if (popcap::PopCapVisualHoldersManager* editor = popcap::PopCapVisualHoldersManager::instance())
-            editor->add_listener(holder_.get(), std::make_shared<DeepLevelListener>(holder_.get()));
+        if (popcap::PopCapVisualHoldersManager* editor = popcap::PopCapVisualHoldersManager::instance()) {
+            depth_listener_ = std::make_shared<DeepLevelListener>(holder_.get());
+            editor->add_listener(holder_.get(), depth_listener_.get());
+        }
     const boost::shared_ptr<SceneResourcesObject> resources = scene() ? get_scene_resources(*scene()) : nullptr;
     set_renderable(create_renderable(resources.get()));
     bind_properties();
@@ -617,8 +619,8 @@ math::Point2<int> RenderableSceneObjectPropHolder::absolute_position() const {
 
 bool RenderableSceneObjectPropHolder::is_shown() const { return object_.is_visible(); }
 
-void DeepLevelListener::on_key_down(int key) {
-    if (!modifier || !holder_ || !holder_->properties()) return;
+void DeepLevelListener::on_key_down(popcap::PopCapPropertyHolder* /*holder*/, int key) {
+    if (!modifier() || !holder_ || !holder_->properties()) return;
     if (key != key_up && key != key_down) return;
     properties::Property* level = holder_->properties()->property("deep_level");
     if (!level) return;

@@ -111,8 +111,10 @@ void TextSpotProp::read_properties() {
         if (const int align = alignment_of(text, "top", "bottom"); align >= 0) spot_->set_rect_alignment_ver(align);
     };
     set_ver(rect_holder_->property("rect_alignment_ver", "top", updater<std::string>(set_ver)));
-    if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance(); editor && debug_can_edit_text())
-        editor->add_listener(rect_holder_.get(), std::make_shared<TextSpotPropEventListener>(this));
+    if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance(); editor && debug_can_edit_text()) {
+        editor_listener_ = std::make_shared<TextSpotPropEventListener>(this);
+        editor->add_listener(rect_holder_.get(), editor_listener_.get());
+    }
     if (properties::PropertyValueSelecters* selecters = properties::property_value_selecters()) {
         if (font_selecter()) selecters->set(holder_.properties_name(), "font", font_selecter());
         selecters->set(rect_holder_->properties_name(), "rect_alignment_hor",
@@ -216,7 +218,7 @@ std::shared_ptr<Sexy::Font> UniversalFontLoader::load(const std::string& name) {
 
 // ---- In-place editor -----------------------------------------------------------------
 
-void TextSpotPropEventListener::on_select() {
+void TextSpotPropEventListener::on_select(PopCapPropertyHolder* /*holder*/) {
     TextSpotProp& p = *prop_;
     if (p.caret() == -1 && !p.text_key().empty())
         p.set_caret(static_cast<std::int32_t>(p.stored_text().size()));
@@ -229,7 +231,7 @@ void TextSpotPropEventListener::on_select() {
     p.store_text(text);
 }
 
-void TextSpotPropEventListener::on_deselect() {
+void TextSpotPropEventListener::on_deselect(PopCapPropertyHolder* /*holder*/) {
     TextSpotProp& p = *prop_;
     if (p.caret() < 0) return;
     // Only the caret itself goes: without editing there is none to remove.
@@ -238,10 +240,10 @@ void TextSpotPropEventListener::on_deselect() {
     p.set_editing(false);
 }
 
-void TextSpotPropEventListener::on_char(wchar_t ch) {
+void TextSpotPropEventListener::on_char(PopCapPropertyHolder* /*holder*/, wchar_t ch) {
     TextSpotProp& p = *prop_;
     // Control characters (backspace, return, ...) arrive as keys.
-    if (p.caret() < 0 || ch < 32 || modifier) return;
+    if (p.caret() < 0 || ch < 32 || modifier()) return;
     std::wstring text = p.stored_text();
     p.undo_redo().record(p.text_without_caret());
     text.insert(std::min(static_cast<std::size_t>(p.caret()), text.size()), 1, ch);
@@ -257,10 +259,10 @@ void TextSpotPropEventListener::restore(const std::wstring& text) {
     p.store_text(text + caret_char);
 }
 
-void TextSpotPropEventListener::on_key_down(int key) {
+void TextSpotPropEventListener::on_key_down(PopCapPropertyHolder* /*holder*/, int key) {
     TextSpotProp& p = *prop_;
     const bool z = key == 'z' || key == 'Z';
-    if (modifier && (key == 'V' || key == 'v') && p.caret() >= 0) {
+    if (modifier() && (key == 'V' || key == 'v') && p.caret() >= 0) {
         const std::wstring clip = win::get_clipboard_text();
         if (!clip.empty()) {
             std::wstring text = p.stored_text();
@@ -270,11 +272,11 @@ void TextSpotPropEventListener::on_key_down(int key) {
             p.store_text(text);
         }
     }
-    if (modifier && z && redo_mode_) {
+    if (modifier() && z && redo_mode_) {
         if (p.undo_redo().can_redo()) restore(p.undo_redo().redo());
     }
     if (p.caret() < 0 || redo_mode_) return;
-    if (modifier && z && p.undo_redo().can_undo()) restore(p.undo_redo().undo());
+    if (modifier() && z && p.undo_redo().can_undo()) restore(p.undo_redo().undo());
 
     // Editing works on the text without the caret, which goes back in at
     // the new caret index; an escaped line break is one step.

@@ -32,6 +32,7 @@
 #include "sexy/MemoryImage.h"
 #include "sexy/MusicInterface.h"
 #include "sexy/SoundManager.h"
+#include "sexy/SysFont.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
@@ -372,6 +373,7 @@ void App::Init() {
     ScreenSystem* made = make_screen_system();
     if (made != m->screen_system.get()) m->screen_system.reset(made);
     PopCapVisualHoldersManager::set_instance(app_use_visual_property_holders() ? &m->visual_holders : nullptr);
+    PopCapVisualHoldersManager::set_font_source([] { return sys_font_cache().font("Courier New", 8).get(); });
     if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
         const std::pair<const char*, std::string> files[] = {{common_manager_id, m->properties_file},
                                                              {lang_manager_id, m->properties_overlay_file}};

@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace Sexy {
+class Font;
 class Graphics;
-}
+} // namespace Sexy
 
 namespace orvex::properties {
 class Properties;
@@ -124,52 +125,76 @@ private:
     std::string selected_set_;
 };
 
-// Told by the visual editor about the input it receives for one holder; the
-// editor keeps the modifier flag at its Ctrl state.
+class PopCapVisualHoldersManager;
+class RectanglePropertyHolderBase;
+
+// Told by the visual editor about the input it receives while its holder is
+// selected. Registered by plain pointer: the owner keeps the listener, which
+// leaves every editor it joined when destroyed.
 class PopCapVisualHoldersEventListener {
 public:
-    virtual ~PopCapVisualHoldersEventListener() = default;
-    virtual void on_key_down(int /*key*/) {}
-    virtual void on_char(wchar_t /*ch*/) {}
-    virtual void on_select() {}
-    virtual void on_deselect() {}
+    PopCapVisualHoldersEventListener() = default;
+    PopCapVisualHoldersEventListener(const PopCapVisualHoldersEventListener&) = delete;
+    PopCapVisualHoldersEventListener& operator=(const PopCapVisualHoldersEventListener&) = delete;
+    virtual ~PopCapVisualHoldersEventListener();
+    virtual void on_key_down(PopCapPropertyHolder* /*holder*/, int /*key*/) {}
+    virtual void on_char(PopCapPropertyHolder* /*holder*/, wchar_t /*ch*/) {}
+    virtual void on_select(PopCapPropertyHolder* /*holder*/) {}
+    virtual void on_deselect(PopCapPropertyHolder* /*holder*/) {}
 
-    bool modifier = false;
-    bool flag = false;
+    // Ctrl and Shift as the editor last saw them.
+    bool modifier() const { return modifier_; }
+    bool shift() const { return shift_; }
+    void set_modifier(bool on) { modifier_ = on; }
+    void set_shift(bool on) { shift_ = on; }
+
+private:
+    friend class PopCapVisualHoldersManager;
+    bool modifier_ = false;
+    bool shift_ = false;
+    std::vector<PopCapVisualHoldersManager*> editors_;
 };
 
-using PopCapVisualHoldersEventListenerPtr = std::shared_ptr<PopCapVisualHoldersEventListener>;
-
-// The in-game visual property editor: here the registry of rectangle holders
-// and of the listeners of their input.
+// The in-game visual property editor: a transparent overlay over the game
+// window on which the rectangles of the registered holders are moved,
+// aligned, undone and picked for the property window. Ctrl+H shows it.
 class PopCapVisualHoldersManager {
 public:
+    class Impl;
+
+    PopCapVisualHoldersManager();
+    ~PopCapVisualHoldersManager();
+    PopCapVisualHoldersManager(const PopCapVisualHoldersManager&) = delete;
+    PopCapVisualHoldersManager& operator=(const PopCapVisualHoldersManager&) = delete;
+
     static void set_instance(PopCapVisualHoldersManager* editor);
     static PopCapVisualHoldersManager* instance();
     // True when the editor exists and its overlay is shown.
     static bool is_shown() { return instance() && instance()->shown(); }
-    bool shown() const { return shown_; }
-    void show() { shown_ = true; }
-    void hide() { shown_ = false; }
-    void add_holder(PopCapPropertyHolder* holder);
-    // Also forgets the holder's listeners.
-    void remove_holder(PopCapPropertyHolder* holder);
-    const std::set<PopCapPropertyHolder*>& holders() const { return holders_; }
+    bool shown() const;
+    void show();
+    void hide();
 
-    void add_listener(PopCapPropertyHolder* holder, PopCapVisualHoldersEventListenerPtr listener);
-    // The editor's input for a holder, handed to each of its listeners.
-    void select(PopCapPropertyHolder* holder);
-    void deselect(PopCapPropertyHolder* holder);
-    void key_down(PopCapPropertyHolder* holder, int key, bool ctrl);
-    void key_char(PopCapPropertyHolder* holder, wchar_t ch, bool ctrl);
+    // Re-registering moves the holder to the end of the list.
+    void add_holder(RectanglePropertyHolderBase* holder);
+    // Also drops it from the undo and redo records and forgets its listeners.
+    void remove_holder(RectanglePropertyHolderBase* holder);
+    // In registration order (the mouse wheel reorders it).
+    const std::list<RectanglePropertyHolderBase*>& holders() const;
+
+    // The holder need not be registered.
+    void add_listener(PopCapPropertyHolder* holder, PopCapVisualHoldersEventListener* listener);
+    void remove_listener(PopCapVisualHoldersEventListener* listener);
+    std::vector<PopCapVisualHoldersEventListener*> listeners(PopCapPropertyHolder* holder) const;
+
+    // The labels' font ("Courier New" 8), given by the toolkit; none: no labels.
+    using FontSource = std::function<Sexy::Font*()>;
+    static void set_font_source(FontSource source);
+
+    Impl& impl() { return *impl_; }
 
 private:
-    template <class F>
-    void each_listener(PopCapPropertyHolder* holder, F call);
-
-    bool shown_ = false;
-    std::set<PopCapPropertyHolder*> holders_;
-    std::multimap<PopCapPropertyHolder*, PopCapVisualHoldersEventListenerPtr> listeners_;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Information the property window shows for a property (a preview): where

@@ -88,6 +88,14 @@ public:
     const std::string& name() const { return name_; }
     PropertyManager* manager() const { return manager_; }
     void set_manager(PropertyManager* manager) { manager_ = manager; }
+    // A set that stands for another one (or, with a null target, for none):
+    // the design tools then work on the target.
+    bool is_redirect() const { return redirect_; }
+    Properties* redirect_target() const { return redirect_target_; }
+    void set_redirect(bool redirect, Properties* target = nullptr) {
+        redirect_ = redirect;
+        redirect_target_ = redirect ? target : nullptr;
+    }
 
     // The set's own property of that name, else the first one an inherited set finds.
     Property* property(const std::string& name) const;
@@ -132,6 +140,8 @@ private:
 
     std::string name_;
     PropertyManager* manager_ = nullptr;
+    bool redirect_ = false;
+    Properties* redirect_target_ = nullptr;
     bool unsaved_ = false;
     std::vector<PropertyPtr> list_;
     // The own properties by name. While the names in list_ are all different

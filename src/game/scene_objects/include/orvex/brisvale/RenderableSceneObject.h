@@ -23,6 +23,7 @@
 
 namespace orvex::popcap {
 class PopCapPropertyHolder;
+class PopCapVisualHoldersEventListener;
 }
 
 namespace orvex::brisvale {
@@ -225,6 +226,8 @@ private:
     std::map<std::string, ParticlesData> particles_;
     std::map<std::string, boost::shared_ptr<ParticlesRenderable>> particle_pictures_;
     std::shared_ptr<popcap::PopCapPropertyHolder> holder_;
+    // Raises and lowers the depth from the visual editor's keys.
+    std::shared_ptr<popcap::PopCapVisualHoldersEventListener> depth_listener_;
     // The node the image picture binds "shadow_offset" to.
     std::shared_ptr<popcap::PopCapPropertyHolder> picture_holder_;
     // Tells the property updaters whether the object still lives.

@@ -36,7 +36,7 @@ public:
     static constexpr int key_down = 0x28;
 
     explicit DeepLevelListener(popcap::PopCapPropertyHolder* holder) : holder_(holder) {}
-    void on_key_down(int key) override;
+    void on_key_down(popcap::PopCapPropertyHolder* holder, int key) override;
 
 private:
     popcap::PopCapPropertyHolder* holder_;

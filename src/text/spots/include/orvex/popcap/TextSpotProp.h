@@ -113,6 +113,8 @@ private:
     bool editing_ = false;
     std::shared_ptr<UndoRedo> undo_redo_;
     std::unique_ptr<detail::TextAppearance> appearance_;
+    // The in-place editor, registered with the visual editor by pointer.
+    std::shared_ptr<PopCapVisualHoldersEventListener> editor_listener_;
 };
 
 using TextSpotPropPtr = std::shared_ptr<TextSpotProp>;
@@ -162,10 +164,10 @@ public:
 class TextSpotPropEventListener : public PopCapVisualHoldersEventListener {
 public:
     explicit TextSpotPropEventListener(TextSpotProp* prop) : prop_(prop) {}
-    void on_key_down(int key) override;
-    void on_char(wchar_t ch) override;
-    void on_select() override;
-    void on_deselect() override;
+    void on_key_down(PopCapPropertyHolder* holder, int key) override;
+    void on_char(PopCapPropertyHolder* holder, wchar_t ch) override;
+    void on_select(PopCapPropertyHolder* holder) override;
+    void on_deselect(PopCapPropertyHolder* holder) override;
 
     void set_redo_mode(bool on) { redo_mode_ = on; }
     bool redo_mode() const { return redo_mode_; }

@@ -1,0 +1,394 @@
+#include "../orvex/popcap/DataTestSupport.h"
+
+#include "orvex/popcap/PopCapPropertyHolder.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/popcap/VisualHoldersOverlay.h"
+#include "orvex/properties/Properties.h"
+
+#include <RecordingGraphics.h>
+#include <TestFont.h>
+#include <appkit/AppKit.h>
+#include <sexy/KeyCodes.h>
+#include <sexy/WidgetManager.h>
+#include <win/loader.h>
+#include <win/user.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace orvex;
+using namespace orvex::popcap;
+using datatest::write_file;
+using Point = math::Point2<int>;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+void* recording_load(const std::string& name) {
+    void* library = win::load_library(name);
+    using Setup = void (*)(std::vector<std::string>*, bool);
+    if (auto setup = reinterpret_cast<Setup>(win::get_proc(library, "property_wnd_test_setup"))) setup(g_log, false);
+    return library;
+}
+
+// Records what the editor tells it, with the modifier states it saw.
+struct RecordingListener : PopCapVisualHoldersEventListener {
+    explicit RecordingListener(std::vector<std::string>& log) : log(log) {}
+    void on_key_down(PopCapPropertyHolder*, int key) override {
+        log.push_back("key " + std::to_string(key) + (modifier() ? " ctrl" : "") + (shift() ? " shift" : ""));
+    }
+    void on_char(PopCapPropertyHolder*, wchar_t ch) override { log.push_back("char " + std::to_string(int(ch))); }
+    void on_select(PopCapPropertyHolder* h) override { log.push_back("select " + h->properties_name()); }
+    void on_deselect(PopCapPropertyHolder* h) override { log.push_back("deselect " + h->properties_name()); }
+    std::vector<std::string>& log;
+};
+
+class Overlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = &window_log;
+        PropertyWnd::set_loader({&recording_load, &win::get_proc, &win::free_library});
+        PropertyWnd::release_instance();
+        win::set_external_libraries_enabled(true);
+        write_file("common.xml", "<root/>");
+        selecter_ = std::make_shared<PropertyManagerSelecter>();
+        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_->register_property_manager(common_property_manager_id, "common.xml");
+        PopCapVisualHoldersManager::set_instance(&editor);
+        ASSERT_TRUE(PropertyWnd::instance().is_available());
+    }
+    void TearDown() override {
+        editor.hide();
+        holders.clear();
+        PopCapVisualHoldersManager::set_instance(nullptr);
+        PropertyWnd::release_instance();
+        PropertyManagerSelecter::set_instance(nullptr);
+        selecter_.reset();
+        PropertyWnd::set_loader(PropertyWnd::default_loader());
+        win::set_external_libraries_enabled(false);
+        win::release_all_async_keys();
+        g_log = nullptr;
+    }
+
+    RectanglePropertyHolder& add(const std::string& path, Point at, math::Dimensions2<int> size) {
+        holders.push_back(std::make_unique<RectanglePropertyHolder>(path, at, size, true));
+        return *holders.back();
+    }
+    static void select(std::initializer_list<RectanglePropertyHolder*> list) {
+        bool first = true;
+        for (RectanglePropertyHolder* h : list) {
+            if (first)
+                PropertyWnd::instance().select_sets(h->properties());
+            else
+                PropertyWnd::instance().extend_selection(h->properties());
+            first = false;
+        }
+    }
+    Sexy::WidgetManager& wm() { return *app.mWidgetManager; }
+    void drag(Point from, Point to, Point release) {
+        wm().MouseMove(from.x, from.y);
+        wm().MouseDown(from.x, from.y, 1);
+        wm().MouseMove(to.x, to.y);
+        wm().MouseUp(release.x, release.y, 1);
+    }
+    void hold(int key, bool down) {
+        win::set_async_key_state(key, down);
+        if (down)
+            wm().KeyDown(static_cast<Sexy::KeyCode>(key));
+        else
+            wm().KeyUp(static_cast<Sexy::KeyCode>(key));
+    }
+    void press(int key) {
+        wm().KeyDown(static_cast<Sexy::KeyCode>(key));
+        wm().KeyUp(static_cast<Sexy::KeyCode>(key));
+    }
+    std::size_t undo() { return editor.impl().undo.size(); }
+    std::size_t redo() { return editor.impl().redo.size(); }
+
+    appkit::FakeApp app;
+    datatest::Scratch scratch_;
+    std::vector<std::string> window_log;
+    std::shared_ptr<PropertyManagerSelecter> selecter_;
+    PopCapVisualHoldersManager editor;
+    std::vector<std::unique_ptr<RectanglePropertyHolder>> holders;
+};
+
+} // namespace
+
+TEST_F(Overlay, RegistrationKeepsOrderAndARemovedHolderLeavesItsRecords) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    editor.add_holder(&a);
+    EXPECT_EQ(editor.holders(), (std::list<RectanglePropertyHolderBase*>{&b, &a}));
+    editor.show();
+    drag({20, 20}, {25, 30}, {25, 30});
+    select({&a, &b});
+    hold(Sexy::KEYCODE_SHIFT, true);
+    drag({300, 300}, {303, 300}, {303, 300});
+    hold(Sexy::KEYCODE_SHIFT, false);
+    ASSERT_EQ(undo(), 2u);
+    EXPECT_EQ(a.position(), (Point{18, 20}));
+    EXPECT_EQ(b.position(), (Point{103, 10}));
+    wm().MouseMove(20, 30);
+    editor.remove_holder(&a);
+    editor.remove_holder(&a);
+    // The record of a alone went; the shared one keeps b.
+    ASSERT_EQ(undo(), 1u);
+    EXPECT_EQ(editor.impl().undo.front().holders, (std::set<RectanglePropertyHolderBase*>{&b}));
+    EXPECT_EQ(editor.impl().hovered, nullptr);
+    EXPECT_EQ(editor.holders(), (std::list<RectanglePropertyHolderBase*>{&b}));
+}
+
+TEST_F(Overlay, DragsUndoAndRedo) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    editor.show();
+    // A drag that ends where it began, and a click on empty space.
+    drag({20, 20}, {40, 40}, {20, 20});
+    drag({500, 500}, {520, 520}, {520, 520});
+    EXPECT_EQ(a.position(), (Point{10, 10}));
+    EXPECT_EQ(undo(), 0u);
+    wm().KeyChar(26);
+    EXPECT_EQ(a.position(), (Point{10, 10}));
+    // The release point counts even past the last drag report.
+    drag({20, 20}, {30, 25}, {35, 27});
+    EXPECT_EQ(a.position(), (Point{25, 17}));
+    EXPECT_EQ(a.properties()->own_property("position")->value(), "25; 17");
+    ASSERT_EQ(undo(), 1u);
+    wm().KeyChar(26);
+    EXPECT_EQ(a.position(), (Point{10, 10}));
+    EXPECT_EQ(redo(), 1u);
+    win::set_async_key_state(Sexy::KEYCODE_SHIFT, true);
+    wm().KeyChar(26);
+    win::set_async_key_state(Sexy::KEYCODE_SHIFT, false);
+    EXPECT_EQ(a.position(), (Point{25, 17}));
+    wm().KeyChar(26);
+    EXPECT_EQ(redo(), 1u);
+    drag({30, 30}, {31, 30}, {31, 30});
+    EXPECT_EQ(redo(), 0u);
+    EXPECT_EQ(undo(), 1u);
+    // Undo and redo last until the overlay hides.
+    editor.hide();
+    EXPECT_EQ(undo(), 0u);
+}
+
+TEST_F(Overlay, AShiftDragMovesTheSelectionAndIsCommittedAtTheKeyRelease) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    add("root/c", {200, 10}, {50, 50});
+    editor.show();
+    select({&a, &b});
+    hold(Sexy::KEYCODE_SHIFT, true);
+    wm().MouseDown(220, 20, 1);
+    wm().MouseMove(225, 22);
+    wm().MouseMove(230, 30);
+    wm().MouseUp(230, 30, 1);
+    EXPECT_EQ(a.position(), (Point{20, 20}));
+    EXPECT_EQ(b.position(), (Point{110, 20}));
+    EXPECT_EQ(holders[2]->position(), (Point{200, 10}));
+    EXPECT_EQ(undo(), 0u);
+    hold(Sexy::KEYCODE_SHIFT, false);
+    ASSERT_EQ(undo(), 1u);
+    EXPECT_EQ(editor.impl().undo.back().dx, 10);
+    EXPECT_EQ(editor.impl().undo.back().dy, 10);
+    wm().KeyChar(26);
+    EXPECT_EQ(a.position(), (Point{10, 10}));
+    EXPECT_EQ(b.position(), (Point{100, 10}));
+}
+
+TEST_F(Overlay, ArrowsAlignToTheFirstSelectedHolderOrMoveOnePixel) {
+    struct Case {
+        int key;
+        Point second;
+    };
+    // The first is at (100, 100) sized 40 x 30, the second at (10, 20) sized 20 x 10.
+    const Case cases[] = {{Sexy::KEYCODE_LEFT, {100, 20}},
+                          {Sexy::KEYCODE_RIGHT, {120, 20}},
+                          {Sexy::KEYCODE_UP, {10, 100}},
+                          {Sexy::KEYCODE_DOWN, {10, 120}}};
+    RectanglePropertyHolder& first = add("root/first", {100, 100}, {40, 30});
+    RectanglePropertyHolder& second = add("root/second", {10, 20}, {20, 10});
+    editor.show();
+    for (const Case& c : cases) {
+        first.set_position({100, 100});
+        second.set_position({10, 20});
+        select({&first, &second});
+        hold(Sexy::KEYCODE_CONTROL, true);
+        press(c.key);
+        hold(Sexy::KEYCODE_CONTROL, false);
+        EXPECT_EQ(first.position(), (Point{100, 100})) << c.key;
+        EXPECT_EQ(second.position(), c.second) << c.key;
+        EXPECT_EQ(undo(), 0u) << c.key;
+    }
+    second.set_position({10, 20});
+    select({&second});
+    hold(Sexy::KEYCODE_CONTROL, true);
+    press(Sexy::KEYCODE_LEFT);
+    hold(Sexy::KEYCODE_CONTROL, false);
+    EXPECT_EQ(second.position(), (Point{10, 20}));
+    select({&first, &second});
+    hold(Sexy::KEYCODE_SHIFT, true);
+    press(Sexy::KEYCODE_LEFT);
+    press(Sexy::KEYCODE_DOWN);
+    hold(Sexy::KEYCODE_SHIFT, false);
+    EXPECT_EQ(first.position(), (Point{99, 101}));
+    EXPECT_EQ(second.position(), (Point{9, 21}));
+    EXPECT_EQ(undo(), 2u);
+}
+
+TEST_F(Overlay, TheWheelBringsOverlappingHoldersForwardInTurn) {
+    RectanglePropertyHolder& a = add("root/a", {0, 0}, {100, 100});
+    RectanglePropertyHolder& b = add("root/b", {50, 50}, {100, 100});
+    RectanglePropertyHolder& c = add("root/c", {60, 60}, {100, 100});
+    add("root/far", {500, 500}, {10, 10});
+    editor.show();
+    wm().MouseMove(70, 70);
+    EXPECT_EQ(editor.impl().hovered, &a);
+    wm().MouseWheel(1);
+    EXPECT_EQ(editor.impl().hovered, &c);
+    wm().MouseWheel(1);
+    EXPECT_EQ(editor.impl().hovered, &b);
+    wm().MouseWheel(-1);
+    EXPECT_EQ(editor.impl().hovered, &c);
+    EXPECT_EQ(editor.holders().back(), &b);
+    // Right and bottom edges lie outside.
+    wm().MouseMove(100, 40);
+    EXPECT_EQ(editor.impl().hovered, nullptr);
+}
+
+TEST_F(Overlay, RightClicksSelectExtendOrReachTheEmptySpace) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    std::vector<std::string> log;
+    RecordingListener la(log), lb(log);
+    editor.add_listener(&a, &la);
+    editor.add_listener(&b, &lb);
+    editor.show();
+    wm().MouseDown(20, 20, -1);
+    wm().MouseUp(20, 20, -1);
+    win::set_async_key_state(Sexy::KEYCODE_CONTROL, true);
+    wm().MouseDown(110, 20, -1);
+    wm().MouseUp(110, 20, -1);
+    win::set_async_key_state(Sexy::KEYCODE_CONTROL, false);
+    wm().MouseDown(500, 500, -1);
+    wm().MouseUp(500, 500, -1);
+    std::vector<std::string> window;
+    std::copy_if(window_log.begin(), window_log.end(), std::back_inserter(window),
+                 [](const std::string& call) { return call != "selected_sets" && call != "property_wnd_interface"; });
+    EXPECT_EQ(window, (std::vector<std::string>{"set_callback", "select_sets 1",
+                                                "show_context_menu 1 20 20", "extend_selection 1",
+                                                "on_empty_right_click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"select root/a", "deselect root/a", "select root/a", "select root/b",
+                                             "deselect root/a", "deselect root/b", "select root/a",
+                                             "select root/b"}));
+}
+
+TEST_F(Overlay, KeysReachTheSelectedHoldersListenersUntilTheyAreDestroyed) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    std::vector<std::string> log;
+    RecordingListener kept(log);
+    auto gone = std::make_unique<RecordingListener>(log);
+    editor.add_listener(&a, &kept);
+    editor.add_listener(&a, gone.get());
+    RecordingListener other(log);
+    editor.add_listener(&b, &other);
+    editor.show();
+    select({&a});
+    log.clear();
+    hold(Sexy::KEYCODE_CONTROL, true);
+    press('Z');
+    hold(Sexy::KEYCODE_CONTROL, false);
+    EXPECT_FALSE(kept.modifier());
+    gone.reset();
+    EXPECT_EQ(editor.listeners(&a), (std::vector<PopCapVisualHoldersEventListener*>{&kept}));
+    hold(Sexy::KEYCODE_SHIFT, true);
+    wm().KeyChar(L'x');
+    EXPECT_EQ(log, (std::vector<std::string>{"key 17 ctrl", "key 17 ctrl", "key 90 ctrl", "key 90 ctrl",
+                                             "key 16 shift", "char 120"}));
+    EXPECT_TRUE(other.shift());
+}
+
+TEST_F(Overlay, ShowAndHideSaveAndRestoreTheCursors) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    std::vector<std::string> log;
+    RecordingListener listener(log);
+    editor.add_listener(&a, &listener);
+    select({&a});
+    app.SetCursor(3);
+    app.EnableCustomCursors(true);
+    const int hidden = ShowCursor(FALSE);
+    editor.show();
+    EXPECT_TRUE(PopCapVisualHoldersManager::is_shown());
+    EXPECT_EQ(wm().GetFocusWidget(), &editor.impl());
+    EXPECT_EQ(editor.impl().mWidth, wm().mWidth);
+    EXPECT_EQ(app.GetCursor(), 0);
+    EXPECT_FALSE(app.mCustomCursorsEnabled);
+    CURSORINFO info{sizeof(CURSORINFO), 0, nullptr, {}};
+    ASSERT_TRUE(GetCursorInfo(&info));
+    EXPECT_TRUE(info.flags & CURSOR_SHOWING);
+    editor.show();
+    editor.hide();
+    EXPECT_FALSE(PopCapVisualHoldersManager::is_shown());
+    EXPECT_EQ(app.GetCursor(), 3);
+    EXPECT_TRUE(app.mCustomCursorsEnabled);
+    EXPECT_EQ(ShowCursor(TRUE), hidden + 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"select root/a", "deselect root/a"}));
+}
+
+TEST_F(Overlay, ASelectedSetThatRedirectsCountsAsItsTarget) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    properties::Properties* stand_in = common_property_manager()->find_properties("root/a");
+    stand_in->set_redirect(true, b.properties());
+    select({&a});
+    EXPECT_EQ(editor.impl().selected_holders(), (std::vector<RectanglePropertyHolderBase*>{&b}));
+    stand_in->set_redirect(true, nullptr);
+    EXPECT_TRUE(editor.impl().selected_holders().empty());
+}
+
+TEST_F(Overlay, DrawingOutlinesTheSelectionAndLabelsTheHoveredHolderInsideTheWindow) {
+    test_kit::TestFont font(8, 10, 12, 2);
+    PopCapVisualHoldersManager::set_font_source([&font] { return &font; });
+    RectanglePropertyHolder& top = add("root/panel/top", {100, 0}, {200, 40});
+    RectanglePropertyHolder& low = add("root/low", {10, 748}, {60, 20});
+    editor.show();
+    select({&low});
+    wm().MouseMove(150, 10);
+    test_kit::RecordingGraphics g;
+    editor.impl().Draw(&g.graphics());
+    const auto has = [&g](const std::string& line) {
+        return std::find(g.calls().begin(), g.calls().end(), line) != g.calls().end();
+    };
+    EXPECT_TRUE(has("FillRect (10,748,59,19) color(155,155,255,25) mode 0"));
+    EXPECT_TRUE(has("FillRect (10,748,60,1) color(0,0,255,255) mode 0"));
+    EXPECT_TRUE(has("FillRect (100,0,199,39) color(255,255,255,25) mode 0"));
+    EXPECT_TRUE(has("FillRect (100,0,200,1) color(255,0,0,255) mode 0"));
+    // "100; 0" is 6 characters: above the window it moves inside; the name
+    // "top" is centred; the size "200 x 40" sits under the bottom right corner.
+    EXPECT_TRUE(has("FillRect (101,1,52,14) color(0,0,0,180) mode 0"));
+    EXPECT_TRUE(has("FillRect (186,1,28,14) color(0,0,0,180) mode 0"));
+    EXPECT_TRUE(has("FillRect (232,40,68,14) color(0,0,0,180) mode 0"));
+    ASSERT_EQ(font.mDrawn.size(), 3u);
+    EXPECT_EQ(font.mDrawn[0].text, L"100; 0");
+    EXPECT_EQ(font.mDrawn[1].text, L"top");
+    EXPECT_EQ(font.mDrawn[2].text, L"200 x 40");
+
+    // At the bottom edge the size label moves up inside the holder; a name
+    // that would overlap the position label moves right of it.
+    g.clear();
+    font.mDrawn.clear();
+    wm().MouseDown(20, 750, 1);
+    editor.impl().Draw(&g.graphics());
+    EXPECT_TRUE(has("FillRect (10,748,59,19) color(255,255,155,25) mode 0"));
+    EXPECT_TRUE(has("FillRect (10,734,60,14) color(0,0,0,180) mode 0"));
+    EXPECT_TRUE(has("FillRect (70,734,28,14) color(0,0,0,180) mode 0"));
+    EXPECT_TRUE(has("FillRect (9,753,60,14) color(0,0,0,180) mode 0"));
+    wm().MouseUp(20, 750, 1);
+    PopCapVisualHoldersManager::set_font_source({});
+}
