@@ -1,15 +1,23 @@
 // A demo scene played headless: the demo copied into the work folder, a
 // session with a user, the game started at one scene with its resources
 // loaded; a frame also advances the pictures in the air as the game screen
-// would.
+// would. With built data, what the build makes of the demo (its fonts and
+// animations) is copied in too, and the session gets the game resources and
+// the language's looks, as the start-up hands them over.
 #pragma once
 
 #include "GameTestSupport.h"
+#include "../SkinTexts.h"
 
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+
+#include <orvex/popcap/PropertyManagerSelecter.h>
+#include <orvex/popcap_game/GameResources.h>
+
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <orvex/popcap/Skin.h>
@@ -25,8 +33,24 @@ protected:
     // The scenario's scene of that index, which has that name.
     void start_demo_scene(int index, const std::string& name) {
         fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
+        if (with_built_data_) {
+#ifdef BV_DEMO_MADE_DIR
+            fs::copy(BV_DEMO_MADE_DIR, work_ / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+#else
+            FAIL() << "the test program has no BV_DEMO_MADE_DIR";
+#endif
+        }
         use_data_resources(grm_);
         session_ = std::make_unique<bv::BrisvaleGameSession>();
+        if (with_built_data_) {
+            orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
+                orvex::popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+            skin_resources_ = game_test_folders::open_skin("xml_en/properties_en.xml", "xml_en/en.xml");
+            auto resources =
+                boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+            resources->scan_folders();
+            session_->set_resources(resources);
+        }
         user_ = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
         session_->set_user(user_);
         drawn_ = std::make_unique<DrawnPictures>(session_->action_dispatcher());
@@ -48,6 +72,7 @@ protected:
     }
     void TearDown() override {
         drawn_.reset();
+        if (session_) session_->set_resources(nullptr);
         if (session_) session_->detach_game();
         if (game_) game_->wait_loading();
         game_.reset();
@@ -55,6 +80,10 @@ protected:
         orvex::resources::set_resource_manager(nullptr);
         grm_.stop();
         if (on_screen_) orvex::popcap::set_content_dimensions(0, 0);
+        if (skin_resources_) {
+            game_test_folders::close_text_skin();
+            skin_resources_.reset();
+        }
         GameFixture::TearDown();
     }
     bv::BrisvaleScene& scene() { return static_cast<bv::BrisvaleScene&>(*game_->current_scene()); }
@@ -109,6 +138,8 @@ protected:
     }
 
     orvex::resources::GroupResourceManager grm_;
+    bool with_built_data_ = false; // set before start_demo_scene
+    std::unique_ptr<Sexy::ResourceManager> skin_resources_;
     std::unique_ptr<bv::BrisvaleGameSession> session_;
     logic::UserPtr user_;
     std::unique_ptr<DrawnPictures> drawn_;

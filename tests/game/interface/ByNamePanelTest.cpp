@@ -2,6 +2,7 @@
 // fonts, newcomers from the right edge), the movement of the slots, title
 // pictures and delimiters, hover colours, hints and the cheat takes, and its
 // queries.
+#include "ByNameSlots.h"
 #include "PanelTestSupport.h"
 
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
@@ -103,16 +104,8 @@ protected:
     }
     bv::NecessaryObjectsByNameControl& panel() { return *manager_->control(); }
     void draw() { panel().on_draw(&graphics_); }
-    std::vector<int> xs() {
-        std::vector<int> out;
-        for (std::uint32_t i = 0; i < panel().slots_count(); ++i) out.push_back(panel().slot(i)->position().x);
-        return out;
-    }
-    std::vector<int> targets() {
-        std::vector<int> out;
-        for (std::uint32_t i = 0; i < panel().slots_count(); ++i) out.push_back(panel().slot_target(i).target_x);
-        return out;
-    }
+    std::vector<int> xs() { return panel_test::slot_xs(panel()); }
+    std::vector<int> targets() { return panel_test::slot_target_xs(panel()); }
     template <class E>
     bool send(Point at) {
         input_.set_cursor_position(at);

@@ -1,7 +1,18 @@
 // The demo's task panels from its data: the study's by-name panel placed
 // at the bottom, its two story tasks and the item task for the key named
-// twice; the garden's contour group of two items with silhouettes.
+// twice; the garden's contour group of two items with silhouettes. With the
+// fonts the build makes, the study's names slide in, a name asks a hint and
+// a taken name lets the others close up.
+#include "ByNameSlots.h"
 #include "DemoSceneFixture.h"
+
+#include "orvex/brisvale/HintGameObject.h"
+#include "orvex/brisvale/HintRenderables.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
+
+#include <orvex/popcap/Events.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
 
 #include "orvex/brisvale/InventoryItemTaskControl.h"
 #include "orvex/brisvale/InventoryItemTaskGameObject.h"
@@ -50,6 +61,108 @@ TEST_F(DemoPanels, TheGardenShowsTwoSilhouettes) {
         ASSERT_TRUE(contour->picture);
         EXPECT_EQ(contour->picture->GetWidth(), 60) << "a silhouette of the cell's size";
     }
+}
+
+// The study with the build's fonts, its panel drawn as the game screen does.
+class DemoByName : public DemoSceneFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        with_built_data_ = true;
+        start_demo_scene(2, "study");
+    }
+    bv::NecessaryObjectsByNameControl& panel() {
+        return *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();
+    }
+    // The panel drawn into its own picture: the layout runs at a draw.
+    void draw() {
+        picture_.Clear();
+        Sexy::Graphics g(&picture_);
+        panel().on_draw(&g);
+    }
+    std::vector<int> xs() { return panel_test::slot_xs(panel()); }
+    std::vector<int> targets() { return panel_test::slot_target_xs(panel()); }
+    // Pixels of the picture inside the slot's rectangle that the title lit.
+    int lit_in_slot(std::uint32_t index) {
+        const auto& slot = *panel().slot(index);
+        int lit = 0;
+        for (int y = std::max(0, slot.position().y); y < std::min(40, slot.position().y + slot.size().height); ++y)
+            for (int x = std::max(0, slot.position().x); x < std::min(600, slot.position().x + slot.size().width); ++x)
+                lit += (picture_.GetBits()[y * 600 + x] >> 24) != 0;
+        return lit;
+    }
+    std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> rings() const {
+        std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> out;
+        for (const auto& picture : drawn_->pictures)
+            if (auto ring = boost::dynamic_pointer_cast<bv::RenderableSceneObjectHintRenderable>(picture))
+                if (!ring->is_removed()) out.push_back(ring);
+        return out;
+    }
+
+    Sexy::MemoryImage picture_{600, 40};
+    orvex::popcap::Input input_;
+};
+
+TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseUp) {
+    ASSERT_NE(panel().font(), nullptr) << "the demo's \"small\" font, as the build makes it";
+    draw();
+    ASSERT_EQ(panel().slots_count(), 4u);
+    const std::vector<int> rest = targets(), start = xs();
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_GE(start[i], 600) << "waiting off the right edge";
+        EXPECT_GT(panel().slot(i)->size().width, 0) << "a title in the font";
+        if (i > 0) {
+            EXPECT_GT(rest[i], rest[i - 1] + panel().slot(i - 1)->size().width) << "in a row with gaps";
+        }
+    }
+    const int right = 600 - (rest[3] + panel().slot(3)->size().width);
+    EXPECT_NEAR(rest[0], right, 1) << "centred";
+    const int gap = rest[1] - rest[0] - panel().slot(0)->size().width;
+
+    // Sliding: part of the way after a few frames, at rest later.
+    frames(5);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_LT(xs()[i], start[i]);
+        EXPECT_GT(xs()[i], rest[i]);
+    }
+    frames(150);
+    EXPECT_EQ(xs(), rest);
+    draw();
+    for (std::uint32_t i = 0; i < 4; ++i) EXPECT_GT(lit_in_slot(i), 20) << "the title of slot " << i;
+
+    // A press on the cup's name rings the cup.
+    const auto cup = object<bv::ItemByNameSceneObject>("cup");
+    ASSERT_TRUE(cup);
+    const std::uint32_t cup_slot = panel().find_slot(cup.get());
+    ASSERT_LT(cup_slot, 4u);
+    const auto& slot = *panel().slot(cup_slot);
+    input_.set_cursor_position({212 + slot.position().x + slot.size().width / 2, 700 + slot.position().y + slot.size().height / 2});
+    orvex::popcap::PositionEvent move(&input_, {0, 0});
+    panel().process_event(move);
+    orvex::popcap::SelectPressEvent press(&input_);
+    EXPECT_TRUE(panel().process_event(press));
+    ASSERT_EQ(rings().size(), 1u);
+    EXPECT_EQ(rings()[0]->target().lock(), cup);
+    EXPECT_FLOAT_EQ(bv::find_game_object<bv::HintGameObject>(*game_)->charge(), 0.0f);
+
+    // The cup taken: its name leaves and the others close up, centred again.
+    std::vector<int> others;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        if (i != cup_slot) others.push_back(rest[i]);
+    click("cup");
+    frames(90);
+    ASSERT_FALSE(object("cup"));
+    draw();
+    ASSERT_EQ(panel().slots_count(), 3u);
+    EXPECT_EQ(panel().find_slot(cup.get()), static_cast<std::uint32_t>(-1));
+    const std::vector<int> closed = targets();
+    EXPECT_NE(closed, others) << "new places";
+    EXPECT_NEAR(closed[0], 600 - (closed[2] + panel().slot(2)->size().width), 1) << "centred";
+    for (std::uint32_t i = 1; i < 3; ++i)
+        EXPECT_EQ(closed[i] - closed[i - 1] - panel().slot(i - 1)->size().width, gap) << "no gap where the cup was";
+    EXPECT_EQ(xs(), others) << "still where they were";
+    frames(150);
+    EXPECT_EQ(xs(), closed) << "slid to their new places";
 }
 
 } // namespace
