@@ -65,6 +65,9 @@ protected:
         orvex::popcap::KeyPressEvent press(&input_, code);
         EXPECT_TRUE(picker.process_event(press));
     }
+    static orvex::properties::Properties* properties_of_p() {
+        return orvex::popcap::PopCapPropertyHolder("root/p", true).properties();
+    }
     bool in_widget_manager(Sexy::Widget* widget) const {
         const auto& widgets = app_.mWidgetManager->GetWidgets();
         return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
@@ -260,6 +263,16 @@ TEST_F(Pickers, APositionIsReportedFromTheOriginAndPreviewedLive) {
         EXPECT_TRUE(app_.mCustomCursorsEnabled);
         EXPECT_FALSE(in_widget_manager(picker->widget()));
     }
+    // A pick given up leaves the previewed position as it was.
+    const auto cancelled = PositionPicker::create(Point{0, 0}, "root/p", true);
+    properties_of_p()->property("position")->set_value("7; 8");
+    cancelled->begin_select("7; 8");
+    move(*cancelled->picker(), {300, 200});
+    EXPECT_EQ(properties_of_p()->property("position")->value(), "300; 200");
+    key(*cancelled->picker(), 27);
+    cancelled->end_select();
+    EXPECT_EQ(properties_of_p()->property("position")->value(), "7; 8");
+
     const auto unnamed = PositionPicker::create(Point{0, 0}, "", false);
     unnamed->begin_select("");
     ASSERT_TRUE(unnamed->picker());

@@ -286,10 +286,18 @@ PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::ObjectSelecterCont
     std::pair<int, int> start{0, 0};
     properties::string_to_point(value, start);
     start_ = point_ = {start.first, start.second};
-    if (!set_path.empty()) preview_ = std::make_unique<PopCapPropertyHolder>(set_path, holder_flag);
+    if (set_path.empty()) return;
+    preview_ = std::make_unique<PopCapPropertyHolder>(set_path, holder_flag);
+    if (properties::Properties* set = preview_->properties())
+        if (properties::Property* position = set->property("position")) previewed_before_ = position->value();
 }
 
-PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::~ObjectSelecterControl() = default;
+PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::~ObjectSelecterControl() {
+    if (finished_ || !preview_ || !previewed_before_) return;
+    if (properties::Properties* set = preview_->properties())
+        if (properties::Property* position = set->property("position"); position && position->value() != *previewed_before_)
+            position->set_value(*previewed_before_);
+}
 
 EventFilterResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::filter_event(const events::Event&) {
     return true;

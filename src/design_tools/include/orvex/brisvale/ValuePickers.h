@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +163,7 @@ class PositionOnWindowPropertyValueSelecter::ObjectSelecterControl : public bris
 public:
     ObjectSelecterControl(const std::string& value, OriginFunction origin, const std::string& set_path,
                           bool holder_flag);
+    // Without a finished pick the previewed "position" gets its value back.
     ~ObjectSelecterControl() override;
 
     EventFilterResult filter_event(const events::Event& event) override;
@@ -188,6 +190,8 @@ private:
     bool cancelled_ = false;
     bool finished_ = false;
     std::unique_ptr<PopCapPropertyHolder> preview_;
+    // The previewed "position" before the pick, when there was one.
+    std::optional<std::string> previewed_before_;
 };
 
 // The skin's texts by key, in narrow characters; a stored text is also told
