@@ -26,4 +26,18 @@ inline double best_seconds(const std::function<void()>& f, int min_runs = 3, int
     return best;
 }
 
+// Best time of work over fresh set-ups, in seconds (the set-up is not timed).
+template <class Setup, class Work>
+double best_seconds_after(Setup setup, Work work, int runs = 5) {
+    using clock = std::chrono::steady_clock;
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        setup();
+        const auto t0 = clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(clock::now() - t0).count());
+    }
+    return best;
+}
+
 } // namespace benchkit

@@ -15,20 +15,9 @@ namespace {
 
 using namespace scene_test;
 
-struct World {
+struct World : BenchHall {
     World() {
-        selecter = enter_bench_world();
-        write_file("xml/properties.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><common/></root>\n");
-        selecter->register_property_manager(orvex::popcap::common_property_manager_id, "xml/properties.xml");
-        write_file("xml/levels/hall.xml",
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall/></scenes></root>\n");
-        selecter->register_property_manager("hall", "xml/levels/hall.xml");
-        session = std::make_unique<logic::BaseGameSession>();
-        game = boost::make_shared<TestGame>();
-        scene = boost::make_shared<bv::BrisvaleScene>("hall");
-        scene->add_object(boost::make_shared<TestResources>());
-        game->add_object(scene);
-        session->attach_game(game, 0);
+        open();
         for (int i = 0; i < 600; ++i) {
             auto object = boost::make_shared<TestObject>("o" + std::to_string(i), i % 7,
                                                          Point{(i * 37) % 960, (i * 53) % 560}, Size{100, 100}, nullptr);
@@ -37,19 +26,7 @@ struct World {
         }
         game->update(0.016f);
     }
-    ~World() {
-        session->detach_game();
-        objects.clear();
-        scene.reset();
-        game.reset();
-        session.reset();
-        orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
-    }
 
-    std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter;
-    std::unique_ptr<logic::BaseGameSession> session;
-    boost::shared_ptr<TestGame> game;
-    boost::shared_ptr<bv::BrisvaleScene> scene;
     std::vector<boost::shared_ptr<TestObject>> objects;
 };
 

@@ -15,9 +15,8 @@ namespace {
 
 using namespace scene_test;
 
-struct World {
+struct World : BenchHall {
     World() {
-        selecter = enter_bench_world();
         write_png("data/gui/inventory/key.png", 40, 40);
         std::string exits, rects;
         for (int i = 0; i < 10; ++i) {
@@ -26,18 +25,7 @@ struct World {
             exits += "<" + name + " exit_to_scene=\"next\" position=\"" + std::to_string(i * 100) +
                      "; 700\" dimensions=\"90; 60\"/>";
         }
-        write_file("xml/properties.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><common/></root>\n");
-        selecter->register_property_manager(orvex::popcap::common_property_manager_id, "xml/properties.xml");
-        write_file("xml/levels/hall.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><params>"
-                                          "<exit_rects rects=\"" + rects + "\">" + exits +
-                                              "</exit_rects></params></hall></scenes></root>\n");
-        selecter->register_property_manager("hall", "xml/levels/hall.xml");
-        session = std::make_unique<logic::BaseGameSession>();
-        game = boost::make_shared<TestGame>();
-        scene = boost::make_shared<bv::BrisvaleScene>("hall");
-        scene->add_object(boost::make_shared<TestResources>());
-        game->add_object(scene);
-        session->attach_game(game, 0);
+        open("<params><exit_rects rects=\"" + rects + "\">" + exits + "</exit_rects></params>", true);
         auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui",
                                                                                "sounds");
         resources->scan_folders();
@@ -54,23 +42,11 @@ struct World {
         game->update(0.016f);
         handler = boost::dynamic_pointer_cast<bv::BrisvaleSceneInputHandler>(scene->input_handler());
     }
-    ~World() {
-        session->detach_game();
-        scene.reset();
-        game.reset();
-        session.reset();
-        orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
-    }
     // One sweep of the cursor over 100 points of the field and the exits.
     void sweep() {
         for (int i = 0; i < 100; ++i) handler->set_position({(i * 97) % 1000, (i * 71) % 760}, false);
     }
 
-    PictureLoading pictures;
-    std::shared_ptr<orvex::popcap::PropertyManagerSelecter> selecter;
-    std::unique_ptr<logic::BaseGameSession> session;
-    boost::shared_ptr<TestGame> game;
-    boost::shared_ptr<bv::BrisvaleScene> scene;
     boost::shared_ptr<bv::GlobalInventoryItemGameObject> key;
     boost::shared_ptr<bv::BrisvaleSceneInputHandler> handler;
 };

@@ -40,19 +40,6 @@ constexpr int kSlots = 50;
 std::string item_name(int i) { return "item_" + std::to_string(i); }
 std::string slot_name(int i) { return "slot_" + std::to_string(i % kSlots); }
 
-// Best time of work over fresh set-ups (the set-up is not timed).
-template <class Setup, class Work>
-double best_of(Setup setup, Work work, int runs = 5) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        setup();
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 struct ClickWorld {
     ClickWorld() {
         game_test_folders::enter_bench_folder("inventory_bench");
@@ -107,7 +94,7 @@ void BM_ThousandClicksIntoFiftySlots(benchmark::State& state) {
     }
     if (w.inventory->slots_count() != kSlots) state.SkipWithError("the bar does not hold 50 slots");
     if (w.scene->objects().size() > 10) state.SkipWithError("the taken items stayed in the hall");
-    const double mine = best_of([&] { w.setup(); }, [&] { w.click_all(); });
+    const double mine = benchkit::best_seconds_after([&] { w.setup(); }, [&] { w.click_all(); });
     struct Slot {
         std::string name;
         std::vector<std::string> entries;
@@ -118,7 +105,7 @@ void BM_ThousandClicksIntoFiftySlots(benchmark::State& state) {
         names.push_back(item_name(i));
         slots.push_back(slot_name(i));
     }
-    const double peer = best_of([&] { bar.clear(); },
+    const double peer = benchkit::best_seconds_after([&] { bar.clear(); },
                                 [&] {
                                     for (int i = 0; i < kClicks; ++i) {
                                         auto it = std::find_if(bar.begin(), bar.end(),
