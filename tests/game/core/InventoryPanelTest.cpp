@@ -2,6 +2,8 @@
 // hand calculation, holds and timed holds.
 #include <gtest/gtest.h>
 
+#include "../InventorySlots.h"
+
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/InventoryShowController.h"
@@ -26,7 +28,7 @@ protected:
     void SetUp() override {
         control_.move({100, 600});
         control_.resize({400, 150});
-        control_.set_slots({{10, 20}, {10, 60}, {10, 100}});
+        inventory_slots_test::write_inventory_slots({{10, 20}, {10, 60}, {10, 100}}, {0, 0});
         control_.set_inventory(&inventory_);
         controller_ = std::make_unique<bv::BVInventoryShowController>(&control_);
         settle();
@@ -54,6 +56,8 @@ protected:
         return distance;
     }
 
+    // The panel's settings live there.
+    inventory_slots_test::EmptyCommonData data_;
     OverPanel control_;
     bv::InventoryGameObject inventory_;
     std::unique_ptr<bv::BVInventoryShowController> controller_;

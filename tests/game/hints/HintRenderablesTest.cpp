@@ -197,7 +197,7 @@ TEST_F(InventoryHint, FollowsItsSlotAndStaysOnceTheItemIsGone) {
     EXPECT_EQ(marker.radius(), 50);
     EXPECT_EQ(marker.position(), slot_centre(index));
     // The panel scrolls: the marker follows at its next update.
-    inventory_->control()->set_slots({{110, 20}, {170, 20}});
+    inventory_slots_test::write_inventory_slots({{110, 20}, {170, 20}}, {50, 40});
     marker.update(0.1f);
     EXPECT_EQ(marker.position(), (Point{slot_centre(index).x + 100, slot_centre(index).y}));
     const Point last = marker.position();

@@ -20,22 +20,26 @@ class Flights : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        panel_.set_slots({{10, 20}, {70, 20}});
-        panel_.set_slot_dimensions({50, 40});
-        panel_.move({200, 300});
+        inventory_slots_test::write_inventory_slots({{10, 20}, {70, 20}}, {50, 40});
+        panel_ = std::make_unique<bv::InventoryControl>();
+        panel_->move({200, 300});
         content_ = popcap::content_offset();
+    }
+    void TearDown() override {
+        panel_.reset();
+        AppFixture::TearDown();
     }
     static popcap_game::ImagePtr image(int width, int height) {
         return std::make_shared<Sexy::MemoryImage>(width, height);
     }
     Point at(int x, int y) const { return {x + content_.x, y + content_.y}; }
 
-    bv::InventoryControl panel_;
+    std::unique_ptr<bv::InventoryControl> panel_;
     Point content_;
 };
 
 TEST_F(Flights, AnItemIsFittedIntoItsSlotAndCentred) {
-    bv::FlyToInventorySlotRenderable flight(image(100, 100), {0, 0}, &panel_, 1);
+    bv::FlyToInventorySlotRenderable flight(image(100, 100), {0, 0}, panel_.get(), 1);
     int finished = 0;
     flight.set_finish_callback([&] { ++finished; });
     EXPECT_EQ(flight.target_size(), math::Dimensions2<int>(40, 40));
@@ -52,15 +56,15 @@ TEST_F(Flights, AnItemIsFittedIntoItsSlotAndCentred) {
 }
 
 TEST_F(Flights, ASlidingPanelIsFollowed) {
-    bv::FlyToInventorySlotRenderable flight(image(50, 40), {0, 0}, &panel_, 0);
+    bv::FlyToInventorySlotRenderable flight(image(50, 40), {0, 0}, panel_.get(), 0);
     flight.update(0.2f);
-    panel_.move({200, 500});
+    panel_->move({200, 500});
     flight.update(0.2f);
     EXPECT_EQ(flight.rounded_position(), at(210, 520));
 }
 
 TEST_F(Flights, AnImageWithoutWidthLandsAtItsFirstUpdate) {
-    bv::FlyToInventorySlotRenderable flight(image(0, 10), {0, 0}, &panel_, 0);
+    bv::FlyToInventorySlotRenderable flight(image(0, 10), {0, 0}, panel_.get(), 0);
     int finished = 0;
     flight.set_finish_callback([&] { ++finished; });
     flight.update(0.01f);
@@ -70,7 +74,7 @@ TEST_F(Flights, AnImageWithoutWidthLandsAtItsFirstUpdate) {
 }
 
 TEST_F(Flights, TheDialogFlightReadsItsSettingsAndFadesItsLateParticles) {
-    bv::FlyFromInventoryItemDialogRenderable defaults(image(100, 100), {0, 0}, &panel_, 0);
+    bv::FlyFromInventoryItemDialogRenderable defaults(image(100, 100), {0, 0}, panel_.get(), 0);
     EXPECT_FLOAT_EQ(defaults.fly_time(), 0.4f);
     EXPECT_FLOAT_EQ(defaults.fade_out_begin_progress(), 0.8f);
     EXPECT_EQ(defaults.particle_alpha(0.5f), 255);
@@ -81,7 +85,7 @@ TEST_F(Flights, TheDialogFlightReadsItsSettingsAndFadesItsLateParticles) {
 
     common_properties("<root><gui><dialog><inventory_item_dialog fly_time=\"0\" fade_out_begin_progress=\"0.5\"/>"
                       "</dialog></gui></root>");
-    bv::FlyFromInventoryItemDialogRenderable instant(image(100, 100), {0, 0}, &panel_, 0);
+    bv::FlyFromInventoryItemDialogRenderable instant(image(100, 100), {0, 0}, panel_.get(), 0);
     EXPECT_FLOAT_EQ(instant.fly_time(), 0.0f);
     EXPECT_EQ(instant.particle_alpha(0.75f), 127);
     int finished = 0;
@@ -106,7 +110,7 @@ TEST_F(Flights, TheDialogFlightTrailsParticlesAroundItsCentreAndEndsWhenTheLastH
     common_properties("<root><gui><dialog><inventory_item_dialog time_to_particle=\"0.1\" particles_range=\"10\" "
                       "fade_out_begin_progress=\"0.6\" min_r_value=\"300\" max_r_value=\"-1\" min_g_value=\"20\" max_g_value=\"20\"/>"
                       "</dialog></gui></root>");
-    bv::FlyFromInventoryItemDialogRenderable flight(image(100, 100), {0, 0}, &panel_, 0);
+    bv::FlyFromInventoryItemDialogRenderable flight(image(100, 100), {0, 0}, panel_.get(), 0);
     flight.set_particle_animation(timed_animation(0.25f));
     int finished = 0;
     flight.set_finish_callback([&] { ++finished; });

@@ -5,6 +5,8 @@
 // SDL2's own GL renderer making the same blits). Counters: frame_ms,
 // budget_share (our frame over 16 ms), x_peer (software: the peer's time
 // over ours) and interface_over_sdl (GL: ours over SDL's, goal at most 0.5).
+#include "../InventorySlots.h"
+
 #include "orvex/brisvale/FlyRenderables.h"
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/TextCursorDrawers.h"
@@ -57,6 +59,8 @@ struct Pieces {
     std::shared_ptr<Sexy::MemoryImage> item_picture = picture(item, item, 0xC08040u, true);
     std::shared_ptr<Sexy::MemoryImage> caption = picture(120, 22, 0xF0F0F0u, true);
     std::shared_ptr<Sexy::MemoryImage> pointer = picture(32, 32, 0xFFD040u, true);
+    // The panel's settings live there.
+    inventory_slots_test::EmptyCommonData data;
     bv::InventoryControl panel;
     RenderLayerControl scene_layer, flight_layer;
     std::unique_ptr<bv::TextPointerCursorImageDrawer> text_cursor;
@@ -66,8 +70,7 @@ struct Pieces {
     Pieces() {
         std::vector<Point2<int>> places;
         for (int i = 0; i < slots; ++i) places.push_back({90 + 80 * i, 16});
-        panel.set_slots(places);
-        panel.set_slot_dimensions({item, item});
+        inventory_slots_test::write_inventory_slots(places, {item, item});
         panel.move({0, H - panel_height});
         panel.resize({W, panel_height});
         auto background = boost::make_shared<ImageRenderable>(scene, 0);

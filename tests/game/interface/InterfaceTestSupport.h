@@ -6,6 +6,7 @@
 
 #include "GameTestSupport.h"
 #include "../../game_framework/gui/GuiTestSupport.h"
+#include "../InventorySlots.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
@@ -117,8 +118,7 @@ protected:
         inventory_ = bv::find_game_object<bv::InventoryGameObject>(*game_);
         ASSERT_NE(inventory_, nullptr);
         ASSERT_NE(inventory_->control(), nullptr);
-        inventory_->control()->set_slots({{10, 20}, {70, 20}});
-        inventory_->control()->set_slot_dimensions({50, 40});
+        inventory_slots_test::write_inventory_slots({{10, 20}, {70, 20}}, {50, 40});
         for (const std::string& item : items())
             inventory_->place_entry(boost::make_shared<bv::InventoryItemGameObject>(item));
     }

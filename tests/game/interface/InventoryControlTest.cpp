@@ -317,7 +317,10 @@ TEST_F(Panel, AZeroSizeSlotPictureHandsTheItemToTheCirclesAtOnce) {
     const auto& key = key_;
     const auto& ring = ring_;
     std::vector<orvex::popcap_game::BaseRenderablePtr>& flights = flights_;
-    panel_->set_slot_dimensions({0, 0});
+    std::vector<Point> places;
+    for (int i = 0; i < 6; ++i) places.push_back({10 + 60 * i, 20});
+    inventory_slots_test::write_inventory_slots(places, {0, 0});
+    ASSERT_EQ(panel_->slot_dimensions(0), (orvex::math::Dimensions2<int>{0, 0}));
     panel_->on_draw(&graphics_.graphics());
     ASSERT_EQ(panel_->pictures().count(key), 1u);
     EXPECT_TRUE(panel_->try_give_to_circles(key));

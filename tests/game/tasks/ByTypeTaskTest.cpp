@@ -4,6 +4,7 @@
 // inventory.
 #include "../actions/ActionsTestSupport.h"
 #include "LevelNodeObjects.h"
+#include "../InventorySlots.h"
 
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -35,9 +36,8 @@ std::string level() {
 class PanelInventory : public bv::InventoryGameObject {
 public:
     boost::shared_ptr<bv::InventoryControl> create_control() override {
-        auto control = bv::InventoryGameObject::create_control();
-        control->set_slots({{0, 0}, {50, 0}, {100, 0}});
-        return control;
+        inventory_slots_test::write_inventory_slots({{0, 0}, {50, 0}, {100, 0}}, {0, 0});
+        return bv::InventoryGameObject::create_control();
     }
 };
 

@@ -3,6 +3,7 @@
 // flies, drops foreign entries and keeps its state over a save.
 #include "../actions/ActionsTestSupport.h"
 #include "LevelNodeObjects.h"
+#include "../InventorySlots.h"
 
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
@@ -44,11 +45,10 @@ class PanelInventory : public bv::InventoryGameObject {
 public:
     explicit PanelInventory(int places) : places_(places) {}
     boost::shared_ptr<bv::InventoryControl> create_control() override {
-        auto control = bv::InventoryGameObject::create_control();
         std::vector<orvex::math::Point2<int>> slots;
         for (int i = 0; i < places_; ++i) slots.push_back({50 * i, 0});
-        control->set_slots(slots);
-        return control;
+        inventory_slots_test::write_inventory_slots(slots, {0, 0});
+        return bv::InventoryGameObject::create_control();
     }
 
 private:

@@ -89,21 +89,6 @@ void InventoryControl::set_slots_count(int n) {
     }
 }
 
-void InventoryControl::set_slots(const std::vector<math::Point2<int>>& positions) {
-    const math::Dimensions2<int> size = slots_.empty() ? math::Dimensions2<int>{0, 0} : slots_.front()->spot.dimensions();
-    slots_.clear();
-    for (const math::Point2<int>& position : positions) {
-        auto slot = std::make_shared<SlotData>();
-        slot->spot.set_position(position);
-        slot->spot.set_dimensions(size);
-        slots_.push_back(std::move(slot));
-    }
-}
-
-void InventoryControl::set_slot_dimensions(math::Dimensions2<int> size) {
-    for (const auto& slot : slots_) slot->spot.set_dimensions(size);
-}
-
 unsigned InventoryControl::slots_count() const { return static_cast<unsigned>(slots_.size()); }
 
 const popcap::BasicSpot* InventoryControl::spot_of(int index) const {

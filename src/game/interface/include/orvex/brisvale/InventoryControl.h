@@ -65,10 +65,6 @@ public:
 
     // Rebuilds every spot from its settings; nothing for n <= 0.
     void set_slots_count(int n);
-    // Spots laid out by hand, bound to no settings; the sizes stay.
-    void set_slots(const std::vector<math::Point2<int>>& positions);
-    // Every spot's size.
-    void set_slot_dimensions(math::Dimensions2<int> size);
     // Hands the entry to the first enabled circles object of the current
     // scene that lists it; false when none does.
     bool try_give_to_circles(const EntryPtr& entry);
