@@ -89,6 +89,13 @@ TEST_F(Lists, FixedListsHoldTheirNamesInOrderWithTheirOptions) {
         EXPECT_EQ(o.c, row.c);
         EXPECT_THROW(row.selecter->value(row.count), std::out_of_range);
     }
+    EXPECT_EQ(names(*bv::ConditionsPropertyValueSelecter::instance()),
+              (Names{"have_marks", "have_not_marks", "have_global_marks", "have_not_global_marks", "circle_taked",
+                     "circle_base_taked", "item_in_task", "task_active", "task_complete", "item_in_inventory",
+                     "inventory_item_can_take", "item_in_hand", "group_collected", "object_visible", "object_state",
+                     "objects_crossing", "items_by_name_collected", "blink_enabled", "skipable_block_entered",
+                     "lua_function", "random", "hint_battery_full", "current_scene", "survey_mode", "true",
+                     "false"}));
     const Names actions = names(*bv::ActionsPropertyValueSelecter::instance());
     EXPECT_EQ(actions[44], "lantern_off");
     EXPECT_EQ(actions[10], "set_hint");
