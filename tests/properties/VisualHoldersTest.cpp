@@ -1,5 +1,7 @@
 #include "../orvex/popcap/DataTestSupport.h"
 
+#include "property_wnd/RecordingLoader.h"
+
 #include "orvex/popcap/PopCapPropertyHolder.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/VisualHoldersOverlay.h"
@@ -28,14 +30,7 @@ using Point = math::Point2<int>;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-
-void* recording_load(const std::string& name) {
-    void* library = win::load_library(name);
-    using Setup = void (*)(std::vector<std::string>*, bool);
-    if (auto setup = reinterpret_cast<Setup>(win::get_proc(library, "property_wnd_test_setup"))) setup(g_log, false);
-    return library;
-}
+using property_wnd_test::recording_load;
 
 // Records what the editor tells it, with the modifier states it saw.
 struct RecordingListener : PopCapVisualHoldersEventListener {
@@ -52,7 +47,7 @@ struct RecordingListener : PopCapVisualHoldersEventListener {
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_log = &window_log;
+        property_wnd_test::log_target() = &window_log;
         PropertyWnd::set_loader({&recording_load, &win::get_proc, &win::free_library});
         PropertyWnd::release_instance();
         win::set_external_libraries_enabled(true);
@@ -73,7 +68,7 @@ protected:
         PropertyWnd::set_loader(PropertyWnd::default_loader());
         win::set_external_libraries_enabled(false);
         win::release_all_async_keys();
-        g_log = nullptr;
+        property_wnd_test::log_target() = nullptr;
     }
 
     RectanglePropertyHolder& add(const std::string& path, Point at, math::Dimensions2<int> size) {

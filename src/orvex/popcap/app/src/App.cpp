@@ -466,7 +466,7 @@ void App::MakeWindow() {
         if (app_save_window_pos() && PropertyWnd::instance().is_shown())
             restore_window_position();
         else
-            center_window();
+            fit_window_to_work_area();
     }
 }
 
@@ -500,7 +500,7 @@ bool App::developer_key(int key, bool control) {
             wnd.hide();
             if (app_save_window_pos() && mIsWindowed) {
                 save_window_position();
-                center_window();
+                fit_window_to_work_area();
             }
             if (selecter) {
                 for (const char* id : {common_manager_id, lang_manager_id})
@@ -549,7 +549,7 @@ bool App::developer_key(int key, bool control) {
     }
 }
 
-void App::center_window() {
+void App::fit_window_to_work_area() {
     if (!mHWnd || !mHWnd->sdl) return;
     RECT work{}, outer{}, client{};
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(mHWnd, &outer) ||

@@ -58,7 +58,9 @@ public:
     // the key was one of them.
     bool developer_key(int key, bool control);
 
-    void center_window();
+    // Shrinks the window to the desktop work area, keeping its client area's
+    // aspect, and centres it there.
+    void fit_window_to_work_area();
     void save_window_position();
     void restore_window_position();
 
