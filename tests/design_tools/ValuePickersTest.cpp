@@ -11,6 +11,7 @@
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
+#include <orvex/popcap/ScreenSystem.h>
 #include <orvex/popcap/Skin.h>
 #include <orvex/properties/Properties.h>
 #include <sexy/WidgetManager.h>
@@ -128,6 +129,24 @@ TEST_F(Pickers, ASingleClickOnTheHoveredObjectFinishesThePick) {
     EXPECT_TRUE(app_.mCustomCursorsEnabled) << "the saved setting comes back";
     EXPECT_EQ(selecter->selected_value(), "");
     EXPECT_FALSE(selecter->is_selected());
+}
+
+TEST_F(Pickers, ThePickTakesTheWindowsInputThroughTheScreenSystem) {
+    object("lamp", 0, 0, 5);
+    const auto vase = object("vase", 50, 50, 5);
+    orvex::popcap::ScreenSystem screens(app_.mWidgetManager, nullptr);
+    auto& input = dynamic_cast<orvex::popcap::SexyInputProcessor&>(*screens.input_processor());
+    const auto selecter = Picker::create(true);
+    selecter->begin_select("");
+    input.mouse_move(55, 55);
+    EXPECT_EQ(selecter->picker()->hovered()->name(), "vase");
+    input.mouse_down(55, 55, 1);
+    input.key_down(13);
+    EXPECT_TRUE(selecter->is_selected());
+    EXPECT_EQ(selecter->selected_value(), "vase");
+    selecter->end_select();
+    input.mouse_move(56, 56);
+    EXPECT_EQ(vase->renderable()->depth(), 5) << "nothing picks after the end";
 }
 
 TEST_F(Pickers, MultipleModeTogglesUntilEnterAndEscapeCancelsBoth) {
