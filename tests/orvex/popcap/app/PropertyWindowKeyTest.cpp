@@ -12,9 +12,11 @@
 #include "orvex/popcap/DesignMode.h"
 #include "orvex/popcap/PopCapPropertyHolder.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/popcap/VisualHoldersOverlay.h"
 #include "orvex/properties/Properties.h"
 
 #include <sexy/KeyCodes.h>
+#include <sexy/WidgetManager.h>
 #include <win/loader.h>
 #include <win/registry.h>
 #include <win/user.h>
@@ -162,4 +164,21 @@ TEST_F(PropertyWindowKey, FittingShrinksAWindowLargerThanTheWorkAreaKeepingItsAs
     EXPECT_LE(rect.bottom - rect.top, work_h);
     EXPECT_NEAR(double(client.right) / client.bottom, 4.0 / 3.0, 0.01);
     EXPECT_EQ(rect.left, work.left + (work_w - (rect.right - rect.left)) / 2);
+}
+
+TEST_F(PropertyWindowKey, CtrlHTogglesThePublishedVisualEditorOnly) {
+    TestApp app;
+    PopCapVisualHoldersManager editor;
+    EXPECT_TRUE(app.developer_key('H', true));
+    EXPECT_FALSE(editor.shown());
+    PopCapVisualHoldersManager::set_instance(&editor);
+    EXPECT_TRUE(app.developer_key('H', true));
+    EXPECT_TRUE(PopCapVisualHoldersManager::is_shown());
+    EXPECT_TRUE(app.mWidgetManager->HasWidget(&editor.impl()));
+    EXPECT_FALSE(app.developer_key('H', false));
+    EXPECT_TRUE(editor.shown());
+    EXPECT_TRUE(app.developer_key('H', true));
+    EXPECT_FALSE(PopCapVisualHoldersManager::is_shown());
+    EXPECT_FALSE(app.mWidgetManager->HasWidget(&editor.impl()));
+    PopCapVisualHoldersManager::set_instance(nullptr);
 }
