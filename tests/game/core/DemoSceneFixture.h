@@ -8,6 +8,7 @@
 
 #include "GameTestSupport.h"
 #include "../SkinTexts.h"
+#include "../SkinTexts.h"
 
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <orvex/popcap/Skin.h>
+#include <orvex/popcap_game/GameResources.h>
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
 
@@ -70,7 +72,29 @@ protected:
         on_screen_ = true;
         start_demo_scene(index, name);
     }
+    // The game's own pictures, as the application hands them over.
+    void use_game_resources() {
+        auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->scan_folders();
+        session_->set_resources(resources);
+    }
+    // The language's looks and texts (English), as the start-up reads them.
+    void use_language() {
+        orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
+            orvex::popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+        skin_ = game_test_folders::open_skin("xml_en/properties_en.xml", "xml_en/en.xml");
+    }
+    // On the screen with the game's pictures and the language, as the game plays it.
+    void start_demo_scene_as_played(int index, const std::string& name) {
+        start_demo_scene_on_screen(index, name);
+        if (::testing::Test::HasFatalFailure()) return;
+        use_game_resources();
+        use_language();
+    }
     void TearDown() override {
+        if (session_) session_->set_resources(nullptr);
+        if (skin_) game_test_folders::close_text_skin();
+        skin_.reset();
         drawn_.reset();
         if (session_) session_->set_resources(nullptr);
         if (session_) session_->detach_game();
@@ -145,6 +169,7 @@ protected:
     std::unique_ptr<DrawnPictures> drawn_;
     boost::shared_ptr<bv::BrisvaleGame> game_;
     bool on_screen_ = false;
+    std::unique_ptr<Sexy::ResourceManager> skin_;
 };
 
 } // namespace game_test

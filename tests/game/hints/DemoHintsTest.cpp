@@ -22,14 +22,7 @@ protected:
         GameFixture::SetUp();
         start_demo_scene(2, "study");
         if (HasFatalFailure()) return;
-        // The game's own pictures, as the application hands them over.
-        auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->scan_folders();
-        session_->set_resources(resources);
-    }
-    void TearDown() override {
-        if (session_) session_->set_resources(nullptr);
-        DemoSceneFixture::TearDown();
+        use_game_resources();
     }
     std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> markers() const {
         std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> out;

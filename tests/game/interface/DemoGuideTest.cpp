@@ -5,13 +5,10 @@
 // game releases it. Once the garden is entered its picture opens there.
 #include "DemoSceneFixture.h"
 
-#include "../SkinTexts.h"
-
 #include "orvex/brisvale/GuideGameObject.h"
 
 #include <orvex/popcap/Animation3dButton.h>
 #include <orvex/popcap/Events.h>
-#include <orvex/popcap_game/GameResources.h>
 #include <orvex/popcap_game/gui/SpotsPanelTextSpot.h>
 
 using namespace game_test;
@@ -24,21 +21,11 @@ class DemoGuide : public DemoSceneFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start_demo_scene_on_screen(0, "hall");
-        if (HasFatalFailure()) return;
-        // The game's own pictures, as the application hands them over.
-        auto resources = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->scan_folders();
-        session_->set_resources(resources);
-        // The demo's English texts, as the start-up reads them.
-        skin_ = game_test_folders::open_skin("xml_en/properties_en.xml", "xml_en/en.xml");
+        start_demo_scene_as_played(0, "hall");
     }
     void TearDown() override {
         if (guide_) guide_->remove_from_parent();
         guide_.reset();
-        if (session_) session_->set_resources(nullptr);
-        if (skin_) game_test_folders::close_text_skin();
-        skin_.reset();
         DemoSceneFixture::TearDown();
     }
     // The guide opened by its button and shown on the screen.
@@ -71,7 +58,6 @@ protected:
         }
     }
 
-    std::unique_ptr<Sexy::ResourceManager> skin_;
     orvex::popcap::Control screen_;
     boost::shared_ptr<bv::BVGuideControl> guide_;
     orvex::popcap::Input input_;
