@@ -138,6 +138,17 @@ TEST_F(Overlay, RegistrationKeepsOrderAndARemovedHolderLeavesItsRecords) {
     EXPECT_EQ(editor.impl().undo.front().holders, (std::set<RectanglePropertyHolderBase*>{&b}));
     EXPECT_EQ(editor.impl().hovered, nullptr);
     EXPECT_EQ(editor.holders(), (std::list<RectanglePropertyHolderBase*>{&b}));
+    // A holder removed in the middle of its drag leaves no move behind: the
+    // next click grabs again.
+    wm().MouseDown(110, 20, 1);
+    wm().MouseMove(112, 20);
+    editor.remove_holder(&b);
+    wm().MouseUp(112, 20, 1);
+    EXPECT_FALSE(editor.impl().current_move);
+    editor.add_holder(&b);
+    wm().MouseDown(110, 20, 1);
+    EXPECT_EQ(editor.impl().grabbed, &b);
+    wm().MouseUp(110, 20, 1);
 }
 
 TEST_F(Overlay, DragsUndoAndRedo) {

@@ -114,8 +114,12 @@ void PopCapVisualHoldersManager::Impl::remove_holder(Holder* holder) {
         for (Move& move : *records) move.holders.erase(holder);
         records->remove_if([](const Move& move) { return move.holders.empty(); });
     }
-    // The move being built would otherwise keep a dangling pointer.
-    if (current_move) current_move->holders.erase(holder);
+    // The move being built would otherwise keep a dangling pointer; left
+    // empty, it would hold back every later left click.
+    if (current_move) {
+        current_move->holders.erase(holder);
+        if (current_move->holders.empty()) current_move.reset();
+    }
     if (const auto entry = listeners.find(holder); entry != listeners.end()) {
         for (Listener* listener : entry->second) {
             const bool elsewhere = std::any_of(listeners.begin(), listeners.end(), [&](const auto& other) {
@@ -190,14 +194,10 @@ void PopCapVisualHoldersManager::Impl::notify(const std::vector<Holder*>& target
     }
 }
 
-void PopCapVisualHoldersManager::Impl::notify_all(bool modifier, std::optional<bool> shift) {
+template <class F>
+void PopCapVisualHoldersManager::Impl::each_listener(F call) {
     for (auto& [holder, list] : listeners)
-        for (Listener* listener : list) {
-            if (shift)
-                listener->shift_ = *shift;
-            else
-                listener->modifier_ = modifier;
-        }
+        for (Listener* listener : list) call(*listener);
 }
 
 // ---- Show and hide ----------------------------------------------------------------------
@@ -255,7 +255,7 @@ void PopCapVisualHoldersManager::Impl::move_holder(Holder* holder, int dx, int d
 }
 
 void PopCapVisualHoldersManager::Impl::commit_move() {
-    if (current_move->dx != 0 || current_move->dy != 0) {
+    if ((current_move->dx != 0 || current_move->dy != 0) && !current_move->holders.empty()) {
         undo.push_back(std::move(*current_move));
         redo.clear();
     }
@@ -327,9 +327,11 @@ void PopCapVisualHoldersManager::Impl::MouseDrag(int x, int y) {
     } else if (shift && !grabbed && (dx != 0 || dy != 0)) {
         const std::vector<Holder*> selected = selected_holders();
         for (Holder* holder : selected) move_holder(holder, dx, dy);
-        if (!current_move) current_move = Move{{selected.begin(), selected.end()}, 0, 0};
-        current_move->dx += dx;
-        current_move->dy += dy;
+        if (!current_move && !selected.empty()) current_move = Move{{selected.begin(), selected.end()}, 0, 0};
+        if (current_move) {
+            current_move->dx += dx;
+            current_move->dy += dy;
+        }
         drag_x = x;
         drag_y = y;
     }
@@ -390,10 +392,11 @@ void PopCapVisualHoldersManager::Impl::KeyDown(Sexy::KeyCode key) {
     const int code = static_cast<int>(key);
     if (code == key_ctrl) {
         ctrl = true;
-        notify_all(true, std::nullopt);
+        each_listener([](Listener& l) { l.modifier_ = true; });
     }
     Sexy::WidgetManager* wm = widget_manager();
-    notify_all(false, wm ? wm->IsKeyDown(Sexy::KEYCODE_SHIFT) : shift_down());
+    const bool shift = wm ? wm->IsKeyDown(Sexy::KEYCODE_SHIFT) : shift_down();
+    each_listener([shift](Listener& l) { l.shift_ = shift; });
     if (code >= Sexy::KEYCODE_LEFT && code <= Sexy::KEYCODE_DOWN && !grabbed) arrow(code);
     notify(selected_holders(), [code](Listener& l, Holder* h) { l.on_key_down(h, code); });
     MarkDirty();
@@ -403,7 +406,7 @@ void PopCapVisualHoldersManager::Impl::KeyUp(Sexy::KeyCode key) {
     if (!grabbed && current_move) commit_move();
     if (static_cast<int>(key) == key_ctrl) {
         ctrl = false;
-        notify_all(false, std::nullopt);
+        each_listener([](Listener& l) { l.modifier_ = false; });
     }
 }
 

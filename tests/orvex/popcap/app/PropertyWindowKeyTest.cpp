@@ -94,6 +94,8 @@ TEST_F(PropertyWindowKey, HidesSavesAndFitsOrSwitchesRestoresAndShows) {
         auto selecter = std::make_shared<PropertyManagerSelecter>();
         PropertyManagerSelecter::set_instance(selecter);
         selecter->register_property_manager(common_property_manager_id, "common.xml");
+        ScratchFolder::write("lang.xml", "<root><a t=\"hello\"/></root>");
+        selecter->register_property_manager(lang_property_manager_id, "lang.xml");
         TestApp app;
         app.MakeWindow();
         if (!app.GetWindow() || !app.GetWindow()->sdl) GTEST_SKIP() << "no video driver";
@@ -107,6 +109,7 @@ TEST_F(PropertyWindowKey, HidesSavesAndFitsOrSwitchesRestoresAndShows) {
         if (c.shown) wnd.show();
         app.mIsWindowed = c.windowed;
         common_property_manager()->find_properties("root/a")->property("x")->set_value("5");
+        lang_property_manager()->find_properties("root/a")->property("t")->set_value("bye");
         log_.clear();
 
         EXPECT_TRUE(app.developer_key(Sexy::KEYCODE_F9, false));
@@ -130,6 +133,7 @@ TEST_F(PropertyWindowKey, HidesSavesAndFitsOrSwitchesRestoresAndShows) {
                 EXPECT_EQ(rect.top, 30);
             }
             EXPECT_NE(ScratchFolder::read("common.xml").find("x=\"5\""), std::string::npos);
+            EXPECT_NE(ScratchFolder::read("lang.xml").find("t=\"bye\""), std::string::npos);
         } else {
             EXPECT_TRUE(app.mIsWindowed);
             EXPECT_TRUE(wnd.is_shown());

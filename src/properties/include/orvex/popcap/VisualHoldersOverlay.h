@@ -79,7 +79,8 @@ private:
     bool shift_down() const;
     template <class F>
     void notify(const std::vector<Holder*>& holders, F call);
-    void notify_all(bool modifier, std::optional<bool> shift);
+    template <class F>
+    void each_listener(F call);
     void move_holder(Holder* holder, int dx, int dy);
     void commit_move();
     void arrow(int key);
