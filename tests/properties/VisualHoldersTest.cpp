@@ -398,3 +398,23 @@ TEST_F(Overlay, DrawingOutlinesTheSelectionAndLabelsTheHoveredHolderInsideTheWin
     wm().MouseUp(20, 750, 1);
     PopCapVisualHoldersManager::set_font_source({});
 }
+
+TEST_F(Overlay, AHolderDraggedAndUndoneThroughTheWindowsEventsReturnsToItsPlace) {
+    app.InitAndFlush();
+    app.ProcessMessages();
+    RectanglePropertyHolder& a = add("root/a", {100, 100}, {80, 60});
+    editor.show();
+    appkit::PushMouseMotion(app, 120, 120);
+    appkit::PushMouseButton(app, 120, 120, SDL_BUTTON_LEFT, true);
+    appkit::PushMouseMotion(app, 150, 140);
+    appkit::PushMouseButton(app, 150, 140, SDL_BUTTON_LEFT, false);
+    app.ProcessMessages();
+    EXPECT_EQ(a.position(), (Point{130, 120}));
+    appkit::PushKey(app, SDLK_LCTRL, true, KMOD_LCTRL);
+    appkit::PushKey(app, SDLK_z, true, KMOD_LCTRL);
+    appkit::PushKey(app, SDLK_z, false, KMOD_LCTRL);
+    appkit::PushKey(app, SDLK_LCTRL, false);
+    app.ProcessMessages();
+    EXPECT_EQ(a.position(), (Point{100, 100}));
+    EXPECT_EQ(redo(), 1u);
+}
