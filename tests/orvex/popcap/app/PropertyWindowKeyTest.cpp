@@ -186,3 +186,27 @@ TEST_F(PropertyWindowKey, CtrlHTogglesThePublishedVisualEditorOnly) {
     EXPECT_FALSE(app.mWidgetManager->HasWidget(&editor.impl()));
     PopCapVisualHoldersManager::set_instance(nullptr);
 }
+
+TEST_F(PropertyWindowKey, WhileTheWindowIsShownASwitchAndTheShutdownSaveThePosition) {
+    set(cv::app_save_window_pos, true);
+    const std::string key = window_position_key(1024, 768);
+    for (const bool shutdown : {false, true}) {
+        SCOPED_TRACE(shutdown);
+        RegSetValueA(HKEY_CURRENT_USER, key.c_str(), REG_SZ, "0; 0", 4);
+        {
+            TestApp app;
+            app.MakeWindow();
+            if (!app.GetWindow() || !app.GetWindow()->sdl) GTEST_SKIP() << "no video driver";
+            RECT rect{};
+            ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
+            MoveWindow(app.GetWindow(), 60, 70, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+            PropertyWnd::instance().show();
+            ASSERT_TRUE(PropertyWnd::instance().is_shown());
+            if (!shutdown) {
+                app.SwitchScreenMode(false, app.mIs3D, false);
+                EXPECT_EQ(stored(key), "60; 70");
+            }
+        }
+        EXPECT_EQ(stored(key), "60; 70");
+    }
+}
