@@ -232,6 +232,84 @@ TEST_F(Pickers, AnObjectDestroyedDuringThePickIsDroppedAndNeverTouched) {
     selecter->end_select();
 }
 
+TEST_F(Pickers, HiddenObjectsAndObjectsThatLeftTheSceneAreNotHovered) {
+    const auto lamp = object("lamp", 0, 0, 5);
+    const auto vase = object("vase", 50, 50, 5);
+    const auto selecter = Picker::create(true);
+    selecter->begin_select("");
+    const auto picker = selecter->picker();
+    lamp->hide();
+    move(*picker, {5, 5});
+    EXPECT_FALSE(picker->hovered()) << "a hidden object";
+    move(*picker, {55, 55});
+    ASSERT_EQ(picker->hovered(), vase);
+    // Still alive, but no longer in a scene: dropped at the next move.
+    hall().remove_object(vase.get());
+    move(*picker, {56, 56});
+    EXPECT_FALSE(picker->hovered());
+    EXPECT_EQ(picker->candidates().size(), 1u);
+    selecter->end_select();
+}
+
+TEST_F(Pickers, APickThatIsOverKeepsItsValueUntilItIsEnded) {
+    register_manager(orvex::popcap::common_property_manager_id, "<p position=\"7; 8\"/>");
+    const auto position = PositionPicker::create(Point{0, 0}, "root/p", true);
+    position->begin_select("7; 8");
+    click(*position->picker(), {30, 40});
+    ASSERT_TRUE(position->is_selected());
+    // The window polls later: the mouse has moved on meanwhile.
+    click(*position->picker(), {300, 200});
+    EXPECT_EQ(position->selected_value(), "30; 40");
+    EXPECT_EQ(position->picker()->point(), (Point{30, 40}));
+    EXPECT_EQ(properties_of_p()->property("position")->value(), "30; 40") << "the preview shows the picked point";
+    position->end_select();
+    EXPECT_EQ(properties_of_p()->property("position")->value(), "30; 40");
+
+    position->begin_select("30; 40");
+    key(*position->picker(), 27);
+    click(*position->picker(), {60, 70});
+    EXPECT_FALSE(position->is_selected()) << "a click after Escape picks nothing";
+    position->end_select();
+    EXPECT_EQ(properties_of_p()->property("position")->value(), "30; 40");
+
+    object("lamp", 0, 0, 5);
+    object("vase", 50, 50, 5);
+    const auto objects = Picker::create(true);
+    objects->begin_select("");
+    click(*objects->picker(), {5, 5});
+    key(*objects->picker(), 13);
+    ASSERT_TRUE(objects->is_selected());
+    click(*objects->picker(), {5, 5});
+    EXPECT_EQ(objects->selected_value(), "lamp") << "a click after Enter changes nothing";
+    objects->end_select();
+
+    const auto single = Picker::create(false);
+    single->begin_select("");
+    move(*single->picker(), {5, 5});
+    key(*single->picker(), 27);
+    click(*single->picker(), {5, 5});
+    EXPECT_FALSE(single->is_selected()) << "a click after Escape picks nothing";
+    EXPECT_TRUE(single->focus_game_window());
+    single->end_select();
+}
+
+TEST_F(Pickers, EndingWithoutAPickLeavesTheCursorSettingAlone) {
+    app_.EnableCustomCursors(false);
+    {
+        const auto objects = Picker::create(true);
+        const auto position = PositionPicker::create(Point{0, 0}, "", false);
+        objects->end_select();
+        position->end_select();
+        EXPECT_FALSE(app_.mCustomCursorsEnabled);
+    }
+    EXPECT_FALSE(app_.mCustomCursorsEnabled) << "nor when the selecters go";
+    const auto position = PositionPicker::create(Point{0, 0}, "", false);
+    position->begin_select("");
+    EXPECT_EQ(app_.GetCursor(), 0);
+    position->end_select();
+    EXPECT_FALSE(app_.mCustomCursorsEnabled) << "the saved setting, off";
+}
+
 TEST_F(Pickers, TheMaterialPickerOutlinesItsChoiceAndTitlesTheWindowWhenNothingIsHovered) {
     object("lamp", 0, 0, 5);
     object("vase", 50, 50, 5);

@@ -181,6 +181,8 @@ popcap::EventProcessResult SelectMaterialObjectPropertyValueSelecter::ObjectSele
         else
             unhover();
     } else if (dynamic_cast<const popcap::SelectPressEvent*>(&event)) {
+        // A finished or cancelled pick keeps its choice until it is ended.
+        if (cancelled_ || finished_) return true;
         if (const auto object = hovered_.lock()) {
             if (!multiple_) {
                 // One value: the click replaces what the text named.
@@ -311,6 +313,8 @@ std::string PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::relati
 EventProcessResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::process_event(
     const events::Event& event) {
     if (const auto* moved = dynamic_cast<const PositionEvent*>(&event)) {
+        // A pick that is over keeps its point and preview until it is ended.
+        if (cancelled_ || finished_) return true;
         point_ = moved->position();
         if (preview_) {
             const std::string text = relative_text();
@@ -321,6 +325,7 @@ EventProcessResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl:
                 preview_->property("position", text);
         }
     } else if (dynamic_cast<const SelectPressEvent*>(&event)) {
+        if (cancelled_ || finished_) return true;
         result_ = relative_text();
         finished_ = true;
     } else if (const auto* key = dynamic_cast<const KeyPressEvent*>(&event)) {
