@@ -72,6 +72,11 @@ std::int64_t file_write_time(const std::string& path);
 std::size_t module_file_name(PathBuffer& buf);
 // The system's temporary folder, ending with '/'.
 std::size_t temp_path(PathBuffer& buf);
+// A new empty file in the temporary folder named prefix + a random part +
+// suffix, created exclusively (never over an existing file or link) with
+// owner-only access. Its open descriptor (read and write; the caller closes
+// it) and path, or -1 and an empty path with errno set.
+int create_temp_file(std::string_view prefix, std::string_view suffix, std::string& path);
 
 // Per-user folder ids (the Windows numbering).
 inline constexpr int folder_personal = 0x05;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace orvex {
@@ -247,6 +248,31 @@ std::size_t temp_path(PathBuffer& buf) {
         return 0;
     }
     return buf.size();
+}
+
+int create_temp_file(std::string_view prefix, std::string_view suffix, std::string& path) {
+    path.clear();
+    PathBuffer folder;
+    if (temp_path(folder) == 0) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(folder.view());
+        name.append(prefix);
+        for (int i = 0; i < 12; ++i) name += letters[random() % (sizeof letters - 1)];
+        name.append(suffix);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            path = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 PathBuffer& special_folder_path(PathBuffer& buf, int folder_id) {

@@ -285,6 +285,37 @@ TEST(FileSystem, FallbacksForWritingWalkTheWholeChain) {
     ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST(FileSystem, TempFilesAreNewOwnerOnlyAndUnique) {
+    fs::path base = fresh("tmpfiles");
+    const char* old_tmp = std::getenv("TMPDIR");
+    std::string saved = old_tmp ? old_tmp : "";
+    ::setenv("TMPDIR", base.c_str(), 1);
+    std::string first, second;
+    const int a = create_temp_file("dbg_game-", ".sav", first);
+    const int b = create_temp_file("dbg_game-", ".sav", second);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    for (const std::string& path : {first, second}) {
+        const fs::path file(path);
+        EXPECT_EQ(file.parent_path(), base);
+        EXPECT_EQ(file.filename().string().rfind("dbg_game-", 0), 0u);
+        EXPECT_EQ(file.extension(), ".sav");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::file_size(file), 0u);
+    }
+    EXPECT_EQ(::write(a, "x", 1), 1);
+    ::close(a);
+    ::close(b);
+    EXPECT_EQ(fs::file_size(first), 1u);
+    ::setenv("TMPDIR", (base / "missing").c_str(), 1);
+    std::string none = "stale";
+    EXPECT_EQ(create_temp_file("x-", ".tmp", none), -1);
+    EXPECT_TRUE(none.empty());
+    if (old_tmp) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
+
 TEST(FileSystem, FallbacksOpenTheFirstFolderThatWorks) {
     fs::path base = fresh("fb");
     File f;

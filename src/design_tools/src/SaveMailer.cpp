@@ -2,20 +2,20 @@
 
 #include "orvex/brisvale/ScreenCapture.h"
 
-#include <orvex/popcap/ConfigValue.h>
+#include <orvex/popcap/ConfigValues.h>
+#include <orvex/popcap/DesignMode.h>
 
+#include <m/file_system.h>
 #include <m/log.h>
-#include <m/ptr.h>
 #include <m/stream_file.h>
 #include <sexy/ImageLib.h>
 #include <sexy/MemoryImage.h>
-#include <win/loader.h>
-#include <win/mapi.h>
-#include <win/shell.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include <unistd.h>
 
 namespace orvex::brisvale {
 
@@ -30,76 +30,116 @@ constexpr const char* body =
     "Dear Developers!\nLooks like game is not work as supposed. Here is game save file. Check it, please.\n"
     "If I wanted I could write some description here ;-).\nThanks for your cool work!";
 
-// The mail system's three entries for one mailing; logs on when built.
-class MapiMailer {
-public:
-    MapiMailer() {
-        library_ = LoadLibraryA("Mapi32.dll");
-        if (!library_) return;
-        send_ = reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(library_, "MAPISendMail"));
-        logon_ = reinterpret_cast<LPMAPILOGON>(GetProcAddress(library_, "MAPILogon"));
-        logoff_ = reinterpret_cast<LPMAPILOGOFF>(GetProcAddress(library_, "MAPILogoff"));
-        if (logon_) logon_(0, nullptr, nullptr, MAPI_LOGON_UI | MAPI_NEW_SESSION, 0, &session_);
-    }
-    ~MapiMailer() {
-        if (!library_) return;
-        if (logoff_) logoff_(session_, 0, 0, 0);
-        FreeLibrary(library_);
-    }
-    MapiMailer(const MapiMailer&) = delete;
-    MapiMailer& operator=(const MapiMailer&) = delete;
+bool has_control_character(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
 
-    bool send(const std::string& address, const std::string& subject, const std::vector<std::string>& paths) {
-        if (!send_) return false;
-        std::string name = address;
-        std::string smtp = "SMTP:" + address;
-        MapiRecipDesc recipient{0, MAPI_TO, name.data(), smtp.data(), 0, nullptr};
-        std::vector<std::string> files(paths);
-        std::vector<MapiFileDesc> attachments;
-        for (std::string& path : files) attachments.push_back({0, 0, 0xFFFFFFFFu, path.data(), nullptr, nullptr});
-        std::string subject_text = subject;
-        std::string note = body;
-        MapiMessage message{0,       subject_text.data(), note.data(), nullptr, nullptr, nullptr, 0, nullptr, 1,
-                            &recipient, static_cast<ULONG>(attachments.size()), attachments.data()};
-        return send_(session_, 0, &message, MAPI_DIALOG, 0) == SUCCESS_SUCCESS;
+template <class Entry>
+Entry entry_point(void* library, const char* name) {
+    return reinterpret_cast<Entry>(popcap::library_loader().get_proc
+                                       ? popcap::library_loader().get_proc(library, name)
+                                       : nullptr);
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
     }
+    return true;
+}
 
-private:
-    HMODULE library_ = nullptr;
-    LPMAPISENDMAIL send_ = nullptr;
-    LPMAPILOGON logon_ = nullptr;
-    LPMAPILOGOFF logoff_ = nullptr;
-    LHANDLE session_ = 0;
-};
+// The game's own stream write into the file.
+void write_game(const popcap_game::logic::BaseGame& game, const std::string& path) {
+    try {
+        io::OFStream os(path);
+        game.write(os);
+        os.close();
+    } catch (const std::exception& error) {
+        ORVEX_LOG(mailer_channel(), log_warning) << "the game could not be saved for mailing: " << error.what()
+                                                 << std::endl;
+    }
+}
 
-popcap::ConfigValueReadOnly<std::string> mailer_address("debug/@saved_game_mailer_address", std::string());
+// The current screen as a JPEG of quality 60 into the open file.
+void write_screenshot(int fd) {
+    const std::shared_ptr<Sexy::Image> capture = brisvale::capture_screen();
+    auto* picture = dynamic_cast<Sexy::MemoryImage*>(capture.get());
+    std::string bytes;
+    if (!picture ||
+        !ImageLib::EncodeJPEG(picture->GetBits(), picture->mWidth, picture->mHeight, 0, 60, bytes) ||
+        !write_all(fd, bytes))
+        ORVEX_LOG(mailer_channel(), log_warning) << "the screenshot could not be written for mailing" << std::endl;
+}
 
 } // namespace
 
-std::string saved_game_mailer_address() { return mailer_address.value(); }
+std::string saved_game_mailer_address() { return popcap::config_values::debug_saved_game_mailer_address.value(); }
+
+MapiMailer::MapiMailer(ULONG_PTR parent_window) : parent_window_(parent_window) {
+    const popcap::PropertyWnd::Loader& loader = popcap::library_loader();
+    library_ = loader.load ? loader.load("Mapi32.dll") : nullptr;
+    if (!library_) return;
+    send_ = entry_point<LPMAPISENDMAIL>(library_, "MAPISendMail");
+    logon_ = entry_point<LPMAPILOGON>(library_, "MAPILogon");
+    logoff_ = entry_point<LPMAPILOGOFF>(library_, "MAPILogoff");
+    if (logon_) logon_(parent_window_, nullptr, nullptr, MAPI_LOGON_UI | MAPI_NEW_SESSION, 0, &session_);
+}
+
+MapiMailer::~MapiMailer() {
+    if (!library_) return;
+    if (logoff_) logoff_(session_, parent_window_, 0, 0);
+    if (popcap::library_loader().free) popcap::library_loader().free(library_);
+}
+
+bool MapiMailer::send(const std::string& address, const std::string& subject, const std::string& text,
+                      const std::vector<std::string>& paths) {
+    if (!send_) return false;
+    // A line break in the address would add lines of its own to the message.
+    if (has_control_character(address)) {
+        ORVEX_LOG(mailer_channel(), log_warning) << "refused a mail recipient holding a control character"
+                                                 << std::endl;
+        return false;
+    }
+    std::string name = address;
+    std::string smtp = "SMTP:" + address;
+    MapiRecipDesc recipient{0, MAPI_TO, name.data(), smtp.data(), 0, nullptr};
+    std::vector<std::string> files(paths);
+    std::vector<MapiFileDesc> attachments;
+    for (std::string& path : files) attachments.push_back({0, 0, 0xFFFFFFFFu, path.data(), nullptr, nullptr});
+    std::string subject_text = subject;
+    std::string note = text;
+    MapiMessage message{0,       subject_text.data(), note.data(), nullptr, nullptr, nullptr, 0, nullptr, 1,
+                        &recipient, static_cast<ULONG>(attachments.size()), attachments.data()};
+    return send_(session_, parent_window_, &message, MAPI_DIALOG, 0) == SUCCESS_SUCCESS;
+}
 
 bool mail_debug_save(const popcap_game::logic::BaseGame& game, const std::string& product_name,
                      const std::string& product_version) {
-    const std::string folder = win::per_user_folder();
-    const std::string save = folder + "/dbg_game.sav";
-    const std::string screen = folder + "/save_screen.jpg";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    io::write_stream_file(save, [&game](io::OStream& os) { game.write(os); });
-    const std::shared_ptr<Sexy::Image> capture = brisvale::capture_screen();
-    if (auto* picture = dynamic_cast<Sexy::MemoryImage*>(capture.get()))
-        ImageLib::WriteJPEGImage(screen, picture->GetBits(), picture->mWidth, picture->mHeight, 0, 60);
-    std::vector<std::string> attachments;
-    for (const std::string& path : {save, screen})
-        if (std::filesystem::exists(path, error)) attachments.push_back(path);
+    std::string save, screen;
+    const int save_fd = create_temp_file("dbg_game-", ".sav", save);
+    const int screen_fd = create_temp_file("save_screen-", ".jpg", screen);
     bool sent = false;
-    {
-        MapiMailer mailer;
-        sent = mailer.send(saved_game_mailer_address(), product_name + " " + product_version + ": save file", attachments);
+    if (save_fd < 0 || screen_fd < 0) {
+        ORVEX_LOG(mailer_channel(), log_warning) << "no temporary file for the save mail: " << std::strerror(errno)
+                                                 << std::endl;
+    } else {
+        write_game(game, save);
+        write_screenshot(screen_fd);
+        MapiMailer mailer(0);
+        sent = mailer.send(saved_game_mailer_address(), product_name + " " + product_version + ": save file", body,
+                           {save, screen});
+        if (!sent) ORVEX_LOG(mailer_channel(), log_warning) << "the save mail was not handed over" << std::endl;
     }
-    if (!sent) ORVEX_LOG(mailer_channel(), log_warning) << "the save mail was not handed over" << std::endl;
-    std::filesystem::remove(save, error);
-    std::filesystem::remove(screen, error);
+    for (const int fd : {save_fd, screen_fd})
+        if (fd >= 0) ::close(fd);
+    for (const std::string& path : {save, screen})
+        if (!path.empty()) ::unlink(path.c_str());
     return sent;
 }
 

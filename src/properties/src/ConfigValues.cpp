@@ -19,6 +19,7 @@ namespace config_values {
 // Registered in this order, which is the order they load in.
 ConfigValueReadOnly<unsigned> debug_min_free_memory_size("debug/@min_free_memory_size", 300u);
 ConfigValueReadOnly<bool> debug_saved_game_mailer("debug/@saved_game_mailer", false);
+ConfigValueReadOnly<std::string> debug_saved_game_mailer_address("debug/@saved_game_mailer_address", std::string());
 ConfigValueReadOnly<bool> debug_cheat_enabled("debug/@cheat_enabled", false);
 ConfigValueReadOnly<bool> debug_design_mode("debug/@design_mode", false);
 ConfigValueReadOnly<bool> debug_pause_on_lost_focus("debug/@pause_on_lost_focus", true);

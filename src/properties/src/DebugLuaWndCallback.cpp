@@ -1,6 +1,6 @@
 #include "orvex/lua_debug_wnd/DebugLuaWndCallback.h"
 
-#include <win/loader.h>
+#include "orvex/popcap/DesignMode.h"
 
 #include <memory>
 
@@ -24,15 +24,15 @@ DebugLuaWndCallback::~DebugLuaWndCallback() {
     if (!library_) return;
     interface_ = nullptr;
     if (luadebug_wnd::LuaDebugInterface* window = current_interface()) window->set_callback(nullptr);
-    win::free_library(library_);
+    popcap::free_developer_library(library_);
 }
 
 void DebugLuaWndCallback::load() {
     if (load_attempted_) return;
     load_attempted_ = true;
-    library_ = win::load_library("LuaDebug");
+    library_ = popcap::load_developer_library("LuaDebug");
     if (!library_) return;
-    entry_ = reinterpret_cast<luadebug_wnd::LuaDebugInterfaceEntry>(win::get_proc(library_, "lua_debug_interface"));
+    entry_ = reinterpret_cast<luadebug_wnd::LuaDebugInterfaceEntry>(popcap::developer_library_proc(library_, "lua_debug_interface"));
     if (!entry_) return;
     interface_ = entry_();
     if (interface_) interface_->set_callback(this);

@@ -217,6 +217,22 @@ PropertyWnd::Loader PropertyWnd::default_loader() {
 
 void PropertyWnd::set_loader(const Loader& replacement) { loader() = replacement; }
 
+const PropertyWnd::Loader& library_loader() { return loader(); }
+
+void* load_developer_library(const std::string& name) {
+    // Outside design mode developer libraries never load.
+    if (!win::external_libraries_enabled() || !loader().load) return nullptr;
+    return loader().load(name);
+}
+
+void* developer_library_proc(void* library, const char* name) {
+    return library && loader().get_proc ? loader().get_proc(library, name) : nullptr;
+}
+
+void free_developer_library(void* library) {
+    if (library && loader().free) loader().free(library);
+}
+
 void PropertyWnd::set_window_size(int width, int height) { window_size() = WindowSize{width, height}; }
 
 PropertyWnd::PropertyWnd() : impl_(std::make_unique<Impl>()) {
@@ -259,13 +275,10 @@ void PropertyWnd::load() {
     Impl* impl = impl_.get();
     if (!impl || impl->load_attempted) return;
     impl->load_attempted = true;
-    // Outside design mode developer libraries never load.
-    if (!win::external_libraries_enabled()) return;
-    const Loader& use = loader();
-    impl->module = use.load ? use.load("property_wnd") : nullptr;
+    impl->module = load_developer_library("property_wnd");
     if (!impl->module) return;
     impl->entry = reinterpret_cast<prop_wnd::PropertyWndInterfaceEntry>(
-        use.get_proc ? use.get_proc(impl->module, "property_wnd_interface") : nullptr);
+        developer_library_proc(impl->module, "property_wnd_interface"));
     if (!impl->entry) return;
     prop_wnd::PropertyWndInterface* window = impl->entry();
     if (window) window->set_callback(impl);
@@ -401,7 +414,7 @@ void PropertyWnd::unload() {
         prop_wnd::PropertyWndInterface* window = impl_->current();
         impl_->interface_ = nullptr;
         if (window) window->set_callback(nullptr);
-        if (loader().free) loader().free(impl_->module);
+        free_developer_library(impl_->module);
         impl_->module = nullptr;
         impl_->entry = nullptr;
     }

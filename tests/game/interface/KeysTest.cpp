@@ -173,10 +173,12 @@ TEST_F(Keys, F1MailsTheSaveOnlyInAWindowUnderTheDeveloperSwitches) {
     int mails = 0;
     for (const auto& mail : fs::directory_iterator(outbox)) {
         ++mails;
-        EXPECT_TRUE(fs::exists(mail.path() / "dbg_game.sav")) << mail.path();
+        int saves = 0;
+        for (const auto& file : fs::directory_iterator(mail.path()))
+            saves += file.path().filename().string().rfind("dbg_game-", 0) == 0 && file.path().extension() == ".sav";
+        EXPECT_EQ(saves, 1) << mail.path();
     }
     EXPECT_EQ(mails, 1);
-    EXPECT_FALSE(fs::exists(work_ / "user" / "dbg_game.sav")) << "the copies handed over are deleted";
 }
 
 } // namespace

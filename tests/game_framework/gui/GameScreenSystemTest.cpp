@@ -3,6 +3,9 @@
 // level, cursors by name, F8 and the destruction order.
 #include "GuiTestSupport.h"
 
+#include "../../kit/DeveloperLibraryHook.h"
+#include "../../properties/luadebug/LuaDebugScript.h"
+
 #include <orvex/lua_debug_wnd/DebugLuaWndCallback.h>
 #include <orvex/popcap/a3d/Animation.h>
 #include <orvex/popcap/utils.h>
@@ -234,6 +237,21 @@ TEST_F(Screens, F8OutsideDesignModeLoadsNoLibraryAndShowsNothing) {
     system().on_window_message(256, 118, 0); // F7
     EXPECT_FALSE(orvex::lua_debug_wnd::DebugLuaWndCallback::instance().load_attempted());
     orvex::lua_debug_wnd::DebugLuaWndCallback::release();
+}
+
+TEST_F(Screens, F8ShowsAndHidesTheLuaWindowAskingTheEntryEachTime) {
+    orvex::lua_debug_wnd::DebugLuaWndCallback::release();
+    devlib_test::Hook hook;
+    devlib_test::LuaDebugScript script;
+    hook.script("LuaDebug", &script, &script.log);
+    system().on_window_message(256, 119, 0);
+    EXPECT_TRUE(orvex::lua_debug_wnd::DebugLuaWndCallback::instance().is_shown());
+    system().on_window_message(256, 119, 0);
+    EXPECT_FALSE(orvex::lua_debug_wnd::DebugLuaWndCallback::instance().is_shown());
+    EXPECT_EQ(script.log, (std::vector<std::string>{"lua_debug_interface", "set_callback", "lua_debug_interface",
+                                                    "show", "lua_debug_interface", "hide"}));
+    orvex::lua_debug_wnd::DebugLuaWndCallback::release();
+    EXPECT_EQ(script.log.back(), "free");
 }
 
 TEST_F(Screens, TheLastPopLeavesTheStackEmpty) {

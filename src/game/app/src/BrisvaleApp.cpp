@@ -1,6 +1,7 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 
 #include "orvex/brisvale/ActionsDebugger.h"
+#include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/GameLookups.h"
@@ -33,6 +34,7 @@ Sexy::SexyAppBase* framework_app(BrisvaleApp* app) { return app ? app : Sexy::gS
 BrisvaleApp::~BrisvaleApp() {
     popcap_game::gui::release_survey_screen();
     ActionsDebugger::release_instance();
+    MfcExtentions::release_instance();
 }
 
 popcap_game::gui::GameScreenSystem* BrisvaleApp::create_screen_system() { return new BrisvaleScreenSystem(this); }

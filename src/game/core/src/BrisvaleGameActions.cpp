@@ -8,6 +8,7 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/brisvale/NextScenePreparer.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ShowSceneRenderable.h"
@@ -166,7 +167,7 @@ void BrisvaleGame::remove_from_visited(const popcap_game::NamedProperties& actio
     }
 }
 
-void BrisvaleGame::restart_current_scene(bool /*ask_conditions*/) {
+void BrisvaleGame::restart_current_scene(bool ask_conditions) {
     if (!current_scene_ || !scenario_ || scene_index_ < 0) return;
     auto old_resources = get_scene_resources(*current_scene_);
     if (old_resources) current_scene_->remove_object(old_resources.get());
@@ -182,9 +183,19 @@ void BrisvaleGame::restart_current_scene(bool /*ask_conditions*/) {
     if (new_resources) current_scene_->insert_object(new_resources, 0);
     remove_game_objects();
     create_game_objects();
-    // The scene conditions dialog needs the external dialog library, which
-    // this platform does not have: collect_condition_records and
-    // apply_condition_records serve it once a dialog exists.
+    if (ask_conditions) edit_scene_conditions();
+}
+
+void BrisvaleGame::edit_scene_conditions() {
+    MfcExtentions* dialogs = MfcExtentions::instance();
+    if (!dialogs) return;
+    std::vector<ConditionRecord> records = collect_condition_records();
+    std::vector<popcap_game::mfc_extentions::ConditionEntry> entries;
+    for (const ConditionRecord& record : records) entries.push_back({record.enabled, record.kind, record.name});
+    if (!dialogs->edit_conditions(entries) || entries.empty()) return;
+    records.clear();
+    for (const auto& entry : entries) records.push_back({entry.set, entry.kind, entry.name});
+    apply_condition_records(records);
 }
 
 // ---- Scene conditions (design mode) ---------------------------------------------------

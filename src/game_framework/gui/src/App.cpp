@@ -1,11 +1,15 @@
 #include "orvex/popcap_game/gui/App.h"
 
+#include "orvex/lua_debug_wnd/DebugLuaWndCallback.h"
 #include "orvex/popcap/paths/Language.h"
 #include "orvex/popcap_game/logic/LoadingGate.h"
 
 #include <win/user.h>
 
 namespace orvex::popcap_game::gui {
+
+// The Lua debug window lives from its first F8 to the end of the program.
+App::~App() { lua_debug_wnd::DebugLuaWndCallback::release(); }
 
 void App::Init() {
     popcap::App::Init();

@@ -7,6 +7,11 @@
 
 namespace orvex::brisvale {
 
+namespace detail {
+template <class Bridge>
+class BridgeDecision;
+}
+
 class ActionsDebuggerCallback : public popcap_game::actions_debugger::ActionsDebuggerCallbackInterface {
 public:
     void select_property(const char* set_path, const char* manager_id) override;
@@ -27,6 +32,7 @@ public:
     bool is_shown() const;
 
 private:
+    friend class detail::BridgeDecision<ActionsDebugger>;
     ActionsDebugger() = default;
     ~ActionsDebugger();
     bool load();

@@ -1,36 +1,9 @@
 // The bridge to the external Lua debug window library "LuaDebug": loaded on
-// first use through the platform loader, which refuses external libraries
+// first use through the developer-library loader, which loads nothing
 // outside design mode, so without the library showing does nothing.
 #pragma once
 
-#include <map>
-#include <string>
-
-namespace orvex::luadebug_wnd {
-
-// What the window may ask the game for.
-class LuaDebugCallback {
-public:
-    virtual ~LuaDebugCallback() = default;
-    virtual void* debug_target() = 0;
-    virtual const std::map<std::string, std::string>& debug_entries() = 0;
-};
-
-// The window's interface, as the library's entry "lua_debug_interface" returns it.
-class LuaDebugInterface {
-public:
-    virtual void reserved() = 0;
-    virtual void set_callback(LuaDebugCallback* callback) = 0;
-    virtual void show() = 0;
-    virtual void hide() = 0;
-
-protected:
-    ~LuaDebugInterface() = default;
-};
-
-using LuaDebugInterfaceEntry = LuaDebugInterface* (*)();
-
-} // namespace orvex::luadebug_wnd
+#include <orvex/luadebug_wnd/LuaDebugInterface.h>
 
 namespace orvex::lua_debug_wnd {
 

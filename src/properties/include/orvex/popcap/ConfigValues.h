@@ -7,6 +7,8 @@ namespace orvex::popcap::config_values {
 
 extern ConfigValueReadOnly<unsigned> debug_min_free_memory_size;
 extern ConfigValueReadOnly<bool> debug_saved_game_mailer;
+// Where the save mailer's message goes; empty by default.
+extern ConfigValueReadOnly<std::string> debug_saved_game_mailer_address;
 extern ConfigValueReadOnly<bool> debug_cheat_enabled;
 extern ConfigValueReadOnly<bool> debug_design_mode;
 extern ConfigValueReadOnly<bool> debug_pause_on_lost_focus;

@@ -41,6 +41,14 @@ bool debug_fast_start();
 std::string debug_start_level();
 bool debug_can_edit_text();
 
+// Developer libraries (files beside the program) through the loader hook of
+// PropertyWnd::set_loader: null unless start-up enabled external libraries
+// (win::set_external_libraries_enabled), in which case the hook is not asked.
+void* load_developer_library(const std::string& name);
+// Null for a null library or a missing export.
+void* developer_library_proc(void* library, const char* name);
+void free_developer_library(void* library);
+
 // Bridge to the external property-window library "property_wnd". Every
 // operation loads it first (at most one attempt per process) and does nothing
 // without it; the context-menu handlers are kept either way.
@@ -124,6 +132,10 @@ private:
     int refreshes_ = 0;
     std::string selected_set_;
 };
+
+// The loader hook in use, also for built-in tables that need no developer
+// library switch ("Mapi32.dll").
+const PropertyWnd::Loader& library_loader();
 
 class PopCapVisualHoldersManager;
 class RectanglePropertyHolderBase;

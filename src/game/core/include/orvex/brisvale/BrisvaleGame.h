@@ -152,6 +152,9 @@ public:
     // applying the dialog's answer to the pending scene.
     std::vector<ConditionRecord> collect_condition_records() const;
     void apply_condition_records(const std::vector<ConditionRecord>& records);
+    // Design mode: the dialog library's conditions dialog over the pending
+    // scene's records, applied when the designer confirms.
+    void edit_scene_conditions();
 
     // Blocks until a running loading thread has ended (shutdown, tests).
     void wait_loading();

@@ -10,6 +10,7 @@ namespace orvex::popcap_game::gui {
 
 class App : public popcap::App {
 public:
+    ~App() override;
     // Each dispatches its action ("make_app_window", "app_got_focus",
     // "app_lost_focus") once the screen system and its session exist.
     void MakeWindow() override;

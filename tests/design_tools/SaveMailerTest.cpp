@@ -1,0 +1,163 @@
+// The debug save mailer against the platform's built-in mail table, whose
+// outbox lies in a per-user folder of the test: the message, the save and
+// the screenshot handed over, and no temporary file left behind whatever
+// happens.
+#include "GameTestSupport.h"
+
+#include "orvex/brisvale/BrisvaleGame.h"
+#include "orvex/brisvale/GameDifficultRules.h"
+#include "orvex/brisvale/SaveMailer.h"
+#include "orvex/brisvale/ScreenCapture.h"
+
+#include "../kit/DeveloperLibraryHook.h"
+#include "stream_test_support.h"
+
+#include <orvex/popcap/ConfigValues.h>
+#include <m/stream_file.h>
+#include <sexy/ImageLib.h>
+#include <sexy/MemoryImage.h>
+#include <win/shell.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+using namespace game_test;
+namespace cv = orvex::popcap::config_values;
+
+namespace {
+
+const std::string body =
+    "Dear Developers!\nLooks like game is not work as supposed. Here is game save file. Check it, please.\n"
+    "If I wanted I could write some description here ;-).\nThanks for your cool work!";
+
+std::string read_whole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class Mailer : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // The game reads back with its scenario.
+        write_scenes({"hall", "garden"});
+        root_ = work_;
+        fs::create_directories(root_ / "tmp");
+        const char* tmp = std::getenv("TMPDIR");
+        saved_tmp_ = tmp ? tmp : "";
+        had_tmp_ = tmp != nullptr;
+        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        win::set_per_user_folder((root_ / "user").string());
+        previous_ = bv::set_display_services({[] {
+                                                  auto screen = std::make_shared<Sexy::MemoryImage>(64, 48);
+                                                  for (int i = 0; i < 64 * 48; ++i) screen->GetBits()[i] = 0xFF2060A0u;
+                                                  return std::shared_ptr<Sexy::Image>(screen);
+                                              },
+                                              {},
+                                              {}});
+        address("qa@example.com");
+        game_.set_scenario_path("root/brisvale/scenario");
+        game_.set_difficulty_rules(boost::shared_ptr<bv::GameDifficultRules>(new bv::BVGameDifficultRules(1)));
+    }
+    void TearDown() override {
+        bv::set_display_services(previous_);
+        address("");
+        if (had_tmp_) ::setenv("TMPDIR", saved_tmp_.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        GameFixture::TearDown();
+    }
+    static void address(const std::string& text) {
+        orvex::popcap::app_config().set_text(cv::debug_saved_game_mailer_address.path(), text);
+        cv::debug_saved_game_mailer_address.load();
+    }
+    std::vector<fs::path> mails() const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root_ / "user" / "outbox", ec)) found.push_back(entry.path());
+        return found;
+    }
+    bool temp_folder_empty() const { return fs::is_empty(root_ / "tmp"); }
+
+    fs::path root_;
+    std::string saved_tmp_;
+    bool had_tmp_ = false;
+    bv::DisplayServices previous_;
+    bv::BrisvaleGame game_;
+};
+
+TEST_F(Mailer, TheMessageCarriesTheSaveAndTheScreenshotAndNoTemporaryFileStays) {
+    EXPECT_EQ(bv::saved_game_mailer_address(), "qa@example.com");
+    ASSERT_TRUE(bv::mail_debug_save(game_, "Brisvale", "1.000"));
+    EXPECT_TRUE(temp_folder_empty());
+    const std::vector<fs::path> outbox = mails();
+    ASSERT_EQ(outbox.size(), 1u);
+    const std::string message = read_whole(outbox[0] / "message.txt");
+    const std::string head = "To: qa@example.com <SMTP:qa@example.com>\nSubject: Brisvale 1.000: save file\n";
+    EXPECT_EQ(message.substr(0, head.size()), head);
+    ASSERT_GE(message.size(), body.size() + 3);
+    EXPECT_EQ(message.substr(message.size() - body.size() - 3), "\n\n" + body + "\n");
+
+    // The attachments in order: the save, then the screenshot.
+    std::vector<std::string> names;
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Attachment: ", 0) == 0) names.push_back(line.substr(12));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind("dbg_game-", 0), 0u);
+    EXPECT_EQ(fs::path(names[0]).extension(), ".sav");
+    EXPECT_EQ(names[1].rfind("save_screen-", 0), 0u);
+    EXPECT_EQ(fs::path(names[1]).extension(), ".jpg");
+
+    const fs::path save = outbox[0] / names[0];
+    EXPECT_EQ(read_whole(save), orvex::test::write_stream([&](orvex::io::OStream& os) { game_.write(os); }));
+    orvex::io::IFStream in(save.string());
+    bv::BrisvaleGame back;
+    back.read(in);
+    EXPECT_TRUE(back.difficulty_rules());
+    EXPECT_EQ(back.scenario_path(), "root/brisvale/scenario");
+
+    const ImageLib::ImagePtr screenshot = ImageLib::GetJPEGImage((outbox[0] / names[1]).string());
+    ASSERT_TRUE(screenshot);
+    EXPECT_EQ(screenshot->mWidth, 64);
+    EXPECT_EQ(screenshot->mHeight, 48);
+}
+
+TEST_F(Mailer, ALongProductNameGoesIntoTheSubjectWhole) {
+    const std::string product(400, 'B');
+    ASSERT_TRUE(bv::mail_debug_save(game_, product, "1.000"));
+    ASSERT_EQ(mails().size(), 1u);
+    EXPECT_NE(read_whole(mails()[0] / "message.txt").find("Subject: " + product + " 1.000: save file\n"),
+              std::string::npos);
+    EXPECT_TRUE(temp_folder_empty());
+}
+
+TEST_F(Mailer, AFailedMailingStillDeletesBothFiles) {
+    enum Fault { send_fails, no_library, line_break_recipient };
+    for (const Fault fault : {send_fails, no_library, line_break_recipient}) {
+        SCOPED_TRACE(fault);
+        devlib_test::Hook hook;
+        if (fault == send_fails) {
+            // The per-user folder lies under a plain file: no outbox can be made.
+            std::ofstream(root_ / "plain") << "x";
+            win::set_per_user_folder((root_ / "plain" / "user").string());
+        }
+        if (fault == no_library) hook.refuse("Mapi32.dll");
+        if (fault == line_break_recipient) address("qa@example.com\r\nBcc: other@example.com");
+        EXPECT_FALSE(bv::mail_debug_save(game_, "Brisvale", "1.000"));
+        EXPECT_EQ(hook.loads("Mapi32.dll"), 1);
+        EXPECT_TRUE(temp_folder_empty());
+        EXPECT_TRUE(mails().empty()) << "nothing reached the outbox";
+        win::set_per_user_folder((root_ / "user").string());
+        address("qa@example.com");
+    }
+}
+
+} // namespace
