@@ -41,6 +41,7 @@ protected:
                                     "<ghost object_type=\"phantom_owner\" phantoms_count=\"2\"/>"
                                     "<ghost_phantom_2 object_type=\"material\"/>"
                                     "<horde object_type=\"phantom_owner\" phantoms_count=\"5000\"/>"
+                                    "<b cursor=\"hand\"/>"
                                     "</objects></hall></scenes></root>\n");
         resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
         scene_->add_object(resources_);
@@ -52,6 +53,13 @@ protected:
                                         "></sub_scenes></hall></scenes></root>\n");
         resources_ = boost::shared_ptr<bv::SceneResourcesObject>(new bv::SceneResourcesObject());
         scene_->add_object(resources_);
+    }
+    // The level file's value of the object's key, "<none>" without one, and
+    // "<left out>" when the next save leaves it out.
+    static std::string level_value(const std::string& object, const char* key) {
+        orvex::popcap::PopCapPropertyHolder holder(bv::scene_object_path("hall", "", object), "hall");
+        const auto* p = holder.properties() ? holder.properties()->own_property(key) : nullptr;
+        return !p ? "<none>" : p->is_unsaved() ? "<left out>" : p->value();
     }
     static std::string name_of(const logic::BaseSceneObjectPtr& object) {
         const auto* renderable = dynamic_cast<const bv::RenderableSceneObject*>(object.get());
@@ -126,6 +134,20 @@ TEST_F(Creation, TheFolderNamesTheObjectsAndTheirTypesTheClasses) {
     // A second creation starts from an empty list.
     bv::create_scene_objects("hall", *resources_, out);
     EXPECT_EQ(out.size(), names.size() + bv::max_phantoms_count);
+}
+
+// Outside design mode the level file is only read: nothing is left out of
+// it or rewritten, and no language file is touched.
+TEST_F(Creation, OutsideDesignModeTheLevelFileIsOnlyRead) {
+    write_file("xml_en/en.xml", "<root><object_names><hall gone=\"Gone\"/></object_names></root>");
+    orvex::popcap::set_language_code("en");
+    bv::SceneObjectList out;
+    bv::create_scene_objects("hall", *resources_, out);
+    orvex::popcap::detail::reset_language_code();
+    EXPECT_EQ(level_value("b", "cursor"), "hand");
+    EXPECT_EQ(level_value("v1", "group"), "<none>");
+    EXPECT_EQ(level_value("cu", "multi_object_name"), "cup");
+    EXPECT_EQ(read_file("xml_en/en.xml"), "<root><object_names><hall gone=\"Gone\"/></object_names></root>");
 }
 
 // A phantom owner of a sub-scene has its phantoms in the same sub-scene:
@@ -230,6 +252,34 @@ TEST_F(Builder, EachItemKindPresentIsOneMoreAwaitedEvent) {
     }
 }
 
+// A builder whose factories give nothing adds and awaits nothing for them;
+// an extra object comes last.
+TEST_F(Builder, EmptyFactoryResultsAreSkippedAndTheExtraObjectComesLast) {
+    struct Sparse : bv::HiddenObjectsSceneBuilder {
+        logic::BaseSceneObjectPtr create_by_name_manager() override { return {}; }
+        logic::BaseSceneObjectPtr create_by_contour_manager() override { return {}; }
+        logic::BaseSceneObjectPtr create_extra_object(logic::BaseScene&) override {
+            return boost::make_shared<bv::RenderableSceneObject>("extra", 0);
+        }
+    };
+    for (const char* name : {"p", "q"})
+        write_png(std::string("data/objects/hall/") + name + ".png", 2, 2, 0xFFFFFFFF);
+    auto scene = make_scene("hall", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><scenes><hall><objects>"
+                                    "<p object_type=\"item_by_name\"/><q object_type=\"item_by_contour\"/>"
+                                    "</objects></hall></scenes></root>\n");
+    ASSERT_TRUE(Sparse().build({}, scene));
+    const bv::CompleteConditionSceneObject* completion = nullptr;
+    for (const auto& object : scene->objects()) {
+        EXPECT_EQ(orvex::stored_class_name(typeid(*object)).find("NecessaryObjects"), std::string::npos);
+        if (!completion) completion = dynamic_cast<const bv::CompleteConditionSceneObject*>(object.get());
+    }
+    ASSERT_TRUE(completion);
+    EXPECT_TRUE(completion->awaited().empty());
+    const auto* last = dynamic_cast<const bv::RenderableSceneObject*>(scene->objects().back().get());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->name(), "extra");
+}
+
 class CreationInDesignMode : public Creation {
 protected:
     void SetUp() override {
@@ -241,11 +291,6 @@ protected:
         orvex::popcap::detail::reset_language_code();
         set_design_mode(false);
         Creation::TearDown();
-    }
-    static std::string level_value(const std::string& object, const char* key) {
-        orvex::popcap::PopCapPropertyHolder holder(bv::scene_object_path("hall", "", object), "hall");
-        const auto* p = holder.properties() ? holder.properties()->own_property(key) : nullptr;
-        return p ? p->value() : "<none>";
     }
 };
 
@@ -259,6 +304,8 @@ TEST_F(CreationInDesignMode, PiecesAndTheLanguageFileFollowTheItems) {
     EXPECT_EQ(level_value("v1", "group"), "never_enabled");
     EXPECT_EQ(level_value("v2", "group"), "never_enabled");
     EXPECT_EQ(level_value("cu", "multi_object_name"), "");
+    // An image keeps no key of a material object.
+    EXPECT_EQ(level_value("b", "cursor"), "<left out>");
 
     orvex::popcap::xml::Document names;
     ASSERT_TRUE(names.load("xml_en/en.xml"));
