@@ -8,6 +8,8 @@
 #include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
+#include "orvex/brisvale/ValuePickers.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
 #include <cmath>
 #include <numbers>
@@ -247,6 +249,24 @@ TEST_F(MaterialObjects, BlinkSettingsComeFromTheLevelFileAndTheSwitchIsSaved) {
     EXPECT_FALSE(lamp_copy->blink_data());
     ASSERT_TRUE(door_copy->blink_data());
     EXPECT_EQ(door_copy->blink_data()->offset, (orvex::math::Vector2<int>{3, 5}));
+}
+
+// In design mode the cursor and the blink's type get their lists and the
+// blink's offset is picked from the object's place.
+TEST_F(MaterialObjects, DesignModeOffersTheCursorsAndPicksTheBlinkOffsetFromTheObjectsPlace) {
+    DesignModeWithSelecters design;
+    auto door = add("door");
+    door->enable_blink();
+    const std::string node = door->property_holder()->properties_name();
+    EXPECT_TRUE(design.registered<bv::CursorsPropertyValueSelecter>(node, "cursor"));
+    const auto types = design.registered<orvex::properties::StringListPropertyValueSelecter>(node + "/blink", "blink_type");
+    ASSERT_TRUE(types);
+    ASSERT_EQ(types->size(), 2u);
+    EXPECT_EQ(types->value(1), "hos");
+    const auto offset =
+        design.registered<orvex::popcap::PositionOnWindowPropertyValueSelecter>(node + "/blink", "offset");
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->origin(), (Point{10, 20}));
 }
 
 TEST_F(MaterialObjects, TheHoverOutlineFadesInAndOutFromWhereItGot) {

@@ -7,6 +7,7 @@
 #include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
+#include "orvex/brisvale/ValuePickers.h"
 
 #include <A3dDescription.h>
 #include <A3dWriter.h>
@@ -132,6 +133,36 @@ TEST_F(RenderableObjects, DesignModeSizesTheObjectFromItsPictureAndStatesTakeIts
     jug->change_state("lid");
     ASSERT_TRUE(image_picture(*jug));
     EXPECT_EQ(image_picture(*jug)->shadow_offset(), (orvex::math::Vector2<int>{3, 4}));
+}
+
+// In design mode the place, layer, draw mode and hint offset get their
+// pickers; the hint offset is picked from the object's centre.
+TEST_F(RenderableObjects, DesignModeOffersPickersForThePlaceLayerDrawModeAndHintOffset) {
+    namespace props = orvex::properties;
+    using Picker = orvex::popcap::PositionOnWindowPropertyValueSelecter;
+    const auto lamp = add("lamp");
+    DesignModeWithSelecters design;
+    EXPECT_FALSE(design.registered<props::PropertyValueSelecter>(lamp->property_holder()->properties_name(),
+                                                                 "render_layer"))
+        << "an object set up outside design mode has none";
+    auto cup = add("cup");
+    const std::string node = cup->property_holder()->properties_name();
+    const auto layers = design.registered<props::StringListPropertyValueSelecter>(node, "render_layer");
+    const auto modes = design.registered<props::StringListPropertyValueSelecter>(node, "draw_mode");
+    ASSERT_TRUE(layers && modes);
+    ASSERT_EQ(layers->size(), 2u);
+    EXPECT_EQ(layers->value(1), "above_interface");
+    ASSERT_EQ(modes->size(), 3u);
+    EXPECT_EQ(modes->value(2), "multiplicative");
+    const auto place = design.registered<Picker>(node, "position");
+    const auto hint = design.registered<Picker>(node, "hint_offset");
+    ASSERT_TRUE(place && hint);
+    EXPECT_EQ(place->origin(), (orvex::math::Point2<int>{0, 0}));
+    // At (10, 20), 4 x 4 in design mode.
+    EXPECT_EQ(hint->origin(), (orvex::math::Point2<int>{12, 22}));
+    scene_->remove_object(cup.get());
+    cup.reset();
+    EXPECT_EQ(hint->origin(), (orvex::math::Point2<int>{0, 0})) << "the object is gone";
 }
 
 // With the visual editor, Ctrl with the up or down arrow raises or lowers

@@ -276,8 +276,10 @@ void MaterialSceneObject::enable_blink() {
         "area_dim", {0, 0}, properties::make_property_value_updater<math::Dimensions2<int>>([weak](math::Dimensions2<int> v) {
             if (const auto d = weak.lock()) d->area_dim = v;
         }));
-    if (popcap::debug_design_mode())
+    if (popcap::debug_design_mode()) {
         register_value_selecter(path, "blink_type", properties::make_strings_selecter("small; hos", false, false, false));
+        register_position_picker(path, "offset");
+    }
 }
 
 void MaterialSceneObject::disable_blink() {

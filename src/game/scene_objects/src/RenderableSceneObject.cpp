@@ -11,6 +11,8 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ScreenCapture.h"
+#include "orvex/brisvale/ValuePickers.h"
+#include "orvex/brisvale/ValueSelecters.h"
 
 #include <m/log.h>
 #include <m/stream.h>
@@ -258,6 +260,19 @@ void RenderableSceneObject::bind_properties() {
         node->property("render_layer", "below_interface", bound<std::string>(alive_, [self](const std::string& t) {
                            self->render_layer_ = t == "above_interface" ? 2 : 0;
                        }));
+    if (node && design_mode()) {
+        const std::string& path = node->properties_name();
+        register_value_selecter(path, "position",
+                                popcap::PositionOnWindowPropertyValueSelecter::create(math::Point2<int>{}, "", false));
+        register_value_selecter(path, "render_layer",
+                                properties::make_strings_selecter("below_interface; above_interface", false, false, false));
+        register_value_selecter(path, "draw_mode",
+                                properties::make_strings_selecter("normal; additive; multiplicative", false, false, false));
+        // The hint offset counts from the object's centre.
+        register_position_picker(path, "hint_offset", [self] {
+            return math::Vector2<int>{self->dimensions_.width / 2, self->dimensions_.height / 2};
+        });
+    }
     if (alpha_changed_) {
         set_alpha(alpha_);
     } else if (node) {
@@ -526,6 +541,21 @@ float RenderableSceneObject::animation_time() const {
     if (!renderable_) return saved_animation_time_;
     if (const Animation3dSceneObjectRenderable* animation = animation_picture()) return animation->time();
     return 0.0f;
+}
+
+void RenderableSceneObject::register_position_picker(const std::string& node, const std::string& property,
+                                                     std::function<math::Vector2<int>()> from_position) const {
+    const std::weak_ptr<int> alive = alive_;
+    const auto self = this;
+    register_value_selecter(node, property,
+                            popcap::PositionOnWindowPropertyValueSelecter::create(
+                                [alive, self, from_position] {
+                                    if (alive.expired()) return math::Point2<int>{};
+                                    const math::Point2<int> at = self->position();
+                                    const math::Vector2<int> add = from_position ? from_position() : math::Vector2<int>{};
+                                    return math::Point2<int>{at.x + add.x, at.y + add.y};
+                                },
+                                "", false));
 }
 
 void RenderableSceneObject::enable_save_animation_time() {

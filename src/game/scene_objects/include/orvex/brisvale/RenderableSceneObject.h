@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,6 +188,11 @@ public:
 protected:
     // The live emitter of a record; null when the effect cannot be built.
     boost::shared_ptr<ParticlesRenderable> make_particles(const ParticlesData& data) const;
+    // Design mode: a window position picker for the node's property whose
+    // start point is the object's rounded position plus what the function
+    // adds to it (0, 0 once the object is gone).
+    void register_position_picker(const std::string& node, const std::string& property,
+                                  std::function<math::Vector2<int>()> from_position = {}) const;
 
 private:
     void bind_properties();
