@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameTestSupport.h"
+#include "../DesignModeSwitch.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/EnumActions.h"
@@ -50,23 +51,8 @@ inline std::string param(const orvex::popcap_game::NamedProperties& record, cons
     return value;
 }
 
-inline void set_design_mode(bool on) {
-    orvex::popcap::app_config().set(orvex::popcap::config_values::debug_design_mode.path(), on);
-    orvex::popcap::config_values::debug_design_mode.load();
-}
-
-// Design mode with its selecter registry for one test.
-class DesignMode {
-public:
-    DesignMode() {
-        set_design_mode(true);
-        orvex::properties::create_property_value_selecters();
-    }
-    ~DesignMode() {
-        orvex::properties::destroy_property_value_selecters();
-        set_design_mode(false);
-    }
-};
+using design_mode_test::DesignMode;
+using design_mode_test::set_design_mode;
 
 // A w x h grey picture, opaque where the function says so (everywhere
 // without one).

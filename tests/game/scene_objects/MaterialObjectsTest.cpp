@@ -254,7 +254,7 @@ TEST_F(MaterialObjects, BlinkSettingsComeFromTheLevelFileAndTheSwitchIsSaved) {
 // In design mode the cursor and the blink's type get their lists and the
 // blink's offset is picked from the object's place.
 TEST_F(MaterialObjects, DesignModeOffersTheCursorsAndPicksTheBlinkOffsetFromTheObjectsPlace) {
-    DesignModeWithSelecters design;
+    DesignMode design;
     auto door = add("door");
     door->enable_blink();
     const std::string node = door->property_holder()->properties_name();

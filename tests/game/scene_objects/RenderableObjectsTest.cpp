@@ -141,7 +141,7 @@ TEST_F(RenderableObjects, DesignModeOffersPickersForThePlaceLayerDrawModeAndHint
     namespace props = orvex::properties;
     using Picker = orvex::popcap::PositionOnWindowPropertyValueSelecter;
     const auto lamp = add("lamp");
-    DesignModeWithSelecters design;
+    DesignMode design;
     EXPECT_FALSE(design.registered<props::PropertyValueSelecter>(lamp->property_holder()->properties_name(),
                                                                  "render_layer"))
         << "an object set up outside design mode has none";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../DesignModeSwitch.h"
 #include "../GameTestFolders.h"
 
 #include "orvex/brisvale/BVSceneObject.h"
@@ -15,8 +16,6 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <m/stream.h>
-#include <orvex/popcap/ConfigValues.h>
-#include <orvex/properties/PropertyView.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap/paths/AppPaths.h>
 #include <orvex/popcap/resources/ImageResources.h>
@@ -69,32 +68,8 @@ inline void write_test_font(const fs::path& folder, const std::string& name) {
     write_file(folder / (name + ".txt"), text);
 }
 
-// Switches the game's design mode on or off.
-inline void set_design_mode(bool on) {
-    namespace cv = orvex::popcap::config_values;
-    orvex::popcap::app_config().set(cv::debug_design_mode.path(), on);
-    cv::debug_design_mode.load();
-}
-
-// Design mode with the registry of value selecters, for a scope.
-struct DesignModeWithSelecters {
-    DesignModeWithSelecters() {
-        set_design_mode(true);
-        orvex::properties::create_property_value_selecters();
-    }
-    ~DesignModeWithSelecters() {
-        orvex::properties::destroy_property_value_selecters();
-        set_design_mode(false);
-    }
-    DesignModeWithSelecters(const DesignModeWithSelecters&) = delete;
-    DesignModeWithSelecters& operator=(const DesignModeWithSelecters&) = delete;
-    // The selecter registered for the set's property, as T; null when none or another kind.
-    template <class T>
-    static std::shared_ptr<T> registered(const std::string& set, const std::string& property) {
-        const auto* registry = orvex::properties::property_value_selecters();
-        return registry ? std::dynamic_pointer_cast<T>(registry->get(set, property)) : nullptr;
-    }
-};
+using design_mode_test::DesignMode;
+using design_mode_test::set_design_mode;
 
 // The bytes an object's record writes.
 inline std::string saved_bytes(const orvex::io::Object& object) {
