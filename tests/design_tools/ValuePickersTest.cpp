@@ -293,6 +293,24 @@ TEST_F(Pickers, APickThatIsOverKeepsItsValueUntilItIsEnded) {
     single->end_select();
 }
 
+TEST_F(Pickers, APositionPickGivenUpTakesBackAPositionThePreviewAdded) {
+    register_manager(orvex::popcap::common_property_manager_id, "<q size=\"1\"/>");
+    orvex::properties::Properties* q = orvex::popcap::PopCapPropertyHolder("root/q", true).properties();
+    ASSERT_TRUE(q);
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish);
+        const auto position = PositionPicker::create(Point{0, 0}, "root/q", true);
+        position->begin_select("");
+        move(*position->picker(), {30, 40});
+        ASSERT_TRUE(q->property("position")) << "previewed";
+        if (finish) click(*position->picker(), {30, 40});
+        else key(*position->picker(), 27);
+        position->end_select();
+        EXPECT_EQ(q->property("position") != nullptr, finish);
+        EXPECT_TRUE(q->property("size"));
+    }
+}
+
 TEST_F(Pickers, EndingWithoutAPickLeavesTheCursorSettingAlone) {
     app_.EnableCustomCursors(false);
     {

@@ -295,10 +295,16 @@ PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::ObjectSelecterCont
 }
 
 PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::~ObjectSelecterControl() {
-    if (finished_ || !preview_ || !previewed_before_) return;
-    if (properties::Properties* set = preview_->properties())
-        if (properties::Property* position = set->property("position"); position && position->value() != *previewed_before_)
-            position->set_value(*previewed_before_);
+    if (finished_ || !preview_) return;
+    properties::Properties* set = preview_->properties();
+    if (!set) return;
+    // A "position" the preview added goes again.
+    if (!previewed_before_) {
+        set->remove_property("position");
+        return;
+    }
+    if (properties::Property* position = set->property("position"); position && position->value() != *previewed_before_)
+        position->set_value(*previewed_before_);
 }
 
 EventFilterResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::filter_event(const events::Event&) {
