@@ -3,11 +3,16 @@
 // empty picture object whose name must be one plain file name, the input
 // mask editor's request and the report of an action's conditions.
 #include "SceneTestSupport.h"
+#include "libraries/LibraryScripts.h"
 
 #include "orvex/brisvale/CreateInputMaskControl.h"
+#include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/brisvale/SceneDesignAids.h"
 
+#include "../kit/DeveloperLibraryHook.h"
+
 #include <appkit/AppKit.h>
+#include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap_game/GameFolders.h>
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
 #include <sexy/ImageLib.h>
@@ -236,6 +241,30 @@ TEST_F(ContextMenu, CancelOrNoDialogLibraryAddsNothing) {
     EXPECT_FALSE(fs::exists(orvex::popcap_game::scene_data_folder("hall")));
     EXPECT_EQ(restarts_, 0);
     EXPECT_TRUE(boxes_.mCalls.empty());
+}
+
+// The menu's own prompt is the dialog library's text dialog, there only in
+// design mode with the library.
+TEST_F(ContextMenu, TheNameIsAskedWithTheDialogLibrarysTextDialog) {
+    namespace cv = orvex::popcap::config_values;
+    devlib_test::Hook hook;
+    devlib_test::DialogScript dialogs;
+    hook.script("mfc_extentions", &dialogs, &dialogs.log);
+    EXPECT_FALSE(bv::design_text_prompt()) << "outside design mode";
+    bv::MfcExtentions::release_instance();
+    orvex::popcap::app_config().set(cv::debug_design_mode.path(), true);
+    cv::debug_design_mode.load();
+    const bv::DesignTextPrompt prompt = bv::design_text_prompt();
+    ASSERT_TRUE(prompt);
+    dialogs.texts = {{true, "door"}, {true, "lamp"}};
+    write_png(picture("door"), 2, 2);
+    run("Add empty object", objects, prompt);
+    EXPECT_EQ(std::vector<std::string>(dialogs.log.end() - 2, dialogs.log.end()),
+              (std::vector<std::string>{"enter_text empty", "enter_text door"}));
+    EXPECT_TRUE(fs::exists(picture("lamp")));
+    bv::MfcExtentions::release_instance();
+    orvex::popcap::app_config().set(cv::debug_design_mode.path(), false);
+    cv::debug_design_mode.load();
 }
 
 TEST_F(ContextMenu, TestActionSaysActiveOrWhichConditionsHoldAlone) {

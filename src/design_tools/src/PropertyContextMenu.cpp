@@ -11,6 +11,7 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
+#include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/brisvale/ScenarioNames.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
@@ -173,7 +174,13 @@ bool add_empty_object(BrisvaleScene& scene, const DesignTextPrompt& prompt) {
     return false;
 }
 
-DesignTextPrompt design_text_prompt() { return {}; }
+DesignTextPrompt design_text_prompt() {
+    if (!MfcExtentions::instance()) return {};
+    return [](std::string& text) {
+        MfcExtentions* dialogs = MfcExtentions::instance();
+        return dialogs && dialogs->enter_text(text);
+    };
+}
 
 void test_action_conditions(const std::string& path) {
     if (const auto scene = current_scene()) test_action_conditions(path, *scene);
