@@ -4,6 +4,7 @@
 #include "SceneObjectsTestSupport.h"
 
 #include "orvex/brisvale/CompleteConditionSceneObject.h"
+#include "orvex/brisvale/CatSceneObject.h"
 #include "orvex/brisvale/HiddenObjectsSceneBuilder.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
 #include "orvex/brisvale/SceneObjectsCreation.h"
@@ -134,6 +135,48 @@ TEST_F(Creation, TheFolderNamesTheObjectsAndTheirTypesTheClasses) {
     // A second creation starts from an empty list.
     bv::create_scene_objects("hall", *resources_, out);
     EXPECT_EQ(out.size(), names.size() + bv::max_phantoms_count);
+}
+
+// Owners follow the named objects: dynamic objects, then multi-piece items,
+// then the cat; pieces of the first and the last are held only by their
+// owner, in stage order (equal stages keep the folder order).
+TEST_F(Creation, OwnersComeAfterTheNamedObjectsAndHoldTheirPiecesInStageOrder) {
+    for (const char* name : {"p", "q", "r", "k1", "k2", "j1", "j2", "z"})
+        write_png(std::string("data/objects/hall/sub_scenes/s3/") + name + ".png", 2, 2, 0xFFFFFFFF);
+    reopen_hall_with_sub_scene("s3", "<p object_type=\"dynamic\" stage=\"2\" dynamic_object_name=\"door\"/>"
+                                     "<q object_type=\"dynamic\" stage=\"0\" dynamic_object_name=\"door\"/>"
+                                     "<r object_type=\"dynamic\" stage=\"2\" dynamic_object_name=\"door\"/>"
+                                     "<k1 object_type=\"cat_stage\" cat_stage=\"1\"/>"
+                                     "<k2 object_type=\"cat_stage\" cat_stage=\"0\"/>"
+                                     "<j1 object_type=\"item_by_name\" multi_object_name=\"jar\"/>"
+                                     "<j2 object_type=\"item_by_name\" multi_object_name=\"jar\"/>");
+    bv::SceneObjectList out;
+    bv::create_scene_objects("hall", *resources_, out);
+    std::vector<std::string> order;
+    for (const auto& object : out) {
+        const std::string name = name_of(object);
+        EXPECT_TRUE(name != "p" && name != "q" && name != "r" && name != "k1" && name != "k2") << name;
+        if (name.empty()) {
+            const std::string type = orvex::stored_class_name(typeid(*object));
+            order.push_back(type.substr(type.rfind(':') + 1));
+        } else if (name == "j1" || name == "j2" || name == "z" || name == "jar") {
+            order.push_back(name);  // the sub-scene's objects, the multi-piece owner
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"j1", "j2", "z", "DynamicSceneObject", "jar", "CatSceneObject"}));
+    const auto names_of = [](const std::vector<logic::BaseSceneObjectPtr>& pieces) {
+        std::vector<std::string> names;
+        for (const auto& piece : pieces) names.push_back(name_of(piece));
+        return names;
+    };
+    const auto* door = as<bv::DynamicSceneObject>(out[out.size() - 3]);
+    ASSERT_TRUE(door);
+    EXPECT_EQ(names_of(door->stages()), (std::vector<std::string>{"q", "p", "r"}));
+    const auto* cat = as<bv::CatSceneObject>(out.back());
+    ASSERT_TRUE(cat);
+    std::vector<logic::BaseSceneObjectPtr> cat_pieces;
+    for (const auto& stage : cat->stages()) cat_pieces.push_back(stage.object);
+    EXPECT_EQ(names_of(cat_pieces), (std::vector<std::string>{"k2", "k1"}));
 }
 
 // Outside design mode the level file is only read: nothing is left out of
