@@ -1,10 +1,19 @@
 // The demo's game played in process with the offscreen driver: the game is
 // attached (as the main menu will do), its scene entered loading behind the
 // progress picture, then shown under the game screen's panel, a text cursor shown over the pipes box, an item taken into its
-// slot, the game menu opened with Esc and left by save and exit.
+// slot, the game menu opened with Esc and left by save and exit; in design
+// mode the developer keys reach the test libraries and F1 mails the save.
 #include <gtest/gtest.h>
 
 #include "DemoSkin.h"
+
+#include "../design_tools/libraries/LibraryScripts.h"
+#include "../kit/DeveloperLibraryHook.h"
+#include "../properties/luadebug/LuaDebugScript.h"
+
+#include "orvex/brisvale/ActionsDebugger.h"
+#include "orvex/lua_debug_wnd/DebugLuaWndCallback.h"
+#include "orvex/popcap/ConfigValues.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGame.h"
@@ -33,6 +42,9 @@
 #include <boost/make_shared.hpp>
 #include <resources/GroupResourceManager.h>
 
+#include <win/shell.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -43,6 +55,7 @@ namespace fs = std::filesystem;
 namespace bv = orvex::brisvale;
 namespace logic = orvex::popcap_game::logic;
 namespace popcap = orvex::popcap;
+namespace cv = orvex::popcap::config_values;
 
 class DemoGame : public ::testing::Test {
 protected:
@@ -93,6 +106,15 @@ protected:
             hall->add("sexy::image", std::string("data/objects/hall/") + picture, "");
         return grm;
     }
+    // Ann's new game of the demo's first scene, attached as the main menu does.
+    void start_game() {
+        user_ = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
+        screens_->session()->set_user(user_);
+        game_ = boost::make_shared<bv::BrisvaleGame>();
+        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
+        ASSERT_TRUE(game_->start_scene(0));
+        screens_->session()->attach_game(game_, 1);
+    }
     bv::BrisvaleGameScreen* screen() const {
         return dynamic_cast<bv::BrisvaleGameScreen*>(screens_->game_screen().get());
     }
@@ -103,17 +125,14 @@ protected:
     std::unique_ptr<bv::BrisvaleScreenSystem> screens_;
     boost::shared_ptr<orvex::popcap_game::GameResources> resources_;
     boost::shared_ptr<bv::BrisvaleGame> game_;
+    boost::shared_ptr<logic::User> user_;
     Sexy::MemoryImage image_{1024, 768};
 };
 
 TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySaveAndExit) {
     auto& grm = hold_loaders();
-    auto user = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
-    screens_->session()->set_user(user);
-    game_ = boost::make_shared<bv::BrisvaleGame>();
-    ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
-    ASSERT_TRUE(game_->start_scene(0));
-    screens_->session()->attach_game(game_, 1);
+    start_game();
+    const auto& user = user_;
     bv::BrisvaleGameScreen* game_screen = screen();
     ASSERT_NE(game_screen, nullptr);
     for (int i = 0; i < 3000 && (screens_->top() != screens_->game_screen() || !game_screen->is_loading()); ++i)
@@ -188,6 +207,93 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     EXPECT_TRUE(fs::exists(bv::saved_game_file_name(*user, 0)));
     EXPECT_FALSE(screens_->game_attached());
     EXPECT_EQ(screens_->session()->game(), nullptr);
+}
+
+// A design-mode run with the developers' test libraries beside the program:
+// F10 shows and hides the actions debugger; F8 shows and hides the Lua
+// window; F1 in a window mails the save and a screenshot into the outbox and
+// leaves no temporary file; a clicked object's action reaches the debugger.
+TEST_F(DemoGame, DesignModeKeysReachTheDeveloperLibrariesAndF1MailsTheSave) {
+    const auto set = [](auto& value, const auto& v) {
+        popcap::app_config().set(value.path(), v);
+        value.load();
+    };
+    set(cv::debug_design_mode, true);
+    set(cv::debug_saved_game_mailer, true);
+    popcap::app_config().set_text(cv::debug_saved_game_mailer_address.path(), "qa@example.com");
+    cv::debug_saved_game_mailer_address.load();
+    fs::create_directories(scratch_ / "tmp");
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string saved_tmp = tmp ? tmp : "";
+    ::setenv("TMPDIR", (scratch_ / "tmp").c_str(), 1);
+    win::set_per_user_folder((scratch_ / "user").string());
+    app_.mIsWindowed = true;
+    bv::ActionsDebugger::release_instance();
+    orvex::lua_debug_wnd::DebugLuaWndCallback::release();
+    {
+        devlib_test::Hook hook;
+        devlib_test::ActionsDebuggerScript debugger;
+        devlib_test::LuaDebugScript lua;
+        hook.script("actions_debugger", &debugger, &debugger.log);
+        hook.script("LuaDebug", &lua, &lua.log);
+        hook.refuse("property_wnd");
+
+        start_game();
+        bv::BrisvaleGameScreen* game_screen = screen();
+        ASSERT_NE(game_screen, nullptr);
+        for (int i = 0; i < 3000 && (screens_->top() != screens_->game_screen() || game_screen->is_loading() ||
+                                     !game_->current_scene());
+             ++i)
+            frame();
+        ASSERT_FALSE(game_screen->is_loading());
+        app_.mWidgetManager->KeyDown(static_cast<Sexy::KeyCode>(121));
+        frame();
+        EXPECT_EQ(std::count(debugger.log.begin(), debugger.log.end(), "show"), 1);
+        app_.mWidgetManager->KeyDown(static_cast<Sexy::KeyCode>(121));
+        frame();
+        EXPECT_EQ(std::count(debugger.log.begin(), debugger.log.end(), "hide"), 1);
+
+        screens_->on_window_message(256, 119, 0);
+        EXPECT_TRUE(orvex::lua_debug_wnd::DebugLuaWndCallback::instance().is_shown());
+        screens_->on_window_message(256, 119, 0);
+        EXPECT_FALSE(orvex::lua_debug_wnd::DebugLuaWndCallback::instance().is_shown());
+        EXPECT_EQ(std::count(lua.log.begin(), lua.log.end(), "show"), 1);
+        EXPECT_EQ(std::count(lua.log.begin(), lua.log.end(), "hide"), 1);
+
+        app_.mWidgetManager->KeyDown(static_cast<Sexy::KeyCode>(112));
+        frame();
+        std::vector<std::string> attachments;
+        std::error_code error;
+        for (const auto& mail : fs::directory_iterator(scratch_ / "user" / "outbox", error)) {
+            EXPECT_TRUE(fs::exists(mail.path() / "message.txt"));
+            for (const auto& file : fs::directory_iterator(mail.path()))
+                if (file.path().filename() != "message.txt") attachments.push_back(file.path().extension().string());
+        }
+        std::sort(attachments.begin(), attachments.end());
+        EXPECT_EQ(attachments, (std::vector<std::string>{".jpg", ".sav"}));
+        EXPECT_TRUE(fs::is_empty(scratch_ / "tmp")) << "no temporary file stays";
+
+        // The scene's start and a click on the pipes box ran actions: each was traced.
+        app_.mWidgetManager->MouseMove(470, 590);
+        frame();
+        app_.mWidgetManager->MouseDown(470, 590, 1);
+        app_.mWidgetManager->MouseUp(470, 590, 1);
+        frame();
+        const auto traced = [&debugger](const std::string& action, const std::string& name) {
+            return std::count_if(debugger.log.begin(), debugger.log.end(), [&](const std::string& line) {
+                return line.rfind("trace " + action + " ", 0) == 0 && line.find(" name=" + name + " ") != std::string::npos;
+            });
+        };
+        EXPECT_EQ(traced("start_mini_game", "pipes"), 1) << ::testing::PrintToString(debugger.log);
+        EXPECT_EQ(traced("add_diary_record", "hall"), 1) << "the scene's start";
+
+        bv::ActionsDebugger::release_instance();
+        orvex::lua_debug_wnd::DebugLuaWndCallback::release();
+    }
+    if (tmp) ::setenv("TMPDIR", saved_tmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    set(cv::debug_saved_game_mailer, false);
+    set(cv::debug_design_mode, false);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ TEST(ConfigValue, FirstLoadWritesDefaults) {
     EXPECT_EQ(again.get_text("debug/@design_mode"), "1");
     EXPECT_EQ(again.get_text("app/@dt"), "0.0320000015");
     EXPECT_EQ(again.get_text("debug/@min_free_memory_size"), "300");
+    EXPECT_TRUE(again.has_attribute("debug/@saved_game_mailer_address"));
+    EXPECT_EQ(config_values::debug_saved_game_mailer_address.value(), "");
     ASSERT_TRUE(app.load("config/config.cfg.xml"));
     EXPECT_FALSE(app.load_values()); // complete now
 }
