@@ -7,18 +7,22 @@
 #include "orvex/brisvale/ValueSelecters.h"
 
 #include <RecordingGraphics.h>
+#include <m/text.h>
 #include <appkit/AppKit.h>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/ScreenSystem.h>
 #include <orvex/popcap/Skin.h>
+#include <orvex/popcap/utils.h>
 #include <orvex/properties/Properties.h>
+#include <sexy/SysFont.h>
 #include <sexy/WidgetManager.h>
 
 #include "SkinTexts.h"
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -349,6 +353,14 @@ TEST_F(Pickers, TheMaterialPickerOutlinesItsChoiceAndTitlesTheWindowWhenNothingI
     const std::string hovering = g.log();
     EXPECT_NE(hovering.find("color(0,255,0,255)"), std::string::npos) << hovering;
     EXPECT_EQ(hovering.find("color(255,255,255,100)"), std::string::npos) << "no title while hovering";
+    // The hovered name's white box ends just above the object's top-left corner.
+    bool label = false;
+    for (const std::string& call : g.calls_starting_with("FillRect (50,"))
+        if (call.find("color(255,255,255,255)") != std::string::npos) {
+            int x = 0, y = 0, w = 0, h = 0;
+            label = std::sscanf(call.c_str(), "FillRect (%d,%d,%d,%d)", &x, &y, &w, &h) == 4 && y + h == 50 && w > 0;
+        }
+    EXPECT_TRUE(label) << hovering;
 }
 
 TEST_F(Pickers, APositionIsReportedFromTheOriginAndPreviewedLive) {
@@ -419,6 +431,13 @@ TEST_F(Pickers, ThePositionLabelStaysInsideTheWindow) {
     EXPECT_LT(box_top(middle), 300);
     EXPECT_EQ(box_top(top), 2 + 10) << "ten pixels below the cursor";
     EXPECT_EQ(left.find("FillRect (0,"), 0u) << left;
+    int x = 0, y = 0, w = 0, h = 0;
+    const std::string right = label_box({app_.mWidth - 1, 300});
+    ASSERT_EQ(std::sscanf(right.c_str(), "FillRect (%d,%d,%d,%d)", &x, &y, &w, &h), 4) << right;
+    const auto font = orvex::popcap::sys_font_cache().font("Courier New", 12);
+    ASSERT_TRUE(font);
+    const std::wstring text = orvex::widen(std::to_string(app_.mWidth - 11) + "; 290");
+    EXPECT_EQ(x, app_.mWidth - font->StringWidth(text)) << "at the right edge the box ends at the window's edge";
     move(*picker, {400, 300});
     test_kit::RecordingGraphics g(app_.mWidth, app_.mHeight);
     picker->on_draw(&g.graphics());
