@@ -119,3 +119,16 @@ function(bv_tests_in_folder prefix)
     bv_benchmark(bench_${prefix}_${stem} SOURCES ${b} LINK ${A_LINK})
   endforeach()
 endfunction()
+
+# Test programs that play a copy of the demo: its source folder and the data
+# the build makes of it (fonts, animations), built before them. Programs not
+# made in this configuration are skipped.
+function(bv_demo_tests)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      target_compile_definitions(${target} PRIVATE BV_DEMO_DIR="${CMAKE_SOURCE_DIR}/data/demo"
+                                                   BV_DEMO_MADE_DIR="${CMAKE_BINARY_DIR}/data/made/data")
+      add_dependencies(${target} demo_data)
+    endif()
+  endforeach()
+endfunction()

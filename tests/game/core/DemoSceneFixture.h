@@ -12,6 +12,7 @@
 
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/HintRenderables.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
@@ -146,6 +147,14 @@ protected:
         const auto o = object<bv::RenderableSceneObject>(name);
         ASSERT_TRUE(o) << name;
         click(centre(*o), rest_first);
+    }
+    // The hint rings handed to the render layers and not yet removed.
+    std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> live_rings() const {
+        std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> out;
+        for (const auto& picture : drawn_->pictures)
+            if (auto ring = boost::dynamic_pointer_cast<bv::RenderableSceneObjectHintRenderable>(picture))
+                if (!ring->is_removed()) out.push_back(ring);
+        return out;
     }
     std::string saved_file() const { return read_file(bv::saved_game_file_name(*user_, 0)); }
     // A save taken now, loaded and saved again, gives the same bytes.

@@ -91,13 +91,6 @@ protected:
                 lit += (picture_.GetBits()[y * 600 + x] >> 24) != 0;
         return lit;
     }
-    std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> rings() const {
-        std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> out;
-        for (const auto& picture : drawn_->pictures)
-            if (auto ring = boost::dynamic_pointer_cast<bv::RenderableSceneObjectHintRenderable>(picture))
-                if (!ring->is_removed()) out.push_back(ring);
-        return out;
-    }
 
     Sexy::MemoryImage picture_{600, 40};
     orvex::popcap::Input input_;
@@ -141,8 +134,8 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
     panel().process_event(move);
     orvex::popcap::SelectPressEvent press(&input_);
     EXPECT_TRUE(panel().process_event(press));
-    ASSERT_EQ(rings().size(), 1u);
-    EXPECT_EQ(rings()[0]->target().lock(), cup);
+    ASSERT_EQ(live_rings().size(), 1u);
+    EXPECT_EQ(live_rings()[0]->target().lock(), cup);
     EXPECT_FLOAT_EQ(bv::find_game_object<bv::HintGameObject>(*game_)->charge(), 0.0f);
 
     // The cup taken: its name leaves and the others close up, centred again.

@@ -58,14 +58,17 @@ std::shared_ptr<Sexy::MemoryImage> pixels_of(Sexy::Image& image, Sexy::MemoryIma
     return copy;
 }
 
-// As many slots as entries, laid out, each at rest on its target.
+// A slot for each entry, in list order, each at rest on its target. The
+// panel lays out at its draw and a short list marks it at every update, so
+// "laid out" is read from the slots showing the entries, not from the mark.
 bool task_panel_ready(const NecessaryObjectsByNameSceneObject& task) {
     const auto& control = task.control();
-    if (task.task_count() < 1 || !control || control->slots_count() != task.task_count() || control->needs_layout())
-        return false;
-    for (std::size_t i = 0; i < control->slots_count(); ++i) {
+    if (task.task_count() < 1 || !control || control->slots_count() != task.task_count()) return false;
+    for (std::uint32_t i = 0; i < control->slots_count(); ++i) {
+        const auto& slot = *control->slot(i);
+        if (slot.item().lock() != task.task_item(i)) return false;
         const SlotTarget& target = control->slot_target(i);
-        if (control->slot(i)->position() != math::Point2<int>{target.target_x, target.target_y}) return false;
+        if (slot.position() != math::Point2<int>{target.target_x, target.target_y}) return false;
     }
     return true;
 }
