@@ -207,6 +207,27 @@ TEST_F(Overlay, AShiftDragMovesTheSelectionAndIsCommittedAtTheKeyRelease) {
     EXPECT_EQ(b.position(), (Point{100, 10}));
 }
 
+TEST_F(Overlay, AShiftDragStartsAtItsOwnPressAndOnlyTheLeftButtonDrags) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    editor.show();
+    select({&a});
+    hold(Sexy::KEYCODE_SHIFT, true);
+    // A second Shift drag before the key comes up goes on from its own press.
+    drag({300, 300}, {310, 300}, {310, 300});
+    drag({400, 400}, {402, 400}, {402, 400});
+    EXPECT_EQ(a.position(), (Point{22, 10}));
+    // A right-button drag moves nothing.
+    wm().MouseDown(500, 500, -1);
+    wm().MouseMove(530, 520);
+    wm().MouseUp(530, 520, -1);
+    EXPECT_EQ(a.position(), (Point{22, 10}));
+    hold(Sexy::KEYCODE_SHIFT, false);
+    ASSERT_EQ(undo(), 1u);
+    EXPECT_EQ(editor.impl().undo.back().dx, 12);
+    wm().KeyChar(26);
+    EXPECT_EQ(a.position(), (Point{10, 10}));
+}
+
 TEST_F(Overlay, ArrowsAlignToTheFirstSelectedHolderOrMoveOnePixel) {
     struct Case {
         int key;

@@ -245,6 +245,7 @@ void PopCapVisualHoldersManager::Impl::hide() {
     // A drag cut short by the hide gets no button release here.
     current_move.reset();
     grabbed = nullptr;
+    left_held = false;
 }
 
 // ---- Mouse ------------------------------------------------------------------------------
@@ -284,9 +285,12 @@ void PopCapVisualHoldersManager::Impl::MouseWheel(int delta) {
 
 void PopCapVisualHoldersManager::Impl::MouseDown(int x, int y, int button, int /*clickCount*/) {
     if (button == 0) {
-        if (current_move) return;
+        left_held = true;
+        // Also while a Shift drag waits for its key release: a second drag
+        // goes on from its own press instead of jumping there.
         drag_x = x;
         drag_y = y;
+        if (current_move) return;
         if (!async_down(Sexy::KEYCODE_SHIFT)) grabbed = holder_at(x, y);
         if (grabbed) current_move = Move{{grabbed}, 0, 0};
         return;
@@ -314,6 +318,7 @@ void PopCapVisualHoldersManager::Impl::MouseDown(int x, int y, int button, int /
 void PopCapVisualHoldersManager::Impl::MouseDrag(int x, int y) {
     mouse_x = x;
     mouse_y = y;
+    if (!left_held) return;
     const int dx = x - drag_x, dy = y - drag_y;
     const bool shift = async_down(Sexy::KEYCODE_SHIFT);
     if (grabbed && !shift) {
@@ -340,6 +345,7 @@ void PopCapVisualHoldersManager::Impl::MouseDrag(int x, int y) {
 
 void PopCapVisualHoldersManager::Impl::MouseUp(int x, int y, int button, int /*clickCount*/) {
     if (button != 0) return;
+    left_held = false;
     if (grabbed && current_move) {
         // The release point may lie past the last drag report: the holder and
         // the record both end at (release - start).

@@ -73,6 +73,8 @@ public:
     std::list<Move> undo;
     std::list<Move> redo;
     std::optional<Move> current_move;
+    // The left button is down on the overlay: only it drags.
+    bool left_held = false;
 
 private:
     Sexy::WidgetManager* widget_manager() const;
