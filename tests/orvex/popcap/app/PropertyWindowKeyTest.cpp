@@ -184,6 +184,12 @@ TEST_F(PropertyWindowKey, CtrlHTogglesThePublishedVisualEditorOnly) {
     EXPECT_TRUE(app.developer_key('H', true));
     EXPECT_FALSE(PopCapVisualHoldersManager::is_shown());
     EXPECT_FALSE(app.mWidgetManager->HasWidget(&editor.impl()));
+    // The published editor is its own switch: Ctrl+H needs no design mode.
+    set(cv::debug_design_mode, false);
+    EXPECT_TRUE(app.developer_key('H', true));
+    EXPECT_TRUE(PopCapVisualHoldersManager::is_shown());
+    EXPECT_FALSE(app.developer_key(Sexy::KEYCODE_F5, false));
+    editor.hide();
     PopCapVisualHoldersManager::set_instance(nullptr);
 }
 

@@ -486,6 +486,16 @@ LRESULT CALLBACK App::window_procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 bool App::developer_key(int key, bool control) {
+    // The visual editor exists only when its own switch published it.
+    if (control && key == 'H') {
+        if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance()) {
+            if (editor->shown())
+                editor->hide();
+            else
+                editor->show();
+        }
+        return true;
+    }
     if (!config_values::debug_design_mode.value() && !config_values::debug_cheat_enabled.value()) return false;
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     switch (key) {
@@ -520,14 +530,6 @@ bool App::developer_key(int key, bool control) {
     case 'P':
         write_profile_report(0.0f);
         ORVEX_LOG(general_info_channel()) << "profile.log updated" << std::endl;
-        return true;
-    case 'H':
-        if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance()) {
-            if (editor->shown())
-                editor->hide();
-            else
-                editor->show();
-        }
         return true;
     case 'R':
         if (m->resources) m->resources->check_and_reload();
