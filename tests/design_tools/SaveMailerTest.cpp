@@ -43,6 +43,49 @@ std::string read_whole(const fs::path& path) {
     return out.str();
 }
 
+// A mail system of the test's own that records how it is called.
+std::vector<std::string>* g_mapi_calls = nullptr;
+ULONG g_send_result = SUCCESS_SUCCESS;
+
+ULONG fake_logon(ULONG_PTR parent, LPSTR profile, LPSTR password, FLAGS flags, ULONG reserved, LHANDLE* session) {
+    g_mapi_calls->push_back("logon parent=" + std::to_string(parent) + " profile=" + (profile ? "set" : "none") +
+                            " password=" + (password ? "set" : "none") + " flags=" + std::to_string(flags) +
+                            " reserved=" + std::to_string(reserved));
+    *session = 7;
+    return SUCCESS_SUCCESS;
+}
+
+ULONG fake_send(LHANDLE session, ULONG_PTR parent, MapiMessage* message, FLAGS flags, ULONG reserved) {
+    std::string call = "send session=" + std::to_string(session) + " parent=" + std::to_string(parent) +
+                       " flags=" + std::to_string(flags) + " reserved=" + std::to_string(reserved);
+    call += std::string(" subject=") + message->lpszSubject + " type=" + (message->lpszMessageType ? "set" : "none") +
+            " date=" + (message->lpszDateReceived ? "set" : "none") +
+            " conversation=" + (message->lpszConversationID ? "set" : "none") +
+            " message_flags=" + std::to_string(message->flFlags) +
+            " originator=" + (message->lpOriginator ? "set" : "none");
+    for (ULONG i = 0; i < message->nRecipCount; ++i) {
+        const MapiRecipDesc& r = message->lpRecips[i];
+        call += " to class=" + std::to_string(r.ulRecipClass) + " name=" + r.lpszName + " address=" + r.lpszAddress +
+                " entry=" + std::to_string(r.ulEIDSize) + (r.lpEntryID ? "set" : "none");
+    }
+    for (ULONG i = 0; i < message->nFileCount; ++i) {
+        const MapiFileDesc& f = message->lpFiles[i];
+        call += " file flags=" + std::to_string(f.flFlags) + " position=" + std::to_string(f.nPosition) +
+                " path=" + fs::path(f.lpszPathName).filename().string().substr(0, 9) +
+                " name=" + (f.lpszFileName ? "set" : "none") + " type=" + (f.lpFileType ? "set" : "none") +
+                " exists=" + (fs::exists(f.lpszPathName) ? "yes" : "no");
+    }
+    if (std::string(message->lpszNoteText) == body) call += " body";
+    g_mapi_calls->push_back(call);
+    return g_send_result;
+}
+
+ULONG fake_logoff(LHANDLE session, ULONG_PTR parent, FLAGS flags, ULONG reserved) {
+    g_mapi_calls->push_back("logoff session=" + std::to_string(session) + " parent=" + std::to_string(parent) +
+                            " flags=" + std::to_string(flags) + " reserved=" + std::to_string(reserved));
+    return SUCCESS_SUCCESS;
+}
+
 class Mailer : public GameFixture {
 protected:
     void SetUp() override {
@@ -139,9 +182,37 @@ TEST_F(Mailer, ALongProductNameGoesIntoTheSubjectWhole) {
     EXPECT_TRUE(temp_folder_empty());
 }
 
+TEST_F(Mailer, TheMailSystemIsCalledAsSimpleMapiAsks) {
+    std::vector<std::string> calls;
+    g_mapi_calls = &calls;
+    devlib_test::Hook hook;
+    hook.replace("MAPILogon", reinterpret_cast<void*>(&fake_logon));
+    hook.replace("MAPISendMail", reinterpret_cast<void*>(&fake_send));
+    hook.replace("MAPILogoff", reinterpret_cast<void*>(&fake_logoff));
+    // Logged on with flags 3 in the parent window 0; one recipient of class 1, both files with flags 0 and no
+    // position, flags 8 to show the message; logged off from the same session.
+    const std::string expected_send =
+        "send session=7 parent=0 flags=8 reserved=0 subject=Brisvale 1.000: save file type=none date=none "
+        "conversation=none message_flags=0 originator=none to class=1 name=qa@example.com "
+        "address=SMTP:qa@example.com entry=0none"
+        " file flags=0 position=4294967295 path=dbg_game- name=none type=none exists=yes"
+        " file flags=0 position=4294967295 path=save_scre name=none type=none exists=yes body";
+    for (const ULONG result : {ULONG(SUCCESS_SUCCESS), ULONG(MAPI_E_USER_ABORT)}) {
+        SCOPED_TRACE(result);
+        calls.clear();
+        g_send_result = result;
+        EXPECT_EQ(bv::mail_debug_save(game_, "Brisvale", "1.000"), result == SUCCESS_SUCCESS);
+        EXPECT_EQ(calls, (std::vector<std::string>{"logon parent=0 profile=none password=none flags=3 reserved=0",
+                                                   expected_send, "logoff session=7 parent=0 flags=0 reserved=0"}));
+        EXPECT_TRUE(temp_folder_empty());
+    }
+    g_send_result = SUCCESS_SUCCESS;
+    g_mapi_calls = nullptr;
+}
+
 TEST_F(Mailer, AFailedMailingStillDeletesBothFiles) {
-    enum Fault { send_fails, no_library, line_break_recipient };
-    for (const Fault fault : {send_fails, no_library, line_break_recipient}) {
+    enum Fault { send_fails, no_library, no_send_entry, line_break_recipient };
+    for (const Fault fault : {send_fails, no_library, no_send_entry, line_break_recipient}) {
         SCOPED_TRACE(fault);
         devlib_test::Hook hook;
         if (fault == send_fails) {
@@ -150,6 +221,7 @@ TEST_F(Mailer, AFailedMailingStillDeletesBothFiles) {
             win::set_per_user_folder((root_ / "plain" / "user").string());
         }
         if (fault == no_library) hook.refuse("Mapi32.dll");
+        if (fault == no_send_entry) hook.hide("MAPISendMail");
         if (fault == line_break_recipient) address("qa@example.com\r\nBcc: other@example.com");
         EXPECT_FALSE(bv::mail_debug_save(game_, "Brisvale", "1.000"));
         EXPECT_EQ(hook.loads("Mapi32.dll"), 1);

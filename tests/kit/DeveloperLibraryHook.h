@@ -1,6 +1,7 @@
 // A loader hook for the developer-library bridges: counts loads by name,
 // answers null for exports a test hides, hands each test library its script
-// (export "test_library_setup") before a bridge reaches the library, and
+// (export "test_library_setup") before a bridge reaches the library, can
+// answer an export with an entry of the test's own, and
 // writes "free" into the library's log when it is freed. Installing it also
 // enables external libraries; the destructor gives the loader back to the
 // hook it replaced (or the default, with external libraries off).
@@ -36,6 +37,8 @@ public:
         scripts_[name] = {script, log};
     }
     void hide(const std::string& export_name) { hidden_.insert(export_name); }
+    // The export of this name answers the given entry instead.
+    void replace(const std::string& export_name, void* entry) { replaced_[export_name] = entry; }
     // Loads of this name find nothing (counted all the same).
     void refuse(const std::string& name) { refused_.insert(name); }
     int loads(const std::string& name) const { return loads_.count(name) ? loads_.at(name) : 0; }
@@ -66,7 +69,10 @@ private:
         return library;
     }
     static void* get_proc(void* library, const char* name) {
-        return current()->hidden_.count(name) ? nullptr : win::get_proc(library, name);
+        Hook& hook = *current();
+        if (hook.hidden_.count(name)) return nullptr;
+        if (const auto it = hook.replaced_.find(name); it != hook.replaced_.end()) return it->second;
+        return win::get_proc(library, name);
     }
     static void free(void* library) {
         Hook& hook = *current();
@@ -77,6 +83,7 @@ private:
     Hook* previous_;
     std::map<std::string, int> loads_;
     std::set<std::string> hidden_, refused_;
+    std::map<std::string, void*> replaced_;
     std::map<std::string, Script> scripts_;
     std::map<void*, std::string> names_;
 };
