@@ -151,6 +151,15 @@ TEST_F(Pickers, ThePickTakesTheWindowsInputThroughTheScreenSystem) {
     selecter->end_select();
     input.mouse_move(56, 56);
     EXPECT_EQ(vase->renderable()->depth(), 5) << "nothing picks after the end";
+    // Escape from the keyboard gives a pick up.
+    const auto position = PositionPicker::create(Point{0, 0}, "", false);
+    position->begin_select("");
+    input.mouse_move(20, 30);
+    EXPECT_EQ(position->picker()->point(), (Point{20, 30}));
+    input.key_down(27);
+    EXPECT_TRUE(position->picker()->cancelled());
+    EXPECT_TRUE(position->focus_game_window());
+    position->end_select();
 }
 
 TEST_F(Pickers, MultipleModeTogglesUntilEnterAndEscapeCancelsBoth) {
