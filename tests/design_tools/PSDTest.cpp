@@ -155,4 +155,46 @@ TEST_F(PSDTest, AWriteFailingHalfWayKeepsThePreviousFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes file_bytes(const std::string& path) {
+    const std::string text = game_test_folders::read_file(path);
+    return {text.begin(), text.end()};
+}
+
+// Every byte of a one-layer file: the fixed fields the reader skips (the
+// resolution resource, channel ids, clipping, filler, blending ranges and
+// the name's zero fill) included.
+TEST_F(PSDTest, AOneLayerFileHoldsExactlyTheseBytes) {
+    auto one = layer("abcde", 1, 1, 0x80112233, 2, 1);
+    one->set_opacity(200);
+    ASSERT_TRUE(save_psd(3, 2, {one}, "one.psd"));
+    Bytes expected{'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3, 0, 8, 0, 3,
+                   0, 0, 0, 0,
+                   0, 0, 0, 28, '8', 'B', 'I', 'M', 0x03, 0xED, 0, 0, 0, 0, 0, 16,
+                   0x00, 0x47, 0xFF, 0xB8, 0, 1, 0, 2, 0x00, 0x47, 0xFF, 0xB8, 0, 1, 0, 2,
+                   0, 0, 0, 136, 0, 0, 0, 128, 0xFF, 0xFF,
+                   0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 3,
+                   0, 4, 0xFF, 0xFF, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 1, 0, 0, 0, 3, 0, 2, 0, 0, 0, 3,
+                   '8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 200, 0, 8, 0,
+                   0, 0, 0, 56, 0, 0, 0, 0, 0, 0, 0, 40};
+    for (int i = 0; i < 10; ++i) expected.insert(expected.end(), {0, 0, 0xFF, 0xFF});
+    expected.insert(expected.end(), {5, 'a', 'b', 'c', 'd', 'e', 0, 0});
+    expected.insert(expected.end(), {0, 0, 0x80, 0, 0, 0x11, 0, 0, 0x22, 0, 0, 0x33});
+    expected.insert(expected.end(), {0, 0, 0, 0, 0, 0});
+    // Red, green and blue over white at (2, 1): 9 + 127, 17 + 127, 26 + 127; then alpha.
+    for (const std::uint8_t v : {136, 144, 153, 255}) expected.insert(expected.end(), {255, 255, 255, 255, 255, v});
+    EXPECT_EQ(file_bytes("one.psd"), expected);
+}
+
+// A name is stored by its length, bytes that end a C string included.
+TEST_F(PSDTest, ANameIsStoredByteForByte) {
+    const std::string name("a\0b", 3);
+    ASSERT_TRUE(save_psd(2, 2, {layer(name, 1, 1, 0, 0, 0)}, "nul.psd"));
+    const psd_reader::File f = psd_reader::read("nul.psd");
+    ASSERT_EQ(f.records.size(), 1u);
+    EXPECT_EQ(f.records[0].name, name);
+    EXPECT_EQ(f.records[0].name_field, 4u);
+}
+
 } // namespace

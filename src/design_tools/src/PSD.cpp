@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace orvex::popcap {
 
@@ -47,9 +48,7 @@ public:
     }
     void s16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void s32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void text(const char* t) {
-        while (*t) u8(static_cast<std::uint8_t>(*t++));
-    }
+    void text(std::string_view t) { bytes.insert(bytes.end(), t.begin(), t.end()); }
     void zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
     std::vector<std::uint8_t> bytes;
 };
@@ -95,7 +94,7 @@ void write_record(BigEndian& out, const PSDLayerRecord& r) {
         out.u16(0xFFFF);
     }
     out.u8(static_cast<std::uint8_t>(n));
-    out.text(r.name.c_str());
+    out.text(r.name);
     out.zeros(padded_name(n) - 1 - n);
     if (section) {
         out.text("8BIMlsct");
