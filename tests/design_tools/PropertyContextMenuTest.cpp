@@ -215,8 +215,9 @@ TEST_F(ContextMenu, ATakenNameIsSaidAndAskedAgain) {
 // A name that would leave the scene's folder or is no file name at all is
 // refused before anything is written; the designer may then cancel.
 TEST_F(ContextMenu, OnlyAPlainNameBecomesAFile) {
-    for (const std::string& name : {std::string("a/b"), std::string(".."), std::string("../x"), std::string("C:x"),
-                                    std::string("a\\b"), std::string("a\tb"), std::string(""), std::string(256, 'n')}) {
+    for (const std::string& name :
+         {std::string("a/b"), std::string(".."), std::string("../x"), std::string("C:x"), std::string("a\\b"),
+          std::string("a\tb"), std::string("a\x7F"), std::string("a\xC2\x85"), std::string(""), std::string(256, 'n')}) {
         boxes_.mCalls.clear();
         ScriptedPrompt prompt;
         prompt.type(name);
@@ -230,6 +231,8 @@ TEST_F(ContextMenu, OnlyAPlainNameBecomesAFile) {
     EXPECT_EQ(restarts_, 0);
     EXPECT_TRUE(bv::is_plain_object_name(std::string(255, 'n')));
     EXPECT_TRUE(bv::is_plain_object_name("a.b c"));
+    // C1 controls (U+0080 to U+009F) are refused, other letters taken.
+    EXPECT_TRUE(bv::is_plain_object_name("Ключ\xC2\xA0x"));
 }
 
 TEST_F(ContextMenu, CancelOrNoDialogLibraryAddsNothing) {

@@ -140,9 +140,13 @@ void run_property_context_menu_command(const std::string& entry, const std::stri
 
 bool is_plain_object_name(const std::string& name) {
     if (name.empty() || name.size() > 255 || name.find("..") != std::string::npos) return false;
-    for (const char c : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
         const auto u = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
+        // U+0080 to U+009F in UTF-8: control characters as well.
+        if (u == 0xC2 && i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xE0) == 0x80)
+            return false;
     }
     return true;
 }
