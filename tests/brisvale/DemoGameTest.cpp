@@ -35,6 +35,7 @@
 #include "orvex/popcap_game/logic/Events.h"
 
 #include "sexy/Graphics.h"
+#include "sexy/ImageLib.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
@@ -266,8 +267,14 @@ TEST_F(DemoGame, DesignModeKeysReachTheDeveloperLibrariesAndF1MailsTheSave) {
         std::error_code error;
         for (const auto& mail : fs::directory_iterator(scratch_ / "user" / "outbox", error)) {
             EXPECT_TRUE(fs::exists(mail.path() / "message.txt"));
-            for (const auto& file : fs::directory_iterator(mail.path()))
+            for (const auto& file : fs::directory_iterator(mail.path())) {
                 if (file.path().filename() != "message.txt") attachments.push_back(file.path().extension().string());
+                if (file.path().extension() != ".jpg") continue;
+                const ImageLib::ImagePtr screenshot = ImageLib::GetJPEGImage(file.path().string());
+                ASSERT_TRUE(screenshot) << "the screen captured";
+                EXPECT_EQ(screenshot->mWidth, app_.mWidth);
+                EXPECT_EQ(screenshot->mHeight, app_.mHeight);
+            }
         }
         std::sort(attachments.begin(), attachments.end());
         EXPECT_EQ(attachments, (std::vector<std::string>{".jpg", ".sav"}));

@@ -10,7 +10,9 @@
 #include <m/stream_file.h>
 #include <sexy/ImageLib.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/SexyAppBase.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -66,13 +68,19 @@ void write_game(const popcap_game::logic::BaseGame& game, const std::string& pat
     }
 }
 
-// The current screen as a JPEG of quality 60 into the open file.
+// The current screen as a JPEG of quality 60 into the open file. A capture
+// larger than the screen (a render target of power-of-two size) gives only
+// its screen-sized top left.
 void write_screenshot(int fd) {
     const std::shared_ptr<Sexy::Image> capture = brisvale::capture_screen();
     auto* picture = dynamic_cast<Sexy::MemoryImage*>(capture.get());
     std::string bytes;
-    if (!picture ||
-        !ImageLib::EncodeJPEG(picture->GetBits(), picture->mWidth, picture->mHeight, 0, 60, bytes) ||
+    const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    const auto side = [](int captured, int screen) { return screen > 0 ? std::min(captured, screen) : captured; };
+    const int width = picture ? side(picture->mWidth, app ? app->mWidth : 0) : 0;
+    const int height = picture ? side(picture->mHeight, app ? app->mHeight : 0) : 0;
+    if (!picture || !picture->GetBits() ||
+        !ImageLib::EncodeJPEG(picture->GetBits(), width, height, picture->mWidth * 4, 60, bytes) ||
         !write_all(fd, bytes))
         ORVEX_LOG(mailer_channel(), log_warning) << "the screenshot could not be written for mailing" << std::endl;
 }
