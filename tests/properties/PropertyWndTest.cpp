@@ -199,6 +199,20 @@ TEST_F(Bridge, RemoveSetsAsksEveryManagerAndHolderCountsFollowTheHolders) {
     EXPECT_EQ(callback.set_at(callback.set_count() - 1)->name(), "root/new");
 }
 
+TEST_F(Bridge, ARefreshRebuildsTheSetsAndCountsTheHoldersAlreadyThere) {
+    PropertyWndCallback& callback = *PropertyWnd::instance().impl();
+    properties::Properties* a = common_set("root/a");
+    PopCapPropertyHolder before("root/a", true);
+    callback.refresh_sets();
+    EXPECT_EQ(callback.holder_count(a), 1);
+    const int known = callback.set_count();
+    callback.refresh_sets();
+    EXPECT_EQ(callback.set_count(), known);
+    EXPECT_EQ(callback.holder_count(a), 1);
+    PopCapPropertyHolder after("root/a", true);
+    EXPECT_EQ(callback.holder_count(a), 2);
+}
+
 TEST_F(Bridge, TheWindowQuestionsAnswerFromTheGame) {
     PropertyWndCallback& callback = *PropertyWnd::instance().impl();
     PropertyWnd::set_window_size(1024, 768);
