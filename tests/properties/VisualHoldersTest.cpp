@@ -228,6 +228,35 @@ TEST_F(Overlay, AShiftDragStartsAtItsOwnPressAndOnlyTheLeftButtonDrags) {
     EXPECT_EQ(a.position(), (Point{10, 10}));
 }
 
+TEST_F(Overlay, TheContextMenuOpensAtTheScreenPointAndAHideCutsADragShort) {
+    app.InitAndFlush();
+    app.ProcessMessages();
+    if (!app.mHWnd || !app.mHWnd->sdl) GTEST_SKIP() << "no video driver";
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(app.mHWnd, &rect));
+    MoveWindow(app.mHWnd, 40, 30, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    POINT origin{0, 0};
+    ASSERT_TRUE(ClientToScreen(app.mHWnd, &origin));
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    editor.show();
+    wm().MouseDown(20, 25, -1);
+    wm().MouseUp(20, 25, -1);
+    const std::string menu = "show_context_menu 1 " + std::to_string(20 + origin.x) + " " +
+                             std::to_string(25 + origin.y);
+    EXPECT_NE(std::find(window_log.begin(), window_log.end(), menu), window_log.end()) << menu;
+    // Hidden in the middle of a drag, the overlay gets no release: shown
+    // again, the next click still grabs.
+    wm().MouseDown(20, 20, 1);
+    wm().MouseMove(30, 20);
+    editor.hide();
+    wm().MouseUp(30, 20, 1);
+    editor.show();
+    EXPECT_FALSE(editor.impl().current_move);
+    wm().MouseDown(40, 20, 1);
+    EXPECT_EQ(editor.impl().grabbed, &a);
+    wm().MouseUp(40, 20, 1);
+}
+
 TEST_F(Overlay, ArrowsAlignToTheFirstSelectedHolderOrMoveOnePixel) {
     struct Case {
         int key;
@@ -372,6 +401,12 @@ TEST_F(Overlay, ASelectedSetThatRedirectsCountsAsItsTarget) {
     RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
     RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
     properties::Properties* stand_in = common_property_manager()->find_properties("root/a");
+    stand_in->set_redirect(true, b.properties());
+    // The window's order, not the registration's.
+    select({&b, &a});
+    EXPECT_EQ(editor.impl().selected_holders(), (std::vector<RectanglePropertyHolderBase*>{&b}));
+    stand_in->set_redirect(false, nullptr);
+    EXPECT_EQ(editor.impl().selected_holders(), (std::vector<RectanglePropertyHolderBase*>{&b, &a}));
     stand_in->set_redirect(true, b.properties());
     select({&a});
     EXPECT_EQ(editor.impl().selected_holders(), (std::vector<RectanglePropertyHolderBase*>{&b}));
