@@ -29,34 +29,41 @@ float distance(math::Point2<int> a, math::Point2<int> b) {
 
 int round_away(float v) { return static_cast<int>(std::lround(v)); }
 
-// Shared by the loading pictures: how many live and the animation.
-int loading_instances = 0;
-std::shared_ptr<popcap::a3d::Animation> loading_animation;
-
 } // namespace
 
+// The loading animation, looked up in the data folders once; empty when neither has one.
+struct LoadingProgressRenderable::SharedAnimation {
+    SharedAnimation() {
+        for (const std::string& folder : {popcap_game::localized_data_folder(), popcap_game::data_folder()}) {
+            const std::string path = folder + "/loading/loading.a3d";
+            if (!pak_file_exists(path.c_str())) continue;
+            animation = popcap::a3d::load_animation(path);
+            break;
+        }
+    }
+    std::shared_ptr<popcap::a3d::Animation> animation;
+};
+
+// Made for the first live picture, let go with the last.
 LoadingProgressRenderable::LoadingProgressRenderable() {
     ORVEX_PROFILE("LoadingProgressRenderable::ctor");
-    ++loading_instances;
-    if (loading_animation) return;
-    for (const std::string& folder : {popcap_game::localized_data_folder(), popcap_game::data_folder()}) {
-        const std::string path = folder + "/loading/loading.a3d";
-        if (!pak_file_exists(path.c_str())) continue;
-        loading_animation = popcap::a3d::load_animation(path);
-        break;
-    }
+    static std::weak_ptr<const SharedAnimation> live;
+    shared_ = live.lock();
+    if (shared_) return;
+    shared_ = std::make_shared<const SharedAnimation>();
+    live = shared_;
 }
 
-LoadingProgressRenderable::~LoadingProgressRenderable() {
-    if (--loading_instances == 0) loading_animation.reset();
-}
+LoadingProgressRenderable::~LoadingProgressRenderable() = default;
 
-const std::shared_ptr<popcap::a3d::Animation>& LoadingProgressRenderable::animation() const { return loading_animation; }
+const std::shared_ptr<popcap::a3d::Animation>& LoadingProgressRenderable::animation() const {
+    return shared_->animation;
+}
 
 void LoadingProgressRenderable::on_draw(Sexy::Graphics& g) {
-    if (loading_animation) {
-        loading_animation->render_at(g, 0.0f, 0.0f, progress() * loading_animation->play_time(), 1.0f,
-                                     Sexy::Color(255, 255, 255, 255));
+    if (const auto& animation = shared_->animation) {
+        animation->render_at(g, 0.0f, 0.0f, progress() * animation->play_time(), 1.0f,
+                             Sexy::Color(255, 255, 255, 255));
         return;
     }
     const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;

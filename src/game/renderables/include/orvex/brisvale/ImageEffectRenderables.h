@@ -43,6 +43,10 @@ public:
     void on_draw(Sexy::Graphics& g) override;
     // The shared animation; empty when neither folder has one.
     const std::shared_ptr<popcap::a3d::Animation>& animation() const;
+
+private:
+    struct SharedAnimation;
+    std::shared_ptr<const SharedAnimation> shared_;
 };
 
 class ComeUpFromPointImageRenderable : public popcap_game::BaseRenderable {
