@@ -3,6 +3,7 @@
 #include "../../orvex/popcap/gui/GuiTestSupport.h"
 
 #include <orvex/popcap/Control.h>
+#include <orvex/popcap/Skin.h>
 #include <orvex/popcap_game/gui/ButtonWithSpots.h>
 #include <orvex/popcap_game/gui/ImageButtonSpot.h>
 #include <orvex/popcap_game/gui/TextButtonSpot.h>
@@ -140,6 +141,18 @@ TEST(SpotRules, AlignmentMovesByTheWholeOrTruncatedHalfSizeAndMatchesExactly) {
         EXPECT_EQ(spots::align(c.anchor, c.size, c.align, "right"), c.expected) << c.align << " " << c.size;
     EXPECT_EQ(spots::align({100, 50}, {40, 20}, "right", "bottom"), (math::Point2<int>{60, 30}));
     EXPECT_EQ(spots::align({100, 50}, {40, 20}, "center", "center"), (math::Point2<int>{80, 40}));
+}
+
+TEST(SpotRules, WithoutASkinTheTextIsTheKeyReadInTheFallbackCodePage) {
+    ASSERT_EQ(popcap::skin(), nullptr);
+    struct Case {
+        unsigned code_page;
+        const wchar_t* expected;
+    };
+    for (const Case& c : {Case{code_page_acp, L"caf\u00E9"}, Case{code_page_utf8, L"caf\u00E9"},
+                          Case{code_page_1251, L"caf\u0413\u00A9"}})
+        EXPECT_EQ(spots::localised_text("caf\xC3\xA9", c.code_page), c.expected) << c.code_page;
+    EXPECT_EQ(spots::localised_text("caf\xC3\xA9"), L"caf\u00E9") << "the system code page by default";
 }
 
 TEST(SpotRules, ScaledSizesRoundHalfAwayFromZero) {

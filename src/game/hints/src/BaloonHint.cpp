@@ -7,11 +7,11 @@
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <m/text.h>
-#include <orvex/popcap/Skin.h>
 #include <orvex/popcap/StaticText.h>
 #include <orvex/popcap/Tooltip.h>
 #include <orvex/popcap/utils.h>
 #include <orvex/popcap_game/GameResources.h>
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/popcap_game/logic/Objects.h>
 #include <orvex/properties/ValueUpdater.h>
@@ -28,11 +28,6 @@ namespace logic = popcap_game::logic;
 namespace {
 
 constexpr float fade_time = 0.5f;
-
-std::wstring localized(const std::string& key) {
-    if (popcap::Skin* skin = popcap::skin()) return skin->text(key);
-    return widen(key, code_page_utf8);
-}
 
 } // namespace
 
@@ -67,7 +62,7 @@ popcap_game::ImagePtr BaloonHintPicture::build_picture() {
     content->resize({width_, 0});
     content->set_font(resources ? resources->get_font(font_) : nullptr);
     content->set_color(color_);
-    content->set_text(localized(text_key_));
+    content->set_text(popcap_game::gui::spots::localised_text(text_key_, code_page_utf8));
     content->fit_to_text();
     tooltip->set_content(content);
     const math::Dimensions2<int> size = tooltip->dimensions();

@@ -4,11 +4,11 @@
 
 #include <m/text.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
-#include <orvex/popcap/Skin.h>
 #include <orvex/popcap/StaticTextMarkup.h>
 #include <orvex/popcap/TextSpotProp.h>
 #include <orvex/popcap/Tooltip.h>
 #include <orvex/popcap/utils.h>
+#include <orvex/popcap_game/gui/ButtonWithSpots.h>
 
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
@@ -19,12 +19,6 @@ namespace orvex::popcap_game::gui {
 namespace {
 
 using properties::make_property_value_updater;
-
-// The localized text of the key; the key itself when the table lacks it.
-std::wstring localized(const std::string& key) {
-    if (popcap::Skin* s = popcap::skin()) return s->text(key);
-    return widen(key, code_page_utf8);
-}
 
 template <class T, class F>
 properties::PropertyValueUpdaterPtr on_change(F f) {
@@ -167,7 +161,7 @@ std::shared_ptr<Sexy::MemoryImage> DialogPageBaloonSpot::build_picture() {
     content->markup().set_font_loader(std::make_shared<DialogResourcesTextMarkupFontLoader>(resources_, common_resource_));
     content->set_font(font_);
     content->set_color(color_);
-    content->set_text(localized(text_key_));
+    content->set_text(spots::localised_text(text_key_, code_page_utf8));
     content->fit_to_text();
     if (content->dimensions().width < min_width_) content->resize({min_width_, content->dimensions().height});
     content->set_rect_alignment_hor(1);
@@ -246,7 +240,8 @@ std::shared_ptr<Sexy::MemoryImage> DialogPageTextSpot::build_picture() {
     markup.set_color(color_);
     markup.set_max_width(size.width);
     markup.set_line_spacing(line_offset_);
-    markup.set_text(design_mode_ && text_fake_ ? text_fake_->spot()->text() : localized(text_key_));
+    markup.set_text(design_mode_ && text_fake_ ? text_fake_->spot()->text()
+                                               : spots::localised_text(text_key_, code_page_utf8));
     const math::Dimensions2<int> laid_out = markup.dimensions();
     markup.set_position({(size.width - laid_out.width) / 2, (size.height - laid_out.height) / 2});
     markup.draw(&g);

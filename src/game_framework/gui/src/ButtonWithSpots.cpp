@@ -138,9 +138,9 @@ void register_alignment_choices(const popcap::PopCapPropertyHolder& holder, bool
                        properties::make_strings_selecter("left; center; right", false, false, false));
 }
 
-std::wstring localised_text(const std::string& key) {
+std::wstring localised_text(const std::string& key, unsigned fallback_code_page) {
     popcap::Skin* look = popcap::skin();
-    return look ? look->text(key) : widen(key);
+    return look ? look->text(key) : widen(key, fallback_code_page);
 }
 
 } // namespace spots

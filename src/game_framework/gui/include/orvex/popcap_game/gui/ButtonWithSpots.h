@@ -8,6 +8,7 @@
 #include "orvex/popcap/Control.h"
 
 #include <m/geometry.h>
+#include <m/text.h>
 
 #include <cstdint>
 #include <memory>
@@ -103,8 +104,9 @@ math::Dimensions2<int> scaled(float scale, math::Dimensions2<int> size);
 // In design mode, the choices of "h_align" and "v_align" (and of
 // "lines_h_align" when asked) for the holder's node.
 void register_alignment_choices(const popcap::PopCapPropertyHolder& holder, bool lines);
-// The skin's localised text of a key (the key itself without a skin).
-std::wstring localised_text(const std::string& key);
+// The skin's localised text of a key (without a skin the key itself, read in
+// the fallback code page).
+std::wstring localised_text(const std::string& key, unsigned fallback_code_page = code_page_acp);
 
 } // namespace spots
 
