@@ -16,11 +16,15 @@ namespace game_test_folders {
 
 namespace fs = std::filesystem;
 
-// The first call names the folder (prefix + "_XXXXXX" in the temporary folder).
+// The first call names the folder (prefix + "_XXXXXX" in the temporary folder)
+// and makes it current, so that the log file, opened in the current folder at
+// its first write, is the process's own and not one that the parallel
+// processes of a test program truncate under each other.
 inline const fs::path& process_home(const char* prefix) {
     static const fs::path home = [prefix] {
         std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "_XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        fs::current_path(pattern);
         ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
         orvex::popcap::set_path_postfix("BrisvaleTest");
         return fs::path(pattern);
