@@ -4,6 +4,7 @@
 
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/NextScenePreparer.h"
+#include "orvex/brisvale/RenderableSceneObject.h"
 
 #include <appkit/AppKit.h>
 #include <orvex/popcap/ConfigValues.h>
@@ -259,12 +260,22 @@ TEST_F(Handler, ConditionRecordsOfThePendingScene) {
     });
     EXPECT_EQ(records, sorted);
 
+    // Visibility is stored for the scene's next start, only for a renderable object it holds.
+    game_->pending_scene()->add_object(
+        boost::shared_ptr<bv::RenderableSceneObject>(new bv::RenderableSceneObject("door", 0)));
+    const std::size_t stored_before = game_->stored_actions().count("garden") ? game_->stored_actions().at("garden").size() : 0;
     for (auto& r : records) r.enabled = !r.enabled;
     game_->apply_condition_records(records);
     EXPECT_TRUE(marks->has_mark("open"));
     EXPECT_FALSE(marks->has_mark("key"));
     EXPECT_FALSE(game_->has_global_mark("day"));
     EXPECT_TRUE(game_->has_global_mark("lit"));
+    ASSERT_EQ(game_->stored_actions().count("garden"), 1u);
+    const auto& stored = game_->stored_actions().at("garden");
+    ASSERT_EQ(stored.size(), stored_before + 1) << "none for box and gone";
+    EXPECT_EQ(stored.back()->name(), "hide_object");
+    EXPECT_EQ(stored.back()->params(), (orvex::popcap_game::NamedProperties::Params{
+                                           {"name", "door"}, {"hide_time", "0.00"}, {"scene_name", "garden"}}));
 }
 
 } // namespace

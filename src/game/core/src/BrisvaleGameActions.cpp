@@ -10,6 +10,7 @@
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/brisvale/NextScenePreparer.h"
+#include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ShowSceneRenderable.h"
 
@@ -272,9 +273,16 @@ void BrisvaleGame::apply_condition_records(const std::vector<ConditionRecord>& r
             if (record.enabled && !inventory->has_item(record.name))
                 inventory->place_entry(boost::shared_ptr<InventorySlotGameObject>(new GlobalInventoryItemGameObject(record.name)));
             if (!record.enabled && inventory->has_item(record.name)) inventory->remove_item(record.name);
+        } else if (record.kind == "object_visibility") {
+            // A show or hide for the pending scene's next start, only for a
+            // renderable object it holds.
+            if (!find_scene_object<RenderableSceneObject>(*scene, record.name)) continue;
+            auto action = std::make_shared<popcap_game::NamedProperties>(record.enabled ? "show_object" : "hide_object");
+            action->set_param("name", record.name);
+            action->set_param(record.enabled ? "show_time" : "hide_time", "0.00");
+            action->set_param("scene_name", scene->name());
+            store_action_for_scene(action);
         }
-        // "object_visibility" stores a show or hide action only for a
-        // renderable object of the scene, which comes with the scene objects.
     }
 }
 
