@@ -1,18 +1,25 @@
 // The demo's task panels from its data: the study's by-name panel placed
-// at the bottom, its two story tasks and the item task for the key named
+// at the bottom beside the inventory, its two story tasks and the item task for the key named
 // twice; the garden's contour group of two items with silhouettes. With the
 // fonts the build makes, the study's names slide in, a name asks a hint and
-// a taken name lets the others close up.
+// a taken name lets the others close up. In the hall and the study the names
+// stay clear of the inventory's slots.
 #include "ByNameSlots.h"
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/HintRenderables.h"
+#include "orvex/brisvale/InventoryControl.h"
+#include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/TakeableSceneObject.h"
 
 #include <orvex/popcap/Events.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include "orvex/brisvale/InventoryItemTaskControl.h"
 #include "orvex/brisvale/InventoryItemTaskGameObject.h"
@@ -32,8 +39,8 @@ TEST_F(DemoPanels, TheStudyHasItsNamesTwoTasksAndTheKeyTwice) {
     start_demo_scene(2, "study");
     const auto by_name = bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene());
     ASSERT_TRUE(by_name && by_name->control());
-    EXPECT_EQ(by_name->control()->position(), (orvex::math::Point2<int>{212, 700}));
-    EXPECT_EQ(by_name->control()->dimensions(), (orvex::math::Dimensions2<int>{600, 40}));
+    EXPECT_EQ(by_name->control()->position(), (orvex::math::Point2<int>{400, 700})) << "beside the inventory";
+    EXPECT_EQ(by_name->control()->dimensions(), (orvex::math::Dimensions2<int>{500, 40}));
     EXPECT_EQ(by_name->task_count(), 4u);
 
     const auto tasks = bv::find_game_object<bv::TasksGameObject>(*game_);
@@ -70,14 +77,17 @@ protected:
         GameFixture::SetUp();
         with_built_data_ = true;
         start_demo_scene(2, "study");
+        if (HasFatalFailure()) return;
+        width_ = panel().dimensions().width;
+        picture_ = std::make_unique<Sexy::MemoryImage>(width_, panel().dimensions().height);
     }
     bv::NecessaryObjectsByNameControl& panel() {
         return *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();
     }
     // The panel drawn into its own picture: the layout runs at a draw.
     void draw() {
-        picture_.Clear();
-        Sexy::Graphics g(&picture_);
+        picture_->Clear();
+        Sexy::Graphics g(picture_.get());
         panel().on_draw(&g);
     }
     std::vector<int> xs() { return panel_test::slot_xs(panel()); }
@@ -86,13 +96,15 @@ protected:
     int lit_in_slot(std::uint32_t index) {
         const auto& slot = *panel().slot(index);
         int lit = 0;
-        for (int y = std::max(0, slot.position().y); y < std::min(40, slot.position().y + slot.size().height); ++y)
-            for (int x = std::max(0, slot.position().x); x < std::min(600, slot.position().x + slot.size().width); ++x)
-                lit += (picture_.GetBits()[y * 600 + x] >> 24) != 0;
+        const int height = picture_->GetHeight();
+        for (int y = std::max(0, slot.position().y); y < std::min(height, slot.position().y + slot.size().height); ++y)
+            for (int x = std::max(0, slot.position().x); x < std::min(width_, slot.position().x + slot.size().width); ++x)
+                lit += (picture_->GetBits()[y * width_ + x] >> 24) != 0;
         return lit;
     }
 
-    Sexy::MemoryImage picture_{600, 40};
+    int width_ = 0;
+    std::unique_ptr<Sexy::MemoryImage> picture_;
     orvex::popcap::Input input_;
 };
 
@@ -102,13 +114,13 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
     ASSERT_EQ(panel().slots_count(), 4u);
     const std::vector<int> rest = targets(), start = xs();
     for (std::uint32_t i = 0; i < 4; ++i) {
-        EXPECT_GE(start[i], 600) << "waiting off the right edge";
+        EXPECT_GE(start[i], width_) << "waiting off the right edge";
         EXPECT_GT(panel().slot(i)->size().width, 0) << "a title in the font";
         if (i > 0) {
             EXPECT_GT(rest[i], rest[i - 1] + panel().slot(i - 1)->size().width) << "in a row with gaps";
         }
     }
-    const int right = 600 - (rest[3] + panel().slot(3)->size().width);
+    const int right = width_ - (rest[3] + panel().slot(3)->size().width);
     EXPECT_NEAR(rest[0], right, 1) << "centred";
     const int gap = rest[1] - rest[0] - panel().slot(0)->size().width;
 
@@ -129,7 +141,8 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
     const std::uint32_t cup_slot = panel().find_slot(cup.get());
     ASSERT_LT(cup_slot, 4u);
     const auto& slot = *panel().slot(cup_slot);
-    input_.set_cursor_position({212 + slot.position().x + slot.size().width / 2, 700 + slot.position().y + slot.size().height / 2});
+    const auto at = panel().absolute_position();
+    input_.set_cursor_position({at.x + slot.position().x + slot.size().width / 2, at.y + slot.position().y + slot.size().height / 2});
     orvex::popcap::PositionEvent move(&input_, {0, 0});
     panel().process_event(move);
     orvex::popcap::SelectPressEvent press(&input_);
@@ -150,12 +163,72 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
     EXPECT_EQ(panel().find_slot(cup.get()), static_cast<std::uint32_t>(-1));
     const std::vector<int> closed = targets();
     EXPECT_NE(closed, others) << "new places";
-    EXPECT_NEAR(closed[0], 600 - (closed[2] + panel().slot(2)->size().width), 1) << "centred";
+    EXPECT_NEAR(closed[0], width_ - (closed[2] + panel().slot(2)->size().width), 1) << "centred";
     for (std::uint32_t i = 1; i < 3; ++i)
         EXPECT_EQ(closed[i] - closed[i - 1] - panel().slot(i - 1)->size().width, gap) << "no gap where the cup was";
     EXPECT_EQ(xs(), others) << "still where they were";
     frames(150);
     EXPECT_EQ(xs(), closed) << "slid to their new places";
 }
+
+// The names and the inventory's slots share the bottom of the 1024 x 768
+// screen, in the hall and in the study: the names stand inside the panel's
+// rectangle (a longer list fills it), which lies beside every slot.
+struct DemoScene {
+    int index;
+    const char* name;
+};
+
+void PrintTo(const DemoScene& scene, std::ostream* out) { *out << scene.name; }
+
+class DemoBottomRow : public DemoSceneFixture, public ::testing::WithParamInterface<DemoScene> {};
+
+TEST_P(DemoBottomRow, TheNamesAndTheInventorySlotsDoNotOverlap) {
+    with_built_data_ = true;
+    start_demo_scene_on_screen(GetParam().index, GetParam().name);
+    if (HasFatalFailure()) return;
+    auto& names = *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();
+    Sexy::MemoryImage picture(names.dimensions().width, names.dimensions().height);
+    Sexy::Graphics g(&picture);
+    names.on_draw(&g);
+    ASSERT_GT(names.slots_count(), 0u) << "names laid out in the demo's font";
+    const auto inventory = bv::find_game_object<bv::InventoryGameObject>(*game_);
+    ASSERT_TRUE(inventory && inventory->control());
+    const auto& slots = *inventory->control();
+    ASSERT_GT(slots.slots_count(), 0u);
+
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    };
+    const auto inside = [](const Rect& a, const Rect& b) {
+        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+    };
+    const auto show = [](const Rect& r) {
+        return "(" + std::to_string(r.left) + ".." + std::to_string(r.right) + ", " + std::to_string(r.top) + ".." +
+               std::to_string(r.bottom) + ")";
+    };
+    const auto at = names.absolute_position();
+    const Rect band{at.x, at.y, at.x + names.dimensions().width, at.y + names.dimensions().height};
+    EXPECT_TRUE(inside(band, {0, 0, 1024, 768})) << show(band);
+    for (std::uint32_t i = 0; i < names.slots_count(); ++i) {
+        const auto& name = *names.slot(i);
+        const int x = at.x + names.slot_target(i).target_x, y = at.y + name.position().y;
+        const Rect rest{x, y, x + name.size().width, y + name.size().height};
+        EXPECT_TRUE(inside(rest, band)) << "name " << i << " at rest " << show(rest) << " in " << show(band);
+    }
+    const auto origin = slots.absolute_position();
+    for (unsigned s = 0; s < slots.slots_count(); ++s) {
+        const auto p = slots.slot_position(static_cast<int>(s));
+        const auto d = slots.slot_dimensions(static_cast<int>(s));
+        const Rect slot{origin.x + p.x, origin.y + p.y, origin.x + p.x + d.width, origin.y + p.y + d.height};
+        EXPECT_TRUE(apart(band, slot)) << "the names " << show(band) << " over slot " << s << " " << show(slot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HallAndStudy, DemoBottomRow, ::testing::Values(DemoScene{0, "hall"}, DemoScene{2, "study"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
