@@ -7,6 +7,7 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
+#include "orvex/brisvale/InputMaskImage.h"
 #include "orvex/brisvale/JoinImageObjects.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneActionBranches.h"
@@ -290,6 +291,43 @@ TEST_F(DesignCommands, AFailedPictureWriteLeavesTheObjectAsItWas) {
     EXPECT_EQ(dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable()).image().get(), a_picture);
     EXPECT_EQ(file_size(bv::object_picture_file(*b)), (Size{8, 10}));
     EXPECT_EQ(value(*b, "position"), "0; 0");
+}
+
+// A picture wholly off the window would become 0 x 0, which no PNG file
+// holds: its file and placement stay, and the failure is the only effect.
+TEST_F(DesignCommands, APictureWhollyOffTheWindowKeepsItsFile) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"2000; 10\" dimensions=\"10; 10\"/>"
+               "</objects>");
+    auto a = add_pictured("a", 1, {2000, 10}, {10, 10});
+    game_->update(0.01f);
+    const std::string before = game_test_folders::read_file(bv::object_picture_file(*a));
+    bv::PictureBackup backup("hall");
+    EXPECT_FALSE(bv::glue_scene_objects(*scene_, backup));
+    EXPECT_EQ(game_test_folders::read_file(bv::object_picture_file(*a)), before);
+    EXPECT_EQ(value(*a, "position"), "2000; 10");
+    EXPECT_EQ(value(*a, "dimensions"), "10; 10");
+    EXPECT_EQ(a->position(), (Point{2000, 10}));
+}
+
+// A masked object whose corner moves keeps its mask over the same pixels;
+// one cut only at the right keeps its offset.
+TEST_F(DesignCommands, ACroppedCornerMovesTheInputMaskOffset) {
+    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; -3\"/>"
+               "<b object_type=\"image\" deep_level=\"2\" position=\"1020; 0\"/></objects>");
+    auto a = add_pictured("a", 1, {-5, -3}, {10, 10});
+    auto b = add_pictured("b", 2, {1020, 0}, {10, 10});
+    game_->update(0.01f);
+    for (const auto& object : {a, b}) {
+        auto mask = std::make_shared<bv::InputMaskImage>();
+        mask->build(*solid_image(10, 10));
+        object->set_input_mask(mask, {2, 3});
+    }
+    bv::PictureBackup backup("hall");
+    EXPECT_TRUE(bv::glue_scene_objects(*scene_, backup));
+    EXPECT_EQ(value(*a, "position"), "0; 0");
+    EXPECT_EQ(value(*a, "input_offset"), "-3; 0");
+    EXPECT_EQ(value(*b, "dimensions"), "4; 10");
+    EXPECT_EQ(value(*b, "input_offset"), "<none>");
 }
 
 TEST_F(DesignCommands, GlueWithoutEffectSaysSoAndDoesNotRestart) {
