@@ -46,6 +46,19 @@ protected:
         write_png(bv::object_picture_file(*object), size.width, size.height);
         return object;
     }
+    // Object "a", a 10 x 10 picture at (-5, 0), with a 10 x 10 shadow at the offset.
+    boost::shared_ptr<TestObject> add_shadowed(orvex::math::Vector2<int> offset) {
+        const std::string at = std::to_string(offset.x) + "; " + std::to_string(offset.y);
+        make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; 0\" shadow_offset=\"" + at +
+                   "\"/></objects>");
+        auto a = add_pictured("a", 1, {-5, 0}, {10, 10});
+        game_->update(0.01f);
+        auto& picture = dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable());
+        picture.set_shadow_image(solid_image(10, 10, 0x80000000));
+        picture.set_shadow_offset(offset);
+        write_png(bv::object_shadow_file(*a), 10, 10);
+        return a;
+    }
     Size file_size(const std::string& file) {
         auto image = ImageLib::get_image(file, false);
         return image ? Size{image->GetWidth(), image->GetHeight()} : Size{-1, -1};
@@ -362,20 +375,27 @@ TEST_F(DesignCommands, DarknessIsNeverCropped) {
 }
 
 TEST_F(DesignCommands, ACroppedShadowKeepsItsPlaceOnTheScreen) {
-    make_world("<objects><a object_type=\"image\" deep_level=\"1\" position=\"-5; 0\" shadow_offset=\"-4; 2\"/>"
-               "</objects>");
-    auto a = add_pictured("a", 1, {-5, 0}, {10, 10});
-    game_->update(0.01f);
-    auto& picture = dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable());
-    picture.set_shadow_image(solid_image(10, 10, 0x80000000));
-    picture.set_shadow_offset({-4, 2});
-    write_png(bv::object_shadow_file(*a), 10, 10);
+    auto a = add_shadowed({-4, 2});
     bv::PictureBackup backup("hall");
     EXPECT_TRUE(bv::glue_scene_objects(*scene_, backup));
     // The shadow stood at (-9, 2): cut to (0, 2), 1 x 10, offset from (0, 0).
     EXPECT_EQ(value(*a, "shadow_offset"), "0; 2");
     EXPECT_EQ(file_size(bv::object_shadow_file(*a)), (Size{1, 10}));
     EXPECT_EQ(file_size(backup.folder() + bv::object_shadow_file(*a)), (Size{10, 10}));
+}
+
+// A shadow inside the window is not rewritten, yet its offset follows the
+// picture's new corner so that it stays where it was on the screen.
+TEST_F(DesignCommands, AnUncutShadowKeepsItsPlaceWhenThePictureMoves) {
+    auto a = add_shadowed({10, 2});
+    auto& picture = dynamic_cast<bv::SceneObjectRenderable&>(*a->renderable());
+    const std::string shadow_before = game_test_folders::read_file(bv::object_shadow_file(*a));
+    bv::PictureBackup backup("hall");
+    EXPECT_TRUE(bv::glue_scene_objects(*scene_, backup));
+    EXPECT_EQ(value(*a, "position"), "0; 0");
+    EXPECT_EQ(value(*a, "shadow_offset"), "5; 2");
+    EXPECT_EQ(picture.shadow_offset(), (orvex::math::Vector2<int>{5, 2}));
+    EXPECT_EQ(game_test_folders::read_file(bv::object_shadow_file(*a)), shadow_before);
 }
 
 } // namespace
