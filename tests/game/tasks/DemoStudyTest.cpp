@@ -2,16 +2,27 @@
 // found (their group complete), the key taken into the inventory, from
 // there into the hand and used on the door (which opens, the key gone), the
 // plate dragged onto the shelf, and both coins collected into
-// "coin_collected"; a save made mid-way reads back to the same bytes.
+// "coin_collected"; a save made mid-way reads back to the same bytes. With
+// the game's pictures: a listed item whirls into its panel slot, a coin flies
+// into its slot trailing sparks, and the key in hand over the door shows its
+// contour.
 #include "DemoSceneFixture.h"
 
+#include "orvex/brisvale/FlyRenderables.h"
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/ItemInHandRenderables.h"
 #include "orvex/brisvale/ItemsByNameGroupManagerSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByNameControl.h"
 #include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/NecessaryObjectsByTypeSceneObject.h"
 #include "orvex/brisvale/ObjectInHandSceneObject.h"
+#include "orvex/brisvale/TakeRenderables.h"
 
 #include <orvex/popcap/resources/ImageResources.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
+#include <cmath>
 
 using namespace game_test;
 
@@ -25,6 +36,13 @@ protected:
     }
     bv::BrisvaleScene& study() { return scene(); }
     boost::shared_ptr<bv::InventoryGameObject> inventory() { return bv::find_game_object<bv::InventoryGameObject>(*game_); }
+    // The first picture in the air of that kind.
+    template <class T>
+    boost::shared_ptr<T> in_the_air() const {
+        for (const auto& picture : drawn_->pictures)
+            if (auto found = boost::dynamic_pointer_cast<T>(picture)) return found;
+        return {};
+    }
 };
 
 TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
@@ -84,6 +102,115 @@ TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
     frames(200);
     EXPECT_TRUE(inventory()->has_item("coin_collected"));
     EXPECT_FALSE(inventory()->has_item("coin"));
+}
+
+// With what the build makes of the demo (its fonts) on the game's screen,
+// so the listed items' panel lays out its slots at a draw.
+class DemoStudyOnScreen : public DemoStudy {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        with_built_data_ = true;
+        start_demo_scene_on_screen(2, "study");
+    }
+    // A frame of the game screen: the update, then the listed items' panel drawn.
+    void screen_frame() {
+        frame();
+        const auto by_name = bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(study());
+        ASSERT_TRUE(by_name && by_name->control());
+        Sexy::MemoryImage picture(600, 40);
+        Sexy::Graphics g(&picture);
+        by_name->control()->on_draw(&g);
+    }
+};
+
+TEST_F(DemoStudyOnScreen, AListedItemWhirlsIntoItsSlotACoinTrailsSparksAndTheKeyInHandShowsItsContour) {
+    for (int i = 0; i < 5; ++i) screen_frame();
+    // The cup: three pulses where it lay, then one turn into its slot.
+    click("cup");
+    const auto take = in_the_air<bv::TakeObjectRenderable>();
+    ASSERT_TRUE(take);
+    const orvex::popcap_game::FloatPoint goal{float(take->target().x) + float(take->target_size().width) / 2,
+                                              float(take->target().y) + float(take->target_size().height) / 2};
+    float most_turned = 0; // |sin| of the top edge's angle
+    orvex::popcap_game::Quad last{};
+    for (int i = 0; i < 100 && !take->is_removed(); ++i) {
+        screen_frame();
+        orvex::popcap_game::Quad quad;
+        if (!take->picture()->quad(quad)) continue;
+        last = quad;
+        const float dx = quad[1].x - quad[0].x, dy = quad[1].y - quad[0].y;
+        most_turned = std::max(most_turned, std::abs(dy) / std::hypot(dx, dy));
+    }
+    EXPECT_TRUE(take->is_removed()) << "the flight ended";
+    EXPECT_GT(most_turned, 0.9f) << "the picture turned on its way";
+    EXPECT_NEAR((last[0].x + last[2].x) / 2, goal.x, 1.0f) << "it ended on its slot";
+    EXPECT_NEAR((last[0].y + last[2].y) / 2, goal.y, 1.0f);
+    frames(20);
+    EXPECT_FALSE(object("cup"));
+
+    // A coin flies into its slot with the sparks behind it, which die out after it landed.
+    click("coin_1");
+    const auto flight = in_the_air<bv::FlyToInventorySlotRenderable>();
+    const auto sparks = in_the_air<bv::TakeItemParticlesRenderable>();
+    ASSERT_TRUE(flight && sparks);
+    int flying_frames = 0, frames_with_sparks = 0;
+    for (int i = 0; i < 40 && !flight->is_removed(); ++i) {
+        ++flying_frames;
+        int live = 0;
+        for (int s = 0; s < sparks->systems().count(); ++s) live += sparks->systems().system(s)->live_count();
+        if (live > 0) ++frames_with_sparks;
+        EXPECT_LT(sparks->depth(), flight->depth()) << "behind the flying coin";
+        frame();
+    }
+    ASSERT_TRUE(flight->is_removed());
+    EXPECT_NEAR(flight->position().x, float(flight->target_point().x), 1.0f) << "it landed on its slot";
+    EXPECT_NEAR(flight->position().y, float(flight->target_point().y), 1.0f);
+    EXPECT_GE(frames_with_sparks, flying_frames - 1) << "sparks while it flies";
+    EXPECT_FALSE(sparks->is_emitting());
+    frames(100);
+    EXPECT_TRUE(sparks->is_removed()) << "the last sparks died out";
+    const auto bar = inventory();
+    ASSERT_TRUE(bar && bar->has_item("coin")) << "the coin's counter is in the panel";
+
+    // The key in hand over the door: its picture under the cursor, ringed with the contour's colour.
+    click("key");
+    frames(80);
+    ASSERT_TRUE(bar->has_item("key"));
+    dispatch_custom(*session_, action("take_from_inventory", {{"name", "key"}}));
+    ASSERT_TRUE(mouse().item_in_hand());
+    const auto door = object("door");
+    ASSERT_TRUE(door);
+    const Point at = centre(*door);
+    mouse().set_position(at, false);
+    frames(15);
+    const auto hand = mouse().in_hand_renderable();
+    ASSERT_TRUE(hand && hand->image());
+    EXPECT_TRUE(hand->over_target());
+    EXPECT_EQ(hand->contour_alpha(), 1.0f);
+    Sexy::MemoryImage screen(1024, 768);
+    {
+        Sexy::Graphics g(&screen);
+        g.SetColor(Sexy::Color(0, 0, 0, 255));
+        g.FillRect(0, 0, 1024, 768);
+        hand->draw(g);
+    }
+    const int w = hand->image()->GetWidth(), h = hand->image()->GetHeight();
+    const int left = at.x - w / 2, top = at.y - h / 2;
+    int ring = 0, inside = 0;
+    for (int y = top - 12; y < top + h + 12; ++y)
+        for (int x = left - 12; x < left + w + 12; ++x) {
+            const std::uint32_t p = screen.GetBits()[y * 1024 + x];
+            const bool in_picture = x >= left && x < left + w && y >= top && y < top + h;
+            if (in_picture) inside += (p & 0xFFFFFFu) != 0;
+            // Outside it: the contour's colour (255, 200, 100), faded over the black.
+            else if (const int r = int(p >> 16 & 0xFF);
+                     r >= 40 && std::abs(int(p >> 8 & 0xFF) * 255 - r * 200) <= 3 * 255 &&
+                     std::abs(int(p & 0xFF) * 255 - r * 100) <= 3 * 255)
+                ++ring;
+        }
+    EXPECT_GT(inside, 0) << "the key's picture at the cursor";
+    EXPECT_GT(ring, 2 * (w + h)) << "the contour's colour all round the picture";
 }
 
 } // namespace

@@ -112,20 +112,25 @@ TEST_F(Particles, AMissingOrTruncatedEffectEmitsNothing) {
     }
 }
 
-TEST_F(Particles, TheDemoTakeItemSparksLoadFromThePackagesAndTrailEndlessly) {
+TEST_F(Particles, TheDemoTakeItemSparksLoadFromThePackagesAsAShortBurst) {
     paklib::PakInterface packages; // the scratch folder is empty: only the package holds the file
     ASSERT_TRUE(packages.add_pak_file(std::string(BV_DEMO_PACKAGES) + "/data.pak"));
     const ParticleEffect e = ParticleEffect::load(popcap_game::psi_folder() + "/take_item.psi");
     EXPECT_GT(e.emission, 0);
-    EXPECT_EQ(e.lifetime, -1) << "a trail emits for as long as its picture flies";
+    // A trail spawns one of these at every update of its flight, so each
+    // emits briefly and dies out once its sparks are gone.
+    EXPECT_GT(e.lifetime, 0);
+    EXPECT_LE(e.lifetime, 0.2f);
     EXPECT_GT(e.particle_life_max, 0);
     EXPECT_GT(e.color_start.a, 0);
     ParticleManager manager;
     ParticleSystem* system = manager.spawn(nullptr, e, 100, 100);
-    manager.update(5.0f);
-    manager.update(0.5f);
+    manager.update(0.1f);
     ASSERT_TRUE(manager.contains(system));
     EXPECT_GT(system->live_count(), 0);
+    manager.update(1.0f);
+    manager.update(1.0f);
+    EXPECT_FALSE(manager.has_systems()) << "its sparks died out";
 }
 
 TEST_F(Particles, AHalfSecondEmitterMakesFiftyParticlesAndIsDeletedWhenTheyDie) {
