@@ -5,6 +5,7 @@
 #include "orvex/brisvale/BrisvaleGameScenario.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/ClippedRows.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/GameLookups.h"
@@ -76,26 +77,16 @@ bool task_panel_ready(const NecessaryObjectsByNameSceneObject& task) {
 } // namespace
 
 std::shared_ptr<Sexy::MemoryImage> cut_overlay(Sexy::Image& black, Sexy::Image& dodger, math::Point2<int> centre) {
-    const int width = black.GetWidth(), height = black.GetHeight();
     const auto overlay = popcap::copy_to_memory_image(&black);
     Sexy::MemoryImage* hole = nullptr;
     const auto keep = pixels_of(dodger, hole);
-    const int dw = hole->GetWidth(), dh = hole->GetHeight();
-    const int left = centre.x - dw / 2, top = centre.y - dh / 2;
-    std::uint32_t* out = overlay->GetBits();
-    const std::uint32_t* in = hole->GetBits();
-    for (int y = 0; y < dh; ++y) {
-        const int oy = top + y;
-        if (oy < 0 || oy >= height) continue;
-        for (int x = 0; x < dw; ++x) {
-            const int ox = left + x;
-            if (ox < 0 || ox >= width) continue;
-            std::uint32_t& pixel = out[oy * width + ox];
-            const std::uint32_t alpha = pixel >> 24, cut = in[y * dw + x] >> 24;
+    for_each_clipped_row(*overlay, *hole, centre, [](std::uint32_t* out, const std::uint32_t* in, int width) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = out[x] >> 24, cut = in[x] >> 24;
             const auto scaled = static_cast<std::uint32_t>(alpha * (255.0 - cut) / 255.0 + 0.5);
-            pixel = (pixel & 0x00FFFFFFu) | (scaled << 24);
+            out[x] = (out[x] & 0x00FFFFFFu) | (scaled << 24);
         }
-    }
+    });
     overlay->BitsChanged();
     return overlay;
 }

@@ -1,6 +1,7 @@
 #include "orvex/brisvale/GrassCutterSceneObject.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/ClippedRows.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
@@ -84,25 +85,13 @@ double first_stamp_from(double distance, double stride) { return std::ceil(dista
 } // namespace
 
 void cut_grass_stamp(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point2<int> centre) {
-    const int bw = brush.GetWidth(), bh = brush.GetHeight();
-    const int left = centre.x - bw / 2, top = centre.y - bh / 2;
-    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
-    const int x1 = std::min(left + bw, picture.GetWidth()), y1 = std::min(top + bh, picture.GetHeight());
-    if (x1 - x0 < 1 || y1 - y0 < 1) return;
-    Sexy::Image::Lock target(&picture, Sexy::Rect(x0, y0, x1 - x0, y1 - y0), 3);
-    Sexy::Image::Lock source(&brush, Sexy::Rect(x0 - left, y0 - top, x1 - x0, y1 - y0), 1);
-    if (!target.mBits || !source.mBits) return;
-    for (int row = 0; row < y1 - y0; ++row) {
-        auto* t = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(target.mBits) +
-                                                   std::ptrdiff_t(row) * target.mPitch);
-        const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(source.mBits) +
-                                                               std::ptrdiff_t(row) * source.mPitch);
+    for_each_clipped_row(picture, brush, centre, [](std::uint32_t* t, const std::uint32_t* s, int width) {
         // Branch-free so that the row loop vectorises.
-        for (int x = 0; x < x1 - x0; ++x) {
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t m = 255u - (s[x] >> 24);
             t[x] = (std::min(m, t[x] >> 24) << 24) | (t[x] & 0xFFFFFFu);
         }
-    }
+    });
 }
 
 void cut_grass_segment(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point2<int> a, math::Point2<int> b,
