@@ -2,7 +2,9 @@
 // threshold, forgetting visited scenes, music modes and the endings.
 #include "GameTestSupport.h"
 
+#include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
+#include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/NextScenePreparer.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
 
@@ -276,6 +278,32 @@ TEST_F(Handler, ConditionRecordsOfThePendingScene) {
     EXPECT_EQ(stored.back()->name(), "hide_object");
     EXPECT_EQ(stored.back()->params(), (orvex::popcap_game::NamedProperties::Params{
                                            {"name", "door"}, {"hide_time", "0.00"}, {"scene_name", "garden"}}));
+}
+
+TEST_F(Handler, CommonObjectsWhoseInventoryActionsNameAnObjectOfTheSceneAreOffered) {
+    write_file("xml/levels/common_scene.xml",
+               "<root><scenes><common_scene><objects>"
+               "<lamp><inventory_actions objects=\"elsewhere\"/></lamp>"
+               "<key_item><inventory_actions objects=\"far; door\"/></key_item>"
+               "<coin><inventory_actions objects=\"door\"/></coin>"
+               "<plain/>"
+               "</objects></common_scene></scenes></root>");
+    orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager("common_scene",
+                                                                                  "xml/levels/common_scene.xml");
+    write_file("xml/levels/garden.xml", "<root><scenes><garden><params/><objects/></garden></scenes></root>");
+    send("change_scene", {{"name", "garden"}, {"start_new", "true"}});
+    ASSERT_TRUE(game_->pending_scene());
+    game_->pending_scene()->add_object(
+        boost::shared_ptr<bv::MaterialSceneObject>(new bv::MaterialSceneObject("door", 0)));
+    const auto inventory = bv::find_game_object<bv::InventoryGameObject>(*game_);
+    ASSERT_TRUE(inventory);
+    using R = bv::ConditionRecord;
+    auto records = game_->collect_condition_records();
+    EXPECT_EQ(records, (std::vector<R>{{false, "global_inventory_items", "coin"}, {false, "global_inventory_items", "key_item"}}));
+    records[1].enabled = true;
+    game_->apply_condition_records(records);
+    EXPECT_TRUE(inventory->has_item("key_item"));
+    EXPECT_EQ(game_->collect_condition_records()[1], (R{true, "global_inventory_items", "key_item"}));
 }
 
 } // namespace

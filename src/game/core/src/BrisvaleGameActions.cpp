@@ -11,6 +11,7 @@
 #include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/brisvale/NextScenePreparer.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/ScenarioNames.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ShowSceneRenderable.h"
 
@@ -18,6 +19,7 @@
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/xml/Document.h>
 #include <orvex/popcap_game/logic/Events.h>
+#include <orvex/properties/Properties.h>
 #include <orvex/properties/ValueText.h>
 #include <win/user.h>
 
@@ -242,8 +244,26 @@ std::vector<ConditionRecord> BrisvaleGame::collect_condition_records() const {
             records.push_back({marks->has_mark(mark), "marks", mark});
     for (const std::string& mark : list_attribute_names(subtree, {"have_global_marks", "have_not_global_marks"}, "keys"))
         records.push_back({has_global_mark(mark), "global_marks", mark});
-    // "global_inventory_items" needs the scene's drawing order of clickable
-    // objects, which comes with the scene objects.
+    // A common object is offered when its inventory actions name an object
+    // of this scene.
+    if (auto inventory = find_game_object<InventoryGameObject>(*this)) {
+        const std::string& common = common_scene_name();
+        popcap::xml::Document common_level;
+        properties::PropertyManager* manager = popcap::property_manager(common);
+        std::set<std::string> items;
+        if (manager && common_level.load(level_file_name(common)))
+            if (const auto objects = common_level.find_node("root/scenes/" + common + "/objects"))
+                for (const auto& child : objects->children) {
+                    if (!child) continue;
+                    const properties::Properties* set =
+                        manager->find_properties("root/scenes/" + common + "/objects/" + child->name + "/inventory_actions");
+                    const properties::Property* listed = set ? set->property("objects") : nullptr;
+                    if (!listed) continue;
+                    for (const std::string& object : properties::split_list(listed->value()))
+                        if (!object.empty() && find_scene_object_by_name(*scene, object)) items.insert(child->name);
+                }
+        for (const std::string& item : items) records.push_back({inventory->has_item(item), "global_inventory_items", item});
+    }
     for (const std::string& object : list_attribute_names(subtree, {"object_visible"}, "name")) {
         std::string visible;
         const auto element = level.find_node("root/scenes/" + name + "/objects/" + object);
