@@ -3,8 +3,11 @@
 // cat sitting on the curtain, the box changing its stage, the drips waiting
 // to play, a swath mown through the grass and the pointer's Lua script
 // turning it towards the cursor; a save made after all that reads back to
-// the same bytes.
+// the same bytes. With the game's pictures, the darkness's lit part and the
+// ultra-violet writing follow the cursor, drawn alike in software and
+// through the 3D interface.
 #include "DemoSceneFixture.h"
+#include "GlDrawing.h"
 
 #include "orvex/brisvale/CatSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
@@ -105,6 +108,59 @@ TEST_F(DemoCellar, LightTheLampsMowTheGrassAndPointTheArrow) {
     EXPECT_NEAR(arrow->angle(), 0.0f, 1e-4f);
 
     expect_save_reads_back();
+}
+
+// The same with the game's pictures (the lantern's and the ultra-violet lamp's rays).
+class DemoCellarWithRays : public DemoCellar {
+protected:
+    DemoCellarWithRays() { with_built_data_ = true; }
+
+    static constexpr int width = 1024, height = 768;
+    static constexpr std::uint32_t ground = 0xFF14283Cu;
+    struct Frame {
+        std::vector<std::uint32_t> soft, hard;
+        std::uint32_t at(Point p) const { return soft.at(std::size_t(p.y) * width + std::size_t(p.x)); }
+    };
+    // The picture over an opaque ground in software and on the device.
+    Frame draw(gl_drawing::Device& device, orvex::popcap_game::BaseRenderable& picture) {
+        const auto drawing = [&](Sexy::Graphics& g) {
+            g.SetColor(Sexy::Color(20, 40, 60, 255));
+            g.FillRect(0, 0, width, height);
+            picture.draw(g);
+        };
+        Sexy::MemoryImage memory(width, height);
+        return {gl_drawing::Device::pixels(memory, drawing), device.draw(width, height, drawing)};
+    }
+};
+
+TEST_F(DemoCellarWithRays, TheLitPartsFollowTheCursorAlikeOnBothPaths) {
+    const auto night = object<bv::DarknessSceneObject>("night");
+    const auto writing = object<bv::UltraVioletSceneObject>("writing");
+    ASSERT_TRUE(night && night->darkness_picture() && night->darkness_picture()->ray());
+    ASSERT_TRUE(writing && writing->ultra_violet_picture() && writing->ultra_violet_picture()->ray());
+    click("lamp");
+    click("uv_lamp");
+    auto& darkness = *night->darkness_picture();
+    auto& ultra_violet = *writing->ultra_violet_picture();
+    ASSERT_TRUE(darkness.lantern_on() && ultra_violet.lantern_on());
+    gl_drawing::Device device(width, height);
+    ASSERT_TRUE(device.ok());
+    // Two points on the writing, further apart than either ray reaches.
+    const Point a{450, 150}, b{560, 150};
+    for (const auto& [cursor, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        SCOPED_TRACE(cursor.x);
+        mouse().set_position(cursor, false);
+        frame();
+        const Frame dark = draw(device, darkness);
+        EXPECT_EQ(dark.at(cursor), ground) << "the lit part at the cursor";
+        EXPECT_NE(dark.at(other), ground) << "dark where the cursor left";
+        // Unscaled rays whose rims are opaque: the whole frame agrees, the lit edge too.
+        EXPECT_LE(gl_drawing::largest_difference(dark.soft, dark.hard), 1);
+        const Frame lit = draw(device, ultra_violet);
+        EXPECT_NE(lit.at(cursor), ground) << "the writing shows under the ray";
+        EXPECT_EQ(lit.at(other), ground) << "and nowhere else";
+        EXPECT_LE(gl_drawing::largest_difference(lit.soft, lit.hard), 1);
+    }
 }
 
 } // namespace
