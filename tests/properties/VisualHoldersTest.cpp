@@ -295,6 +295,16 @@ TEST_F(Overlay, ArrowsAlignToTheFirstSelectedHolderOrMoveOnePixel) {
     EXPECT_EQ(first.position(), (Point{99, 101}));
     EXPECT_EQ(second.position(), (Point{9, 21}));
     EXPECT_EQ(undo(), 2u);
+    // While a holder is grabbed the arrows move nothing.
+    wm().MouseDown(100, 105, 1);
+    ASSERT_EQ(editor.impl().grabbed, &first);
+    hold(Sexy::KEYCODE_SHIFT, true);
+    press(Sexy::KEYCODE_RIGHT);
+    hold(Sexy::KEYCODE_SHIFT, false);
+    wm().MouseUp(100, 105, 1);
+    EXPECT_EQ(first.position(), (Point{99, 101}));
+    EXPECT_EQ(second.position(), (Point{9, 21}));
+    EXPECT_EQ(undo(), 2u);
 }
 
 TEST_F(Overlay, TheWheelBringsOverlappingHoldersForwardInTurn) {
@@ -359,6 +369,10 @@ TEST_F(Overlay, KeysReachTheSelectedHoldersListenersUntilTheyAreDestroyed) {
     log.clear();
     hold(Sexy::KEYCODE_CONTROL, true);
     press('Z');
+    // A listener joining while Ctrl is held starts with it.
+    RecordingListener late(log);
+    editor.add_listener(&b, &late);
+    EXPECT_TRUE(late.modifier());
     hold(Sexy::KEYCODE_CONTROL, false);
     EXPECT_FALSE(kept.modifier());
     gone.reset();
