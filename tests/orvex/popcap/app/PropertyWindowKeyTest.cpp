@@ -161,7 +161,7 @@ TEST_F(PropertyWindowKey, FittingShrinksAWindowLargerThanTheWorkAreaKeepingItsAs
     RECT rect{}, client{};
     ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
     ASSERT_GT(rect.right - rect.left, work_w);
-    app.fit_window_to_work_area();
+    app.center_window();
     ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
     ASSERT_TRUE(GetClientRect(app.GetWindow(), &client));
     EXPECT_LE(rect.right - rect.left, work_w);
@@ -190,6 +190,21 @@ TEST_F(PropertyWindowKey, CtrlHTogglesThePublishedVisualEditorOnly) {
     EXPECT_TRUE(PopCapVisualHoldersManager::is_shown());
     EXPECT_FALSE(app.developer_key(Sexy::KEYCODE_F5, false));
     editor.hide();
+    PopCapVisualHoldersManager::set_instance(nullptr);
+}
+
+TEST_F(PropertyWindowKey, AShutdownWithTheVisualEditorShownHidesItFirst) {
+    PopCapVisualHoldersManager editor;
+    PopCapVisualHoldersManager::set_instance(&editor);
+    {
+        TestApp app;
+        app.SetCursor(2);
+        EXPECT_TRUE(app.developer_key('H', true));
+        ASSERT_TRUE(app.mWidgetManager->HasWidget(&editor.impl()));
+    }
+    // The widget manager deletes what it still holds: the editor's overlay
+    // is its own.
+    EXPECT_FALSE(editor.shown());
     PopCapVisualHoldersManager::set_instance(nullptr);
 }
 

@@ -245,6 +245,9 @@ App::~App() {
     {
         ORVEX_PROFILE("popcap::~App()");
         ORVEX_LOG(general_info_channel()) << "popcap::~App()" << std::endl;
+        // The widget manager deletes the widgets it still holds at the end,
+        // and the editor's overlay is the editor's own.
+        if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance()) editor->hide();
         if (m->screen_system) m->screen_system->clear();
         m->screen_system.reset();
         if (m->frame_widget) {
@@ -466,7 +469,7 @@ void App::MakeWindow() {
         if (app_save_window_pos() && PropertyWnd::instance().is_shown())
             restore_window_position();
         else
-            fit_window_to_work_area();
+            center_window();
     }
 }
 
@@ -510,7 +513,7 @@ bool App::developer_key(int key, bool control) {
             wnd.hide();
             if (app_save_window_pos() && mIsWindowed) {
                 save_window_position();
-                fit_window_to_work_area();
+                center_window();
             }
             if (selecter) {
                 for (const char* id : {common_manager_id, lang_manager_id})
@@ -551,7 +554,7 @@ bool App::developer_key(int key, bool control) {
     }
 }
 
-void App::fit_window_to_work_area() {
+void App::center_window() {
     if (!mHWnd || !mHWnd->sdl) return;
     RECT work{}, outer{}, client{};
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(mHWnd, &outer) ||

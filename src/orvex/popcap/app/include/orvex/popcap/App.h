@@ -60,7 +60,7 @@ public:
 
     // Shrinks the window to the desktop work area, keeping its client area's
     // aspect, and centres it there.
-    void fit_window_to_work_area();
+    void center_window();
     void save_window_position();
     void restore_window_position();
 
