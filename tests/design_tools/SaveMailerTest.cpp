@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -211,8 +212,8 @@ TEST_F(Mailer, TheMailSystemIsCalledAsSimpleMapiAsks) {
 }
 
 TEST_F(Mailer, AFailedMailingStillDeletesBothFiles) {
-    enum Fault { send_fails, no_library, no_send_entry, line_break_recipient };
-    for (const Fault fault : {send_fails, no_library, no_send_entry, line_break_recipient}) {
+    enum Fault { send_fails, no_library, no_send_entry, line_break_recipient, capture_throws };
+    for (const Fault fault : {send_fails, no_library, no_send_entry, line_break_recipient, capture_throws}) {
         SCOPED_TRACE(fault);
         devlib_test::Hook hook;
         if (fault == send_fails) {
@@ -223,8 +224,12 @@ TEST_F(Mailer, AFailedMailingStillDeletesBothFiles) {
         if (fault == no_library) hook.refuse("Mapi32.dll");
         if (fault == no_send_entry) hook.hide("MAPISendMail");
         if (fault == line_break_recipient) address("qa@example.com\r\nBcc: other@example.com");
+        if (fault == capture_throws)
+            bv::set_display_services({[]() -> std::shared_ptr<Sexy::Image> { throw std::runtime_error("no screen"); },
+                                      {},
+                                      {}});
         EXPECT_FALSE(bv::mail_debug_save(game_, "Brisvale", "1.000"));
-        EXPECT_EQ(hook.loads("Mapi32.dll"), 1);
+        EXPECT_EQ(hook.loads("Mapi32.dll"), fault == capture_throws ? 0 : 1);
         EXPECT_TRUE(temp_folder_empty());
         EXPECT_TRUE(mails().empty()) << "nothing reached the outbox";
         win::set_per_user_folder((root_ / "user").string());

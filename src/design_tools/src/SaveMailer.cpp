@@ -127,27 +127,45 @@ bool MapiMailer::send(const std::string& address, const std::string& subject, co
     return send_(session_, parent_window_, &message, MAPI_DIALOG, 0) == SUCCESS_SUCCESS;
 }
 
+namespace {
+
+// A temporary file of one mailing: closed and deleted however the mailing ends.
+struct MailedFile {
+    MailedFile(std::string_view prefix, std::string_view suffix) : fd(create_temp_file(prefix, suffix, path)) {}
+    ~MailedFile() {
+        if (fd >= 0) ::close(fd);
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+    MailedFile(const MailedFile&) = delete;
+    MailedFile& operator=(const MailedFile&) = delete;
+
+    std::string path;
+    int fd;
+};
+
+} // namespace
+
 bool mail_debug_save(const popcap_game::logic::BaseGame& game, const std::string& product_name,
                      const std::string& product_version) {
-    std::string save, screen;
-    const int save_fd = create_temp_file("dbg_game-", ".sav", save);
-    const int screen_fd = create_temp_file("save_screen-", ".jpg", screen);
-    bool sent = false;
-    if (save_fd < 0 || screen_fd < 0) {
+    const MailedFile save("dbg_game-", ".sav");
+    const MailedFile screen("save_screen-", ".jpg");
+    if (save.fd < 0 || screen.fd < 0) {
         ORVEX_LOG(mailer_channel(), log_warning) << "no temporary file for the save mail: " << std::strerror(errno)
                                                  << std::endl;
-    } else {
-        write_game(game, save);
-        write_screenshot(screen_fd);
+        return false;
+    }
+    bool sent = false;
+    try {
+        write_game(game, save.path);
+        write_screenshot(screen.fd);
         MapiMailer mailer(0);
         sent = mailer.send(saved_game_mailer_address(), product_name + " " + product_version + ": save file", body,
-                           {save, screen});
-        if (!sent) ORVEX_LOG(mailer_channel(), log_warning) << "the save mail was not handed over" << std::endl;
+                           {save.path, screen.path});
+    } catch (const std::exception& error) {
+        // A developer key must not take the game down.
+        ORVEX_LOG(mailer_channel(), log_warning) << "the save mail failed: " << error.what() << std::endl;
     }
-    for (const int fd : {save_fd, screen_fd})
-        if (fd >= 0) ::close(fd);
-    for (const std::string& path : {save, screen})
-        if (!path.empty()) ::unlink(path.c_str());
+    if (!sent) ORVEX_LOG(mailer_channel(), log_warning) << "the save mail was not handed over" << std::endl;
     return sent;
 }
 
