@@ -3,6 +3,7 @@
 // progress picture, then shown under the game screen's panel, a text cursor shown over the pipes box, an item taken into its
 // slot, the game menu opened with Esc and left by save and exit; in design
 // mode the developer keys reach the test libraries and F1 mails the save.
+// Closing the window saves a running game and gives the survey its chance.
 #include <gtest/gtest.h>
 
 #include "DemoSkin.h"
@@ -32,6 +33,7 @@
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "orvex/popcap_game/GameResources.h"
+#include "orvex/popcap_game/gui/LoadingScreen.h"
 #include "orvex/popcap_game/logic/Events.h"
 
 #include "sexy/Graphics.h"
@@ -302,5 +304,61 @@ TEST_F(DemoGame, DesignModeKeysReachTheDeveloperLibrariesAndF1MailsTheSave) {
     set(cv::debug_saved_game_mailer, false);
     set(cv::debug_design_mode, false);
 }
+
+// Closing the window: a game with its player is saved first; the window
+// closes unless the survey screen was pushed in its place.
+struct CloseCase {
+    const char* name;
+    bool user, game, survey;
+    bool saved, closes;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class DemoGameClose : public DemoGame, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    void TearDown() override {
+        orvex::popcap_game::gui::survey_enabled() = false;
+        orvex::popcap_game::gui::release_survey_screen();
+        DemoGame::TearDown();
+    }
+};
+
+TEST_P(DemoGameClose, SavesARunningGameThenClosesUnlessTheSurveyWasPushed) {
+    const CloseCase& c = GetParam();
+    const auto ann = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
+    if (c.user) screens_->session()->set_user(ann);
+    if (c.game) {
+        game_ = boost::make_shared<bv::BrisvaleGame>();
+        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
+        ASSERT_TRUE(game_->start_scene(0));
+        screens_->session()->attach_game(game_, 1);
+        frame();
+    }
+    if (c.survey) {
+        fs::copy_file("data/gui/interface/background.png", "survey.png");
+        orvex::popcap_game::gui::survey_enabled() = true;
+    }
+    const std::string saved = bv::saved_game_file_name(*ann, 0);
+    fs::remove(saved); // entering the scene saved already
+
+
+    EXPECT_EQ(bv::BrisvaleApp::may_close(screens_.get()), c.closes);
+    EXPECT_EQ(fs::exists(saved), c.saved);
+    const auto survey = orvex::popcap_game::gui::survey_screen();
+    EXPECT_EQ(survey != nullptr, c.survey);
+    if (c.survey) {
+        ASSERT_NE(survey, nullptr);
+        screens_->calculate();
+        EXPECT_EQ(screens_->top(), survey) << "in the game's place";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DemoGameClose,
+                         ::testing::Values(CloseCase{"game_and_player", true, true, false, true, true},
+                                           CloseCase{"game_without_player", false, true, false, false, true},
+                                           CloseCase{"player_without_game", true, false, false, false, true},
+                                           CloseCase{"survey_after_the_save", true, true, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "orvex/brisvale/InventoryItemTaskControl.h"
@@ -207,8 +208,9 @@ TEST_P(DemoBottomRow, TheNamesAndTheInventorySlotsDoNotOverlap) {
         return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
     };
     const auto show = [](const Rect& r) {
-        return "(" + std::to_string(r.left) + ".." + std::to_string(r.right) + ", " + std::to_string(r.top) + ".." +
-               std::to_string(r.bottom) + ")";
+        std::ostringstream out;
+        out << "(" << r.left << ".." << r.right << ", " << r.top << ".." << r.bottom << ")";
+        return out.str();
     };
     const auto at = names.absolute_position();
     const Rect band{at.x, at.y, at.x + names.dimensions().width, at.y + names.dimensions().height};

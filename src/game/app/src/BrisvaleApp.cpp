@@ -39,13 +39,13 @@ BrisvaleApp::~BrisvaleApp() {
 
 popcap_game::gui::GameScreenSystem* BrisvaleApp::create_screen_system() { return new BrisvaleScreenSystem(this); }
 
-bool BrisvaleApp::can_close() {
-    if (BrisvaleScreenSystem* screens = brisvale_screen_system()) {
-        const auto& session = screens->session();
-        if (session && session->game() && session->user()) save_game(session->game(), session->user());
-        return !popcap_game::gui::show_survey_screen(screens);
-    }
-    return !popcap_game::gui::show_survey_screen();
+bool BrisvaleApp::can_close() { return may_close(brisvale_screen_system()); }
+
+bool BrisvaleApp::may_close(BrisvaleScreenSystem* screens) {
+    if (!screens) return !popcap_game::gui::show_survey_screen();
+    const auto& session = screens->session();
+    if (session && session->game() && session->user()) save_game(session->game(), session->user());
+    return !popcap_game::gui::show_survey_screen(screens);
 }
 
 BrisvaleScreenSystem* BrisvaleApp::brisvale_screen_system() const {

@@ -68,9 +68,13 @@ public:
     // The survey's kept picture, then the design-mode tools' instances go.
     ~BrisvaleApp() override;
     popcap_game::gui::GameScreenSystem* create_screen_system() override;
-    // Saves the session's game for its user when it has both; false only
-    // when the survey screen was pushed instead of closing.
+    // Asked when the window is closed: may_close of the application's own
+    // screen system.
     bool can_close() override;
+    // Saves the session's game for its user when it has both, then gives the
+    // survey screen its chance: false only when the survey was pushed
+    // instead of closing.
+    static bool may_close(BrisvaleScreenSystem* screens);
     BrisvaleScreenSystem* brisvale_screen_system() const;
 };
 
