@@ -237,4 +237,23 @@ TEST_F(Mailer, AFailedMailingStillDeletesBothFiles) {
     }
 }
 
+TEST_F(Mailer, ARecipientHoldingALineBreakOrAControlCharacterIsRefused) {
+    struct Case {
+        const char* address;
+        bool sent;
+    };
+    for (const Case& c : {Case{"qa@example.com\r\nBcc: other@example.com", false}, Case{"qa@exa\tmple.com", false},
+                          Case{"qa@example.com\x7f", false}, Case{"qa@example.com\xC2\x85" "Bcc: x@example.com", false},
+                          Case{"qa@example.com\xE2\x80\xA8" "Bcc: x@example.com", false},
+                          Case{"jos\xC3\xA9@example.com", true}, Case{"qa\xC2\xA0@example.com", true}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.address)));
+        std::error_code ec;
+        fs::remove_all(root_ / "user" / "outbox", ec);
+        address(c.address);
+        EXPECT_EQ(bv::mail_debug_save(game_, "Brisvale", "1.000"), c.sent);
+        EXPECT_EQ(mails().size(), c.sent ? 1u : 0u);
+        EXPECT_TRUE(temp_folder_empty());
+    }
+}
+
 } // namespace
