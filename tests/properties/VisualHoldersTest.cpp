@@ -151,6 +151,20 @@ TEST_F(Overlay, RegistrationKeepsOrderAndARemovedHolderLeavesItsRecords) {
     wm().MouseUp(110, 20, 1);
 }
 
+TEST_F(Overlay, AListenerOfTwoHoldersLeavesTheOtherWhenDestroyedAfterOneIsRemoved) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    std::vector<std::string> log;
+    auto listener = std::make_unique<RecordingListener>(log);
+    editor.add_listener(&a, listener.get());
+    editor.add_listener(&b, listener.get());
+    editor.remove_holder(&a);
+    EXPECT_TRUE(editor.listeners(&a).empty());
+    EXPECT_EQ(editor.listeners(&b).size(), 1u);
+    listener.reset();
+    EXPECT_TRUE(editor.listeners(&b).empty());
+}
+
 TEST_F(Overlay, DragsUndoAndRedo) {
     RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
     editor.show();
