@@ -6,6 +6,7 @@
 // Closing the window saves a running game and gives the survey its chance.
 #include <gtest/gtest.h>
 
+#include "DemoGameFixture.h"
 #include "DemoSkin.h"
 
 #include "../design_tools/libraries/LibraryScripts.h"
@@ -60,77 +61,7 @@ namespace logic = orvex::popcap_game::logic;
 namespace popcap = orvex::popcap;
 namespace cv = orvex::popcap::config_values;
 
-class DemoGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/brisvale_game_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        scratch_ = pattern;
-        ::setenv("XDG_DATA_HOME", (scratch_ / "home").c_str(), 1);
-        popcap::set_path_postfix("Orvexworks/DemoGameTest/pellark");
-        fs::copy(BRISVALE_DEMO_DIR, scratch_ / "game", fs::copy_options::recursive);
-        previous_ = fs::current_path();
-        fs::current_path(scratch_ / "game");
-        bv::register_game_classes();
-        selecter_ = demo_skin::open(app_);
-        screens_.reset(static_cast<bv::BrisvaleScreenSystem*>(app_.make_screen_system()));
-        resources_ = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources_->scan_folders();
-        screens_->session()->set_resources(resources_);
-    }
-    void TearDown() override {
-        if (screens_ && screens_->session()) screens_->session()->detach_game();
-        if (game_) game_->wait_loading();
-        if (screens_) screens_->clear();
-        screens_.reset();
-        game_.reset();
-        demo_skin::close();
-        selecter_.reset();
-        fs::current_path(previous_);
-        std::error_code error;
-        fs::remove_all(scratch_, error);
-    }
-    // One frame as the main loop runs it: calculated, then drawn.
-    void frame() {
-        screens_->calculate();
-        Sexy::Graphics g(&image_);
-        app_.mWidgetManager->DrawWidgetsTo(&g);
-    }
-    std::uint32_t pixel(int x, int y) { return image_.GetBits()[y * image_.mWidth + x] & 0xFFFFFFu; }
-    // The resource manager restarted without its loader threads, its hall
-    // group recorded as a first visit leaves it: entering the hall waits for
-    // those pictures until the test does the loaders' work itself.
-    orvex::resources::GroupResourceManager& hold_loaders() {
-        auto& grm = *orvex::resources::resource_manager();
-        grm.stop();
-        grm.start((scratch_ / "grm.dat").string(), "", 0, false);
-        const auto hall = grm.get_group("hall");
-        for (const char* picture : {"background", "garden_gate", "pipes_box", "block_9"})
-            hall->add("sexy::image", std::string("data/objects/hall/") + picture, "");
-        return grm;
-    }
-    // Ann's new game of the demo's first scene, attached as the main menu does.
-    void start_game() {
-        user_ = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
-        screens_->session()->set_user(user_);
-        game_ = boost::make_shared<bv::BrisvaleGame>();
-        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
-        ASSERT_TRUE(game_->start_scene(0));
-        screens_->session()->attach_game(game_, 1);
-    }
-    bv::BrisvaleGameScreen* screen() const {
-        return dynamic_cast<bv::BrisvaleGameScreen*>(screens_->game_screen().get());
-    }
-
-    bv::BrisvaleApp app_;
-    fs::path scratch_, previous_;
-    std::shared_ptr<popcap::PropertyManagerSelecter> selecter_;
-    std::unique_ptr<bv::BrisvaleScreenSystem> screens_;
-    boost::shared_ptr<orvex::popcap_game::GameResources> resources_;
-    boost::shared_ptr<bv::BrisvaleGame> game_;
-    boost::shared_ptr<logic::User> user_;
-    Sexy::MemoryImage image_{1024, 768};
-};
+using demo_game::DemoGame;
 
 TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySaveAndExit) {
     auto& grm = hold_loaders();

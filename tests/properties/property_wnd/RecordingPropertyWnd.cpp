@@ -59,6 +59,8 @@ public:
     void on_manager_registered(properties::PropertyManager*) override { record("on_manager_registered"); }
     void on_manager_unregistered(properties::PropertyManager*) override { record("on_manager_unregistered"); }
 
+    prop_wnd::PropertyWndCallback* callback() const { return callback_; }
+
 private:
     prop_wnd::PropertyWndCallback* callback_ = nullptr;
 };
@@ -79,5 +81,13 @@ __attribute__((visibility("default"))) void property_wnd_test_setup(std::vector<
     g_log = log;
     g_answer_null = answer_null;
     g_selection.clear();
+}
+
+// The context-menu entries the window would offer for the path; false before a callback was set.
+__attribute__((visibility("default"))) bool property_wnd_test_menu_entries(const std::string& path,
+                                                                          std::vector<std::string>* entries) {
+    if (!g_window.callback()) return false;
+    *entries = g_window.callback()->menu_entries(path);
+    return true;
 }
 }

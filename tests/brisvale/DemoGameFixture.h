@@ -1,0 +1,125 @@
+// The demo's game in process with the offscreen driver: a scratch copy of
+// the demo as the current folder, the start-up's skin, the screen system with
+// the game's resources, and helpers to run frames and start Ann's new game.
+#pragma once
+
+#include "DemoSkin.h"
+
+#include "orvex/brisvale/BrisvaleApp.h"
+#include "orvex/brisvale/BrisvaleGame.h"
+#include "orvex/brisvale/BrisvaleGameScreen.h"
+#include "orvex/brisvale/BrisvaleGameSession.h"
+#include "orvex/brisvale/GameClasses.h"
+#include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/popcap/paths/AppPaths.h"
+#include "orvex/popcap_game/GameResources.h"
+#include "orvex/popcap_game/logic/Events.h"
+
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/WidgetManager.h"
+
+#include <boost/make_shared.hpp>
+#include <resources/GroupResourceManager.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace demo_game {
+
+namespace fs = std::filesystem;
+namespace bv = orvex::brisvale;
+namespace logic = orvex::popcap_game::logic;
+namespace popcap = orvex::popcap;
+
+class DemoGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisvale_game_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        scratch_ = pattern;
+        ::setenv("XDG_DATA_HOME", (scratch_ / "home").c_str(), 1);
+        popcap::set_path_postfix("Orvexworks/DemoGameTest/pellark");
+        fs::copy(BRISVALE_DEMO_DIR, scratch_ / "game", fs::copy_options::recursive);
+        previous_ = fs::current_path();
+        fs::current_path(scratch_ / "game");
+        bv::register_game_classes();
+        selecter_ = demo_skin::open(app_);
+        screens_.reset(static_cast<bv::BrisvaleScreenSystem*>(app_.make_screen_system()));
+        resources_ = boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources_->scan_folders();
+        screens_->session()->set_resources(resources_);
+    }
+    void TearDown() override {
+        if (screens_ && screens_->session()) screens_->session()->detach_game();
+        if (game_) game_->wait_loading();
+        if (screens_) screens_->clear();
+        screens_.reset();
+        game_.reset();
+        demo_skin::close();
+        selecter_.reset();
+        fs::current_path(previous_);
+        std::error_code error;
+        fs::remove_all(scratch_, error);
+    }
+    // One frame as the main loop runs it: calculated, then drawn.
+    void frame() {
+        screens_->calculate();
+        Sexy::Graphics g(&image_);
+        app_.mWidgetManager->DrawWidgetsTo(&g);
+    }
+    std::uint32_t pixel(int x, int y) { return image_.GetBits()[y * image_.mWidth + x] & 0xFFFFFFu; }
+    // The resource manager restarted without its loader threads, its hall
+    // group recorded as a first visit leaves it: entering the hall waits for
+    // those pictures until the test does the loaders' work itself.
+    orvex::resources::GroupResourceManager& hold_loaders() {
+        auto& grm = *orvex::resources::resource_manager();
+        grm.stop();
+        grm.start((scratch_ / "grm.dat").string(), "", 0, false);
+        const auto hall = grm.get_group("hall");
+        for (const char* picture : {"background", "garden_gate", "pipes_box", "block_9"})
+            hall->add("sexy::image", std::string("data/objects/hall/") + picture, "");
+        return grm;
+    }
+    // Ann's new game of the demo's first scene, attached as the main menu does.
+    void start_game() {
+        user_ = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
+        screens_->session()->set_user(user_);
+        game_ = boost::make_shared<bv::BrisvaleGame>();
+        ASSERT_TRUE(game_->set_scenario_path("root/brisvale/scenario"));
+        ASSERT_TRUE(game_->start_scene(0));
+        screens_->session()->attach_game(game_, 1);
+    }
+    // Ann's new game started and run until the hall is shown, loaded by the loader threads.
+    void enter_hall() {
+        start_game();
+        bv::BrisvaleGameScreen* game_screen = screen();
+        ASSERT_NE(game_screen, nullptr);
+        for (int i = 0; i < 3000 && (screens_->top() != screens_->game_screen() || game_screen->is_loading() ||
+                                     !game_->current_scene());
+             ++i)
+            frame();
+        ASSERT_FALSE(game_screen->is_loading());
+        frame();
+    }
+    bv::BrisvaleGameScreen* screen() const {
+        return dynamic_cast<bv::BrisvaleGameScreen*>(screens_->game_screen().get());
+    }
+
+    bv::BrisvaleApp app_;
+    fs::path scratch_, previous_;
+    std::shared_ptr<popcap::PropertyManagerSelecter> selecter_;
+    std::unique_ptr<bv::BrisvaleScreenSystem> screens_;
+    boost::shared_ptr<orvex::popcap_game::GameResources> resources_;
+    boost::shared_ptr<bv::BrisvaleGame> game_;
+    boost::shared_ptr<logic::User> user_;
+    Sexy::MemoryImage image_{1024, 768};
+};
+
+} // namespace demo_game
