@@ -293,7 +293,7 @@ const Case kCases[] = {
      }},
 };
 
-class PixelPaths : public ::testing::TestWithParam<Case> {
+class RestoresPixelPath : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = GetPixelPath(); }
     void TearDown() override { SetPixelPath(saved_); }
@@ -301,6 +301,10 @@ protected:
 private:
     PixelPath saved_ = PixelPath::Plain;
 };
+
+class PixelPaths : public RestoresPixelPath, public ::testing::WithParamInterface<Case> {};
+
+using PixelPathBlend = RestoresPixelPath;
 
 std::vector<uint32_t> pixels(MemoryImage& img) {
     const uint32_t* bits = img.GetBits();
@@ -339,6 +343,37 @@ TEST_P(PixelPaths, EveryPathDrawsThePlainPixels) {
                 }
             }
     EXPECT_TRUE(drew) << "the case changes no pixel";
+}
+
+// The blend of every source alpha and channel onto every opaque destination
+// channel: the vector paths' shortened division by 255 stays exact.
+TEST_F(PixelPathBlend, EveryAlphaSourceAndDestinationMatchesThePlainPath) {
+    MemoryImage src(256, 256), dest(256, 256);
+    uint32_t* s = src.GetBits();
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            s[a * 256 + c] = (a << 24) | (c << 16) | ((c ^ 0x5A) << 8) | (255 - c);
+    const std::vector<PixelPath> paths = SupportedPixelPaths();
+    ASSERT_GE(paths.size(), 2u);
+    for (uint32_t d = 0; d < 256; ++d) {
+        std::vector<uint32_t> plain;
+        for (PixelPath path : paths) {
+            SetPixelPath(path);
+            std::fill_n(dest.GetBits(), 256 * 256, 0xFF000000u | (d << 16) | ((255 - d) << 8) | (d ^ 0xA5));
+            {
+                Graphics g(&dest);
+                g.DrawImage(&src, 0, 0);
+            }
+            const std::vector<uint32_t> after = pixels(dest);
+            if (path == PixelPath::Plain) {
+                plain = after;
+                continue;
+            }
+            for (size_t i = 0; i < after.size(); ++i)
+                ASSERT_EQ(after[i], plain[i]) << PixelPathName(path) << " destination " << d << " source alpha "
+                                              << i / 256 << " channel " << i % 256;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PixelPaths, ::testing::ValuesIn(kCases),
