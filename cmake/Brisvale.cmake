@@ -132,3 +132,19 @@ function(bv_demo_tests)
     endif()
   endforeach()
 endfunction()
+
+# bv_test_library(name SOURCE file INCLUDE dirs ... USERS tests ...): a stand-in
+# developer library (lib<name>.so) beside the test programs that load it,
+# target test_<name>, built before each of the users made here.
+function(bv_test_library name)
+  cmake_parse_arguments(A "" "SOURCE" "INCLUDE;USERS" ${ARGN})
+  add_library(test_${name} MODULE ${A_SOURCE})
+  target_include_directories(test_${name} PRIVATE ${A_INCLUDE})
+  set_target_properties(test_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX lib
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  foreach(user ${A_USERS})
+    if(TARGET ${user})
+      add_dependencies(${user} test_${name})
+    endif()
+  endforeach()
+endfunction()
