@@ -3,6 +3,7 @@
 #include "orvex/popcap/PopCapPropertyHolder.h"
 #include "orvex/properties/Properties.h"
 
+#include <m/text.h>
 #include <sexy/Font.h>
 #include <sexy/Graphics.h>
 #include <sexy/KeyCodes.h>
@@ -38,8 +39,6 @@ bool contains(const RectanglePropertyHolderBase& holder, int x, int y) {
 void erase_one(std::vector<PopCapVisualHoldersManager*>& list, PopCapVisualHoldersManager* editor) {
     list.erase(std::remove(list.begin(), list.end(), editor), list.end());
 }
-
-std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
 
