@@ -47,9 +47,7 @@ bool has_control_character(const std::string& text) {
 
 template <class Entry>
 Entry entry_point(void* library, const char* name) {
-    return reinterpret_cast<Entry>(popcap::library_loader().get_proc
-                                       ? popcap::library_loader().get_proc(library, name)
-                                       : nullptr);
+    return reinterpret_cast<Entry>(popcap::developer_library_proc(library, name));
 }
 
 bool write_all(int fd, const std::string& bytes) {
@@ -109,7 +107,7 @@ MapiMailer::MapiMailer(ULONG_PTR parent_window) : parent_window_(parent_window) 
 MapiMailer::~MapiMailer() {
     if (!library_) return;
     if (logoff_) logoff_(session_, parent_window_, 0, 0);
-    if (popcap::library_loader().free) popcap::library_loader().free(library_);
+    popcap::free_developer_library(library_);
 }
 
 bool MapiMailer::send(const std::string& address, const std::string& subject, const std::string& text,
