@@ -5,6 +5,7 @@
 #include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/DesignMode.h>
 
+#include <m/error_report.h>
 #include <m/file_system.h>
 #include <m/log.h>
 #include <m/stream_file.h>
@@ -50,17 +51,6 @@ Entry entry_point(void* library, const char* name) {
     return reinterpret_cast<Entry>(popcap::developer_library_proc(library, name));
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The game's own stream write into the file.
 void write_game(const popcap_game::logic::BaseGame& game, const std::string& path) {
     try {
@@ -86,7 +76,7 @@ void write_screenshot(int fd) {
     const int height = picture ? side(picture->mHeight, app ? app->mHeight : 0) : 0;
     if (!picture || !picture->GetBits() ||
         !ImageLib::EncodeJPEG(picture->GetBits(), width, height, picture->mWidth * 4, 60, bytes) ||
-        !write_all(fd, bytes))
+        !write_fully(fd, bytes.data(), bytes.size()))
         ORVEX_LOG(mailer_channel(), log_warning) << "the screenshot could not be written for mailing" << std::endl;
 }
 
