@@ -252,14 +252,12 @@ std::shared_ptr<PositionOnWindowPropertyValueSelecter> PositionOnWindowPropertyV
 PositionOnWindowPropertyValueSelecter::PositionOnWindowPropertyValueSelecter(OriginFunction origin,
                                                                              math::Point2<int> fixed_origin,
                                                                              std::string set_path, bool holder_flag)
-    : fixed_origin_(fixed_origin), origin_(std::move(origin)), set_path_(std::move(set_path)),
-      holder_flag_(holder_flag) {}
+    : origin_(origin ? std::move(origin) : OriginFunction([fixed_origin] { return fixed_origin; })),
+      set_path_(std::move(set_path)), holder_flag_(holder_flag) {}
 
 PositionOnWindowPropertyValueSelecter::~PositionOnWindowPropertyValueSelecter() { end_select(); }
 
-math::Point2<int> PositionOnWindowPropertyValueSelecter::origin() const {
-    return origin_ ? origin_() : fixed_origin_;
-}
+math::Point2<int> PositionOnWindowPropertyValueSelecter::origin() const { return origin_(); }
 
 std::shared_ptr<PositionOnWindowPropertyValueSelecter::ObjectSelecterControl>
 PositionOnWindowPropertyValueSelecter::picker() const {
@@ -267,9 +265,7 @@ PositionOnWindowPropertyValueSelecter::picker() const {
 }
 
 void PositionOnWindowPropertyValueSelecter::begin_select(const std::string& value) {
-    OriginFunction origin = origin_;
-    if (!origin) origin = [fixed = fixed_origin_] { return fixed; };
-    session_.begin(std::make_shared<ObjectSelecterControl>(value, std::move(origin), set_path_, holder_flag_));
+    session_.begin(std::make_shared<ObjectSelecterControl>(value, origin_, set_path_, holder_flag_));
 }
 
 void PositionOnWindowPropertyValueSelecter::end_select() { session_.end(); }

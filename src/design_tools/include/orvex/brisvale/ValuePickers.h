@@ -152,7 +152,7 @@ public:
     math::Point2<int> origin() const;
 
 private:
-    math::Point2<int> fixed_origin_;
+    // Never empty: a fixed origin is kept as a function giving it.
     OriginFunction origin_;
     std::string set_path_;
     bool holder_flag_;
