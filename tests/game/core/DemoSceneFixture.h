@@ -8,7 +8,6 @@
 
 #include "GameTestSupport.h"
 #include "../SkinTexts.h"
-#include "../SkinTexts.h"
 
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <orvex/popcap/Skin.h>
-#include <orvex/popcap_game/GameResources.h>
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
 
@@ -46,13 +44,8 @@ protected:
         use_data_resources(grm_);
         session_ = std::make_unique<bv::BrisvaleGameSession>();
         if (with_built_data_) {
-            orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
-                orvex::popcap::lang_property_manager_id, "xml_en/properties_en.xml");
-            skin_resources_ = game_test_folders::open_skin("xml_en/properties_en.xml", "xml_en/en.xml");
-            auto resources =
-                boost::make_shared<orvex::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-            resources->scan_folders();
-            session_->set_resources(resources);
+            use_language();
+            use_game_resources();
         }
         user_ = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
         session_->set_user(user_);
@@ -97,7 +90,6 @@ protected:
         if (skin_) game_test_folders::close_text_skin();
         skin_.reset();
         drawn_.reset();
-        if (session_) session_->set_resources(nullptr);
         if (session_) session_->detach_game();
         if (game_) game_->wait_loading();
         game_.reset();
@@ -105,10 +97,6 @@ protected:
         orvex::resources::set_resource_manager(nullptr);
         grm_.stop();
         if (on_screen_) orvex::popcap::set_content_dimensions(0, 0);
-        if (skin_resources_) {
-            game_test_folders::close_text_skin();
-            skin_resources_.reset();
-        }
         GameFixture::TearDown();
     }
     bv::BrisvaleScene& scene() { return static_cast<bv::BrisvaleScene&>(*game_->current_scene()); }
@@ -172,7 +160,6 @@ protected:
 
     orvex::resources::GroupResourceManager grm_;
     bool with_built_data_ = false; // set before start_demo_scene
-    std::unique_ptr<Sexy::ResourceManager> skin_resources_;
     std::unique_ptr<bv::BrisvaleGameSession> session_;
     logic::UserPtr user_;
     std::unique_ptr<DrawnPictures> drawn_;
