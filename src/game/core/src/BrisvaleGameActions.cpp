@@ -12,6 +12,7 @@
 #include "orvex/brisvale/NextScenePreparer.h"
 #include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/ScenarioNames.h"
+#include "orvex/brisvale/ScenarioPaths.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/ShowSceneRenderable.h"
 
@@ -228,6 +229,27 @@ std::set<std::string> list_attribute_names(const popcap::xml::NodePtr& subtree, 
     return out;
 }
 
+// The common scene's objects whose inventory actions name an object of the scene.
+std::set<std::string> common_items_used_in(const BrisvaleScene& scene) {
+    std::set<std::string> items;
+    const std::string& common = common_scene_name();
+    properties::PropertyManager* manager = popcap::property_manager(common);
+    popcap::xml::Document level;
+    if (!manager || !level.load(level_file_name(common))) return items;
+    const std::string objects_path = scene_objects_path(common, "");
+    const auto objects = level.find_node(objects_path);
+    if (!objects) return items;
+    for (const auto& child : objects->children) {
+        if (!child) continue;
+        const properties::Properties* set = manager->find_properties(objects_path + "/" + child->name + "/inventory_actions");
+        const properties::Property* listed = set ? set->property("objects") : nullptr;
+        if (!listed) continue;
+        for (const std::string& object : properties::split_list(listed->value()))
+            if (!object.empty() && find_scene_object_by_name(scene, object)) items.insert(child->name);
+    }
+    return items;
+}
+
 } // namespace
 
 std::vector<ConditionRecord> BrisvaleGame::collect_condition_records() const {
@@ -244,26 +266,9 @@ std::vector<ConditionRecord> BrisvaleGame::collect_condition_records() const {
             records.push_back({marks->has_mark(mark), "marks", mark});
     for (const std::string& mark : list_attribute_names(subtree, {"have_global_marks", "have_not_global_marks"}, "keys"))
         records.push_back({has_global_mark(mark), "global_marks", mark});
-    // A common object is offered when its inventory actions name an object
-    // of this scene.
-    if (auto inventory = find_game_object<InventoryGameObject>(*this)) {
-        const std::string& common = common_scene_name();
-        popcap::xml::Document common_level;
-        properties::PropertyManager* manager = popcap::property_manager(common);
-        std::set<std::string> items;
-        if (manager && common_level.load(level_file_name(common)))
-            if (const auto objects = common_level.find_node("root/scenes/" + common + "/objects"))
-                for (const auto& child : objects->children) {
-                    if (!child) continue;
-                    const properties::Properties* set =
-                        manager->find_properties("root/scenes/" + common + "/objects/" + child->name + "/inventory_actions");
-                    const properties::Property* listed = set ? set->property("objects") : nullptr;
-                    if (!listed) continue;
-                    for (const std::string& object : properties::split_list(listed->value()))
-                        if (!object.empty() && find_scene_object_by_name(*scene, object)) items.insert(child->name);
-                }
-        for (const std::string& item : items) records.push_back({inventory->has_item(item), "global_inventory_items", item});
-    }
+    if (auto inventory = find_game_object<InventoryGameObject>(*this))
+        for (const std::string& item : common_items_used_in(*scene))
+            records.push_back({inventory->has_item(item), "global_inventory_items", item});
     for (const std::string& object : list_attribute_names(subtree, {"object_visible"}, "name")) {
         std::string visible;
         const auto element = level.find_node("root/scenes/" + name + "/objects/" + object);
