@@ -112,7 +112,7 @@ void TextSpotProp::read_properties() {
     };
     set_ver(rect_holder_->property("rect_alignment_ver", "top", updater<std::string>(set_ver)));
     if (PopCapVisualHoldersManager* editor = PopCapVisualHoldersManager::instance(); editor && debug_can_edit_text()) {
-        editor_listener_ = std::make_shared<TextSpotPropEventListener>(this);
+        editor_listener_ = std::make_unique<TextSpotPropEventListener>(this);
         editor->add_listener(rect_holder_.get(), editor_listener_.get());
     }
     if (properties::PropertyValueSelecters* selecters = properties::property_value_selecters()) {

@@ -114,7 +114,7 @@ private:
     std::shared_ptr<UndoRedo> undo_redo_;
     std::unique_ptr<detail::TextAppearance> appearance_;
     // The in-place editor, registered with the visual editor by pointer.
-    std::shared_ptr<PopCapVisualHoldersEventListener> editor_listener_;
+    std::unique_ptr<PopCapVisualHoldersEventListener> editor_listener_;
 };
 
 using TextSpotPropPtr = std::shared_ptr<TextSpotProp>;
