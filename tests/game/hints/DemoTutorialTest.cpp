@@ -3,6 +3,7 @@
 // the container hint over a veil with a hole at the cabinet, the battery once
 // it lies in its slot), and a hint asked by the name of the ring in the closed
 // cabinet ringing the cabinet, then gliding out to the ring once it opens.
+#include "ByNameSlots.h"
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/ContainerSceneObject.h"
@@ -87,13 +88,7 @@ protected:
     void press_name(const boost::shared_ptr<bv::ItemByNameSceneObject>& item) {
         const std::uint32_t index = panel().find_slot(item.get());
         ASSERT_LT(index, panel().slots_count()) << item->name();
-        const auto& slot = *panel().slot(index);
-        input_.set_cursor_position({panel().position().x + slot.position().x + slot.size().width / 2,
-                                    panel().position().y + slot.position().y + slot.size().height / 2});
-        orvex::popcap::PositionEvent move(&input_, {0, 0});
-        panel().process_event(move);
-        orvex::popcap::SelectPressEvent press(&input_);
-        EXPECT_TRUE(panel().process_event(press));
+        EXPECT_TRUE(panel_test::press_slot(panel(), input_, index));
     }
     static Point hint_point(const bv::RenderableSceneObject& o) {
         return {o.position().x + o.dimensions().width / 2 + o.hint_offset().x,

@@ -141,13 +141,7 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
     ASSERT_TRUE(cup);
     const std::uint32_t cup_slot = panel().find_slot(cup.get());
     ASSERT_LT(cup_slot, 4u);
-    const auto& slot = *panel().slot(cup_slot);
-    const auto at = panel().absolute_position();
-    input_.set_cursor_position({at.x + slot.position().x + slot.size().width / 2, at.y + slot.position().y + slot.size().height / 2});
-    orvex::popcap::PositionEvent move(&input_, {0, 0});
-    panel().process_event(move);
-    orvex::popcap::SelectPressEvent press(&input_);
-    EXPECT_TRUE(panel().process_event(press));
+    EXPECT_TRUE(panel_test::press_slot(panel(), input_, cup_slot));
     ASSERT_EQ(live_rings().size(), 1u);
     EXPECT_EQ(live_rings()[0]->target().lock(), cup);
     EXPECT_FLOAT_EQ(bv::find_game_object<bv::HintGameObject>(*game_)->charge(), 0.0f);
