@@ -2,7 +2,8 @@
 // attached (as the main menu will do), its scene entered loading behind the
 // progress picture, then shown under the game screen's panel, a text cursor shown over the pipes box, an item taken into its
 // slot, the game menu opened with Esc and left by save and exit; in design
-// mode the developer keys reach the test libraries and F1 mails the save.
+// mode the developer keys reach the test libraries, F1 mails the save, and the
+// property window library's context menu adds an empty object and tests an action.
 // Closing the window saves a running game and gives the survey its chance.
 #include <gtest/gtest.h>
 
@@ -14,12 +15,18 @@
 #include "../properties/luadebug/LuaDebugScript.h"
 
 #include "orvex/brisvale/ActionsDebugger.h"
+#include "orvex/brisvale/MainMenuScreen.h"
+#include "orvex/brisvale/MfcExtentions.h"
 #include "orvex/lua_debug_wnd/DebugLuaWndCallback.h"
 #include "orvex/popcap/ConfigValues.h"
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/brisvale/GameLookups.h"
+#include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/SceneDesignAids.h"
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/GameClasses.h"
 #include "orvex/brisvale/GameMenuScreen.h"
@@ -31,8 +38,10 @@
 #include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/PopCapPropertyHolder.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
+#include "orvex/properties/PropertyHolder.h"
 #include "orvex/popcap/Skin.h"
 #include "orvex/popcap/paths/AppPaths.h"
+#include "orvex/popcap_game/GameFolders.h"
 #include "orvex/popcap_game/GameResources.h"
 #include "orvex/popcap_game/gui/LoadingScreen.h"
 #include "orvex/popcap_game/logic/Events.h"
@@ -43,9 +52,12 @@
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
 
+#include <appkit/AppKit.h>
 #include <boost/make_shared.hpp>
 #include <resources/GroupResourceManager.h>
 
+#include <orvex/prop_wnd/PropertyWndInterface.h>
+#include <win/loader.h>
 #include <win/shell.h>
 
 #include <algorithm>
@@ -291,5 +303,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, DemoGameClose,
                                            CloseCase{"player_without_game", true, false, false, false, true},
                                            CloseCase{"survey_after_the_save", true, true, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The property window library asks the game for its context menu through the
+// callback it was handed: the main menu's entries add an empty object to the
+// hall (a transparent pixel in the copied data folder, the scene restarted
+// with it) and report whether one of the hall's actions would run.
+TEST_F(DemoGame, DesignModePropertyWindowMenuAddsAnEmptyObjectAndTestsAnAction) {
+    const auto set_design_mode = [](bool on) {
+        popcap::app_config().set(cv::debug_design_mode.path(), on);
+        cv::debug_design_mode.load();
+    };
+    set_design_mode(true);
+    bv::MfcExtentions::release_instance();
+    {
+        devlib_test::Hook hook;
+        devlib_test::DialogScript dialogs;
+        hook.script("mfc_extentions", &dialogs, &dialogs.log);
+        appkit::ScriptedMessageBox boxes;
+        boxes.mEcho = false;
+        popcap::PropertyWnd::release_instance();
+        // The entries find the current scene through the application, as in the program.
+        struct Lent {
+            bv::BrisvaleApp& app;
+            ~Lent() { app.lend_screen_system(nullptr); }
+        } lent{app_};
+        app_.lend_screen_system(screens_.get());
+        ASSERT_NO_FATAL_FAILURE(enter_hall());
+        auto main_menu = std::make_shared<bv::MainMenuScreen>(screens_.get(), &app_);
+        ASSERT_TRUE(popcap::PropertyWnd::instance().is_available());
+        void* library = win::load_library("property_wnd");
+        using CallbackEntry = orvex::prop_wnd::PropertyWndCallback* (*)();
+        const auto callback_entry =
+            reinterpret_cast<CallbackEntry>(win::get_proc(library, "property_wnd_test_callback"));
+        ASSERT_NE(callback_entry, nullptr);
+        orvex::prop_wnd::PropertyWndCallback* window = callback_entry();
+        ASSERT_NE(window, nullptr);
+
+        using Entries = std::vector<std::string>;
+        // The new picture's object, an image object of the current scene.
+        const auto lamp = [this]() -> boost::shared_ptr<bv::RenderableSceneObject> {
+            const auto hall = bv::get_current_scene(*game_);
+            for (const auto& object : hall ? hall->objects() : decltype(hall->objects()){})
+                if (auto image = boost::dynamic_pointer_cast<bv::RenderableSceneObject>(object))
+                    if (image->name() == "lamp") return image;
+            return nullptr;
+        };
+        const std::string objects = "root/scenes/hall/objects";
+        const std::string action = "root/scenes/hall/stored_actions/on_start/add_diary_record";
+        EXPECT_EQ(window->menu_entries(objects), Entries{"Add empty object"});
+
+        // "Add empty object" with "lamp" typed into the dialog library's text dialog.
+        ASSERT_EQ(lamp(), nullptr);
+        dialogs.texts = {{true, "lamp"}};
+        window->run_menu_entry("Add empty object", objects);
+        EXPECT_EQ(dialogs.log.back(), "enter_text empty");
+        const fs::path picture = scratch_ / "game" / orvex::popcap_game::scene_data_folder("hall") / "lamp.png";
+        const ImageLib::ImagePtr image = ImageLib::GetPNGImage(picture.string());
+        ASSERT_TRUE(image) << picture;
+        EXPECT_EQ(image->mWidth, 1);
+        EXPECT_EQ(image->mHeight, 1);
+        EXPECT_EQ(image->mBits[0] >> 24, 0u) << "transparent";
+        EXPECT_FALSE(fs::exists(fs::path(BRISVALE_DEMO_DIR) / orvex::popcap_game::scene_data_folder("hall") / "lamp.png"))
+            << "the demo's own data untouched";
+        for (int i = 0; i < 3000 && (screen()->is_loading() || !lamp()); ++i) frame();
+        ASSERT_TRUE(game_->current_scene());
+        EXPECT_EQ(game_->current_scene()->name(), "hall");
+        EXPECT_NE(lamp(), nullptr) << "restarted with it";
+
+        // "Test action" on the hall's first start action, once the designer has given it a delay; it has no
+        // conditions.
+        std::string manager_id;
+        ASSERT_NE(bv::find_properties_in_managers(action, manager_id), nullptr);
+        orvex::properties::PropertyHolder(popcap::PropertyManagerSelecter::instance()->find(manager_id), action)
+            .find_or_create_property("action_delay", "0");
+        EXPECT_EQ(window->menu_entries(action), Entries{"Test action"});
+        EXPECT_EQ(window->menu_entries("root/scenes/hall/stored_actions/on_start"), Entries{});
+        EXPECT_TRUE(boxes.mCalls.empty());
+        window->run_menu_entry("Test action", action);
+        ASSERT_EQ(boxes.mCalls.size(), 1u);
+        EXPECT_EQ(boxes.mCalls[0].caption, "Test action");
+        EXPECT_EQ(boxes.mCalls[0].text, "Active");
+
+        const std::size_t handlers = popcap::PropertyWnd::instance().context_menu_handler_count();
+        main_menu.reset();
+        EXPECT_EQ(popcap::PropertyWnd::instance().context_menu_handler_count(), handlers - 1);
+        win::free_library(library);
+        popcap::PropertyWnd::release_instance();
+        bv::MfcExtentions::release_instance();
+    }
+    set_design_mode(false);
+}
 
 } // namespace

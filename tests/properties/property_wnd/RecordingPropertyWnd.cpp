@@ -76,6 +76,11 @@ __attribute__((visibility("default"))) orvex::prop_wnd::PropertyWndInterface* pr
     return g_answer_null ? nullptr : &g_window;
 }
 
+// The callback the game handed the window: a test asks it what the window's menu would.
+__attribute__((visibility("default"))) orvex::prop_wnd::PropertyWndCallback* property_wnd_test_callback() {
+    return g_window.callback();
+}
+
 __attribute__((visibility("default"))) void property_wnd_test_setup(std::vector<std::string>* log,
                                                                     bool answer_null) {
     g_log = log;

@@ -127,6 +127,7 @@ public:
 
     App* owner;
     std::unique_ptr<ScreenSystem> screen_system;
+    ScreenSystem* lent_screen_system = nullptr;
     PopCapVisualHoldersManager visual_holders;
     PerformanceTimer inactivity;
     std::int64_t frame_ms = 10;
@@ -417,7 +418,10 @@ void App::register_resource_loaders() {
     Sexy::register_image_font_loaders(*m->resources);
 }
 
-ScreenSystem* App::screen_system() const { return m->screen_system.get(); }
+ScreenSystem* App::screen_system() const {
+    return m->screen_system ? m->screen_system.get() : m->lent_screen_system;
+}
+void App::lend_screen_system(ScreenSystem* screens) { m->lent_screen_system = screens; }
 std::int64_t App::step_time_ms() const { return m->frame_ms; }
 void App::set_properties_file(const std::string& path) { m->properties_file = path; }
 void App::set_properties_overlay_file(const std::string& path) { m->properties_overlay_file = path; }

@@ -43,6 +43,9 @@ public:
     // Reads "./publisher/app.xml" while the language or the publisher is unknown.
     void read_publisher_file();
     ScreenSystem* screen_system() const;
+    // Until Init makes its own, screen_system() answers this one, which the
+    // caller keeps (a game driven without a window); null forgets it.
+    void lend_screen_system(ScreenSystem* screens);
     // The frame milliseconds of the current frame.
     std::int64_t step_time_ms() const;
     void set_properties_file(const std::string& path);
