@@ -214,7 +214,7 @@ void RenderableSceneObject::on_resources_loaded() {
     BVSceneObject::on_resources_loaded();
     if (holder_ && popcap::config_values::app_use_visual_property_holders.value())
         if (popcap::PopCapVisualHoldersManager* editor = popcap::PopCapVisualHoldersManager::instance()) {
-            depth_listener_ = std::make_shared<DeepLevelListener>(holder_.get());
+            depth_listener_ = std::make_shared<DeepLevelListener>();
             editor->add_listener(holder_.get(), depth_listener_.get());
         }
     const boost::shared_ptr<SceneResourcesObject> resources = scene() ? get_scene_resources(*scene()) : nullptr;
@@ -649,10 +649,10 @@ math::Point2<int> RenderableSceneObjectPropHolder::absolute_position() const {
 
 bool RenderableSceneObjectPropHolder::is_shown() const { return object_.is_visible(); }
 
-void DeepLevelListener::on_key_down(popcap::PopCapPropertyHolder* /*holder*/, int key) {
-    if (!modifier() || !holder_ || !holder_->properties()) return;
+void DeepLevelListener::on_key_down(popcap::PopCapPropertyHolder* holder, int key) {
+    if (!modifier() || !holder || !holder->properties()) return;
     if (key != key_up && key != key_down) return;
-    properties::Property* level = holder_->properties()->property("deep_level");
+    properties::Property* level = holder->properties()->property("deep_level");
     if (!level) return;
     const int value = properties::int_from_text(level->value()) + (key == key_up ? 1 : -1);
     level->set_value(std::to_string(value));

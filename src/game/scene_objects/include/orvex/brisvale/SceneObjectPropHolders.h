@@ -28,18 +28,14 @@ private:
     RenderableSceneObject& object_;
 };
 
-// With Ctrl held, the up and down arrows raise and lower the holder's
-// "deep_level" by one.
+// With Ctrl held, the up and down arrows raise and lower the "deep_level" of
+// the holder the editor hands over by one.
 class DeepLevelListener : public popcap::PopCapVisualHoldersEventListener {
 public:
     static constexpr int key_up = 0x26;
     static constexpr int key_down = 0x28;
 
-    explicit DeepLevelListener(popcap::PopCapPropertyHolder* holder) : holder_(holder) {}
     void on_key_down(popcap::PopCapPropertyHolder* holder, int key) override;
-
-private:
-    popcap::PopCapPropertyHolder* holder_;
 };
 
 } // namespace orvex::brisvale
