@@ -44,12 +44,6 @@ protected:
         const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(scene());
         return marks && marks->has_mark(name);
     }
-    template <class T>
-    boost::shared_ptr<T> find() {
-        for (const auto& o : scene().objects())
-            if (auto found = boost::dynamic_pointer_cast<T>(o)) return found;
-        return nullptr;
-    }
     void press(orvex::popcap::ImagePushButton& button) {
         const Point at = button.absolute_position();
         input_.set_cursor_position({at.x + 1, at.y + 1});
@@ -123,7 +117,7 @@ TEST_F(DemoMiniGames, TheTrialIsLeftRestartedSavedLoadedAndCompletedOnce) {
 TEST_F(DemoMiniGames, TheMonolithReplaysAfterAMissAndCompletesOnceAfterALoad) {
     const Point plate_a{330, 230}, plate_b{450, 230};
     click("monolith_box", true);
-    const auto monolith = find<bv::MonolithMiniGameSceneObject>();
+    const auto monolith = bv::find_scene_object<bv::MonolithMiniGameSceneObject>(scene());
     ASSERT_TRUE(monolith);
     ASSERT_EQ(monolith->phases().size(), 1u);
     EXPECT_EQ(monolith->phases()[0].plates, (std::vector<std::string>{"plate_a", "plate_b"}));
@@ -148,14 +142,14 @@ TEST_F(DemoMiniGames, TheMonolithReplaysAfterAMissAndCompletesOnceAfterALoad) {
     frames(15);
     expect_save_reads_back();
     save_and_play_the_loaded_game();
-    const auto loaded = find<bv::MonolithMiniGameSceneObject>();
+    const auto loaded = bv::find_scene_object<bv::MonolithMiniGameSceneObject>(scene());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->clicks(), 1);
     EXPECT_LE(loaded->show_timer(), 0.0f);
     click(plate_b);
     EXPECT_FLOAT_EQ(loaded->finish_timer(), 0.75f - 3 * 0.02f);
     frames(40);
-    EXPECT_FALSE(find<bv::MonolithMiniGameSceneObject>());
+    EXPECT_FALSE(bv::find_scene_object<bv::MonolithMiniGameSceneObject>(scene()));
     EXPECT_TRUE(marked("monolith_solved"));
     frames(10);
     EXPECT_EQ(set_marks_["monolith_solved"], 1);
