@@ -49,10 +49,6 @@ protected:
                   "<cup><task dependencies=\"\"/></cup><sign><text text_key=\"root/t/@a\"/></sign>");
         bv::set_current_scene_source([this] { return scene_; });
     }
-    template <class T>
-    std::shared_ptr<T> registered(const std::string& set, const std::string& property) const {
-        return std::dynamic_pointer_cast<T>(props::property_value_selecters()->get(set, property));
-    }
     static std::string node_of(const bv::RenderableSceneObject& object) {
         return object.property_holder()->properties_name();
     }
@@ -90,7 +86,7 @@ TEST_F(PickerRegistrations, ItemsAndDependenciesArePickedByClickingObjects) {
     };
     for (const auto& [set, property] : places) {
         SCOPED_TRACE(set + " " + property);
-        const auto selecter = registered<ObjectPicker>(set, property);
+        const auto selecter = DesignMode::registered<ObjectPicker>(set, property);
         ASSERT_TRUE(selecter);
         EXPECT_TRUE(selecter->multiple());
         EXPECT_EQ(pick_lamp(*selecter), "lamp");
@@ -107,8 +103,8 @@ TEST_F(PickerRegistrations, TheShadowOffsetIsClickedFromThePicturesPosition) {
                                                                   std::make_shared<Sexy::MemoryImage>(10, 10),
                                                                   node, 0);
         star->set_position(Point{40, 50});
-        const auto selecter =
-            registered<orvex::popcap::PositionOnWindowPropertyValueSelecter>(node->properties_name(), "shadow_offset");
+        const auto selecter = DesignMode::registered<orvex::popcap::PositionOnWindowPropertyValueSelecter>(
+            node->properties_name(), "shadow_offset");
         ASSERT_EQ(selecter != nullptr, design) << "only in design mode";
         if (!selecter) continue;
         EXPECT_EQ(selecter->origin(), (Point{40, 50}));
@@ -129,7 +125,7 @@ TEST_F(PickerRegistrations, ATextObjectTakesTheChosenSkinTextAtOnce) {
     const auto sign = find<bv::TextSceneObject>("sign");
     ASSERT_TRUE(sign);
     const auto selecter =
-        registered<orvex::popcap::SkinTextPropertyValueSelecter>(node_of(*sign) + "/text", "text_key");
+        DesignMode::registered<orvex::popcap::SkinTextPropertyValueSelecter>(node_of(*sign) + "/text", "text_key");
     ASSERT_TRUE(selecter);
     // The markup reads the stored backslash "n" as a line break.
     selecter->set_text("root/t/@a", "Hi\r\nthere", true);
@@ -143,9 +139,9 @@ TEST_F(PickerRegistrations, AHintWithAPropertyBaseOffersSkinTextsForItsName) {
     open(true);
     dispatch("set_hint", {{"name", "root/hints/@a"}, {"prop_base", "root/n/hint"}});
     dispatch("set_hint", {{"name", "root/hints/@b"}});
-    EXPECT_TRUE(registered<orvex::popcap::SkinTextPropertyValueSelecter>("root/n/hint", "name"));
+    EXPECT_TRUE(DesignMode::registered<orvex::popcap::SkinTextPropertyValueSelecter>("root/n/hint", "name"));
     EXPECT_FALSE(props::property_value_selecters()->get("", "name")) << "nothing without a base";
-    const auto selecter = registered<orvex::popcap::SkinTextPropertyValueSelecter>("root/n/hint", "name");
+    const auto selecter = DesignMode::registered<orvex::popcap::SkinTextPropertyValueSelecter>("root/n/hint", "name");
     ASSERT_TRUE(selecter);
     EXPECT_NO_THROW(selecter->set_text("root/hints/@a", "x", true)) << "no change function to call";
 }
