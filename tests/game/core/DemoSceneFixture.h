@@ -13,6 +13,8 @@
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/HintRenderables.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
+#include "orvex/brisvale/NecessaryObjectsByNameControl.h"
+#include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <orvex/popcap/PropertyManagerSelecter.h>
@@ -24,6 +26,8 @@
 #include <orvex/popcap/Skin.h>
 #include <resources/GroupResourceManager.h>
 #include <resources/ResourceManager.h>
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
 
 namespace game_test {
 
@@ -135,6 +139,20 @@ protected:
         const auto o = object<bv::RenderableSceneObject>(name);
         ASSERT_TRUE(o) << name;
         click(centre(*o), rest_first);
+    }
+    // The scene's find-by-name panel; the test knows the scene has one.
+    bv::NecessaryObjectsByNameControl& by_name_panel() {
+        return *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();
+    }
+    // A frame of the game screen: the update, then the find-by-name panel
+    // drawn (its layout runs at a draw).
+    void frame_with_by_name_panel() {
+        frame();
+        const auto task = bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene());
+        ASSERT_TRUE(task && task->control());
+        Sexy::MemoryImage picture(600, 40);
+        Sexy::Graphics g(&picture);
+        task->control()->on_draw(&g);
     }
     // The hint rings handed to the render layers and not yet removed.
     std::vector<boost::shared_ptr<bv::RenderableSceneObjectHintRenderable>> live_rings() const {

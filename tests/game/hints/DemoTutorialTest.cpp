@@ -47,15 +47,10 @@ protected:
         tutorial_.reset();
         DemoSceneFixture::TearDown();
     }
-    bv::NecessaryObjectsByNameControl& panel() {
-        return *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();
-    }
-    // A frame of the game screen: the update, then the panel drawn (its layout runs at a draw).
+    bv::NecessaryObjectsByNameControl& panel() { return by_name_panel(); }
+    // A frame of the game screen, noting the dialog it shows.
     void screen_frame() {
-        frame();
-        Sexy::MemoryImage picture(600, 40);
-        Sexy::Graphics g(&picture);
-        panel().on_draw(&g);
+        frame_with_by_name_panel();
         const std::string now = shown();
         if (!now.empty() && (seen_.empty() || seen_.back() != now)) seen_.push_back(now);
     }

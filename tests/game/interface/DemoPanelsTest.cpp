@@ -82,9 +82,7 @@ protected:
         width_ = panel().dimensions().width;
         picture_ = std::make_unique<Sexy::MemoryImage>(width_, panel().dimensions().height);
     }
-    bv::NecessaryObjectsByNameControl& panel() {
-        return *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();
-    }
+    bv::NecessaryObjectsByNameControl& panel() { return by_name_panel(); }
     // The panel drawn into its own picture: the layout runs at a draw.
     void draw() {
         picture_->Clear();

@@ -113,19 +113,10 @@ protected:
         with_built_data_ = true;
         start_demo_scene_on_screen(2, "study");
     }
-    // A frame of the game screen: the update, then the listed items' panel drawn.
-    void screen_frame() {
-        frame();
-        const auto by_name = bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(study());
-        ASSERT_TRUE(by_name && by_name->control());
-        Sexy::MemoryImage picture(600, 40);
-        Sexy::Graphics g(&picture);
-        by_name->control()->on_draw(&g);
-    }
 };
 
 TEST_F(DemoStudyOnScreen, AListedItemWhirlsIntoItsSlotACoinTrailsSparksAndTheKeyInHandShowsItsContour) {
-    for (int i = 0; i < 5; ++i) screen_frame();
+    for (int i = 0; i < 5; ++i) frame_with_by_name_panel();
     // The cup: three pulses where it lay, then one turn into its slot.
     click("cup");
     const auto take = in_the_air<bv::TakeObjectRenderable>();
@@ -135,7 +126,7 @@ TEST_F(DemoStudyOnScreen, AListedItemWhirlsIntoItsSlotACoinTrailsSparksAndTheKey
     float most_turned = 0; // |sin| of the top edge's angle
     orvex::popcap_game::Quad last{};
     for (int i = 0; i < 100 && !take->is_removed(); ++i) {
-        screen_frame();
+        frame_with_by_name_panel();
         orvex::popcap_game::Quad quad;
         if (!take->picture()->quad(quad)) continue;
         last = quad;
