@@ -142,7 +142,12 @@ const BlendTerms& blend_terms() {
 // Red, green, blue and alpha planes of the visible pictures over white.
 void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLayerRecord>& records) {
     const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> merged(4 * plane, 255);
+    out.u16(0);
+    // Opaque white, blended into in place.
+    const std::size_t start = out.bytes.size();
+    out.bytes.resize(start + 4 * plane, 255);
+    std::uint8_t* const merged = out.bytes.data() + start;
+    const BlendTerms& terms = blend_terms();
     for (const PSDLayerRecord& r : records) {
         if (!r.visible || !r.image) continue;
         const Extent e = extent(r);
@@ -154,7 +159,6 @@ void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLa
                 const int x = r.position.x + col;
                 if (x < 0 || x >= width) continue;
                 const std::uint32_t pixel = bits[static_cast<std::size_t>(row) * e.w + col];
-                const BlendTerms& terms = blend_terms();
                 const std::uint8_t* ours = terms.ours[pixel >> 24];
                 const std::uint8_t* theirs = terms.theirs[pixel >> 24];
                 const std::size_t at = static_cast<std::size_t>(y) * width + x;
@@ -163,12 +167,9 @@ void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLa
                     const int blended = ours[(pixel >> channel_shift[c + 1]) & 0xFF] + theirs[old];
                     old = static_cast<std::uint8_t>(std::min(blended, 255));
                 }
-                merged[3 * plane + at] = 255;
             }
         }
     }
-    out.u16(0);
-    out.bytes.insert(out.bytes.end(), merged.begin(), merged.end());
 }
 
 } // namespace
