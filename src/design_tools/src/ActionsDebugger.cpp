@@ -33,8 +33,6 @@ ActionsDebugger::~ActionsDebugger() {
 }
 
 bool ActionsDebugger::load() {
-    if (load_attempted_) return interface_ != nullptr;
-    load_attempted_ = true;
     library_ = popcap::load_developer_library("actions_debugger");
     if (!library_) return false;
     auto entry = reinterpret_cast<popcap_game::actions_debugger::ActionsDebuggerEntry>(

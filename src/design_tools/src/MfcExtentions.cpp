@@ -20,8 +20,6 @@ MfcExtentions::~MfcExtentions() {
 }
 
 bool MfcExtentions::load() {
-    if (load_attempted_) return conditions_ && text_;
-    load_attempted_ = true;
     library_ = popcap::load_developer_library("mfc_extentions");
     if (!library_) return false;
     if (auto entry = reinterpret_cast<mfc::GameConditionsDialogEntry>(

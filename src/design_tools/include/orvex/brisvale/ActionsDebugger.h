@@ -35,9 +35,9 @@ private:
     friend class detail::BridgeDecision<ActionsDebugger>;
     ActionsDebugger() = default;
     ~ActionsDebugger();
+    // Called once, by the bridge's decision, on a new bridge.
     bool load();
 
-    bool load_attempted_ = false;
     void* library_ = nullptr;
     ActionsDebuggerCallback callback_;
     popcap_game::actions_debugger::ActionsDebuggerInterface* interface_ = nullptr;

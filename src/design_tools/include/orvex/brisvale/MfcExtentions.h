@@ -28,9 +28,9 @@ private:
     friend class detail::BridgeDecision<MfcExtentions>;
     MfcExtentions() = default;
     ~MfcExtentions();
+    // Called once, by the bridge's decision, on a new bridge.
     bool load();
 
-    bool load_attempted_ = false;
     void* library_ = nullptr;
     GameConditionsDialogCallback callback_;
     popcap_game::mfc_extentions::GameConditionsDialogInterface* conditions_ = nullptr;
