@@ -193,11 +193,12 @@ void test_action_conditions(const std::string& path) {
 void test_action_conditions(const std::string& path, const BrisvaleScene& scene) {
     std::string manager_id;
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !find_properties_in_managers(path, manager_id)) return;
+    const properties::Properties* set =
+        slash == std::string::npos ? nullptr : find_properties_in_managers(path, manager_id);
+    properties::PropertyManager* manager = set ? set->manager() : nullptr;
+    if (!manager) return;
     const std::string parent = path.substr(0, slash), node = path.substr(slash + 1);
-    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    properties::PropertyManager* manager = selecter ? selecter->find(manager_id) : nullptr;
-    const properties::Properties* parent_set = manager ? manager->find_properties(parent) : nullptr;
+    const properties::Properties* parent_set = manager->find_properties(parent);
     const properties::Property* actions = parent_set ? parent_set->property("actions") : nullptr;
     if (!actions) return;
     // The records come in the order of the list's names.
