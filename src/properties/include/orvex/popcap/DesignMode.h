@@ -1,5 +1,5 @@
-// What the properties need of the design-mode tools until they come: the
-// design-mode switches, the property window bridge and the visual holder editor.
+// The design-mode switches, the developer-library loader, the property
+// window bridge and the visual holder editor.
 #pragma once
 
 #include <m/geometry.h>
