@@ -285,7 +285,6 @@ TEST_P(DemoGameClose, SavesARunningGameThenClosesUnlessTheSurveyWasPushed) {
     const std::string saved = bv::saved_game_file_name(*ann, 0);
     fs::remove(saved); // entering the scene saved already
 
-
     EXPECT_EQ(bv::BrisvaleApp::may_close(screens_.get()), c.closes);
     EXPECT_EQ(fs::exists(saved), c.saved);
     const auto survey = orvex::popcap_game::gui::survey_screen();

@@ -101,7 +101,7 @@ TEST_F(DemoTutorial, ANewPlayerSeesTheTutorialDialogsAndAHintGlidesOutOfTheOpene
     ASSERT_TRUE(hints);
 
     // The names slide into the panel; once they rest the task panel is explained.
-    ASSERT_TRUE(wait_for("tutorial_task_panel")) << shown() << " slots " << panel().slots_count() << " tasks " << bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->task_count() << " layout " << panel().needs_layout() << " font " << (panel().font() != nullptr) << " x " << (panel().slots_count() ? panel().slot(0)->position().x : -1) << " t " << (panel().slots_count() ? panel().slot_target(0).target_x : -1) << " done " << tutorial_->task_panel_done();
+    ASSERT_TRUE(wait_for("tutorial_task_panel")) << shown() << ", " << panel().slots_count() << " slots";
     EXPECT_TRUE(tutorial_->task_panel_done());
     EXPECT_EQ(panel().slots_count(), 2u);
     for (std::uint32_t i = 0; i < panel().slots_count(); ++i)
