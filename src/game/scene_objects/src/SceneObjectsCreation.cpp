@@ -165,8 +165,8 @@ Made make_phantom_owner(const std::string& folder, const std::string& name, int 
     return {owner};
 }
 
-// The type table, compared exactly in this order. The kinds of the game not
-// built yet (find the differences) make nothing, like any other type.
+// The type table, compared exactly in this order; any other type makes
+// nothing.
 Made make_object(const std::string& type, const std::string& folder, const std::string& name, int depth,
                  Holder& holder, const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
     if (type == "image") return plain<RenderableSceneObject>(name, depth);
