@@ -21,9 +21,7 @@ protected:
         start_demo_scene_on_screen(0, "hall");
     }
     boost::shared_ptr<bv::PipesMiniGameSceneObject> pipes() {
-        for (const auto& o : scene().objects())
-            if (auto p = boost::dynamic_pointer_cast<bv::PipesMiniGameSceneObject>(o)) return p;
-        return nullptr;
+        return bv::find_scene_object<bv::PipesMiniGameSceneObject>(scene());
     }
     bool marked(const std::string& name) {
         const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(scene());
