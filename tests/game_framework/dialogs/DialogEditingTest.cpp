@@ -179,6 +179,10 @@ TEST_F(DialogEditingTest, ThePageEntriesAreOfferedOnPageNodesOfTheShownDialog) {
     m.reset();
     EXPECT_EQ(window.context_menu_handler_count(), 0u) << "removed with the manager";
     EXPECT_EQ(manager(false)->menu_handler(), -1);
+    auto late = manager();
+    popcap::PropertyWnd::release_instance();
+    late.reset();
+    EXPECT_EQ(popcap::PropertyWnd::existing(), nullptr) << "a manager outliving the window makes no new one";
 }
 
 TEST_F(DialogEditingTest, AConfirmedInsertionIsServedByTheNextUpdateAndTheDialogShowsAgain) {

@@ -105,8 +105,9 @@ DialogManager::DialogManager(std::function<void()> on_control_created, ReadPageA
 }
 
 DialogManager::~DialogManager() {
-    if (design_mode_ && menu_handler_ >= 0) popcap::PropertyWnd::instance().remove_context_menu_handler(menu_handler_);
-    menu_handler_ = -1;
+    // The window may have gone first (shutdown): no new one for the removal.
+    if (popcap::PropertyWnd* window = menu_handler_ >= 0 ? popcap::PropertyWnd::existing() : nullptr)
+        window->remove_context_menu_handler(menu_handler_);
 }
 
 void DialogManager::push_dialog(boost::shared_ptr<DialogResources> resources,
