@@ -52,6 +52,8 @@ void draw_label(Sexy::Graphics& g, Sexy::Font& font, const std::wstring& text, i
 
 } // namespace
 
+popcap::EventFilterResult PickerControl::filter_event(const popcap::events::Event&) { return true; }
+
 void PickerSession::begin(const std::shared_ptr<PickerControl>& picker) {
     end();
     picker_ = picker;
@@ -130,11 +132,6 @@ SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::ObjectSelecter
 }
 
 SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::~ObjectSelecterControl() { unhover(); }
-
-popcap::EventFilterResult SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::filter_event(
-    const popcap::events::Event&) {
-    return true;
-}
 
 void SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::hover(
     const boost::shared_ptr<MaterialSceneObject>& object) {
@@ -301,10 +298,6 @@ PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::~ObjectSelecterCon
     }
     if (properties::Property* position = set->property("position"); position && position->value() != *previewed_before_)
         position->set_value(*previewed_before_);
-}
-
-EventFilterResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::filter_event(const events::Event&) {
-    return true;
 }
 
 std::string PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::relative_text() const {

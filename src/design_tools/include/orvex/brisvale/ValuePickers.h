@@ -30,6 +30,8 @@ class MaterialSceneObject;
 // A control over the whole game window on which a value is picked.
 class PickerControl : public popcap::Control {
 public:
+    // Every event is the picker's.
+    popcap::EventFilterResult filter_event(const popcap::events::Event& event) override;
     virtual bool cancelled() const = 0;
     virtual bool finished() const = 0;
     virtual std::string result() const = 0;
@@ -91,7 +93,6 @@ public:
     // Gives a hovered object its own look back.
     ~ObjectSelecterControl() override;
 
-    popcap::EventFilterResult filter_event(const popcap::events::Event& event) override;
     // Every event is processed: the cursor hovers, a select press chooses,
     // Escape cancels, Enter finishes in multiple mode.
     popcap::EventProcessResult process_event(const popcap::events::Event& event) override;
@@ -166,7 +167,6 @@ public:
     // Without a finished pick the previewed "position" gets its value back.
     ~ObjectSelecterControl() override;
 
-    EventFilterResult filter_event(const events::Event& event) override;
     // Every event is processed: the cursor moves the point, a select press
     // finishes, Escape cancels.
     EventProcessResult process_event(const events::Event& event) override;
