@@ -129,7 +129,7 @@ void ScenesPropertyValueSelecter::refresh(std::vector<std::string>& names) const
     if (built_) return;
     built_ = true;
     paklib::FindData data;
-    paklib::FindHandle handle = pak_find_first((std::string("xml/levels") + "/*.xml").c_str(), &data);
+    paklib::FindHandle handle = pak_find_first("xml/levels/*.xml", &data);
     if (handle == paklib::invalid_find_handle) return;
     do {
         if (data.attributes & paklib::file_attribute_directory) continue;
