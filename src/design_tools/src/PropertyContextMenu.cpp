@@ -4,6 +4,8 @@
 // conditions.
 #include "orvex/brisvale/SceneDesignAids.h"
 
+#include "ControlCharacters.h"
+
 #include "orvex/brisvale/ActionConditions.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
@@ -142,11 +144,7 @@ bool is_plain_object_name(const std::string& name) {
     if (name.empty() || name.size() > 255 || name.find("..") != std::string::npos) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
-        // U+0080 to U+009F in UTF-8: control characters as well.
-        if (u == 0xC2 && i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xE0) == 0x80)
-            return false;
+        if (c == '/' || c == '\\' || c == ':' || detail::control_character_at(name, i)) return false;
     }
     return true;
 }

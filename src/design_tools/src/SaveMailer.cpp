@@ -1,5 +1,6 @@
 #include "orvex/brisvale/SaveMailer.h"
 
+#include "ControlCharacters.h"
 #include "orvex/brisvale/ScreenCapture.h"
 
 #include <orvex/popcap/ConfigValues.h>
@@ -36,12 +37,9 @@ constexpr const char* body =
 // C0, DEL and, in UTF-8, C1 (NEL among them) and the line and paragraph
 // separators U+2028 and U+2029.
 bool has_control_character(const std::string& text) {
-    const auto byte = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = byte(i);
-        if (c < 0x20 || c == 0x7f) return true;
-        if (c == 0xc2 && (byte(i + 1) & 0xe0) == 0x80) return true;
-        if (c == 0xe2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xa8 || byte(i + 2) == 0xa9)) return true;
+        if (detail::control_character_at(text, i)) return true;
+        if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) return true;
     }
     return false;
 }
