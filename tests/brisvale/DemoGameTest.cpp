@@ -184,14 +184,8 @@ TEST_F(DemoGame, DesignModeKeysReachTheDeveloperLibrariesAndF1MailsTheSave) {
         hook.script("LuaDebug", &lua, &lua.log);
         hook.refuse("property_wnd");
 
-        start_game();
-        bv::BrisvaleGameScreen* game_screen = screen();
-        ASSERT_NE(game_screen, nullptr);
-        for (int i = 0; i < 3000 && (screens_->top() != screens_->game_screen() || game_screen->is_loading() ||
-                                     !game_->current_scene());
-             ++i)
-            frame();
-        ASSERT_FALSE(game_screen->is_loading());
+        enter_hall();
+        ASSERT_FALSE(HasFatalFailure());
         app_.mWidgetManager->KeyDown(static_cast<Sexy::KeyCode>(121));
         frame();
         EXPECT_EQ(std::count(debugger.log.begin(), debugger.log.end(), "show"), 1);
