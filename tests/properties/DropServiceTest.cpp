@@ -1,6 +1,10 @@
 #include "orvex/popcap/DropService.h"
 
+#include <win/user.h>
+
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -118,4 +122,42 @@ TEST(DropService, ADragWithoutFilesReachesNoListener) {
     service.drag_enter({10, 10}, {});
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(service.in_drag());
+}
+
+namespace {
+SDL_Window* drop_window = nullptr;
+SDL_Window* resolve_drop_window(HWND) { return drop_window; }
+} // namespace
+
+TEST(DropService, ScreenPointsReachListenersInClientCoordinatesAndTheWindowTakesTheFocus) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    drop_window = SDL_CreateWindow("drop", 100, 50, 320, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(drop_window, nullptr);
+    win::set_window_resolver(&resolve_drop_window);
+    HWND window = reinterpret_cast<HWND>(1);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(drop_window, &x, &y);
+    std::vector<std::string> log;
+    Area left("left", 0, 0, 50, 100, true, log);
+    Area right("right", 50, 0, 50, 100, true, log);
+    {
+        DropService service(window);
+        service.add_listener(&left);
+        service.add_listener(&right);
+        SetFocus(nullptr);
+        service.drag_enter({x + 10, y + 20}, {"a.png"});
+        EXPECT_EQ(service.current(), &left);
+        service.drag_over({x + 60, y + 20});
+        EXPECT_EQ(GetFocus(), window);
+        service.drop({x + 70, y + 30});
+        service.remove_listener(&left);
+        service.remove_listener(&right);
+    }
+    EXPECT_EQ(without_questions(log), (std::vector<std::string>{"left enter 10,20 a.png", "left leave",
+                                                                "right enter 60,20 a.png", "right drop a.png"}));
+    SetFocus(nullptr);
+    win::set_window_resolver(nullptr);
+    SDL_DestroyWindow(drop_window);
+    drop_window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
