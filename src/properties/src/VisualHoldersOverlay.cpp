@@ -290,7 +290,7 @@ void PopCapVisualHoldersManager::Impl::MouseDown(int x, int y, int button, int /
         drag_x = x;
         drag_y = y;
         if (current_move) return;
-        if (!async_down(Sexy::KEYCODE_SHIFT)) grabbed = holder_at(x, y);
+        if (!shift_down()) grabbed = holder_at(x, y);
         if (grabbed) current_move = Move{{grabbed}, 0, 0};
         return;
     }
@@ -319,7 +319,7 @@ void PopCapVisualHoldersManager::Impl::MouseDrag(int x, int y) {
     mouse_y = y;
     if (!left_held) return;
     const int dx = x - drag_x, dy = y - drag_y;
-    const bool shift = async_down(Sexy::KEYCODE_SHIFT);
+    const bool shift = shift_down();
     if (grabbed && !shift) {
         move_holder(grabbed, dx, dy);
         if (current_move) {
