@@ -12,6 +12,7 @@
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/HintRenderables.h"
+#include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/NecessaryObjectsByNameControl.h"
 #include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
@@ -110,6 +111,11 @@ protected:
     template <class T = bv::MaterialSceneObject>
     boost::shared_ptr<T> object(const std::string& name) {
         return bv::find_scene_object<T>(scene(), name);
+    }
+    // Whether the scene's key holder has that mark set.
+    bool marked(const std::string& name) {
+        const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(scene());
+        return marks && marks->has_mark(name);
     }
     // One frame: the session's update, then the pictures in the air.
     void frame(float seconds = 0.02f) {

@@ -6,7 +6,6 @@
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/InventoryItemSceneObject.h"
-#include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/ZoomContentControls.h"
 #include "orvex/brisvale/ZoomObjectsManager.h"
 
@@ -43,10 +42,6 @@ protected:
     }
     void type(bv::EnterQuestPasswordControl& keypad, const std::string& digits) {
         for (char c : digits) press(*keypad.digit_buttons().at(static_cast<std::size_t>(c - '0')).button);
-    }
-    bool marked(const std::string& name) {
-        const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(scene());
-        return marks && marks->has_mark(name);
     }
 
     boost::shared_ptr<logic::PacketActionRegistrator> marks_;

@@ -9,7 +9,6 @@
 #include "orvex/brisvale/CirclesSceneObject.h"
 #include "orvex/brisvale/ClickPenaltySceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
-#include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
 #include "orvex/brisvale/TriggerSceneObject.h"
 
@@ -33,10 +32,6 @@ protected:
     bool visible(const std::string& name) {
         const auto o = object<bv::RenderableSceneObject>(name);
         return o && o->is_visible();
-    }
-    bool marked(const std::string& name) {
-        const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(vault());
-        return marks && marks->has_mark(name);
     }
 
     std::unique_ptr<logic::PacketActionRegistrator> completions_;

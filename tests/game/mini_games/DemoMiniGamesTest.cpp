@@ -7,7 +7,6 @@
 // actions run once.
 #include "DemoSceneFixture.h"
 
-#include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/LibraryMiniGameSceneObjects.h"
 #include "orvex/brisvale/MonolithMiniGameSceneObject.h"
 
@@ -39,10 +38,6 @@ protected:
             std::string name;
             if (custom.name() == "set_mark" && custom.get_param("name", name)) ++set_marks_[name];
         });
-    }
-    bool marked(const std::string& name) {
-        const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(scene());
-        return marks && marks->has_mark(name);
     }
     void press(orvex::popcap::ImagePushButton& button) {
         const Point at = button.absolute_position();

@@ -5,7 +5,6 @@
 // run once and the puzzle leaves the hall.
 #include "DemoSceneFixture.h"
 
-#include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
 
 #include <orvex/popcap/Events.h>
@@ -22,10 +21,6 @@ protected:
     }
     boost::shared_ptr<bv::PipesMiniGameSceneObject> pipes() {
         return bv::find_scene_object<bv::PipesMiniGameSceneObject>(scene());
-    }
-    bool marked(const std::string& name) {
-        const auto marks = bv::find_scene_object<bv::KeyHolderSceneObject>(scene());
-        return marks && marks->has_mark(name);
     }
     void press(bv::PipesMiniGameControl& board, Point at) {
         input_.set_cursor_position(at);
