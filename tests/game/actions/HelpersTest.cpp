@@ -139,9 +139,11 @@ TEST_F(TextCursors, DesignModeOffersTheFontsForTheStyle) {
     // Installed over the game's resources, the list holds their fonts.
     const auto fonts = bv::FontsPropertyValueSelecter::instance();
     bv::FontsPropertyValueSelecter::install(resources_);
+    struct Uninstall {
+        ~Uninstall() { bv::FontsPropertyValueSelecter::install({}); }
+    } uninstall;
     ASSERT_EQ(fonts->size(), 1u);
     EXPECT_EQ(fonts->value(0), "label");
-    bv::FontsPropertyValueSelecter::install({});
 }
 
 TEST_F(Helpers, TheSceneSoundPlayerIsMadeOnlyForTheCurrentScene) {
