@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <sstream>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -49,16 +51,23 @@ Entry entry_point(void* library, const char* name) {
     return reinterpret_cast<Entry>(popcap::developer_library_proc(library, name));
 }
 
-// The game's own stream write into the file.
-void write_game(const popcap_game::logic::BaseGame& game, const std::string& path) {
+// The game's own stream write, held in memory, then into the open file (what
+// was written before a failure included, as a file stream would have left it).
+void write_game(const popcap_game::logic::BaseGame& game, int fd) {
+    std::stringbuf bytes(std::ios_base::out | std::ios_base::binary);
     try {
-        io::OFStream os(path);
+        io::OStream os(&bytes);
+        os.exceptions(io::file_stream_exceptions);
+        os.open();
         game.write(os);
         os.close();
     } catch (const std::exception& error) {
         ORVEX_LOG(mailer_channel(), log_warning) << "the game could not be saved for mailing: " << error.what()
                                                  << std::endl;
     }
+    const std::string_view view = bytes.view();
+    if (!write_fully(fd, view.data(), view.size()))
+        ORVEX_LOG(mailer_channel(), log_warning) << "the game could not be written for mailing" << std::endl;
 }
 
 // The current screen as a JPEG of quality 60 into the open file. A capture
@@ -149,7 +158,7 @@ bool mail_debug_save(const popcap_game::logic::BaseGame& game, const std::string
     }
     bool sent = false;
     try {
-        write_game(game, save.path);
+        write_game(game, save.fd);
         write_screenshot(screen.fd);
         MapiMailer mailer(0);
         sent = mailer.send(saved_game_mailer_address(), product_name + " " + product_version + ": save file", body,
