@@ -16,7 +16,6 @@
 #include <orvex/popcap_game/ImageUtils.h>
 #include <orvex/properties/Properties.h>
 #include <orvex/properties/ValueText.h>
-#include <sexy/ImageLib.h>
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
@@ -135,15 +134,11 @@ bool rewrite_picture(PictureBackup& backup, const std::string& file, Sexy::Image
         ORVEX_LOG(general_error_channel()) << "cannot keep a copy of \"" << file << "\": left as it is" << std::endl;
         return false;
     }
-    std::shared_ptr<Sexy::MemoryImage> copy;
-    auto* bits = dynamic_cast<Sexy::MemoryImage*>(&picture);
-    if (!bits) bits = (copy = popcap::copy_to_memory_image(&picture)).get();
-    std::string png;
-    if (!ImageLib::EncodePNG(bits->GetBits(), bits->GetWidth(), bits->GetHeight(), 0, png)) {
-        ORVEX_LOG(general_error_channel()) << "cannot encode the picture of \"" << file << "\"" << std::endl;
+    if (!popcap_game::save_image_as_png(file, picture)) {
+        ORVEX_LOG(general_error_channel()) << "cannot write the picture of \"" << file << "\"" << std::endl;
         return false;
     }
-    return replace_file(file, png);
+    return true;
 }
 
 } // namespace
