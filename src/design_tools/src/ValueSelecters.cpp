@@ -94,7 +94,9 @@ std::shared_ptr<ConditionsPropertyValueSelecter> ConditionsPropertyValueSelecter
 }
 
 void ConditionsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (names.empty()) names = condition_type_names();
+    if (built_) return;
+    built_ = true;
+    names = condition_type_names();
 }
 
 std::shared_ptr<MiniGamePropertyValueSelecter> MiniGamePropertyValueSelecter::instance() {
@@ -103,9 +105,10 @@ std::shared_ptr<MiniGamePropertyValueSelecter> MiniGamePropertyValueSelecter::in
 }
 
 void MiniGamePropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (names.empty())
-        names = {"find_differencies", "pipes",     "monolith_plate", "star_sky",   "shoot_bats",
-                 "shyup",             "bee_rondo", "swap_blocks",    "move_blocks", "inventory_item_lock"};
+    if (built_) return;
+    built_ = true;
+    names = {"find_differencies", "pipes",     "monolith_plate", "star_sky",   "shoot_bats",
+             "shyup",             "bee_rondo", "swap_blocks",    "move_blocks", "inventory_item_lock"};
 }
 
 std::shared_ptr<ObjectTypePropertyValueSelecter> ObjectTypePropertyValueSelecter::instance() {
@@ -114,10 +117,11 @@ std::shared_ptr<ObjectTypePropertyValueSelecter> ObjectTypePropertyValueSelecter
 }
 
 void ObjectTypePropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (names.empty())
-        names = {"image",          "material",      "circles",       "container",           "item_by_name",
-                 "item_by_type",   "item_by_contour", "inventory_item", "global_inventory_item", "phantom_owner",
-                 "ultra_violet",   "darkness",      "button",        "object_in_hand",      "text"};
+    if (built_) return;
+    built_ = true;
+    names = {"image",          "material",      "circles",       "container",           "item_by_name",
+             "item_by_type",   "item_by_contour", "inventory_item", "global_inventory_item", "phantom_owner",
+             "ultra_violet",   "darkness",      "button",        "object_in_hand",      "text"};
 }
 
 std::shared_ptr<ScenesPropertyValueSelecter> ScenesPropertyValueSelecter::instance() {

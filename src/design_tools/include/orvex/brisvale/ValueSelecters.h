@@ -46,6 +46,8 @@ public:
 protected:
     virtual void refresh(std::vector<std::string>& /*names*/) const {}
     std::vector<std::string>& names() const { return names_; }
+    // Set by a refresh() that fills its list once, the first time it can.
+    mutable bool built_ = false;
 
 private:
     bool options_[3];
@@ -64,9 +66,6 @@ public:
 
 protected:
     void refresh(std::vector<std::string>& names) const override;
-
-private:
-    mutable bool built_ = false;
 };
 
 // The 26 condition type names.
@@ -108,9 +107,6 @@ public:
 
 protected:
     void refresh(std::vector<std::string>& names) const override;
-
-private:
-    mutable bool built_ = false;
 };
 
 // "none", then the game's cursor resources without "cursors/"; rebuilt when
@@ -207,9 +203,6 @@ public:
 
 protected:
     void refresh(std::vector<std::string>& names) const override;
-
-private:
-    mutable bool built_ = false;
 };
 
 } // namespace orvex::popcap_game
