@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BestTime.h"
+#include <ScratchFolder.h>
 
 #include <m/file_system.h>
 #include <sexy/MemoryImage.h>
@@ -17,27 +18,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace orvex::popcap;
 
 constexpr int canvas_width = 1024, canvas_height = 768, layer_count = 100, layer_side = 200;
 
-const fs::path& bench_folder() {
-    static const fs::path folder = [] {
-        const fs::path f = fs::temp_directory_path() / ("bv_psd_bench_" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(bench_folder(), ec);
-        });
-        return f;
-    }();
+// The benchmark's files, in a folder of the process removed at exit.
+const test_kit::ScratchFolder& bench_folder() {
+    static const test_kit::ScratchFolder folder("bv_psd_bench");
     return folder;
 }
 
@@ -64,7 +55,7 @@ const std::vector<BasePSDLayerPtr>& scene_layers() {
     return layers;
 }
 
-std::string psd_file() { return (bench_folder() / "scene.psd").string(); }
+std::string psd_file() { return bench_folder() / "scene.psd"; }
 
 void save_once() {
     if (!save_psd(canvas_width, canvas_height, scene_layers(), psd_file())) std::abort();
@@ -76,7 +67,7 @@ void plain_write(const std::string& bytes) {
 }
 
 void safe_write(const std::string& bytes) {
-    if (!orvex::replace_file((bench_folder() / "safe.bin").string(), bytes)) std::abort();
+    if (!orvex::replace_file(bench_folder() / "safe.bin", bytes)) std::abort();
 }
 
 double best_seconds(const std::function<void()>& f) { return benchkit::best_seconds(f, 3, 1500, 50); }

@@ -1,6 +1,8 @@
 // Helpers shared by the core library's tests and the tests of the layers on it.
 #pragma once
 
+#include "../kit/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,26 +33,13 @@ inline std::filesystem::path fresh_folder(const std::filesystem::path& base, con
     return p;
 }
 
-// A fresh folder of this process under the temporary folder, removed at the end.
-class ScratchFolder {
+// A fresh folder of this process under the temporary folder, removed at the
+// end; a test fails when it cannot be made.
+class ScratchFolder : public test_kit::ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& tag = "orvex") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (tag + "_XXXXXX")).string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : "";
-        EXPECT_FALSE(path_.empty());
+    explicit ScratchFolder(const std::string& tag = "orvex") : test_kit::ScratchFolder(tag) {
+        EXPECT_FALSE(path().empty());
     }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
 };
 
 inline std::string read_file(const std::filesystem::path& p) {

@@ -6,24 +6,23 @@
 #include <benchmark/benchmark.h>
 
 #include "BestTime.h"
+#include <ScratchFolder.h>
 #include <pugixml.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+// The file, in a folder of the process removed at exit.
 const std::string& property_file() {
+    static const test_kit::ScratchFolder folder("bv_props_bench");
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() /
-                               ("bv_props_bench_" + std::to_string(::getpid()) + ".xml"))
-                                  .string();
+        const std::string p = folder / "properties.xml";
         std::ofstream out(p, std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
         std::size_t written = 0;
@@ -40,7 +39,6 @@ const std::string& property_file() {
             written += block.size();
         }
         out << "</root>\n";
-        std::atexit([] { std::remove(property_file().c_str()); });
         return p;
     }();
     return path;

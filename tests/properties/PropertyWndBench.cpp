@@ -7,11 +7,9 @@
 #include "orvex/popcap/PropertyWndCallback.h"
 
 #include <BestTime.h>
+#include <ScratchFolder.h>
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,9 +22,8 @@ using namespace orvex;
 using namespace orvex::popcap;
 
 void BM_RefreshSets(benchmark::State& state) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("bv_refresh_bench_" + std::to_string(::getpid()) + ".xml"))
-                                 .string();
+    const test_kit::ScratchFolder folder("bv_refresh_bench");
+    const std::string file = folder / "sets.xml";
     {
         std::ofstream out(file);
         out << "<root>";
@@ -61,7 +58,6 @@ void BM_RefreshSets(benchmark::State& state) {
         state.counters["counted_sets"] = static_cast<double>(counts.size());
     }
     PropertyManagerSelecter::set_instance(nullptr);
-    std::filesystem::remove(file);
 }
 BENCHMARK(BM_RefreshSets)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "orvex/popcap/VisualHoldersOverlay.h"
 
 #include <BestTime.h>
+#include <ScratchFolder.h>
 #include <appkit/AppKit.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
@@ -17,9 +18,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -31,10 +29,8 @@ using namespace orvex::popcap;
 namespace math = orvex::math;
 
 void BM_OverlayMouseMoveAndRedraw(benchmark::State& state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("bv_overlay_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string file = (folder / "common.xml").string();
+    const test_kit::ScratchFolder folder("bv_overlay_bench");
+    const std::string file = folder / "common.xml";
     std::ofstream(file) << "<root/>";
     appkit::FakeApp app;
     {
@@ -82,7 +78,6 @@ void BM_OverlayMouseMoveAndRedraw(benchmark::State& state) {
         PopCapVisualHoldersManager::set_instance(nullptr);
         PropertyManagerSelecter::set_instance(nullptr);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OverlayMouseMoveAndRedraw)->Unit(benchmark::kMicrosecond);
 
