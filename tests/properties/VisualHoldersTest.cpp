@@ -476,7 +476,7 @@ TEST_F(Overlay, ASelectedSetThatRedirectsCountsAsItsTarget) {
 TEST_F(Overlay, DrawingOutlinesTheSelectionAndLabelsTheHoveredHolderInsideTheWindow) {
     test_kit::TestFont font(8, 10, 12, 2);
     PopCapVisualHoldersManager::set_font_source([&font] { return &font; });
-    RectanglePropertyHolder& top = add("root/panel/top", {100, 0}, {200, 40});
+    add("root/panel/top", {100, 0}, {200, 40});
     RectanglePropertyHolder& low = add("root/low", {10, 748}, {60, 20});
     editor.show();
     select({&low});
