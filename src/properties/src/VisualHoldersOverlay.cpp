@@ -175,8 +175,6 @@ Sexy::WidgetManager* PopCapVisualHoldersManager::Impl::widget_manager() const {
     return Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidgetManager : nullptr;
 }
 
-// Keys, drags and Ctrl+Z all read Shift from the keyboard state, as the other
-// design-mode keys do.
 bool PopCapVisualHoldersManager::Impl::shift_down() const { return async_down(Sexy::KEYCODE_SHIFT); }
 
 template <class F>
@@ -401,7 +399,8 @@ void PopCapVisualHoldersManager::Impl::KeyDown(Sexy::KeyCode key) {
         ctrl = true;
         each_listener([](Listener& l) { l.modifier_ = true; });
     }
-    const bool shift = shift_down();
+    Sexy::WidgetManager* wm = widget_manager();
+    const bool shift = wm ? wm->IsKeyDown(Sexy::KEYCODE_SHIFT) : shift_down();
     each_listener([shift](Listener& l) { l.shift_ = shift; });
     if (code >= Sexy::KEYCODE_LEFT && code <= Sexy::KEYCODE_DOWN && !grabbed) arrow(code);
     notify(selected_holders(), [code](Listener& l, Holder* h) { l.on_key_down(h, code); });
