@@ -398,6 +398,37 @@ TEST_F(Overlay, KeysReachTheSelectedHoldersListenersUntilTheyAreDestroyed) {
     EXPECT_TRUE(other.shift());
 }
 
+TEST_F(Overlay, ListenersTakeShiftFromTheWidgetManagerMovesFromTheKeyboard) {
+    // The keyboard state and the widget manager's key table disagree (Shift
+    // pressed before the window had the focus, or released outside it): the
+    // listeners' flag follows the widget manager, the arrow's one-pixel move
+    // and the selection drag follow the keyboard state.
+    struct Case {
+        bool keyboard, widget_manager;
+    };
+    const Case cases[] = {{true, false}, {false, true}};
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    std::vector<std::string> log;
+    RecordingListener listener(log);
+    editor.add_listener(&a, &listener);
+    editor.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard ? "keyboard" : "widget manager");
+        a.set_position({10, 10});
+        select({&a});
+        win::set_async_key_state(Sexy::KEYCODE_SHIFT, c.keyboard);
+        if (c.widget_manager) wm().KeyDown(Sexy::KEYCODE_SHIFT);
+        ASSERT_EQ(wm().IsKeyDown(Sexy::KEYCODE_SHIFT), c.widget_manager);
+        press(Sexy::KEYCODE_RIGHT);
+        EXPECT_EQ(listener.shift(), c.widget_manager);
+        EXPECT_EQ(a.position(), (Point{c.keyboard ? 11 : 10, 10}));
+        drag({300, 300}, {305, 302}, {305, 302});
+        EXPECT_EQ(a.position(), (c.keyboard ? Point{16, 12} : Point{10, 10}));
+        win::set_async_key_state(Sexy::KEYCODE_SHIFT, false);
+        if (c.widget_manager) wm().KeyUp(Sexy::KEYCODE_SHIFT);
+    }
+}
+
 TEST_F(Overlay, ShowAndHideSaveAndRestoreTheCursors) {
     RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
     std::vector<std::string> log;
