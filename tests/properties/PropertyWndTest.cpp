@@ -157,6 +157,35 @@ TEST_F(Bridge, HandlersAreNumberedFromZeroAndEveryRunReachesEachInOrder) {
     EXPECT_EQ(wnd.add_pair_menu_handler({}, {}), 2);
 }
 
+TEST_F(Bridge, AHeldHandlerGoesWithItsHandleAndAMovedFromHandleRemovesNothing) {
+    PropertyWnd& wnd = PropertyWnd::instance();
+    auto hold = [&wnd](const char* entry) {
+        return wnd.hold_context_menu_handler(
+            [entry](const std::string&, std::vector<std::string>& entries) { entries.push_back(entry); }, {});
+    };
+    using Entries = std::vector<std::string>;
+    std::vector<ContextMenuHandle> held;
+    ContextMenuHandle kept;
+    {
+        ContextMenuHandle one = hold("one");
+        ContextMenuHandle two = hold("two");
+        ContextMenuHandle three = hold("three");
+        EXPECT_EQ(wnd.context_menu_entries("p"), (Entries{"one", "two", "three"}));
+        held.push_back(std::move(one));
+        kept = std::move(two);
+    }
+    EXPECT_EQ(wnd.context_menu_entries("p"), (Entries{"one", "two"})) << "only the handle still holding went";
+    kept = hold("four");
+    EXPECT_EQ(wnd.context_menu_entries("p"), (Entries{"one", "four"})) << "a handle given another drops its own";
+    held.clear();
+    EXPECT_EQ(wnd.context_menu_entries("p"), (Entries{"four"}));
+    // A handle outliving the window makes no new one for its removal.
+    PropertyWnd::release_instance();
+    kept.reset();
+    EXPECT_EQ(kept.number(), -1);
+    EXPECT_EQ(PropertyWnd::existing(), nullptr);
+}
+
 TEST_F(Bridge, CopySetsTakesTheSubtreeAndKeepsLanguageSetsInTheLanguageManager) {
     PropertyWndCallback& callback = *PropertyWnd::instance().impl();
     callback.refresh_sets();

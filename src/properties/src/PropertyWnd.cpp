@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <list>
+#include <utility>
 
 namespace orvex::popcap {
 
@@ -385,6 +386,25 @@ int PropertyWnd::add_context_menu_handler(MenuFill fill, MenuRun run) {
 
 void PropertyWnd::remove_context_menu_handler(int number) {
     if (impl_) impl_->set_handlers.erase(number);
+}
+
+ContextMenuHandle PropertyWnd::hold_context_menu_handler(MenuFill fill, MenuRun run) {
+    return ContextMenuHandle(add_context_menu_handler(std::move(fill), std::move(run)));
+}
+
+ContextMenuHandle::ContextMenuHandle(ContextMenuHandle&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
+
+ContextMenuHandle& ContextMenuHandle::operator=(ContextMenuHandle&& other) noexcept {
+    if (this != &other) {
+        reset();
+        number_ = std::exchange(other.number_, -1);
+    }
+    return *this;
+}
+
+void ContextMenuHandle::reset() {
+    const int number = std::exchange(number_, -1);
+    if (PropertyWnd* window = number >= 0 ? PropertyWnd::existing() : nullptr) window->remove_context_menu_handler(number);
 }
 
 int PropertyWnd::add_pair_menu_handler(PairMenuFill fill, PairMenuRun run) {

@@ -308,7 +308,7 @@ MainMenuScreen::MainMenuScreen(popcap_game::gui::GameScreenSystem* system, Sexy:
     if (!file.empty()) song_ = back_end->load(file);
     if (title_countdown_ >= 0) title_sound_ = popcap::load_sound(intro_sound_file("intro_show_title"), true);
     if (popcap::debug_design_mode())
-        menu_handler_ = popcap::PropertyWnd::instance().add_context_menu_handler(
+        menu_handler_ = popcap::PropertyWnd::instance().hold_context_menu_handler(
             [](const std::string& path, std::vector<std::string>& entries) {
                 fill_property_context_menu(path, entries);
             },
@@ -316,8 +316,6 @@ MainMenuScreen::MainMenuScreen(popcap_game::gui::GameScreenSystem* system, Sexy:
 }
 
 MainMenuScreen::~MainMenuScreen() {
-    if (popcap::PropertyWnd* window = menu_handler_ >= 0 ? popcap::PropertyWnd::existing() : nullptr)
-        window->remove_context_menu_handler(menu_handler_);
     take_preloaded();
     subscriptions_.reset();
     new_or_continue_.reset();

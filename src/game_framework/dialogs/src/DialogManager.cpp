@@ -99,16 +99,12 @@ DialogManager::DialogManager(std::function<void()> on_control_created, ReadPageA
       play_page_sound_(std::move(play_page_sound)), design_mode_(design_mode),
       editor_shown_(popcap::PopCapVisualHoldersManager::is_shown()) {
     if (design_mode_)
-        menu_handler_ = popcap::PropertyWnd::instance().add_context_menu_handler(
+        menu_handler_ = popcap::PropertyWnd::instance().hold_context_menu_handler(
             [this](const std::string& path, std::vector<std::string>& entries) { fill_property_menu(path, entries); },
             [this](const std::string& command, const std::string& path) { on_property_menu(command, path); });
 }
 
-DialogManager::~DialogManager() {
-    // The window may have gone first (shutdown): no new one for the removal.
-    if (popcap::PropertyWnd* window = menu_handler_ >= 0 ? popcap::PropertyWnd::existing() : nullptr)
-        window->remove_context_menu_handler(menu_handler_);
-}
+DialogManager::~DialogManager() = default;
 
 void DialogManager::push_dialog(boost::shared_ptr<DialogResources> resources,
                                 boost::shared_ptr<DialogPageActionDispatcher> action_dispatcher,

@@ -49,6 +49,8 @@ void* load_developer_library(const std::string& name);
 void* developer_library_proc(void* library, const char* name);
 void free_developer_library(void* library);
 
+class ContextMenuHandle;
+
 // Bridge to the external property-window library "property_wnd". Every
 // operation loads it first (at most one attempt per process) and does nothing
 // without it; the context-menu handlers are kept either way.
@@ -109,6 +111,8 @@ public:
     // The handler's number: from 0 upward, never reused, shared with the pair handlers.
     int add_context_menu_handler(MenuFill fill, MenuRun run);
     void remove_context_menu_handler(int number);
+    // The same registration, removed when the handle goes.
+    ContextMenuHandle hold_context_menu_handler(MenuFill fill, MenuRun run);
     int add_pair_menu_handler(PairMenuFill fill, PairMenuRun run);
     void remove_pair_menu_handler(int number);
     // The window's side of the context menu: every handler in ascending order.
@@ -131,6 +135,29 @@ private:
     std::unique_ptr<Impl> impl_;
     int refreshes_ = 0;
     std::string selected_set_;
+};
+
+// A context-menu handler of the property window, registered while the handle
+// lives. The removal goes to the window that exists then and never makes one
+// (at shutdown the window may have gone first); an empty or moved-from handle
+// removes nothing.
+class ContextMenuHandle {
+public:
+    ContextMenuHandle() = default;
+    explicit ContextMenuHandle(int number) : number_(number) {}
+    ContextMenuHandle(ContextMenuHandle&& other) noexcept;
+    ContextMenuHandle& operator=(ContextMenuHandle&& other) noexcept;
+    ContextMenuHandle(const ContextMenuHandle&) = delete;
+    ContextMenuHandle& operator=(const ContextMenuHandle&) = delete;
+    ~ContextMenuHandle() { reset(); }
+
+    // Removes the handler now; the handle is empty after.
+    void reset();
+    // The handler's number; -1 when empty.
+    int number() const { return number_; }
+
+private:
+    int number_ = -1;
 };
 
 // The loader hook in use, also for built-in tables that need no developer

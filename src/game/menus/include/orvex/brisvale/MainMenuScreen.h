@@ -10,6 +10,7 @@
 
 #include <orvex/popcap/BasicScreen.h>
 #include <orvex/popcap/Control.h>
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap_game/gui/BaseMainMenuScreen.h>
 
 #include <sexy/Color.h>
@@ -214,7 +215,7 @@ public:
     MenuMusicPlayer& music() { return music_; }
     int song() const { return song_; }
     int title_sound() const { return title_sound_; }
-    int menu_handler() const { return menu_handler_; }
+    int menu_handler() const { return menu_handler_.number(); }
     float title_countdown() const { return title_countdown_; }
     bool has_preload_thread() const { return preload_.joinable(); }
     const ButtonSlot& button(ButtonIndex index) const { return buttons_.at(index); }
@@ -279,7 +280,7 @@ private:
     int title_sound_ = -1;
     std::unique_ptr<popcap::PopCapPropertyHolder> holder_;
     // The scene design entries of the property window's context menu (design mode).
-    int menu_handler_ = -1;
+    popcap::ContextMenuHandle menu_handler_;
 };
 
 } // namespace orvex::brisvale

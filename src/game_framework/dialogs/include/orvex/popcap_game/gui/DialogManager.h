@@ -8,6 +8,8 @@
 
 #include "orvex/popcap_game/gui/DialogControl.h"
 
+#include <orvex/popcap/DesignMode.h>
+
 #include <vector>
 
 namespace orvex::popcap_game::gui {
@@ -86,7 +88,7 @@ public:
     const InsertDeletePageDataPtr& pending_insert() const { return pending_insert_; }
     const InsertDeletePageDataPtr& pending_delete() const { return pending_delete_; }
     // The context-menu handler's number; -1 when none.
-    int menu_handler() const { return menu_handler_; }
+    int menu_handler() const { return menu_handler_.number(); }
 
     // The shown control's completion callback: asks the next update to drop it.
     void dialog_signalled() { finished_ = true; }
@@ -140,7 +142,7 @@ private:
     bool editor_shown_ = false;
     InsertDeletePageDataPtr pending_insert_;
     InsertDeletePageDataPtr pending_delete_;
-    int menu_handler_ = -1;
+    popcap::ContextMenuHandle menu_handler_;
 
     // The page number a node path names in the shown dialog (the page node
     // itself); 0 for any other path or without a shown dialog.
