@@ -143,7 +143,9 @@ TEST_F(Overlay, RegistrationKeepsOrderAndARemovedHolderLeavesItsRecords) {
     wm().MouseDown(110, 20, 1);
     wm().MouseMove(112, 20);
     editor.remove_holder(&b);
-    wm().MouseUp(112, 20, 1);
+    wm().MouseMove(120, 20);
+    EXPECT_EQ(b.position(), (Point{105, 10})) << "a removed holder is no longer dragged";
+    wm().MouseUp(120, 20, 1);
     EXPECT_FALSE(editor.impl().current_move);
     editor.add_holder(&b);
     wm().MouseDown(110, 20, 1);
@@ -219,6 +221,36 @@ TEST_F(Overlay, AShiftDragMovesTheSelectionAndIsCommittedAtTheKeyRelease) {
     wm().KeyChar(26);
     EXPECT_EQ(a.position(), (Point{10, 10}));
     EXPECT_EQ(b.position(), (Point{100, 10}));
+}
+
+TEST_F(Overlay, AMoveBeingBuiltKeepsItsRecordThroughKeysAndClicks) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    RectanglePropertyHolder& b = add("root/b", {100, 10}, {50, 50});
+    editor.show();
+    // A key pressed and released in the middle of a drag commits nothing:
+    // the whole drag is one record.
+    wm().MouseDown(20, 20, 1);
+    wm().MouseMove(25, 20);
+    press(Sexy::KEYCODE_CONTROL);
+    wm().MouseMove(30, 24);
+    wm().MouseUp(30, 24, 1);
+    ASSERT_EQ(undo(), 1u);
+    EXPECT_EQ(editor.impl().undo.back().dx, 10);
+    EXPECT_EQ(editor.impl().undo.back().dy, 4);
+    // A Shift drag waiting for its key release (Shift let go outside the
+    // window): a plain click on a holder grabs nothing until a key comes up.
+    select({&a});
+    hold(Sexy::KEYCODE_SHIFT, true);
+    drag({300, 300}, {305, 300}, {305, 300});
+    win::set_async_key_state(Sexy::KEYCODE_SHIFT, false);
+    drag({110, 20}, {130, 20}, {130, 20});
+    EXPECT_EQ(b.position(), (Point{100, 10}));
+    EXPECT_EQ(a.position(), (Point{25, 14}));
+    press('A');
+    ASSERT_EQ(undo(), 2u);
+    EXPECT_EQ(editor.impl().undo.back().dx, 5);
+    wm().KeyChar(26);
+    EXPECT_EQ(a.position(), (Point{20, 14}));
 }
 
 TEST_F(Overlay, AShiftDragStartsAtItsOwnPressAndOnlyTheLeftButtonDrags) {
