@@ -1,6 +1,6 @@
 // What the application object does for the 3D animations: the resource
 // backend and picture loading at start, the caches emptied at the end.
-#include "ScratchFolder.h"
+#include "WindowTestSupport.h"
 
 #include "orvex/popcap/App.h"
 #include "orvex/popcap/a3d/Animation.h"
@@ -25,11 +25,7 @@ public:
     int loads = 0;
 };
 
-class TestApp : public App {
-public:
-    bool has_no_screens() override { return true; }
-    ScreenSystem* make_screen_system() override { return nullptr; }
-};
+using TestApp = ScreenlessApp;
 
 // A textured triangle over the pixels around the origin.
 a3d::Animation& triangle(a3d::Animation& animation) {

@@ -2,11 +2,10 @@
 // hiding saves the window position and fits the window into the work area,
 // then saves the property files; showing switches to a window first and
 // restores the saved position.
-#include "ScratchFolder.h"
+#include "WindowTestSupport.h"
 
 #include "../../../properties/property_wnd/RecordingLoader.h"
 
-#include "orvex/popcap/App.h"
 #include "orvex/popcap/Config.h"
 #include "orvex/popcap/ConfigValues.h"
 #include "orvex/popcap/DesignMode.h"
@@ -18,7 +17,6 @@
 #include <sexy/KeyCodes.h>
 #include <sexy/WidgetManager.h>
 #include <win/loader.h>
-#include <win/registry.h>
 #include <win/user.h>
 
 #include <gtest/gtest.h>
@@ -35,18 +33,13 @@ namespace cv = orvex::popcap::config_values;
 
 using property_wnd_test::recording_load;
 
-class TestApp : public App {
-public:
-    bool has_no_screens() override { return true; }
-    ScreenSystem* make_screen_system() override { return nullptr; }
-};
+using TestApp = ScreenlessApp;
 
-class PropertyWindowKey : public ::testing::Test {
+class PropertyWindowKey : public RegistryTest {
 protected:
     void SetUp() override {
+        RegistryTest::SetUp();
         property_wnd_test::log_target() = &log_;
-        win::set_registry_file((scratch_.path() / "registry.txt").string());
-        win::reload_registry();
         set(cv::debug_design_mode, true);
         win::set_external_libraries_enabled(true);
         PropertyWnd::set_loader({&recording_load, &win::get_proc, &win::free_library});
@@ -59,22 +52,15 @@ protected:
         win::set_external_libraries_enabled(false);
         set(cv::debug_design_mode, false);
         set(cv::app_save_window_pos, false);
-        win::set_registry_file("");
         property_wnd_test::log_target() = nullptr;
+        RegistryTest::TearDown();
     }
     static void set(ConfigValueReadOnly<bool>& value, bool on) {
         app_config().set(value.path(), on);
         value.load();
     }
-    static std::string stored(const std::string& key) {
-        char buffer[256] = {};
-        LONG size = sizeof buffer - 1;
-        if (RegQueryValueA(HKEY_CURRENT_USER, key.c_str(), buffer, &size) != ERROR_SUCCESS) return {};
-        return buffer;
-    }
     bool logged(const std::string& call) const { return std::find(log_.begin(), log_.end(), call) != log_.end(); }
 
-    ScratchFolder scratch_;
     std::vector<std::string> log_;
 };
 
@@ -103,7 +89,7 @@ TEST_F(PropertyWindowKey, HidesSavesAndFitsOrSwitchesRestoresAndShows) {
         ASSERT_TRUE(GetWindowRect(app.GetWindow(), &rect));
         const int w = rect.right - rect.left, h = rect.bottom - rect.top;
         MoveWindow(app.GetWindow(), 40, 30, w, h, TRUE);
-        RegSetValueA(HKEY_CURRENT_USER, key.c_str(), REG_SZ, "200; 150", 8);
+        store(key, "200; 150");
         PropertyWnd& wnd = PropertyWnd::instance();
         ASSERT_TRUE(wnd.is_available());
         if (c.shown) wnd.show();
@@ -213,7 +199,7 @@ TEST_F(PropertyWindowKey, WhileTheWindowIsShownASwitchAndTheShutdownSaveThePosit
     const std::string key = window_position_key(1024, 768);
     for (const bool shutdown : {false, true}) {
         SCOPED_TRACE(shutdown);
-        RegSetValueA(HKEY_CURRENT_USER, key.c_str(), REG_SZ, "0; 0", 4);
+        store(key, "0; 0");
         {
             TestApp app;
             app.MakeWindow();

@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "WindowTestSupport.h"
 
 #include "orvex/popcap/App.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
@@ -87,11 +87,7 @@ TEST(LinkFiles, NothingHappensWithoutLinkFiles) {
     EXPECT_TRUE(open_link_files("Brisvale").empty());
 }
 
-class TestApp : public App {
-public:
-    bool has_no_screens() override { return true; }
-    ScreenSystem* make_screen_system() override { return nullptr; }
-};
+using TestApp = ScreenlessApp;
 
 TEST(PublisherFile, IsCreatedWithTheDefaultsAndNotRewrittenWhenItHoldsThem) {
     ScratchFolder scratch;

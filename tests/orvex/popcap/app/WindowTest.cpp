@@ -1,13 +1,8 @@
 // The game window's position kept in the registry stand-in, and the window
 // procedure of the application, with the offscreen driver.
-#include "ScratchFolder.h"
+#include "WindowTestSupport.h"
 
-#include "orvex/popcap/App.h"
-
-#include <win/registry.h>
 #include <win/user.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -15,34 +10,13 @@ namespace {
 
 using namespace orvex::popcap;
 
-class TestApp : public App {
+class TestApp : public ScreenlessApp {
 public:
-    bool has_no_screens() override { return true; }
-    ScreenSystem* make_screen_system() override { return nullptr; }
     bool can_close() override { return allow_close; }
     bool allow_close = true;
 };
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        win::set_registry_file((scratch_.path() / "registry.txt").string());
-        win::reload_registry();
-    }
-    void TearDown() override { win::set_registry_file(""); }
-
-    static std::string stored(const std::string& key) {
-        char buffer[256] = {};
-        LONG size = sizeof buffer - 1;
-        if (RegQueryValueA(HKEY_CURRENT_USER, key.c_str(), buffer, &size) != ERROR_SUCCESS) return {};
-        return buffer;
-    }
-    static void store(const std::string& key, const std::string& text) {
-        RegSetValueA(HKEY_CURRENT_USER, key.c_str(), REG_SZ, text.c_str(), static_cast<DWORD>(text.size()));
-    }
-
-    ScratchFolder scratch_;
-};
+using WindowTest = RegistryTest;
 
 TEST_F(WindowTest, PositionIsStoredUnderTheScreenShapeAndRestored) {
     TestApp app;
