@@ -10,6 +10,7 @@
 
 #include "../kit/DeveloperLibraryHook.h"
 
+#include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/properties/Properties.h>
@@ -120,7 +121,14 @@ TEST_F(Bridges, TheDebuggersCallbackSelectsOnlyWhileThePropertyWindowIsShown) {
     EXPECT_EQ(selection(), "root/a") << "no set, no manager";
     callback->select_property("root/a/b", orvex::popcap::common_property_manager_id);
     EXPECT_EQ(selection(), "root/a/b");
-    EXPECT_FALSE(callback->save_window_pos());
+
+    // The window position is kept as the application's setting says.
+    namespace cv = orvex::popcap::config_values;
+    for (const bool keep : {true, false}) {
+        orvex::popcap::app_config().set(cv::app_save_window_pos.path(), keep);
+        cv::app_save_window_pos.load();
+        EXPECT_EQ(callback->save_window_pos(), keep);
+    }
 }
 
 TEST_F(Bridges, DispatchedActionListsTraceEveryExecutedRecord) {
