@@ -168,8 +168,9 @@ TEST_F(Bridges, TheDialogLibraryNeedsBothInterfaces) {
         EXPECT_FALSE(bv::MfcExtentions::instance());
         EXPECT_EQ(hook.loads("mfc_extentions"), 1);
         EXPECT_EQ(script.log.back(), "free");
-        if (std::string(missing) == "enter_text_dialog_interface")
+        if (std::string(missing) == "enter_text_dialog_interface") {
             EXPECT_EQ(tail(script.log, 2), (Log{"set_callback null", "free"})) << "detached before freed";
+        }
         bv::MfcExtentions::release_instance();
     }
 }
