@@ -4,6 +4,9 @@
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/PropertyWndCallback.h"
 
+#include "../kit/DeveloperLibraryHook.h"
+#include "property_wnd/PropertyWndScript.h"
+
 #include <win/loader.h>
 
 #include <stdexcept>
@@ -14,34 +17,11 @@ using datatest::write_file;
 
 namespace {
 
-// The loader hook: counts loads and frees, hands the recording library the
-// test's log before its entry is asked, and logs the free.
-struct Hook {
-    int loads = 0;
-    bool answer_null = false;
-    std::vector<std::string> log;
-};
-Hook* g_hook = nullptr;
-
-void* counting_load(const std::string& name) {
-    ++g_hook->loads;
-    void* library = win::load_library(name);
-    using Setup = void (*)(std::vector<std::string>*, bool);
-    if (auto setup = reinterpret_cast<Setup>(win::get_proc(library, "property_wnd_test_setup")))
-        setup(&g_hook->log, g_hook->answer_null);
-    return library;
-}
-
-void logging_free(void* library) {
-    g_hook->log.push_back("free");
-    win::free_library(library);
-}
-
 class Bridge : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_hook = &hook_;
-        PropertyWnd::set_loader({&counting_load, &win::get_proc, &logging_free});
+        hook_.script("property_wnd", &script_, &script_.log);
+        external(false);
         PropertyWnd::release_instance();
         write_file("common.xml", "<root><a x=\"1\"><b y=\"2\"/></a><ab z=\"3\"/><c old=\"0\" x=\"9\"/></root>");
         write_file("lang.xml", "<root><a t=\"hello\"/></root>");
@@ -55,16 +35,14 @@ protected:
         PropertyManagerSelecter::set_instance(nullptr);
         selecter_.reset();
         PropertyWnd::release_instance();
-        PropertyWnd::set_loader(PropertyWnd::default_loader());
-        win::set_external_libraries_enabled(false);
-        g_hook = nullptr;
     }
     static void external(bool on) { win::set_external_libraries_enabled(on); }
     std::size_t count(const std::string& call) const {
-        return static_cast<std::size_t>(std::count(hook_.log.begin(), hook_.log.end(), call));
+        return static_cast<std::size_t>(std::count(script_.log.begin(), script_.log.end(), call));
     }
 
-    Hook hook_;
+    devlib_test::Hook hook_;
+    devlib_test::PropertyWndScript script_;
     datatest::Scratch scratch_;
     std::shared_ptr<PropertyManagerSelecter> selecter_;
 };
@@ -80,7 +58,7 @@ TEST_F(Bridge, WithoutExternalLibrariesTheLoaderIsNeverCalled) {
     EXPECT_FALSE(wnd.is_shown());
     std::list<properties::Properties*> sets;
     EXPECT_FALSE(wnd.selected_sets(sets));
-    EXPECT_EQ(hook_.loads, 0);
+    EXPECT_EQ(hook_.loads("property_wnd"), 0);
 }
 
 TEST_F(Bridge, WithTheLibraryShowReadsTheSetsFirstAndUnloadDetachesBeforeFreeing) {
@@ -97,13 +75,13 @@ TEST_F(Bridge, WithTheLibraryShowReadsTheSetsFirstAndUnloadDetachesBeforeFreeing
     EXPECT_EQ(count(shown), 1u);
     wnd.hide();
     EXPECT_FALSE(wnd.is_shown());
-    EXPECT_EQ(hook_.log.back(), "hide");
+    EXPECT_EQ(script_.log.back(), "hide");
     wnd.is_available();
-    EXPECT_EQ(hook_.loads, 1);
+    EXPECT_EQ(hook_.loads("property_wnd"), 1);
     PropertyWnd::release_instance();
-    ASSERT_GE(hook_.log.size(), 2u);
-    EXPECT_EQ(hook_.log[hook_.log.size() - 2], "set_callback null");
-    EXPECT_EQ(hook_.log.back(), "free");
+    ASSERT_GE(script_.log.size(), 2u);
+    EXPECT_EQ(script_.log[script_.log.size() - 2], "set_callback null");
+    EXPECT_EQ(script_.log.back(), "free");
     // A manager unregistered after the release makes no new handle.
     selecter_->unregister_property_manager(lang_property_manager_id);
     EXPECT_EQ(PropertyWnd::existing(), nullptr);
@@ -111,14 +89,14 @@ TEST_F(Bridge, WithTheLibraryShowReadsTheSetsFirstAndUnloadDetachesBeforeFreeing
 
 TEST_F(Bridge, AnEntryAnsweringNullIsTriedOnceAndEveryOperationDoesNothing) {
     external(true);
-    hook_.answer_null = true;
+    script_.answer_null = true;
     PropertyWnd& wnd = PropertyWnd::instance();
     EXPECT_FALSE(wnd.is_available());
     wnd.show();
     wnd.select_sets(common_set("root/a"));
     wnd.on_empty_right_click();
     EXPECT_FALSE(wnd.is_shown());
-    EXPECT_EQ(hook_.loads, 1);
+    EXPECT_EQ(hook_.loads("property_wnd"), 1);
     EXPECT_EQ(count("set_callback"), 0u);
     EXPECT_EQ(count("show 0"), 0u);
 }
@@ -127,11 +105,11 @@ TEST_F(Bridge, ASelectionCarriesThePartnerSetOfTheSamePath) {
     external(true);
     PropertyWnd& wnd = PropertyWnd::instance();
     wnd.select_sets(common_set("root/a"));
-    EXPECT_EQ(hook_.log.back(), "select_sets 2");
+    EXPECT_EQ(script_.log.back(), "select_sets 2");
     wnd.extend_selection(common_set("root/ab"));
-    EXPECT_EQ(hook_.log.back(), "extend_selection 1");
+    EXPECT_EQ(script_.log.back(), "extend_selection 1");
     wnd.show_context_menu(lang_property_manager()->find_properties("root/a"), 5, 6);
-    EXPECT_EQ(hook_.log.back(), "show_context_menu 2 5 6");
+    EXPECT_EQ(script_.log.back(), "show_context_menu 2 5 6");
     std::list<properties::Properties*> sets;
     ASSERT_TRUE(wnd.selected_sets(sets));
     EXPECT_EQ(sets.size(), 3u);

@@ -1,6 +1,7 @@
 #include "../orvex/popcap/DataTestSupport.h"
 
-#include "property_wnd/RecordingLoader.h"
+#include "../kit/DeveloperLibraryHook.h"
+#include "property_wnd/PropertyWndScript.h"
 
 #include "orvex/popcap/PopCapPropertyHolder.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
@@ -12,7 +13,6 @@
 #include <appkit/AppKit.h>
 #include <sexy/KeyCodes.h>
 #include <sexy/WidgetManager.h>
-#include <win/loader.h>
 #include <win/user.h>
 
 #include <gtest/gtest.h>
@@ -30,8 +30,6 @@ using Point = math::Point2<int>;
 
 namespace {
 
-using property_wnd_test::recording_load;
-
 // Records what the editor tells it, with the modifier states it saw.
 struct RecordingListener : PopCapVisualHoldersEventListener {
     explicit RecordingListener(std::vector<std::string>& log) : log(log) {}
@@ -47,10 +45,8 @@ struct RecordingListener : PopCapVisualHoldersEventListener {
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        property_wnd_test::log_target() = &window_log;
-        PropertyWnd::set_loader({&recording_load, &win::get_proc, &win::free_library});
+        hook_.script("property_wnd", &window_, nullptr);
         PropertyWnd::release_instance();
-        win::set_external_libraries_enabled(true);
         write_file("common.xml", "<root/>");
         selecter_ = std::make_shared<PropertyManagerSelecter>();
         PropertyManagerSelecter::set_instance(selecter_);
@@ -65,10 +61,7 @@ protected:
         PropertyWnd::release_instance();
         PropertyManagerSelecter::set_instance(nullptr);
         selecter_.reset();
-        PropertyWnd::set_loader(PropertyWnd::default_loader());
-        win::set_external_libraries_enabled(false);
         win::release_all_async_keys();
-        property_wnd_test::log_target() = nullptr;
     }
 
     RectanglePropertyHolder& add(const std::string& path, Point at, math::Dimensions2<int> size) {
@@ -108,7 +101,8 @@ protected:
 
     appkit::FakeApp app;
     datatest::Scratch scratch_;
-    std::vector<std::string> window_log;
+    devlib_test::Hook hook_;
+    devlib_test::PropertyWndScript window_;
     std::shared_ptr<PropertyManagerSelecter> selecter_;
     PopCapVisualHoldersManager editor;
     std::vector<std::unique_ptr<RectanglePropertyHolder>> holders;
@@ -289,7 +283,7 @@ TEST_F(Overlay, TheContextMenuOpensAtTheScreenPointAndAHideCutsADragShort) {
     wm().MouseUp(20, 25, -1);
     const std::string menu = "show_context_menu 1 " + std::to_string(20 + origin.x) + " " +
                              std::to_string(25 + origin.y);
-    EXPECT_NE(std::find(window_log.begin(), window_log.end(), menu), window_log.end()) << menu;
+    EXPECT_NE(std::find(window_.log.begin(), window_.log.end(), menu), window_.log.end()) << menu;
     // Hidden in the middle of a drag, the overlay gets no release: shown
     // again, the next click still grabs.
     wm().MouseDown(20, 20, 1);
@@ -390,7 +384,7 @@ TEST_F(Overlay, RightClicksSelectExtendOrReachTheEmptySpace) {
     wm().MouseDown(500, 500, -1);
     wm().MouseUp(500, 500, -1);
     std::vector<std::string> window;
-    std::copy_if(window_log.begin(), window_log.end(), std::back_inserter(window),
+    std::copy_if(window_.log.begin(), window_.log.end(), std::back_inserter(window),
                  [](const std::string& call) { return call != "selected_sets" && call != "property_wnd_interface"; });
     EXPECT_EQ(window, (std::vector<std::string>{"set_callback", "select_sets 1",
                                                 "show_context_menu 1 20 20", "extend_selection 1",

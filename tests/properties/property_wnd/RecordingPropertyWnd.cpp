@@ -1,5 +1,7 @@
 // A property window library for tests, built from the public interface: it
 // records every call into the log the test hands it.
+#include "PropertyWndScript.h"
+
 #include <orvex/prop_wnd/PropertyWndInterface.h>
 
 #include <string>
@@ -86,6 +88,12 @@ __attribute__((visibility("default"))) void property_wnd_test_setup(std::vector<
     g_log = log;
     g_answer_null = answer_null;
     g_selection.clear();
+}
+
+// The developer-library hook's setup: the script's log, and its answer.
+__attribute__((visibility("default"))) void test_library_setup(void* script) {
+    auto* given = static_cast<devlib_test::PropertyWndScript*>(script);
+    property_wnd_test_setup(given ? &given->log : nullptr, given && given->answer_null);
 }
 
 // The context-menu entries the window would offer for the path; false before a callback was set.

@@ -4,7 +4,8 @@
 // restores the saved position.
 #include "WindowTestSupport.h"
 
-#include "../../../properties/property_wnd/RecordingLoader.h"
+#include "../../../kit/DeveloperLibraryHook.h"
+#include "../../../properties/property_wnd/PropertyWndScript.h"
 
 #include "orvex/popcap/Config.h"
 #include "orvex/popcap/ConfigValues.h"
@@ -16,7 +17,6 @@
 
 #include <sexy/KeyCodes.h>
 #include <sexy/WidgetManager.h>
-#include <win/loader.h>
 #include <win/user.h>
 
 #include <gtest/gtest.h>
@@ -31,37 +31,33 @@ namespace {
 using namespace orvex::popcap;
 namespace cv = orvex::popcap::config_values;
 
-using property_wnd_test::recording_load;
-
 using TestApp = ScreenlessApp;
 
 class PropertyWindowKey : public RegistryTest {
 protected:
     void SetUp() override {
         RegistryTest::SetUp();
-        property_wnd_test::log_target() = &log_;
+        hook_.script("property_wnd", &window_, nullptr);
         set(cv::debug_design_mode, true);
-        win::set_external_libraries_enabled(true);
-        PropertyWnd::set_loader({&recording_load, &win::get_proc, &win::free_library});
         PropertyWnd::release_instance();
     }
     void TearDown() override {
         PropertyWnd::release_instance();
         PropertyManagerSelecter::set_instance(nullptr);
-        PropertyWnd::set_loader(PropertyWnd::default_loader());
-        win::set_external_libraries_enabled(false);
         set(cv::debug_design_mode, false);
         set(cv::app_save_window_pos, false);
-        property_wnd_test::log_target() = nullptr;
         RegistryTest::TearDown();
     }
     static void set(ConfigValueReadOnly<bool>& value, bool on) {
         app_config().set(value.path(), on);
         value.load();
     }
-    bool logged(const std::string& call) const { return std::find(log_.begin(), log_.end(), call) != log_.end(); }
+    bool logged(const std::string& call) const {
+        return std::find(window_.log.begin(), window_.log.end(), call) != window_.log.end();
+    }
 
-    std::vector<std::string> log_;
+    devlib_test::Hook hook_;
+    devlib_test::PropertyWndScript window_;
 };
 
 } // namespace
@@ -96,7 +92,7 @@ TEST_F(PropertyWindowKey, HidesSavesAndFitsOrSwitchesRestoresAndShows) {
         app.mIsWindowed = c.windowed;
         common_property_manager()->find_properties("root/a")->property("x")->set_value("5");
         lang_property_manager()->find_properties("root/a")->property("t")->set_value("bye");
-        log_.clear();
+        window_.log.clear();
 
         EXPECT_TRUE(app.developer_key(Sexy::KEYCODE_F9, false));
 
@@ -123,7 +119,8 @@ TEST_F(PropertyWindowKey, HidesSavesAndFitsOrSwitchesRestoresAndShows) {
         } else {
             EXPECT_TRUE(app.mIsWindowed);
             EXPECT_TRUE(wnd.is_shown());
-            EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& s) { return s.rfind("show ", 0) == 0; }));
+            EXPECT_TRUE(std::any_of(window_.log.begin(), window_.log.end(),
+                                    [](const std::string& s) { return s.rfind("show ", 0) == 0; }));
             if (c.save_pos) {
                 EXPECT_EQ(rect.left, 200);
                 EXPECT_EQ(rect.top, 150);
