@@ -198,7 +198,8 @@ TEST_F(Pickers, MultipleModeTogglesUntilEnterAndEscapeCancelsBoth) {
         EXPECT_FALSE(other->is_selected());
         EXPECT_TRUE(other->focus_game_window());
         key(*other->picker(), 13);
-        EXPECT_FALSE(other->is_selected() && !multiple) << "Enter does not finish a single pick";
+        EXPECT_FALSE(other->is_selected()) << "Enter after Escape picks nothing";
+        EXPECT_TRUE(other->picker()->cancelled());
     }
 }
 
@@ -272,6 +273,9 @@ TEST_F(Pickers, APickThatIsOverKeepsItsValueUntilItIsEnded) {
     ASSERT_TRUE(position->is_selected());
     // The window polls later: the mouse has moved on meanwhile.
     click(*position->picker(), {300, 200});
+    key(*position->picker(), 27);
+    EXPECT_FALSE(position->picker()->cancelled()) << "Escape after the click gives nothing up";
+    EXPECT_FALSE(position->focus_game_window());
     EXPECT_EQ(position->selected_value(), "30; 40");
     EXPECT_EQ(position->picker()->point(), (Point{30, 40}));
     EXPECT_EQ(properties_of_p()->property("position")->value(), "30; 40") << "the preview shows the picked point";
@@ -299,6 +303,8 @@ TEST_F(Pickers, APickThatIsOverKeepsItsValueUntilItIsEnded) {
     const auto single = Picker::create(false);
     single->begin_select("");
     move(*single->picker(), {5, 5});
+    key(*single->picker(), 13);
+    EXPECT_FALSE(single->is_selected()) << "Enter does not finish a single pick";
     key(*single->picker(), 27);
     click(*single->picker(), {5, 5});
     EXPECT_FALSE(single->is_selected()) << "a click after Escape picks nothing";

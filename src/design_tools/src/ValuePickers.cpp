@@ -159,8 +159,9 @@ void SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::unhover()
 
 popcap::EventProcessResult SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::process_event(
     const popcap::events::Event& event) {
+    // A finished or cancelled pick keeps its choice until it is ended.
+    if (cancelled_ || finished_) return true;
     if (const auto* moved = dynamic_cast<const popcap::PositionEvent*>(&event)) {
-        if (cancelled_ || finished_) return true;
         boost::shared_ptr<MaterialSceneObject> found;
         for (auto it = candidates_.begin(); it != candidates_.end();) {
             const auto object = it->lock();
@@ -178,8 +179,6 @@ popcap::EventProcessResult SelectMaterialObjectPropertyValueSelecter::ObjectSele
         else
             unhover();
     } else if (dynamic_cast<const popcap::SelectPressEvent*>(&event)) {
-        // A finished or cancelled pick keeps its choice until it is ended.
-        if (cancelled_ || finished_) return true;
         if (const auto object = hovered_.lock()) {
             if (!multiple_) {
                 // One value: the click replaces what the text named.
@@ -307,9 +306,9 @@ std::string PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::relati
 
 EventProcessResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl::process_event(
     const events::Event& event) {
+    // A pick that is over keeps its point and preview until it is ended.
+    if (cancelled_ || finished_) return true;
     if (const auto* moved = dynamic_cast<const PositionEvent*>(&event)) {
-        // A pick that is over keeps its point and preview until it is ended.
-        if (cancelled_ || finished_) return true;
         point_ = moved->position();
         if (preview_) {
             const std::string text = relative_text();
@@ -320,7 +319,6 @@ EventProcessResult PositionOnWindowPropertyValueSelecter::ObjectSelecterControl:
                 preview_->property("position", text);
         }
     } else if (dynamic_cast<const SelectPressEvent*>(&event)) {
-        if (cancelled_ || finished_) return true;
         result_ = relative_text();
         finished_ = true;
     } else if (const auto* key = dynamic_cast<const KeyPressEvent*>(&event)) {
