@@ -376,6 +376,12 @@ TEST_F(Pickers, TheMaterialPickerOutlinesItsChoiceAndTitlesTheWindowWhenNothingI
             label = std::sscanf(call.c_str(), "FillRect (%d,%d,%d,%d)", &x, &y, &w, &h) == 4 && y + h == 50 && w > 0;
         }
     EXPECT_TRUE(label) << hovering;
+    // The chosen lamp hovered gets the green outline only.
+    g.clear();
+    move(*picker, {5, 5});
+    picker->on_draw(&g.graphics());
+    EXPECT_NE(g.log().find("FillRect (0,0,21,1) color(0,255,0,255)"), std::string::npos) << g.log();
+    EXPECT_EQ(g.log().find("color(255,255,255,255)"), std::string::npos) << g.log();
 }
 
 TEST_F(Pickers, APositionIsReportedFromTheOriginAndPreviewedLive) {
