@@ -44,6 +44,17 @@ std::string read_whole(const fs::path& path) {
     return out.str();
 }
 
+// "private temporary" for a file of the temporary folder that only its owner
+// can read and write.
+std::string where(const fs::path& file) {
+    std::error_code ec;
+    const char* tmp = std::getenv("TMPDIR");
+    const bool temporary = tmp && fs::equivalent(file.parent_path(), tmp, ec);
+    const bool owner_only =
+        (fs::status(file, ec).permissions() & fs::perms::all) == (fs::perms::owner_read | fs::perms::owner_write);
+    return std::string(owner_only ? "private" : "shared") + (temporary ? " temporary" : " elsewhere");
+}
+
 // A mail system of the test's own that records how it is called.
 std::vector<std::string>* g_mapi_calls = nullptr;
 ULONG g_send_result = SUCCESS_SUCCESS;
@@ -74,7 +85,7 @@ ULONG fake_send(LHANDLE session, ULONG_PTR parent, MapiMessage* message, FLAGS f
         call += " file flags=" + std::to_string(f.flFlags) + " position=" + std::to_string(f.nPosition) +
                 " path=" + fs::path(f.lpszPathName).filename().string().substr(0, 9) +
                 " name=" + (f.lpszFileName ? "set" : "none") + " type=" + (f.lpFileType ? "set" : "none") +
-                " exists=" + (fs::exists(f.lpszPathName) ? "yes" : "no");
+                " exists=" + (fs::exists(f.lpszPathName) ? "yes" : "no") + " " + where(f.lpszPathName);
     }
     if (std::string(message->lpszNoteText) == body) call += " body";
     g_mapi_calls->push_back(call);
@@ -190,14 +201,14 @@ TEST_F(Mailer, TheMailSystemIsCalledAsSimpleMapiAsks) {
     hook.replace("MAPILogon", reinterpret_cast<void*>(&fake_logon));
     hook.replace("MAPISendMail", reinterpret_cast<void*>(&fake_send));
     hook.replace("MAPILogoff", reinterpret_cast<void*>(&fake_logoff));
-    // Logged on with flags 3 in the parent window 0; one recipient of class 1, both files with flags 0 and no
-    // position, flags 8 to show the message; logged off from the same session.
+    // Logged on with flags 3 in the parent window 0; one recipient of class 1, both files (owner-only, in the
+    // temporary folder) with flags 0 and no position, flags 8 to show the message; logged off from the same session.
     const std::string expected_send =
         "send session=7 parent=0 flags=8 reserved=0 subject=Brisvale 1.000: save file type=none date=none "
         "conversation=none message_flags=0 originator=none to class=1 name=qa@example.com "
         "address=SMTP:qa@example.com entry=0none"
-        " file flags=0 position=4294967295 path=dbg_game- name=none type=none exists=yes"
-        " file flags=0 position=4294967295 path=save_scre name=none type=none exists=yes body";
+        " file flags=0 position=4294967295 path=dbg_game- name=none type=none exists=yes private temporary"
+        " file flags=0 position=4294967295 path=save_scre name=none type=none exists=yes private temporary body";
     for (const ULONG result : {ULONG(SUCCESS_SUCCESS), ULONG(MAPI_E_USER_ABORT)}) {
         SCOPED_TRACE(result);
         calls.clear();
