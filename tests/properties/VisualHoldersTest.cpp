@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,18 @@ TEST_F(Overlay, AListenerOfTwoHoldersLeavesTheOtherWhenDestroyedAfterOneIsRemove
     EXPECT_EQ(editor.listeners(&b).size(), 1u);
     listener.reset();
     EXPECT_TRUE(editor.listeners(&b).empty());
+}
+
+TEST_F(Overlay, AListenerOutlivingAnEditorItJoinedLeavesTheOtherWhenDestroyed) {
+    RectanglePropertyHolder& a = add("root/a", {10, 10}, {50, 50});
+    std::vector<std::string> log;
+    auto listener = std::make_unique<RecordingListener>(log);
+    std::optional<PopCapVisualHoldersManager> gone(std::in_place);
+    gone->add_listener(&a, listener.get());
+    editor.add_listener(&a, listener.get());
+    gone.reset();
+    listener.reset();
+    EXPECT_TRUE(editor.listeners(&a).empty());
 }
 
 TEST_F(Overlay, DragsUndoAndRedo) {
