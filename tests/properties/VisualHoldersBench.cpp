@@ -65,7 +65,13 @@ void BM_OverlayMouseMoveAndRedraw(benchmark::State& state) {
         };
 
         for (auto _ : state) ours();
-        const double overlay = benchkit::best_seconds(ours, 3, 500);
+        // The best single call would be a move over no holder, without labels:
+        // time whole rounds of moves and take the mean of a round.
+        constexpr int round = 64;
+        const auto moves = [&] {
+            for (int i = 0; i < round; ++i) ours();
+        };
+        const double overlay = benchkit::best_seconds(moves, 3, 500) / round;
         const double sdl = benchkit::best_seconds(frame, 3, 500);
         state.counters["x_sdl_frame"] = sdl / overlay;
         state.counters["overlay_ms"] = overlay * 1000.0;
