@@ -20,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <unistd.h>
 
@@ -183,6 +185,11 @@ TEST_F(Mailer, TheMessageCarriesTheSaveAndTheScreenshotAndNoTemporaryFileStays) 
     ASSERT_TRUE(screenshot);
     EXPECT_EQ(screenshot->mWidth, 64);
     EXPECT_EQ(screenshot->mHeight, 48);
+    // The screen encoded at quality 60, byte for byte.
+    const std::vector<std::uint32_t> screen(64 * 48, 0xFF2060A0u);
+    std::string jpeg;
+    ASSERT_TRUE(ImageLib::EncodeJPEG(screen.data(), 64, 48, 64 * 4, 60, jpeg));
+    EXPECT_EQ(read_whole(outbox[0] / names[1]), jpeg);
 }
 
 TEST_F(Mailer, ALongProductNameGoesIntoTheSubjectWhole) {
