@@ -82,8 +82,7 @@ std::vector<ActionsPropertyValueSelecter::NameProvider>& ActionsPropertyValueSel
 }
 
 void ActionsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (built_) return;
-    built_ = true;
+    if (!first_build()) return;
     names = design_action_type_names();
     for (const NameProvider& provider : name_providers()) provider(names);
 }
@@ -94,8 +93,7 @@ std::shared_ptr<ConditionsPropertyValueSelecter> ConditionsPropertyValueSelecter
 }
 
 void ConditionsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (built_) return;
-    built_ = true;
+    if (!first_build()) return;
     names = condition_type_names();
 }
 
@@ -105,8 +103,7 @@ std::shared_ptr<MiniGamePropertyValueSelecter> MiniGamePropertyValueSelecter::in
 }
 
 void MiniGamePropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (built_) return;
-    built_ = true;
+    if (!first_build()) return;
     names = {"find_differencies", "pipes",     "monolith_plate", "star_sky",   "shoot_bats",
              "shyup",             "bee_rondo", "swap_blocks",    "move_blocks", "inventory_item_lock"};
 }
@@ -117,8 +114,7 @@ std::shared_ptr<ObjectTypePropertyValueSelecter> ObjectTypePropertyValueSelecter
 }
 
 void ObjectTypePropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (built_) return;
-    built_ = true;
+    if (!first_build()) return;
     names = {"image",          "material",      "circles",       "container",           "item_by_name",
              "item_by_type",   "item_by_contour", "inventory_item", "global_inventory_item", "phantom_owner",
              "ultra_violet",   "darkness",      "button",        "object_in_hand",      "text"};
@@ -130,8 +126,7 @@ std::shared_ptr<ScenesPropertyValueSelecter> ScenesPropertyValueSelecter::instan
 }
 
 void ScenesPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (built_) return;
-    built_ = true;
+    if (!first_build()) return;
     paklib::FindData data;
     paklib::FindHandle handle = pak_find_first("xml/levels/*.xml", &data);
     if (handle == paklib::invalid_find_handle) return;
@@ -257,10 +252,8 @@ std::shared_ptr<FontsPropertyValueSelecter> FontsPropertyValueSelecter::instance
 }
 
 void FontsPropertyValueSelecter::refresh(std::vector<std::string>& names) const {
-    if (built_) return;
     const auto resources = installed_font_resources().lock();
-    if (!resources) return;
-    built_ = true;
+    if (!resources || !first_build()) return;
     ResourceInfoList infos;
     resources->collect_resource_infos(infos);
     for (const auto& info : infos)

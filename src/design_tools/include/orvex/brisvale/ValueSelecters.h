@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::popcap_game {
@@ -46,10 +47,12 @@ public:
 protected:
     virtual void refresh(std::vector<std::string>& /*names*/) const {}
     std::vector<std::string>& names() const { return names_; }
-    // Set by a refresh() that fills its list once, the first time it can.
-    mutable bool built_ = false;
+    // True at the first call only: a refresh() that fills its list once asks
+    // it when it can build.
+    bool first_build() const { return !std::exchange(built_, true); }
 
 private:
+    mutable bool built_ = false;
     bool options_[3];
     mutable std::vector<std::string> names_;
 };
