@@ -5,6 +5,8 @@
 
 #include "DemoSkin.h"
 
+#include <ScratchFolder.h>
+
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
@@ -29,7 +31,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace demo_game {
 
@@ -41,10 +42,9 @@ namespace popcap = orvex::popcap;
 class DemoGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brisvale_game_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        scratch_ = pattern;
-        ::setenv("XDG_DATA_HOME", (scratch_ / "home").c_str(), 1);
+        scratch_ = folder_.path();
+        ASSERT_FALSE(scratch_.empty() || home().empty());
+        ::setenv("XDG_DATA_HOME", home().c_str(), 1);
         popcap::set_path_postfix("Orvexworks/DemoGameTest/pellark");
         fs::copy(BRISVALE_DEMO_DIR, scratch_ / "game", fs::copy_options::recursive);
         previous_ = fs::current_path();
@@ -65,8 +65,16 @@ protected:
         demo_skin::close();
         selecter_.reset();
         fs::current_path(previous_);
+        // The next test starts without this one's players and saves.
         std::error_code error;
-        fs::remove_all(scratch_, error);
+        for (const auto& entry : fs::directory_iterator(home(), error)) fs::remove_all(entry.path(), error);
+    }
+    // The players' home of every test of the process: the game computes its
+    // profile and product folders once, so they stay inside it. It goes with the process.
+    static const fs::path& home() {
+        static const test_kit::ScratchFolder folder("brisvale_home");
+        static const fs::path path = folder.path();
+        return path;
     }
     // One frame as the main loop runs it: calculated, then drawn.
     void frame() {
@@ -112,6 +120,8 @@ protected:
         return dynamic_cast<bv::BrisvaleGameScreen*>(screens_->game_screen().get());
     }
 
+    // Removed with the fixture, after TearDown has left it and the application has gone.
+    test_kit::ScratchFolder folder_{"brisvale_game"};
     bv::BrisvaleApp app_;
     fs::path scratch_, previous_;
     std::shared_ptr<popcap::PropertyManagerSelecter> selecter_;
