@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace game_test_folders {
@@ -20,16 +21,25 @@ namespace fs = std::filesystem;
 // and makes it current, so that the log file, opened in the current folder at
 // its first write, is the process's own and not one that the parallel
 // processes of a test program truncate under each other.
+// The folder goes when the process that made it ends (a forked child leaves it).
 inline const fs::path& process_home(const char* prefix) {
-    static const fs::path home = [prefix] {
+    struct Home {
+        fs::path path;
+        pid_t maker = ::getpid();
+        ~Home() {
+            std::error_code ec;
+            if (::getpid() == maker) fs::remove_all(path, ec);
+        }
+    };
+    static const Home home{[prefix] {
         std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "_XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) std::abort();
         fs::current_path(pattern);
         ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
         orvex::popcap::set_path_postfix("BrisvaleTest");
         return fs::path(pattern);
-    }();
-    return home;
+    }()};
+    return home.path;
 }
 
 // A benchmark's working folder: "bench" in the process home, made current.
