@@ -54,16 +54,16 @@ public:
     }
 
 private:
-    // The device's logs in a folder of this process; window sizes through
-    // the window records, as the application base reads them.
+    // The device's logs in a folder of this process, removed when it ends;
+    // window sizes through the window records, as the application base reads them.
     static void prepare() {
-        static d3d9kit::Scratch* folder = [] {
-            auto* made = new d3d9kit::Scratch("gl_drawing");
-            orvex::g::d3d::redirect_logs(made->path().string());
+        static const d3d9kit::Scratch folder("gl_drawing");
+        static const bool prepared = [] {
+            orvex::g::d3d::redirect_logs(folder.path().string());
             win::set_window_resolver([](HWND window) { return window ? window->sdl : nullptr; });
-            return made;
+            return true;
         }();
-        (void)folder;
+        (void)prepared;
     }
 
     d3d9kit::GLWindow window_;
