@@ -266,7 +266,7 @@ TEST_F(Handler, ConditionRecordsOfThePendingScene) {
     game_->pending_scene()->add_object(
         boost::shared_ptr<bv::RenderableSceneObject>(new bv::RenderableSceneObject("door", 0)));
     const std::size_t stored_before = game_->stored_actions().count("garden") ? game_->stored_actions().at("garden").size() : 0;
-    for (auto& r : records) r.set = !r.set;
+    for (auto& r : records) r.enabled = !r.enabled;
     game_->apply_condition_records(records);
     EXPECT_TRUE(marks->has_mark("open"));
     EXPECT_FALSE(marks->has_mark("key"));
@@ -300,7 +300,7 @@ TEST_F(Handler, CommonObjectsWhoseInventoryActionsNameAnObjectOfTheSceneAreOffer
     using R = bv::ConditionRecord;
     auto records = game_->collect_condition_records();
     EXPECT_EQ(records, (std::vector<R>{{false, "global_inventory_items", "coin"}, {false, "global_inventory_items", "key_item"}}));
-    records[1].set = true;
+    records[1].enabled = true;
     game_->apply_condition_records(records);
     EXPECT_TRUE(inventory->has_item("key_item"));
     EXPECT_EQ(game_->collect_condition_records()[1], (R{true, "global_inventory_items", "key_item"}));

@@ -194,7 +194,11 @@ void BrisvaleGame::edit_scene_conditions() {
     MfcExtentions* dialogs = MfcExtentions::instance();
     if (!dialogs) return;
     std::vector<ConditionRecord> records = collect_condition_records();
-    if (!dialogs->edit_conditions(records) || records.empty()) return;
+    std::vector<popcap_game::mfc_extentions::ConditionEntry> entries;
+    for (const ConditionRecord& record : records) entries.push_back({record.enabled, record.kind, record.name});
+    if (!dialogs->edit_conditions(entries) || entries.empty()) return;
+    records.clear();
+    for (const auto& entry : entries) records.push_back({entry.set, entry.kind, entry.name});
     apply_condition_records(records);
 }
 
@@ -282,25 +286,25 @@ void BrisvaleGame::apply_condition_records(const std::vector<ConditionRecord>& r
     for (const ConditionRecord& record : records) {
         if (record.kind == "marks") {
             if (!marks) continue;
-            if (record.set && !marks->has_mark(record.name)) marks->set_mark(record.name);
-            if (!record.set && marks->has_mark(record.name)) marks->reset_mark(record.name);
+            if (record.enabled && !marks->has_mark(record.name)) marks->set_mark(record.name);
+            if (!record.enabled && marks->has_mark(record.name)) marks->reset_mark(record.name);
         } else if (record.kind == "global_marks") {
-            if (record.set)
+            if (record.enabled)
                 global_marks_.insert(record.name);
             else
                 global_marks_.erase(record.name);
         } else if (record.kind == "global_inventory_items") {
             if (!inventory) continue;
-            if (record.set && !inventory->has_item(record.name))
+            if (record.enabled && !inventory->has_item(record.name))
                 inventory->place_entry(boost::shared_ptr<InventorySlotGameObject>(new GlobalInventoryItemGameObject(record.name)));
-            if (!record.set && inventory->has_item(record.name)) inventory->remove_item(record.name);
+            if (!record.enabled && inventory->has_item(record.name)) inventory->remove_item(record.name);
         } else if (record.kind == "object_visibility") {
             // A show or hide for the pending scene's next start, only for a
             // renderable object it holds.
             if (!find_scene_object<RenderableSceneObject>(*scene, record.name)) continue;
-            auto action = std::make_shared<popcap_game::NamedProperties>(record.set ? "show_object" : "hide_object");
+            auto action = std::make_shared<popcap_game::NamedProperties>(record.enabled ? "show_object" : "hide_object");
             action->set_param("name", record.name);
-            action->set_param(record.set ? "show_time" : "hide_time", "0.00");
+            action->set_param(record.enabled ? "show_time" : "hide_time", "0.00");
             action->set_param("scene_name", scene->name());
             store_action_for_scene(action);
         }

@@ -8,13 +8,11 @@
 
 namespace orvex::popcap_game::mfc_extentions {
 
-// One line of the conditions dialog; the dialog edits `set`. The game
-// collects and applies these lines as they are.
+// One line of the conditions dialog; the dialog edits `set`.
 struct ConditionEntry {
     bool set = false;
-    std::string kind; // "marks", "global_marks", "global_inventory_items", "object_visibility"
+    std::string kind;
     std::string name;
-    bool operator==(const ConditionEntry&) const = default;
 };
 
 class GameConditionsDialogCallbackInterface {

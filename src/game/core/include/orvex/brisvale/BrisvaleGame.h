@@ -7,7 +7,6 @@
 #pragma once
 
 #include <orvex/popcap_game/MemoryWatcher.h>
-#include <orvex/popcap_game/MfcExtentionsInterface.h>
 #include <orvex/popcap_game/NamedPropertiesStream.h>
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
 #include <orvex/popcap_game/logic/Objects.h>
@@ -85,8 +84,13 @@ struct ScenarioCompleteAction : popcap_game::logic::BaseAction {
     boost::shared_ptr<popcap_game::logic::BaseGame> game;
 };
 
-// One line of the design-mode scene conditions dialog, as the dialog library takes it.
-using ConditionRecord = popcap_game::mfc_extentions::ConditionEntry;
+// One line of the design-mode scene conditions dialog.
+struct ConditionRecord {
+    bool enabled = false;
+    std::string kind; // "marks", "global_marks", "global_inventory_items", "object_visibility"
+    std::string name;
+    bool operator==(const ConditionRecord&) const = default;
+};
 
 class BrisvaleGame : public popcap_game::logic::BaseGame {
 public:
