@@ -165,9 +165,9 @@ void BM_CreateSceneObjects300(benchmark::State& state) {
     orvex::resources::set_resource_manager(nullptr);
     grm.stop();
     orvex::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    // The work folder goes; the process home, the folder the benchmark returns
+    // to, stays until the process ends, so every run finds it.
     work.leave();
-    std::error_code ignored;
-    fs::remove_all(game_test_folders::process_home("scene_objects_bench"), ignored);
 }
 BENCHMARK(BM_CreateSceneObjects300)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,9 @@
 #include <win/user.h>
 
 #include <cstring>
+#include <thread>
+
+#include <sched.h>
 
 namespace {
 
@@ -17,6 +20,20 @@ public:
 };
 
 using WindowTest = RegistryTest;
+
+// Threads the game starts after its application exists (loaders, the GL
+// driver's, audio) inherit the main thread's processors: they must keep every
+// processor the process may use.
+TEST_F(WindowTest, TheApplicationLeavesTheThreadsItStartsEveryProcessor) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    TestApp app;
+    cpu_set_t main_thread, started;
+    ASSERT_EQ(sched_getaffinity(0, sizeof main_thread, &main_thread), 0);
+    std::thread([&] { sched_getaffinity(0, sizeof started, &started); }).join();
+    EXPECT_TRUE(CPU_EQUAL(&main_thread, &before)) << CPU_COUNT(&main_thread) << " of " << CPU_COUNT(&before);
+    EXPECT_TRUE(CPU_EQUAL(&started, &before)) << CPU_COUNT(&started) << " of " << CPU_COUNT(&before);
+}
 
 TEST_F(WindowTest, PositionIsStoredUnderTheScreenShapeAndRestored) {
     TestApp app;

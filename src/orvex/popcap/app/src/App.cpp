@@ -47,8 +47,6 @@
 
 #include <filesystem>
 #include <numeric>
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 namespace orvex::popcap {
@@ -109,11 +107,8 @@ std::string read_registry_default(const std::string& key) {
 class App_Impl_ {
 public:
     explicit App_Impl_(App* owner) : owner(owner) {
-        // The main thread runs on the first processor.
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(0, &set);
-        pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        // The main thread is not pinned to a processor: on Linux every thread it
+        // starts afterwards (loaders, the GL driver's, audio) would inherit the pin.
         inactivity.start_from(0);
     }
     ~App_Impl_() {
