@@ -22,7 +22,9 @@
 #include "orvex/popcap/LanguageText.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Skin.h"
+#include "orvex/popcap_game/gui/ButtonWithSpots.h"
 #include "orvex/popcap_game/gui/StringPushButtonProp.h"
+#include "orvex/popcap/PopCapPropertyHolder.h"
 #include "orvex/popcap/resources/ResourceManifest.h"
 #include "orvex/popcap/paths/AppPaths.h"
 #include "resources/GroupResourceManager.h"
@@ -231,6 +233,24 @@ bool run_until(BrisvaleApp& app, orvex::popcap::ScreenSystem& screens, Pred pred
     return pred();
 }
 
+// A window button's rectangle is its skin node's: without "dimensions" there
+// it would answer only in a 50 x 50 corner of the demo's 180 x 44 picture.
+void expect_window_buttons_cover_their_picture(const std::string& node, std::initializer_list<const char*> buttons) {
+    for (const char* name : buttons) {
+        const orvex::popcap::RectanglePropertyHolder holder(node + "/" + name, orvex::popcap::common_property_manager_id);
+        EXPECT_EQ(holder.dimensions(), (orvex::math::Dimensions2<int>{180, 44})) << node << "/" << name;
+    }
+}
+
+// A click of the mouse a few pixels inside the right end of a button, through the widget manager.
+void click_right_end(BrisvaleApp& app, const orvex::popcap::Control& button) {
+    const auto at = button.absolute_position();
+    const int x = at.x + button.dimensions().width - 6, y = at.y + button.dimensions().height / 2;
+    app.mWidgetManager->MouseMove(x, y);
+    app.mWidgetManager->MouseDown(x, y, 1);
+    app.mWidgetManager->MouseUp(x, y, 1);
+}
+
 TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     orvex::brisvale::register_game_classes();
     BrisvaleApp app;
@@ -265,7 +285,12 @@ TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_ESCAPE);
     demo.screens()->calculate();
     ASSERT_NE(game_screen->game_menu(), nullptr);
-    game_screen->game_menu()->choose(orvex::brisvale::GameMenuScreen::save_and_exit);
+    // Every window button answers across its whole picture, up to its right end.
+    const auto menu_screen = game_screen->game_menu();
+    expect_window_buttons_cover_their_picture("root/gui/game_menu", {"resume", "options", "save_and_exit"});
+    expect_window_buttons_cover_their_picture("root/gui/options", {"ok", "cancel"});
+    run_until(app, *demo.screens(), [frames = 0]() mutable { return ++frames > 100; }); // its fade ends
+    click_right_end(app, *menu_screen->save_and_exit_button());
     ASSERT_TRUE(run_until(app, *demo.screens(), [&] { return demo.screens()->top() == menu && !session->game(); }));
     ASSERT_TRUE(orvex::brisvale::has_saved_game(session->user()));
 
@@ -274,7 +299,9 @@ TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     demo.screens()->calculate();
     auto question = std::dynamic_pointer_cast<orvex::brisvale::NewOrContinueGameScreen>(demo.screens()->top());
     ASSERT_NE(question, nullptr);
-    question->answer(orvex::brisvale::NewOrContinueGameScreen::continue_game);
+    expect_window_buttons_cover_their_picture("root/gui/new_or_continue_game", {"new", "continue", "cancel"});
+    run_until(app, *demo.screens(), [frames = 0]() mutable { return ++frames > 100; });
+    click_right_end(app, *question->continue_button());
     ASSERT_TRUE(run_until(app, *demo.screens(), in_hall));
     EXPECT_GE(boost::dynamic_pointer_cast<orvex::brisvale::BrisvaleGame>(session->game())->clock(), 5000.0f)
         << "the saved game's clock, not a new game's";
