@@ -121,6 +121,10 @@ ImagePtr get_image(const std::string& path, bool lookForAlpha) {
     return alpha;
 }
 
+void install_picture_loader() {
+    SetPictureLoader([](const std::string& name) { return get_image(name, true); });
+}
+
 std::pair<std::string, std::string> resolve_image_files(const std::string& path,
                                                         bool lookForAlpha) {
     std::pair<std::string, std::string> files{resolve_plain(path), {}};

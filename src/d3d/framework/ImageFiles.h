@@ -20,6 +20,11 @@ namespace ImageLib {
 // and the automatic-alpha setting are on. Null when nothing decodes.
 ImagePtr get_image(const std::string& path, bool lookForAlpha);
 
+// Makes get_image, looking for alpha, the framework's loader of pictures by
+// name (ImageLib::SetPictureLoader), so image fonts read their sheets by
+// these rules.
+void install_picture_loader();
+
 // The files get_image would read for the path: {picture file, alpha file},
 // each empty when there is none. Existence is asked of the file hooks.
 std::pair<std::string, std::string> resolve_image_files(const std::string& path,

@@ -1,5 +1,10 @@
 #include "d3d/framework/ImageFiles.h"
 
+#include "sexy/FontDescriptor.h"
+#include "sexy/Graphics.h"
+#include "sexy/ImageFont.h"
+#include "sexy/MemoryImage.h"
+
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
@@ -128,6 +133,33 @@ TEST_F(ImageFiles, WebPLoaderReadsWholeFiles) {
     EXPECT_FALSE(ImageLib::load_webp_image(at("pics/none.webp")));
     junk("pics/bad.webp");
     EXPECT_FALSE(ImageLib::load_webp_image(at("pics/bad.webp")));
+}
+
+TEST_F(ImageFiles, FontSheetsLoadByTheseRulesOnceInstalled) {
+    // A sheet named without extension, its alpha from the "_" picture.
+    png("pics/glyphs.png", 4, 2, 0xFFFFFFFF);
+    std::vector<uint32_t> alpha(8, 0xFF000000);
+    alpha[0] = 0xFF0000FF;
+    ASSERT_TRUE(ImageLib::WritePNGImage(at("pics/_glyphs.png"), alpha.data(), 4, 2));
+    Sexy::FontDescriptor d;
+    d.mHeight = 2;
+    d.mAscent = 2;
+    d.mImage = "glyphs";
+    d.mGlyphs[U'A'] = {0, 0, 2, 2, 0, 0, 3};
+    std::ofstream(at("pics/f.txt"), std::ios::binary) << d.Write();
+
+    ImageLib::SetPictureLoader(nullptr);
+    EXPECT_FALSE(Sexy::ImageFont(at("pics/f.txt")).IsDataReady());
+
+    ImageLib::install_picture_loader();
+    Sexy::ImageFont font(at("pics/f.txt"));
+    ASSERT_TRUE(font.IsDataReady()) << font.GetError();
+    Sexy::MemoryImage image(2, 2);
+    Sexy::Graphics g(&image);
+    font.DrawString(&g, 0, 2, L"A", Sexy::Color(255, 0, 0), Sexy::Rect());
+    EXPECT_EQ(image.GetBits()[0], 0xFFFF0000u);
+    EXPECT_EQ(image.GetBits()[1], 0u); // clear in the alpha picture
+    ImageLib::SetPictureLoader(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
+#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SysFont.h"
 
@@ -37,7 +38,9 @@ TEST(FontMaker, ImageFontMeasuresLikeTheSystemFont) {
     std::filesystem::create_directories(dir);
     const std::string stem = (dir / "arial16").string();
     ASSERT_TRUE(fontmaker::WriteFont(stem, descriptor, sheet, error)) << error;
+    ImageLib::SetPictureLoader(ImageLib::GetPNGImage);
     Sexy::ImageFont font(stem + ".txt");
+    ImageLib::SetPictureLoader(nullptr);
     ASSERT_TRUE(font.IsDataReady()) << font.GetError();
     EXPECT_EQ(font.GetDescriptor(), descriptor);
 

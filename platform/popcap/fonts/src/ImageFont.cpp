@@ -1,8 +1,8 @@
 #include "sexy/ImageFont.h"
 
-#include "d3d/framework/ImageFiles.h"
 #include "sexy/FileHooks.h"
 #include "sexy/Graphics.h"
+#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 
 #include <algorithm>
@@ -27,9 +27,17 @@ std::string default_sheet(const std::string& path) {
     return stem + ".png";
 }
 
-std::shared_ptr<MemoryImage> load_sheet(const std::string& path) {
-    ImageLib::ImagePtr raw = ImageLib::get_image(path, true);
-    if (!raw) return nullptr;
+std::shared_ptr<MemoryImage> load_sheet(const std::string& path, std::string& why) {
+    const ImageLib::PictureLoader load = ImageLib::GetPictureLoader();
+    if (!load) {
+        why = "can't load font sheet " + path + ": no picture loader is installed";
+        return nullptr;
+    }
+    ImageLib::ImagePtr raw = load(path);
+    if (!raw) {
+        why = "can't load font sheet " + path;
+        return nullptr;
+    }
     auto image = std::make_shared<MemoryImage>();
     image->SetBits(raw->mBits, raw->mWidth, raw->mHeight, true);
     image->mFilePath = path;
@@ -76,17 +84,14 @@ bool ImageFont::ReadDescriptor() {
     mDesc = std::move(desc);
     const std::string folder = folder_of(mPath);
     const std::string sheetName = mDesc.mImage.empty() ? default_sheet(mPath) : mDesc.mImage;
-    std::shared_ptr<MemoryImage> sheet = load_sheet(folder + sheetName);
-    if (!sheet) {
-        mError = "can't load font sheet " + folder + sheetName;
-        return false;
-    }
+    std::shared_ptr<MemoryImage> sheet = load_sheet(folder + sheetName, mError);
+    if (!sheet) return false;
     mLayers.clear();
     if (mDesc.mLayers.empty()) mLayers.push_back(Layer{plain_layer(), sheet});
     for (const FontLayerDesc& d : mDesc.mLayers) {
-        std::shared_ptr<MemoryImage> image = d.mImage.empty() ? sheet : load_sheet(folder + d.mImage);
+        std::shared_ptr<MemoryImage> image = d.mImage.empty() ? sheet : load_sheet(folder + d.mImage, mError);
         if (!image) {
-            mError = "can't load font layer sheet " + folder + d.mImage;
+            mError = "layer " + d.mName + ": " + mError;
             mLayers.clear();
             return false;
         }

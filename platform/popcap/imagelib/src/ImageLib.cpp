@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<bool> g_auto_alpha{true};
 std::atomic<uint32_t> g_compose_color{0xFFFFFF};
+std::atomic<PictureLoader> g_picture_loader{nullptr};
 
 std::string& error_text() {
     thread_local std::string text;
@@ -55,6 +56,8 @@ bool AutoLoadAlpha() { return g_auto_alpha.load(); }
 void SetAutoLoadAlpha(bool on) { g_auto_alpha.store(on); }
 uint32_t AlphaComposeColor() { return g_compose_color.load(); }
 void SetAlphaComposeColor(uint32_t rgb) { g_compose_color.store(rgb & 0xFFFFFF); }
+void SetPictureLoader(PictureLoader loader) { g_picture_loader.store(loader); }
+PictureLoader GetPictureLoader() { return g_picture_loader.load(); }
 
 const std::string& LastError() { return error_text(); }
 

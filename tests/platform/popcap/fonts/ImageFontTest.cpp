@@ -4,8 +4,9 @@
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,25 +82,36 @@ TEST(FontDescriptor, MalformedLinesAreNamed) {
     EXPECT_EQ(d.mGlyphs.at(32).mAdvance, 3);
 }
 
+// The names the installed picture loader was asked for.
+std::vector<std::string>& asked_pictures() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+ImageLib::ImagePtr record_and_load_png(const std::string& name) {
+    asked_pictures().push_back(name);
+    return ImageLib::GetPNGImage(name);
+}
+
 class ImageFontFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("bv_image_font_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "fonts");
-        // Sheet: opaque white colour picture, alpha from the "_" picture.
-        std::vector<uint32_t> colour(16 * 8, 0xFFFFFFFF), alpha(16 * 8, 0xFF000000);
+        ASSERT_FALSE(folder_.path().empty());
+        fs::create_directories(folder_ / "fonts");
+        // Sheet: white, opaque over the 11 x 6 glyph area, clear elsewhere.
+        std::vector<uint32_t> sheet(16 * 8, 0x00FFFFFF);
         for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 11; ++x) alpha[size_t(y * 16 + x)] = 0xFF0000FF;
-        ASSERT_TRUE(ImageLib::WritePNGImage(at("fonts/x.png"), colour.data(), 16, 8));
-        ASSERT_TRUE(ImageLib::WritePNGImage(at("fonts/_x.png"), alpha.data(), 16, 8));
+            for (int x = 0; x < 11; ++x) sheet[size_t(y * 16 + x)] = 0xFFFFFFFF;
+        ASSERT_TRUE(ImageLib::WritePNGImage(at("fonts/x.png"), sheet.data(), 16, 8));
+        asked_pictures().clear();
+        ImageLib::SetPictureLoader(record_and_load_png);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string at(const std::string& name) const { return (dir_ / name).string(); }
+    void TearDown() override { ImageLib::SetPictureLoader(nullptr); }
+    std::string at(const std::string& name) const { return folder_ / name; }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(at(name), std::ios::binary) << text;
     }
-    fs::path dir_;
+    test_kit::ScratchFolder folder_{"bv_image_font"};
 };
 
 TEST_F(ImageFontFiles, LoadsMeasuresAndDraws) {
@@ -209,6 +221,65 @@ TEST_F(ImageFontFiles, ReadDescriptorPicksUpChanges) {
     EXPECT_EQ(font.CharWidth(L'A'), 5);
     ASSERT_TRUE(font.ReadDescriptor());
     EXPECT_EQ(font.CharWidth(L'A'), 9);
+}
+
+TEST_F(ImageFontFiles, SheetsLoadThroughTheInstalledLoader) {
+    Sexy::FontDescriptor d = sample_descriptor();
+    Sexy::FontLayerDesc shadow, main;
+    shadow.mName = "shadow";
+    shadow.mImage = "x_shadow.png";
+    main.mName = "main";
+    d.mLayers = {shadow, main};
+    write("fonts/x.txt", d.Write());
+    std::vector<uint32_t> dark(16 * 8, 0xFF000000);
+    ASSERT_TRUE(ImageLib::WritePNGImage(at("fonts/x_shadow.png"), dark.data(), 16, 8));
+
+    Sexy::ImageFont font(at("fonts/x.txt"));
+    ASSERT_TRUE(font.IsDataReady()) << font.GetError();
+    EXPECT_EQ(asked_pictures(), (std::vector<std::string>{at("fonts/x.png"), at("fonts/x_shadow.png")}));
+
+    // What the loader gives is what the font draws: here a sheet the
+    // loader makes up, whatever the file holds.
+    ImageLib::SetPictureLoader([](const std::string&) {
+        ImageLib::ImagePtr image = ImageLib::MakeImage(16, 8);
+        for (size_t i = 0; i < image->PixelCount(); ++i) image->mBits[i] = 0xFF0000FF;
+        return image;
+    });
+    write("fonts/y.txt", sample_descriptor().Write());
+    Sexy::ImageFont made(at("fonts/y.txt"));
+    ASSERT_TRUE(made.IsDataReady()) << made.GetError();
+    Sexy::MemoryImage image(8, 8);
+    Sexy::Graphics g(&image);
+    made.DrawString(&g, 0, 6, L"A", Sexy::Color::White, Sexy::Rect());
+    EXPECT_EQ(image.GetBits()[0], 0xFF0000FFu);
+}
+
+TEST_F(ImageFontFiles, WithoutALoaderNoSheetLoads) {
+    write("fonts/x.txt", sample_descriptor().Write());
+    ImageLib::SetPictureLoader(nullptr);
+    Sexy::ImageFont font(at("fonts/x.txt"));
+    EXPECT_FALSE(font.IsDataReady());
+    EXPECT_NE(font.GetError().find("no picture loader"), std::string::npos) << font.GetError();
+    EXPECT_NE(font.GetError().find("x.png"), std::string::npos) << font.GetError();
+
+    // Installed later, the next read finds the sheet.
+    ImageLib::SetPictureLoader(record_and_load_png);
+    EXPECT_TRUE(font.ReadDescriptor()) << font.GetError();
+    EXPECT_TRUE(font.IsDataReady());
+}
+
+TEST_F(ImageFontFiles, AMissingLayerSheetNamesTheLayer) {
+    Sexy::FontDescriptor d = sample_descriptor();
+    Sexy::FontLayerDesc glow;
+    glow.mName = "glow";
+    glow.mImage = "absent.png";
+    d.mLayers = {glow};
+    write("fonts/x.txt", d.Write());
+    Sexy::ImageFont font(at("fonts/x.txt"));
+    EXPECT_FALSE(font.IsDataReady());
+    EXPECT_NE(font.GetError().find("glow"), std::string::npos) << font.GetError();
+    EXPECT_NE(font.GetError().find("absent.png"), std::string::npos) << font.GetError();
+    EXPECT_EQ(font.GetError().find("no picture loader"), std::string::npos) << font.GetError();
 }
 
 } // namespace

@@ -54,6 +54,14 @@ void SetAutoLoadAlpha(bool on);
 uint32_t AlphaComposeColor();
 void SetAlphaComposeColor(uint32_t rgb);
 
+// Loading a picture by the name a data file gives it (a font's sheet, say).
+// The layer that owns image files (their extension order and separate alpha
+// pictures) installs its loader at start-up; until then nothing loads by
+// name. Null clears it.
+using PictureLoader = ImagePtr (*)(const std::string& name);
+void SetPictureLoader(PictureLoader loader);
+PictureLoader GetPictureLoader();
+
 // Why the last decode or write of this thread failed (empty after success).
 const std::string& LastError();
 

@@ -115,6 +115,8 @@ orvex::resources::ResourcePtr ResourceFontLoader::load(const std::string& path, 
 }
 
 void register_image_font_loaders(orvex::resources::ResourceManager& manager) {
+    // Font sheets load by the same file rules as images.
+    ImageLib::install_picture_loader();
     manager.add_loader(ResourceImage::type_name(), std::make_shared<ResourceImageLoader>());
     manager.add_loader(ResourceFont::type_name(), std::make_shared<ResourceFontLoader>());
 }

@@ -78,7 +78,8 @@ public:
     orvex::resources::ResourcePtr load(const std::string& path, const std::string& data) override;
 };
 
-// Registers both loaders under their type names.
+// Registers both loaders under their type names and makes the image-file
+// rules the loader of font sheets (ImageLib::install_picture_loader).
 void register_image_font_loaders(orvex::resources::ResourceManager& manager);
 
 // One parsed ".ilnk" file.
