@@ -34,6 +34,7 @@ const char* const hall_level = R"(<?xml version="1.0" encoding="utf-8"?>
   </hide_object></elsewhere>
 <empty_else actions="show_object; hide_object"><show_object name="first"/><hide_object name="a">
   <conditions conditions="false"/><else_actions actions=""/></hide_object></empty_else>
+<two actions="show_object; hide_object"><show_object name="first"/><hide_object name="second"/></two>
 </lists></hall></scenes></root>
 )";
 
@@ -122,6 +123,37 @@ TEST_F(Runner, RecordsMadeInCodeRunAtOnce) {
     record->set_param("execute_once", "true");
     EXPECT_FALSE(bv::dispatch_custom_actions(bv::ActionVector{record}, hall()));
     EXPECT_FALSE(bv::dispatch_custom_actions(bv::ActionVector{}, hall()));
+}
+
+// A handler may change the very list being run (an object's after-play list
+// is rebuilt when its state changes): the run covers the records it was
+// given, each once.
+TEST_F(Runner, HandlersChangingTheListRunDoNotChangeTheRun) {
+    struct Case {
+        const char* change;
+        void (*apply)(bv::ActionList&);
+    };
+    const Case cases[] = {
+        {"adds", [](bv::ActionList& l) { l.push_back(std::make_shared<orvex::popcap_game::NamedProperties>("set_mark")); }},
+        {"drops the rest", [](bv::ActionList& l) { l.pop_back(); }},
+        {"empties", [](bv::ActionList& l) { l.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto records = list("two");
+        bv::ActionList running(records.begin(), records.end());
+        bool changed = false;
+        const auto subscription = session_->action_dispatcher().subscribe(
+            orvex::popcap_game::logic::events::custom_action, [&](const orvex::popcap_game::logic::BaseAction&) {
+                if (changed) return;
+                changed = true;
+                c.apply(running);
+            });
+        recorder_->clear();
+        EXPECT_TRUE(bv::dispatch_custom_actions(running, hall()));
+        session_->action_dispatcher().unsubscribe(subscription);
+        EXPECT_EQ(recorder_->custom(), (Names{"show_object first", "hide_object second"}));
+    }
 }
 
 } // namespace

@@ -479,6 +479,26 @@ TEST_F(AnimatedObjects, AnAnimationRemovedAfterPlayingRunsItsListAndKeepsItsTime
     EXPECT_FALSE(smoke->scene());
 }
 
+// An after-play list that changes the object's own state to another
+// animation rebuilds the object's list while it runs: the run goes on over
+// the records it started with.
+TEST_F(AnimatedObjects, AnAfterPlayListMayTurnItsObjectToAnotherAnimation) {
+    open("<smoke><animation remove_after_play_over=\"true\" actions_after_play_over_enabled=\"true\">"
+         "<actions_after_play_over actions=\"set_object_state; show_object\">"
+         "<set_object_state object_name=\"smoke\" state_name=\"puff\"/><show_object name=\"lamp\"/>"
+         "</actions_after_play_over></animation><states><puff resource_id=\"crate\"/></states></smoke>");
+    auto smoke = add("smoke");
+    const auto before = smoke->actions_after_play_over();
+    ASSERT_EQ(before.size(), 2u);
+    play(7);
+    EXPECT_EQ(ran_, (std::vector<std::string>{"set_object_state ", "show_object lamp"}));
+    EXPECT_EQ(smoke->state(), "puff");
+    // The list was rebuilt from the level file: new records.
+    ASSERT_EQ(smoke->actions_after_play_over().size(), 2u);
+    EXPECT_NE(smoke->actions_after_play_over().front(), before.front());
+    EXPECT_FALSE(smoke->scene());
+}
+
 // In design mode the normal animation's largest box becomes the object's
 // dimensions, and the old animation settings move to the "/animation" node
 // and leave the file.

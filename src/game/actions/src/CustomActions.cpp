@@ -16,21 +16,21 @@ namespace logic = popcap_game::logic;
 
 // Runs the record's "else_actions" list; true, with the run's result in
 // ran, when the list held any record.
-template <class Container>
 bool run_else_actions(const popcap_game::NamedProperties& action, BrisvaleScene& scene, bool& ran) {
     std::string base, manager_id;
     if (!action.get_param("prop_base", base) || !action.get_param("property_manager_id", manager_id)) return false;
     ProfileScope scope("dispatch_custom_actions::else_actions");
     popcap::PopCapPropertyHolder holder(base + "/else_actions", manager_id);
-    Container actions;
+    ActionVector actions;
     enum_actions(holder.property("actions", ""), holder.properties_name(), manager_id, actions);
     if (actions.empty()) return false;
     ran = dispatch_custom_actions(actions, scene);
     return true;
 }
 
-template <class Container>
-bool run_actions(const Container& actions, BrisvaleScene& scene) {
+// Runs over its own copy of the records: a handler may change or rebuild the
+// caller's list (an object's after-play list, when its state changes).
+bool run_actions(const ActionVector& actions, BrisvaleScene& scene) {
     ProfileScope scope("dispatch_custom_actions");
     bool result = false;
     for (const ActionPtr& action : actions) {
@@ -43,7 +43,7 @@ bool run_actions(const Container& actions, BrisvaleScene& scene) {
         }
         if (!action_active(action, scene)) {
             bool ran = false;
-            if (run_else_actions<Container>(*action, scene, ran)) result = ran;
+            if (run_else_actions(*action, scene, ran)) result = ran;
             continue;
         }
         std::string once;
@@ -64,9 +64,13 @@ bool run_actions(const Container& actions, BrisvaleScene& scene) {
 
 } // namespace
 
-bool dispatch_custom_actions(const ActionVector& actions, BrisvaleScene& scene) { return run_actions(actions, scene); }
+bool dispatch_custom_actions(const ActionVector& actions, BrisvaleScene& scene) {
+    return run_actions(ActionVector(actions), scene);
+}
 
-bool dispatch_custom_actions(const ActionList& actions, BrisvaleScene& scene) { return run_actions(actions, scene); }
+bool dispatch_custom_actions(const ActionList& actions, BrisvaleScene& scene) {
+    return run_actions(ActionVector(actions.begin(), actions.end()), scene);
+}
 
 bool dispatch_custom_actions(std::initializer_list<ActionPtr> actions, BrisvaleScene& scene) {
     return run_actions(ActionVector(actions), scene);
