@@ -12,7 +12,12 @@
 
 #include "stream_test_support.h"
 
+#include <d3d/framework/TextureData.h>
+#include <orvex/popcap/resources/ImageResources.h>
+#include <sexy/ImageLib.h>
 #include <sexy/MemoryImage.h>
+
+#include <filesystem>
 
 using namespace host_test;
 
@@ -110,6 +115,51 @@ TEST_F(PipesHost, TurnsTilePicturesAQuarterClockwise) {
     bv::PipeCell three;
     three.set_side(bv::pipe_left, 1), three.set_side(bv::pipe_up, 1), three.set_side(bv::pipe_right, 1);
     EXPECT_FALSE(table.find(three));
+}
+
+// Tiles come as plain pictures, image-link views of a shared texture and
+// purged pictures: each turns to the same pixels, and a purged one is left
+// purged.
+TEST_F(PipesHost, TurnsTilePicturesOfEveryForm) {
+    const auto pattern = [](int x, int y) { return 0xFF000000u | std::uint32_t(y) << 8 | std::uint32_t(x); };
+    const auto expect_turned = [&](const std::shared_ptr<Sexy::MemoryImage>& turned, const char* form) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(turned->GetWidth(), 4);
+        ASSERT_EQ(turned->GetHeight(), 4);
+        const std::uint32_t* t = turned->GetBits();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(t[x * 4 + (3 - y)], pattern(x, y)) << x << ", " << y;
+    };
+    // A 12 x 6 texture holding the tile at (5, 2), other pixels red.
+    std::vector<std::uint32_t> texture(12 * 6, 0xFFFF0000u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) texture[std::size_t((y + 2) * 12 + x + 5)] = pattern(x, y);
+    std::filesystem::create_directories("tiles");
+    ASSERT_TRUE(ImageLib::WritePNGImage("tiles/atlas.png", texture.data(), 12, 6));
+    write_file("tiles/lr.ilnk", "texture=atlas.png\r\nrect=5 2 4 4\r\n");
+    const std::shared_ptr<Sexy::MemoryImage> view = Sexy::image_link_registry().resolve("tiles/lr.png");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->is_sub_image());
+    expect_turned(bv::turn_picture_clockwise(*view), "image-link view");
+    Sexy::image_link_registry().clear();
+
+    Sexy::MemoryImage plain(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) plain.GetBits()[y * 4 + x] = pattern(x, y);
+    plain.BitsChanged();
+    expect_turned(bv::turn_picture_clockwise(plain), "plain");
+
+    Sexy::install_memory_image_hooks();
+    plain.PurgeBits();
+    ASSERT_FALSE(plain.HasBits());
+    expect_turned(bv::turn_picture_clockwise(plain), "purged");
+    EXPECT_FALSE(plain.HasBits());
+    Sexy::set_memory_image_hooks({});
+
+    Sexy::MemoryImage none;
+    const auto turned_none = bv::turn_picture_clockwise(none);
+    EXPECT_EQ(turned_none->GetWidth(), 0);
+    EXPECT_FALSE(turned_none->GetBits());
 }
 
 TEST_F(PipesHost, OpensWithAFadeThenCompletesOnceAfterTheClosingFade) {
