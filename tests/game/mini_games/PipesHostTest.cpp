@@ -56,6 +56,15 @@ protected:
         return set ? set->property(name) : nullptr;
     }
     int count(const std::string& entry) const { return int(std::count(log.begin(), log.end(), entry)); }
+    // A record as the version before the set-up flag wrote it.
+    static std::string version_0_record(const bv::PipesBoard& board) {
+        return orvex::test::write_stream([&](orvex::io::OStream& os) {
+            orvex::io::write_version(os, 0);
+            os.write_string("pipes");
+            board.write(os);
+            orvex::io::write_bool(os, false);
+        });
+    }
 
     boost::shared_ptr<bv::HintGameObject> hints_;
     boost::shared_ptr<bv::PipesMiniGameSceneObject> pipes_;
@@ -277,12 +286,7 @@ TEST_F(PipesHost, ARefusedSavedBoardGivesWayToTheLevelsBoard) {
     scene_->remove_object(pipes_.get());
     bv::PipesBoard too_wide;
     too_wide.resize(bv::PipesBoard::max_side + 1, 1);
-    const std::string bytes = orvex::test::write_stream([&](orvex::io::OStream& os) {
-        orvex::io::write_version(os, 0);
-        os.write_string("pipes");
-        too_wide.write(os);
-        orvex::io::write_bool(os, false);
-    });
+    const std::string bytes = version_0_record(too_wide);
     auto copy = boost::make_shared<bv::PipesMiniGameSceneObject>();
     orvex::test::OpenedInput in(bytes);
     copy->read(in.is);
@@ -294,6 +298,61 @@ TEST_F(PipesHost, ARefusedSavedBoardGivesWayToTheLevelsBoard) {
     ASSERT_EQ(copy->pipes_board().chains().size(), 1u);
     copy->submit(); // unsolved, not an empty board that any submit solves
     EXPECT_FALSE(copy->is_complete());
+}
+
+// A save taken while the scene still loads holds a board never set up: it
+// loads as the new puzzle would start, in this version's records and in the
+// older ones (no flag; a 0 x 0 board with no chains).
+TEST_F(PipesHost, ABoardSavedBeforeItsSetUpLoadsAsANewPuzzle) {
+    open();
+    ASSERT_FALSE(pipes_->control());
+    const std::string now = orvex::test::write_stream([&](orvex::io::OStream& os) { pipes_->write(os); });
+    scene_->remove_object(pipes_.get());
+    const std::string older = version_0_record(bv::PipesBoard());
+    for (const auto& [form, bytes] : {std::pair{"this version", now}, std::pair{"version 0", older}}) {
+        SCOPED_TRACE(form);
+        log.clear();
+        auto copy = boost::make_shared<bv::PipesMiniGameSceneObject>();
+        orvex::test::OpenedInput in(bytes);
+        copy->read(in.is);
+        ASSERT_FALSE(in.is.fail());
+        EXPECT_FALSE(copy->is_restored());
+        scene_->add_object(copy);
+        update();
+        ASSERT_TRUE(copy->control());
+        EXPECT_TRUE(copy->opening_fade());
+        EXPECT_EQ(copy->pipes_board().width(), 3u);
+        ASSERT_EQ(copy->pipes_board().chains().size(), 1u);
+        update();
+        EXPECT_EQ(count("begin"), 1);
+        copy->submit();
+        EXPECT_FALSE(copy->is_complete());
+        scene_->remove_object(copy.get());
+    }
+}
+
+// A board saved by the older version after its set-up still stands.
+TEST_F(PipesHost, AnOlderSaveOfASetUpBoardStands) {
+    open();
+    scene_->remove_object(pipes_.get());
+    bv::PipesBoard saved;
+    saved.resize(2, 1);
+    saved.cell(0, 0).set_side(bv::pipe_right, 1);
+    saved.cell(1, 0).set_side(bv::pipe_left, 1);
+    saved.add_chain({1, {0, 0}, {1, 0}});
+    const std::string bytes = version_0_record(saved);
+    auto copy = boost::make_shared<bv::PipesMiniGameSceneObject>();
+    orvex::test::OpenedInput in(bytes);
+    copy->read(in.is);
+    EXPECT_TRUE(copy->is_restored());
+    scene_->add_object(copy);
+    update();
+    ASSERT_TRUE(copy->control());
+    EXPECT_FALSE(copy->opening_fade());
+    EXPECT_EQ(copy->pipes_board().width(), 2u);
+    EXPECT_EQ(copy->cell_holder_count(), 0u);
+    copy->submit();
+    EXPECT_TRUE(copy->is_complete());
 }
 
 TEST_F(PipesHost, StartsOnceAsTheFollowUpOfACompletedBoard) {

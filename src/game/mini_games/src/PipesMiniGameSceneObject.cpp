@@ -76,18 +76,26 @@ PipesMiniGameSceneObject::~PipesMiniGameSceneObject() {
 }
 
 void PipesMiniGameSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
+    io::write_version(os, 1);
     os.write_string(name_);
+    // A save taken while the scene still loads has no board yet.
+    io::write_bool(os, board_ready_);
     board_.write(os);
     io::write_bool(os, complete_);
 }
 
 void PipesMiniGameSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "PipesMiniGameSceneObject");
+    const std::uint32_t version = io::read_version(is, 1, "PipesMiniGameSceneObject");
     is.read_string(name_);
-    board_ready_ = board_.read(is);
+    bool set_up = true;
+    if (version >= 1) io::read_bool(is, set_up);
+    const bool read = board_.read(is);
     io::read_bool(is, complete_);
-    restored_ = true;
+    // Older records tell a board never set up by its 0 x 0 grid.
+    if (version == 0 && read) set_up = board_.width() > 0 && board_.height() > 0;
+    // A board never set up is read from the level and starts as new.
+    board_ready_ = read && set_up;
+    restored_ = set_up;
 }
 
 void PipesMiniGameSceneObject::release_board() {
