@@ -23,8 +23,8 @@ constexpr const char* spot_path = "root/scenes/hall/dialogs/d/page_1/b";
 class DialogButtonSpotTest : public DialogFixture {
 protected:
     // The dialog (no pages) with the button node b on page_1.
-    void button(const std::string& attributes, const std::string& children = "") {
-        level("pages_count=\"0\"", "<page_1><b " + attributes + ">" + children + "</b></page_1>");
+    void button(const std::string& attributes, const std::string& children = "", const std::string& dialog = "") {
+        level("pages_count=\"0\" " + dialog, "<page_1><b " + attributes + ">" + children + "</b></page_1>");
         control_ = control();
         resources_->add("common:pic", 40, 20);
     }
@@ -54,7 +54,9 @@ TEST_F(DialogButtonSpotTest, PartsComeFromTheListByKind) {
 TEST_F(DialogButtonSpotTest, TheButtonIsLiveOnlyAtFullAlpha) {
     button("button_spots=\"image\" position=\"100; 50\" dimensions=\"40; 20\"", "<spots><image normal_image=\"pic\"/></spots>");
     auto b = make();
-    EXPECT_EQ(b->button().parent(), control_.get()) << "attached when built";
+    EXPECT_EQ(b->button().parent(), nullptr) << "hidden until shown";
+    b->update(0.0f);
+    EXPECT_EQ(b->button().parent(), control_.get()) << "live once shown";
     EXPECT_EQ(b->button().position(), (Point2<int>{100, 50}));
     EXPECT_TRUE(b->hit_test({110, 60}));
     EXPECT_FALSE(b->hit_test({150, 60}));
@@ -108,6 +110,7 @@ TEST_F(DialogButtonSpotTest, TheFactoryMakesButtonsThatLeaveTheControlWhenDestro
         auto spot = gui::create_dialog_page_spot("button", spot_path, "hall", control_.get(), resources_.get(), nullptr,
                                                  dispatcher_, page_reader(), false);
         ASSERT_NE(dynamic_cast<gui::DialogPageButtonSpot*>(spot.get()), nullptr);
+        spot->update(0.0f);
         EXPECT_EQ(static_cast<gui::DialogPageButtonSpot*>(spot.get())->button().parent(), control_.get());
     }
     EXPECT_TRUE(control_->widget()->mWidgets.empty()) << "the button left the control";
@@ -131,10 +134,13 @@ TEST_F(DialogButtonSpotTest, AClickThatMovesTheDialogOnKeepsTheButtonUntilItRetu
     };
     auto moving = boost::make_shared<MovingOn>();
     dispatcher_ = moving;
-    level("pages_count=\"2\"", "<page_1 spots=\"button\"><button><actions actions=\"go\"/></button></page_1><page_2/>");
+    level("pages_count=\"2\"", "<page_1 spots=\"button\"><button actions=\"show\"><show/><actions actions=\"go\"/>"
+                                "</button></page_1><page_2/>");
     auto c = control();
     moving->control = c.get();
     ASSERT_EQ(c->pages().size(), 2u);
+    c->update(0.01f);
+    c->update(0.01f);
     gui::DialogPageButtonSpot* spot = nullptr;
     for (const auto& [name, s] : c->pages().front()->spots())
         if (auto* b = dynamic_cast<gui::DialogPageButtonSpot*>(s.get())) spot = b;
@@ -148,6 +154,72 @@ TEST_F(DialogButtonSpotTest, AClickThatMovesTheDialogOnKeepsTheButtonUntilItRetu
     const auto& children = c->widget()->mWidgets;
     EXPECT_EQ(std::find(children.begin(), children.end(), moving->watched), children.end())
         << "the left page goes at the next update";
+}
+
+// Every page of a dialog is built when it opens, and only the front page
+// plays: the buttons of later pages stay out of the control, undrawn and
+// unclickable, until their own page shows them.
+TEST_F(DialogButtonSpotTest, ButtonsOfLaterPagesWaitForTheirPage) {
+    level("pages_count=\"2\" position=\"30; 20\"",
+          "<page_1 spots=\"button\"><button button_spots=\"image\" position=\"10; 10\" dimensions=\"40; 20\">"
+          "<spots><image normal_image=\"pic\"/></spots><actions actions=\"one\"/></button></page_1>"
+          "<page_2 spots=\"button\"><button button_spots=\"image\" position=\"100; 50\" dimensions=\"40; 20\" actions=\"show\">"
+          "<show/><spots><image normal_image=\"pic\"/></spots><actions actions=\"two\"/></button></page_2>");
+    resources_->add("common:pic", 40, 20, 0xFFFF0000u);
+    auto c = control();
+    ASSERT_EQ(c->pages().size(), 2u);
+    const auto button_of = [](const gui::DialogPage& page) -> gui::DialogPageButtonSpot* {
+        for (const auto& [name, s] : page.spots())
+            if (auto* b = dynamic_cast<gui::DialogPageButtonSpot*>(s.get())) return b;
+        return nullptr;
+    };
+    gui::DialogPageButtonSpot* first = button_of(*c->pages().front());
+    gui::DialogPageButtonSpot* second = button_of(*c->pages().back());
+    ASSERT_TRUE(first && second);
+    const auto live = [&](gui::DialogPageButtonSpot* b) {
+        const auto& children = c->widget()->mWidgets;
+        return std::find(children.begin(), children.end(), b->button().widget()) != children.end();
+    };
+    const auto red_pixels = [&] {
+        Sexy::MemoryImage canvas(800, 600);
+        canvas.Clear();
+        Sexy::Graphics g(&canvas);
+        c->draw_to(g, 0, 0);
+        return std::count(canvas.GetBits(), canvas.GetBits() + 800 * 600, 0xFFFF0000u);
+    };
+    for (int i = 0; i < 3; ++i) c->update(0.1f);
+    EXPECT_FALSE(live(first)) << "page 1's button was never shown";
+    EXPECT_FALSE(live(second)) << "page 2's button is not on page 1";
+    EXPECT_EQ(red_pixels(), 0);
+    // Hidden spots take no input either.
+    EXPECT_FALSE(c->pages().front()->hit_spot({15, 15}));
+
+    c->next_page();
+    c->update(0.1f);
+    c->update(0.1f);
+    EXPECT_TRUE(live(second));
+    EXPECT_EQ(red_pixels(), 40 * 20);
+    second->button().set_pressed(true);
+    ASSERT_EQ(dispatcher_->runs.size(), 2u);
+    EXPECT_EQ(dispatcher_->runs.back(), "page_2/button(idle)") << "the click runs page 2's list";
+}
+
+// While the button fades it is out of the control: the hit test is the
+// button's own, in the control's coordinates, wherever the dialog stands.
+TEST_F(DialogButtonSpotTest, AFadingButtonIsHitWhereItIsDrawn) {
+    button("button_spots=\"image\" position=\"100; 50\" dimensions=\"40; 20\"", "<spots><image normal_image=\"pic\"/></spots>",
+           "position=\"30; 20\"");
+    ASSERT_EQ(control_->absolute_position(), (Point2<int>{30, 20}));
+    auto b = make();
+    b->start_fade(0, 1, 1);
+    b->update(0.5f);
+    ASSERT_EQ(b->button().parent(), nullptr);
+    EXPECT_TRUE(b->hit_test({110, 60}));
+    EXPECT_FALSE(b->hit_test({150, 60}));
+    b->update(0.5f);
+    ASSERT_EQ(b->button().parent(), control_.get());
+    EXPECT_TRUE(b->hit_test({110, 60}));
+    EXPECT_FALSE(b->hit_test({150, 60}));
 }
 
 } // namespace

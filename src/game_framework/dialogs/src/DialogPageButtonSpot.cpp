@@ -31,7 +31,9 @@ DialogPageButtonSpot::DialogPageButtonSpot(DialogResources* resources, DialogPag
                                                [this](const std::string& sound) { button_->set_sound(sound); }));
     button_->enable_hand_cursor();
     button_->set_on_click([this] { run_actions(); });
-    if (parent_) parent_->add_child(button_.get());
+    // The button joins the dialog control in the first update at full alpha:
+    // every page is built when the dialog opens, and a spot shows nothing
+    // and takes no input until its own page has shown it.
     control_holder_->int_property("die_on_page", 1, properties::make_value_updater(&die_on_page_));
     control_holder_->int_property("deep_level", 0,
                                   make_property_value_updater<int>([this](int level) { set_deep_level(level); }));
@@ -111,7 +113,9 @@ void DialogPageButtonSpot::on_draw(Sexy::Graphics& g) {
 }
 
 bool DialogPageButtonSpot::hit_test(math::Point2<int> point) {
-    const math::Point2<int> origin = parent_ ? parent_->absolute_position() : math::Point2<int>{0, 0};
+    // Out of the control (fading) the button's own place is in the control's coordinates.
+    const math::Point2<int> origin =
+        parent_ && button_->parent() ? parent_->absolute_position() : math::Point2<int>{0, 0};
     return button_->inside({point.x + origin.x, point.y + origin.y});
 }
 

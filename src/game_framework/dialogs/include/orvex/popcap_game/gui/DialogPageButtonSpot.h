@@ -1,7 +1,7 @@
 // The button spot: a real button made of text and image parts on a dialog
 // page, running the spot's actions when clicked. At full alpha the live button
-// is a child of the dialog control; while the spot fades it is taken out and
-// the spot draws a still picture of it.
+// is a child of the dialog control from the spot's next update; while the
+// spot fades it is taken out and the spot draws a still picture of it.
 #pragma once
 
 #include "orvex/popcap_game/gui/DialogPageSpot.h"
