@@ -272,6 +272,24 @@ TEST(PakInterface, FallsBackToTheDisk) {
     EXPECT_EQ(pak_open("nothing.txt", "rb"), nullptr);
 }
 
+// A folder's names read for one case-insensitive lookup never hide what
+// changed in it afterwards.
+TEST(PakInterface, DiskNamesFollowTheFolderAfterItChanges) {
+    ScratchFolder scratch;
+    write_file("pics/Start.PNG", "1");
+    EXPECT_EQ(paklib::disk_path("pics/start.png"), "pics/Start.PNG");
+    EXPECT_EQ(paklib::disk_path("pics/start_.png"), "pics/start_.png"); // missing: left as asked
+    write_file("pics/Start_.png", "2");
+    EXPECT_EQ(paklib::disk_path("pics/START_.PNG"), "pics/Start_.png");
+    std::filesystem::rename("pics/Start.PNG", "pics/sTART.png");
+    EXPECT_EQ(paklib::disk_path("pics/start.png"), "pics/sTART.png");
+    std::filesystem::remove("pics/sTART.png");
+    EXPECT_EQ(paklib::disk_path("pics/start.png"), "pics/start.png");
+    std::filesystem::create_directories("Pics2/Sub");
+    write_file("Pics2/Sub/A.txt", "3");
+    EXPECT_EQ(paklib::disk_path("pics2/sub/a.txt"), "Pics2/Sub/A.txt");
+}
+
 TEST(PakInterface, AFolderExistsWhenAnEntryLiesBelowIt) {
     ScratchFolder scratch;
     make_package("lang.pak", {source("data_fr/gui/menu/start.png", "p")});

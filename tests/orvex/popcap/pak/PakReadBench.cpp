@@ -1,9 +1,14 @@
 // Reading every file of a 50 MB package, beside reading the same bytes from
-// files on the disk.
+// files on the disk; probing missing companion names in a folder of 400
+// pictures, beside a plain stat of each name (the floor: "vs_stat").
 #include "paklib/PakInterface.h"
 #include "paklib/PakWriter.h"
 
+#include <BestTime.h>
+
 #include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -93,5 +98,30 @@ void BM_MountPackage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MountPackage)->Unit(benchmark::kMicrosecond);
+
+// A picture's loader asks for names that are not there ("p_.png", ".jpg",
+// ...): each miss resolves letter case against the folder.
+void BM_ProbeMissingNamesInAFolderOf400(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("bv_pak_probe_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::vector<std::string> probes;
+    for (int i = 0; i < 400; ++i) {
+        const std::string stem = (folder / ("picture_" + std::to_string(i))).string();
+        std::ofstream(stem + ".png") << "x";
+        for (const char* suffix : {"_.png", ".jpg", ".tga", ".webp"}) probes.push_back(stem + suffix);
+    }
+    const auto probe = [&] {
+        for (const std::string& name : probes) benchmark::DoNotOptimize(paklib::disk_path(name));
+    };
+    const auto plain = [&] {
+        struct stat st {};
+        for (const std::string& name : probes) benchmark::DoNotOptimize(::stat(name.c_str(), &st));
+    };
+    for (auto _ : state) probe();
+    state.counters["vs_stat"] = benchkit::best_seconds(plain) / benchkit::best_seconds(probe);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_ProbeMissingNamesInAFolderOf400)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <cwchar>
 #include <dirent.h>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,13 +41,6 @@ std::string upper_text(const std::string& s) {
     std::string out = s;
     for (char& c : out) c = upper(c);
     return out;
-}
-
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -91,6 +87,63 @@ std::uint64_t filetime_from_unix(std::int64_t seconds, std::int64_t nanoseconds)
 
 // ---------------------------------------------------------------- disk access
 
+namespace {
+
+// The names of the folders looked into for a case-insensitive match, kept
+// while the folder stays as it was (same inode, modification and change
+// times): a loader probing many missing names reads each folder once.
+class FolderNames {
+public:
+    // The entry of folder whose name equals part ignoring case; empty when none.
+    std::string find(const std::string& folder, const std::string& part) {
+        struct stat st{};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+        std::lock_guard<std::mutex> lock(mutex_);
+        Listing& listing = listing_for(folder, st);
+        const auto it = listing.by_upper.find(upper_text(part));
+        return it == listing.by_upper.end() ? std::string() : it->second;
+    }
+
+private:
+    struct Listing {
+        ino_t inode = 0;
+        dev_t device = 0;
+        timespec modified{}, changed{};
+        std::unordered_map<std::string, std::string> by_upper; // the first entry of each spelling
+    };
+    static bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+    Listing& listing_for(const std::string& folder, const struct stat& st) {
+        auto it = listings_.find(folder);
+        if (it != listings_.end() && it->second.inode == st.st_ino && it->second.device == st.st_dev &&
+            same(it->second.modified, st.st_mtim) && same(it->second.changed, st.st_ctim))
+            return it->second;
+        if (it == listings_.end()) {
+            if (listings_.size() >= max_folders) listings_.clear();
+            it = listings_.emplace(folder, Listing{}).first;
+        }
+        Listing& listing = it->second;
+        listing = Listing{st.st_ino, st.st_dev, st.st_mtim, st.st_ctim, {}};
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* e = ::readdir(dir)) listing.by_upper.emplace(upper_text(e->d_name), e->d_name);
+            ::closedir(dir);
+        }
+        return listing;
+    }
+
+    static constexpr std::size_t max_folders = 256;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Listing> listings_;
+};
+
+std::string name_ignoring_case(const std::string& folder, const std::string& part) {
+    static FolderNames names;
+    return names.find(folder, part);
+}
+
+} // namespace
+
+
 std::string disk_path(const std::string& name) {
     std::string path = name;
     for (char& c : path)
@@ -112,15 +165,8 @@ std::string disk_path(const std::string& name) {
             std::string base = resolved.empty() ? std::string(".") : resolved;
             std::string candidate = resolved + part;
             if (::lstat(candidate.c_str(), &st) != 0 && part != "." && part != "..") {
-                if (DIR* dir = ::opendir(base.c_str())) {
-                    while (dirent* e = ::readdir(dir)) {
-                        if (equal_ignoring_case(e->d_name, part)) {
-                            candidate = resolved + e->d_name;
-                            break;
-                        }
-                    }
-                    ::closedir(dir);
-                }
+                const std::string found = name_ignoring_case(base, part);
+                if (!found.empty()) candidate = resolved + found;
             }
             resolved = candidate;
             if (next < path.size()) resolved += '/';
