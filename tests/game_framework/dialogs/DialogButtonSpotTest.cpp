@@ -10,7 +10,9 @@
 #include <orvex/popcap_game/gui/TextButtonSpot.h>
 
 #include <RecordingGraphics.h>
+#include <orvex/popcap/ScreenSystem.h>
 #include <sexy/Widget.h>
+#include <sexy/WidgetManager.h>
 
 #include <algorithm>
 
@@ -220,6 +222,55 @@ TEST_F(DialogButtonSpotTest, AFadingButtonIsHitWhereItIsDrawn) {
     ASSERT_EQ(b->button().parent(), control_.get());
     EXPECT_TRUE(b->hit_test({110, 60}));
     EXPECT_FALSE(b->hit_test({150, 60}));
+}
+
+// A page left by its button's click goes at the control's next update, and
+// its button with it: a second click in the same frame (a quick double click
+// on a slow frame) must not run the left page's list again.
+TEST_F(DialogButtonSpotTest, AButtonOfALeftPageTakesNoSecondClick) {
+    struct MovingOn : RecordingDispatcher {
+        void run(const gui::ActionRecords& actions) override {
+            RecordingDispatcher::run(actions);
+            if (!actions.empty() && control) control->next_page();
+        }
+        gui::DialogControl* control = nullptr;
+    };
+    for (const int pages : {3, 1}) {
+        SCOPED_TRACE(pages);
+        auto moving = boost::make_shared<MovingOn>();
+        dispatcher_ = moving;
+        level("pages_count=\"" + std::to_string(pages) + "\"",
+              "<page_1 spots=\"button\"><button actions=\"show\" button_spots=\"image\" position=\"100; 50\" "
+              "dimensions=\"40; 20\"><show/><spots><image normal_image=\"pic\" active_image=\"pic\" "
+              "selected_image=\"pic\"/></spots><actions actions=\"go\"/>"
+              "</button></page_1><page_2/><page_3/>");
+        resources_->add("common:pic", 40, 20);
+        auto c = control();
+        moving->control = c.get();
+        Sexy::WidgetManager manager;
+        manager.mWidth = 1024;
+        manager.mHeight = 768;
+        orvex::popcap::ScreenSystem screens{&manager, nullptr};
+        manager.AddWidget(c->widget());
+        c->update(0.01f);
+        c->update(0.01f);
+        Sexy::MemoryImage frame(800, 600);
+        Sexy::Graphics g(&frame);
+        c->draw_to(g, 0, 0);
+        for (int click = 0; click < 2; ++click) {
+            manager.MouseMove(110, 60);
+            manager.MouseDown(110, 60, 1);
+            manager.MouseUp(110, 60, 1);
+        }
+        EXPECT_EQ(moving->runs.size(), 2u) << "the page's own list and the click's, once each";
+        if (pages == 3)
+            EXPECT_EQ(page_path(*c), std::string(dialog) + "/page_2");
+        else
+            EXPECT_EQ(completed_, 1);
+        c->update(0.01f);
+        manager.RemoveWidget(c->widget());
+        completed_ = 0;
+    }
 }
 
 } // namespace

@@ -60,6 +60,8 @@ DialogPageButtonSpot::~DialogPageButtonSpot() {
     control_holder_.reset();
 }
 
+void DialogPageButtonSpot::on_die() { button_->hide(); }
+
 void DialogPageButtonSpot::run_actions() {
     if (dispatcher_) dispatcher_->run(actions_);
 }

@@ -56,6 +56,9 @@ public:
     void on_update(float seconds) override;
     void on_draw(Sexy::Graphics& g) override;
     std::uint32_t die_on_page() const override { return die_on_page_; }
+    // The page is left: the button stays a child until the page goes at the
+    // control's next update, but hidden, so it takes no further click.
+    void on_die() override;
     // In the dialog control's coordinates.
     bool hit_test(math::Point2<int> point) override;
     void reset_layout() override { cached_picture_.reset(); }
