@@ -81,8 +81,9 @@ TagScan scan_tags(const std::string& s, std::size_t limit) {
     TagScan scan;
     std::vector<std::ptrdiff_t> stack;
     std::size_t i = 0;
-    auto skip_to = [&](const char* end) {
-        std::size_t at = s.find(end, i);
+    // The end is looked for after the opening: "<!-->" opens a comment.
+    auto skip_to = [&](std::size_t opening, const char* end) {
+        std::size_t at = s.find(end, i + opening);
         i = at == std::string::npos || at >= limit ? limit : at + std::char_traits<char>::length(end);
     };
     while (i < limit) {
@@ -91,13 +92,13 @@ TagScan scan_tags(const std::string& s, std::size_t limit) {
             continue;
         }
         if (s.compare(i, 4, "<!--") == 0) {
-            skip_to("-->");
+            skip_to(4, "-->");
         } else if (s.compare(i, 9, "<![CDATA[") == 0) {
-            skip_to("]]>");
+            skip_to(9, "]]>");
         } else if (s.compare(i, 2, "<?") == 0) {
-            skip_to("?>");
+            skip_to(2, "?>");
         } else if (s.compare(i, 2, "<!") == 0) {
-            skip_to(">");
+            skip_to(2, ">");
         } else if (s.compare(i, 2, "</") == 0) {
             std::size_t at = s.find('>', i);
             if (at == std::string::npos || at >= limit) break;

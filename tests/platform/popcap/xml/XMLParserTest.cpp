@@ -99,6 +99,8 @@ TEST(SexyXMLParser, ErrorsStopAfterTheItemsBeforeThemWithTheirLine) {
         {"unclosed at the end", "<root>\n<a x=\"1\">\n", {L"S |root", L"S root|a x=1"}, 2},
         {"broken attribute", "<root>\n<ok/>\n<bad x=1/>\n<never/>\n</root>", {L"S |root", L"S root|ok", L"E root|ok"}, 3},
         {"closed then junk", "<a></a>\n</b>", {L"S |a", L"E |a"}, 2},
+        // "<!-->" opens a comment that the next "-->" closes; both elements stay open.
+        {"comment opened as <!-->", "<s><!--></--><a>x", {L"S |s", L"C s|></", L"S s|a"}, 1},
     };
     for (const Case& c : cases) {
         Sexy::XMLParser p;
