@@ -11,6 +11,8 @@
 
 #include <m/log.h>
 
+#include <limits>
+
 namespace a3dtest {
 namespace {
 
@@ -260,6 +262,11 @@ TEST_F(Load, TextureFramesAndTheirSources) {
     switcher.keys.insert({7, 1});
     EXPECT_EQ(switcher.frame_at(0.5f), 0); // negative -> 0
     EXPECT_EQ(switcher.frame_at(2), 2);    // beyond the count -> count - 1
+    // A count of 0 or below (a damaged file) gives the first frame.
+    for (const int count : {0, -5, std::numeric_limits<int>::min()}) {
+        switcher.count = count;
+        EXPECT_EQ(switcher.frame_at(2), 0) << count;
+    }
     // A version-0 record has no begin.
     Bytes b;
     b.u8(0).f32(3).u32(0).u8(0).floats({0, 0}).u32(0).i32(2);

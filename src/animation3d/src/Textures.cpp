@@ -113,7 +113,8 @@ void TextureSwitcher::read(io::IStream& is) {
 }
 
 int TextureSwitcher::frame_at(float time) const {
-    if (keys.empty())
+    // A count below 1 (from a damaged file) leaves only the first frame.
+    if (keys.empty() || count <= 0)
         return 0;
     int frame = keys.value_at(time);
     if (frame >= count)
