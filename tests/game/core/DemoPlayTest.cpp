@@ -72,7 +72,7 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     session->update(0.02f);
     ASSERT_TRUE(update_until(*session, [&] { return !game->is_loading(); }));
     ASSERT_EQ(game->current_scene()->name(), "garden");
-    // On the loading thread: the control layers were hidden and shown again.
+    // Threaded: the control layers were hidden and shown again.
     const auto threaded = recorder.flow();
     EXPECT_EQ(std::count(threaded.begin(), threaded.end(), "show 0 false"), 1);
     EXPECT_EQ(std::count(threaded.begin(), threaded.end(), "show 0 true"), 1);

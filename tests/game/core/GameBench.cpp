@@ -48,6 +48,8 @@ struct World {
         for (int i = 0; i < 10; ++i) {
             dispatch_custom(*session, action("change_scene", {{"name", "scene" + std::to_string(i)}, {"start_new", "false"}}));
             session->update(0.016f);
+            // A threaded switch enters the scene once its thread is done.
+            update_until(*session, [&] { return !game->is_loading(); });
             for (int k = 0; k < 300; ++k)
                 game->current_scene()->add_object(boost::shared_ptr<bv::KeyHolderSceneObject>(new bv::KeyHolderSceneObject()));
         }

@@ -4,6 +4,7 @@
 #include "stream_test_support.h"
 
 #include "orvex/brisvale/GameDifficultRules.h"
+#include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/ScreenCapture.h"
 #include "orvex/brisvale/HintGameObject.h"
 #include "orvex/brisvale/DiaryGameObject.h"
@@ -137,7 +138,7 @@ TEST_F(Game, ThreadedSwitchPausesTheGameAndBalancesTheLayers) {
     session_->update(0.02f);
     recorder_->clear();
 
-    // The entry waits in the thread (at its resources) until the test has looked.
+    // The thread waits at the scene's resources until the test has looked.
     auto garden = game_->scene_cache().at("garden").scene;
     auto gate = step_resources(*garden);
     change("garden");
@@ -166,14 +167,78 @@ TEST_F(Game, ThreadedSwitchPausesTheGameAndBalancesTheLayers) {
         "freeze 1 true",  "freeze 2 true",  "detach hall",   "attach garden",  "show 0 true",    "show 1 true",
         "show 2 true",    "freeze 0 false", "freeze 1 false", "freeze 2 false"};
     EXPECT_EQ(events, expected);
-    // The layers are hidden before the game pauses; the thread shows them
-    // again while it is still paused.
+    // The layers are hidden before the game pauses and shown again, once the
+    // loaded scene is entered, while it is still paused.
     EXPECT_EQ(recorder_->running_below_zero, 6);
     // The effect fades out after the load and is then dropped.
     ASSERT_TRUE(update_until(*session_, [&] {
         if (auto e = game_->show_effect()) e->update(0.1f);
         return !game_->show_effect();
     }));
+}
+
+// Reads the game's current scene on every update, as the tutorial and the
+// panels do, and counts the times it was not a whole scene of the game.
+struct SceneWatch {
+    int looks = 0, looks_while_loading = 0, broken = 0;
+    void look(const logic::BaseGame* game) {
+        const auto* brisvale = dynamic_cast<const bv::BrisvaleGame*>(game);
+        if (!brisvale) return;
+        ++looks;
+        if (brisvale->is_loading()) ++looks_while_loading;
+        const auto scene = bv::get_current_scene(*brisvale);
+        const auto& objects = brisvale->objects();
+        if (!scene || !scene->is_attached() || std::find(objects.begin(), objects.end(), scene) == objects.end())
+            ++broken;
+    }
+};
+
+class WatchingProfileObject : public logic::BaseProfileObject {
+public:
+    explicit WatchingProfileObject(SceneWatch& watch) : BaseProfileObject("watch"), watch_(watch) {}
+    void on_update(float) override {
+        if (session()) watch_.look(session()->game().get());
+    }
+    void write(orvex::io::OStream&) const override {}
+    void read(orvex::io::IStream&) override {}
+
+private:
+    SceneWatch& watch_;
+};
+
+class WatchingGameObject : public logic::BaseGameObject {
+public:
+    explicit WatchingGameObject(SceneWatch& watch) : watch_(watch) {}
+    void on_update(float) override { watch_.look(game()); }
+    void write(orvex::io::OStream&) const override {}
+    void read(orvex::io::IStream&) override {}
+
+private:
+    SceneWatch& watch_;
+};
+
+TEST_F(Game, ThreadedSwitchesShowEveryUpdatingObjectAWholeScene) {
+    start();
+    settle();
+    SceneWatch profile_watch, game_watch;
+    auto user = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
+    user->add_profile_object(logic::BaseProfileObjectPtr(new WatchingProfileObject(profile_watch)));
+    session_->set_user(user);
+    game_->add_object(logic::BaseGameObjectPtr(new WatchingGameObject(game_watch)));
+    recorder_->clear();
+    constexpr int switches = 40;
+    for (int i = 0; i < switches; ++i) {
+        const std::string target = i % 2 == 0 ? "garden" : "hall";
+        change(target);
+        ASSERT_TRUE(update_until(*session_, [&] { return !game_->is_loading() && current() == target; })) << i;
+    }
+    const auto events = recorder_->flow();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "show 0 false"), switches) << "every switch was threaded";
+    EXPECT_GT(profile_watch.looks_while_loading, 0);
+    EXPECT_EQ(profile_watch.broken, 0) << "of " << profile_watch.looks;
+    EXPECT_GT(game_watch.looks, switches);
+    EXPECT_EQ(game_watch.broken, 0) << "of " << game_watch.looks;
+    EXPECT_EQ(game_watch.looks_while_loading, 0) << "the game is paused while the thread loads";
 }
 
 TEST_F(Game, SwitchToAnUnloadedSceneBlocksTheFrameInstead) {

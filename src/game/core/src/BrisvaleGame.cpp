@@ -91,7 +91,7 @@ BrisvaleGame::BrisvaleGame()
 BrisvaleGame::~BrisvaleGame() { stop_background_work(); }
 
 void BrisvaleGame::stop_background_work() {
-    wait_loading();
+    drop_loading();
     clear_preparations();
 }
 
@@ -100,7 +100,18 @@ void BrisvaleGame::clear_preparations() {
     preparing_scenes_.clear();
 }
 
-void BrisvaleGame::wait_loading() { join_logged(loading_thread_, "the scene-loading thread"); }
+void BrisvaleGame::wait_loading() {
+    join_logged(loading_thread_, "the scene-loading thread");
+    if (loading_.load()) finish_loading();
+}
+
+void BrisvaleGame::drop_loading() {
+    join_logged(loading_thread_, "the scene-loading thread");
+    loading_scene_.reset();
+    if (!loading_.exchange(false)) return;
+    dispatch_layers(false);
+    set_running(true);
+}
 
 void BrisvaleGame::dispatch(const logic::BaseAction& action) {
     if (logic::ActionDispatcher* dispatcher = action_dispatcher()) dispatcher->dispatch(action);
@@ -268,17 +279,42 @@ void BrisvaleGame::dispatch_layers(bool entering) {
         dispatch(ControlLayerAction(events::freeze_control_layer, layer, entering));
 }
 
+// The loading thread loads the pending scene's own resources and nothing
+// else: the scene is in no game yet and its resources object is locked. The
+// main thread keeps the game, the scene it leaves and the interface, and
+// enters the loaded scene in the first update after the thread is done.
 void BrisvaleGame::start_loading_thread() {
     dispatch_layers(true);
     stop_running();
-    wait_loading();
+    join_logged(loading_thread_, "the scene-loading thread");
+    loading_scene_ = pending_scene_;
+    loaded_.store(false);
     loading_.store(true);
     logic::LoadingGate::enter();
-    loading_thread_ = std::thread([this] { loading_thread_proc(); });
+    loading_thread_ = std::thread([this, resources = get_scene_resources(*loading_scene_)] {
+        lower_current_thread_priority();
+        try {
+            if (resources) resources->load_all();
+        } catch (const std::exception& e) {
+            ORVEX_LOG(game_channel(), log_error) << "loading a scene failed: " << e.what() << std::endl;
+        } catch (...) {
+            ORVEX_LOG(game_channel(), log_error) << "loading a scene failed" << std::endl;
+        }
+        loaded_.store(true);
+        logic::LoadingGate::leave();
+    });
 }
 
-void BrisvaleGame::loading_thread_proc() {
-    lower_current_thread_priority();
+void BrisvaleGame::on_update_begin() {
+    if (loading_.load() && loaded_.load()) finish_loading();
+}
+
+void BrisvaleGame::finish_loading() {
+    join_logged(loading_thread_, "the scene-loading thread");
+    ScenePtr loaded = std::move(loading_scene_);
+    // A change asked for meanwhile stays pending for the next switch.
+    ScenePtr later = pending_scene_ != loaded ? pending_scene_ : ScenePtr();
+    pending_scene_ = loaded;
     try {
         load_scene();
     } catch (const std::exception& e) {
@@ -286,10 +322,10 @@ void BrisvaleGame::loading_thread_proc() {
     } catch (...) {
         ORVEX_LOG(game_channel(), log_error) << "entering a scene failed" << std::endl;
     }
+    if (later && later != current_scene_ && !pending_scene_) pending_scene_ = std::move(later);
     dispatch_layers(false);
     loading_.store(false);
     set_running(true);
-    logic::LoadingGate::leave();
 }
 
 void BrisvaleGame::load_scene() {
@@ -527,7 +563,7 @@ void BrisvaleGame::write(io::OStream& os) const {
 
 void BrisvaleGame::read(io::IStream& is) {
     const std::uint32_t version = io::read_version(is, save_version, "BrisvaleGame");
-    wait_loading();
+    drop_loading();
     clear_preparations();
     difficulty_rules_.reset();
     global_marks_.clear();

@@ -117,7 +117,7 @@ BrisvaleGameSession::BrisvaleGameSession()
 }
 
 BrisvaleGameSession::~BrisvaleGameSession() {
-    // A scene still being entered in the background uses the session.
+    // A scene still loading in the background is entered (and saved) first.
     if (auto* running = dynamic_cast<BrisvaleGame*>(game().get())) running->wait_loading();
     if (user()) users_->save_user(*user());
     registrations_.reset();

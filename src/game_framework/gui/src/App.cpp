@@ -49,8 +49,8 @@ GameScreenSystem* App::game_screen_system() const { return dynamic_cast<GameScre
 void App::dispatch(const char* event) {
     GameScreenSystem* screens = game_screen_system();
     if (!screens || !screens->session()) return;
-    // The game belongs to the scene-loading thread while it runs; calls it
-    // carries to this thread (its message boxes) go on meanwhile.
+    // Events wait while the scene-loading thread runs; calls carried to this
+    // thread go on meanwhile.
     while (!logic::LoadingGate::wait_idle_for(10)) win::run_main_thread_calls();
     if ((screens = game_screen_system()) && screens->session())
         screens->session()->action_dispatcher().dispatch(logic::BaseAction(logic::ActionId(event)));

@@ -316,6 +316,7 @@ const BaseGameObjectPtr& BaseGame::object_at(std::size_t index) const {
 }
 
 void BaseGame::update(float seconds) {
+    on_update_begin();
     if (run_level_ < 0)
         return;
     const std::vector<BaseGameObjectPtr> copy = objects_;

@@ -103,6 +103,7 @@ public:
     void read(io::IStream& is) override;
 
     void on_update(float seconds) override;
+    void on_update_begin() override;
     void on_session_attached() override;
     void on_session_detached() override;
 
@@ -156,10 +157,12 @@ public:
     // scene's records, applied when the designer confirms.
     void edit_scene_conditions();
 
-    // Blocks until a running loading thread has ended (shutdown, tests).
+    // Blocks until a running loading thread has ended and then enters the
+    // scene it loaded, as the next update would (main thread).
     void wait_loading();
-    // Waits for the loading thread and stops every preparer. A derived game
-    // whose members its builders use calls it from its destructor.
+    // Waits for the loading thread, drops the scene it loaded and stops every
+    // preparer. A derived game whose members its builders use calls it from
+    // its destructor.
     void stop_background_work();
 
     const ScenePtr& current_scene() const { return current_scene_; }
@@ -191,7 +194,8 @@ private:
     void dispatch_layers(bool entering);
     void switch_scene();
     void start_loading_thread();
-    void loading_thread_proc();
+    void finish_loading();
+    void drop_loading();
     void change_scene(const popcap_game::NamedProperties& action);
     void remove_from_visited(const popcap_game::NamedProperties& action);
     void restart_current_scene(bool ask_conditions);
@@ -207,8 +211,13 @@ private:
     float clock_ = 0.0f;
     bool scenario_complete_requested_ = false;
     bool survey_requested_ = false;
+    // Set by the main thread when it hands a scene to the loading thread and
+    // cleared when it has entered it; loaded_ is the thread's "done".
     std::atomic<bool> loading_{false};
+    std::atomic<bool> loaded_{false};
     std::thread loading_thread_;
+    // The scene the loading thread loads: main thread only.
+    ScenePtr loading_scene_;
     std::map<std::string, ActionList> stored_actions_;
     std::set<std::string> global_marks_;
     std::map<std::string, boost::shared_ptr<NextScenePreparer>> preparing_scenes_;

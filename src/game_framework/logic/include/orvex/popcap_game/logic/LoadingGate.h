@@ -1,4 +1,4 @@
-// Marks the time a background thread enters a scene while the game is
+// Marks the time a background thread loads a scene while the game is
 // paused, so that main-thread events that would reach the game (focus and
 // window events of the application) can wait until it is done.
 #pragma once
@@ -7,7 +7,7 @@ namespace orvex::popcap_game::logic {
 
 class LoadingGate {
 public:
-    // Held by the loading thread for the whole entry.
+    // Held by the loading thread for the whole load.
     class Scope {
     public:
         Scope();

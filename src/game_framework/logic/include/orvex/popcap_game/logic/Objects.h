@@ -223,6 +223,9 @@ public:
     void read(io::IStream& is) override;
 
     virtual void on_update(float /*seconds*/) {}
+    // Runs first in every update, also while the run level is below 0: a
+    // game takes over here what its background threads have finished.
+    virtual void on_update_begin() {}
     virtual void on_object_added(BaseGameObject* /*object*/) {}
     virtual void on_object_removed(BaseGameObject* /*object*/) {}
     virtual void on_session_attached();
