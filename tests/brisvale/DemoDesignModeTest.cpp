@@ -117,11 +117,13 @@ TEST_F(DemoDesignMode, F9TheMenusEntriesCtrlHAndADragUndoneReachTheDeveloperTool
     EXPECT_EQ(library_menu("root/scenes/common_scene/objects/key"), std::vector<std::string>{});
     auto* hall = dynamic_cast<bv::BrisvaleScene*>(game_->current_scene().get());
     ASSERT_NE(hall, nullptr);
+    // The hall greets the player with its welcome: only the shown dialog's pages get entries.
     const std::string welcome = "root/scenes/hall/dialogs/welcome";
-    EXPECT_EQ(library_menu(welcome + "/page_1"), std::vector<std::string>{}) << "no dialog shown";
-    hall->dialog_manager().push_dialog(welcome, "hall");
     for (int i = 0; i < 100 && !hall->dialog_manager().current_control(); ++i) frame();
     ASSERT_NE(hall->dialog_manager().current_control(), nullptr);
+    EXPECT_EQ(hall->dialog_manager().current_control()->name(), welcome);
+    EXPECT_EQ(library_menu("root/scenes/hall/dialogs/tutorial_battery/page_1"), std::vector<std::string>{})
+        << "a dialog not shown";
     EXPECT_EQ(library_menu(welcome + "/page_1").size(), 2u) << "insert and delete the page";
     EXPECT_EQ(library_menu(welcome + "/page_1/baloon"), std::vector<std::string>{});
 

@@ -10,6 +10,8 @@
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleGameScreen.h"
+#include "orvex/brisvale/BrisvaleScene.h"
+#include "orvex/popcap_game/gui/DialogControl.h"
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/GameClasses.h"
 #include "orvex/popcap/PropertyManagerSelecter.h"
@@ -115,6 +117,20 @@ protected:
             frame();
         ASSERT_FALSE(game_screen->is_loading());
         frame();
+    }
+    // The hall's welcome, shown at its start, clicked through page by page as the player does.
+    void leave_welcome() {
+        auto* hall = dynamic_cast<bv::BrisvaleScene*>(game_->current_scene().get());
+        ASSERT_NE(hall, nullptr);
+        for (int i = 0; i < 100 && !hall->dialog_manager().current_control(); ++i) frame();
+        ASSERT_NE(hall->dialog_manager().current_control(), nullptr) << "the welcome";
+        ASSERT_EQ(hall->dialog_manager().current_control()->name(), "root/scenes/hall/dialogs/welcome");
+        for (int page = 0; page < 2 && hall->dialog_manager().current_control(); ++page) {
+            hall->dialog_manager().current_control()->next_page();
+            frame();
+            frame();
+        }
+        for (int i = 0; i < 10; ++i) frame();
     }
     bv::BrisvaleGameScreen* screen() const {
         return dynamic_cast<bv::BrisvaleGameScreen*>(screens_->game_screen().get());

@@ -105,6 +105,8 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     EXPECT_FALSE(game_screen->is_loading());
     EXPECT_EQ(game_screen->progress_renderable(), nullptr);
     frame();
+    leave_welcome();
+    ASSERT_FALSE(HasFatalFailure());
 
     // The panel: its background strip and its two buttons from the demo's skin.
     const auto& panel = game_screen->interface_panel();
@@ -220,6 +222,8 @@ TEST_F(DemoGame, DesignModeKeysReachTheDeveloperLibrariesAndF1MailsTheSave) {
         EXPECT_TRUE(fs::is_empty(scratch_ / "tmp")) << "no temporary file stays";
 
         // The scene's start and a click on the pipes box ran actions: each was traced.
+        leave_welcome();
+        ASSERT_FALSE(HasFatalFailure());
         app_.mWidgetManager->MouseMove(470, 590);
         frame();
         app_.mWidgetManager->MouseDown(470, 590, 1);

@@ -1,5 +1,5 @@
 // The demo's two scenes played headless: start in the hall, go to the garden
-// by its gate (on the loading thread, the garden prepared meanwhile), back by
+// by its gate once the hall is done (on the loading thread, the garden prepared meanwhile), back by
 // the garden door and once more to a fresh garden
 // (synchronously), a save after each switch, and the last game loaded again.
 #include "GameTestSupport.h"
@@ -63,10 +63,16 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     auto* hall = static_cast<bv::BrisvaleScene*>(game->current_scene().get());
     const std::string target = hall->exit_rects_holder().exit_to_scene("to_garden");
     ASSERT_EQ(target, "garden");
-    // The gate drawn over the exit leads there too, by its click actions.
+    // The gate drawn over the exit leads there too, by its click actions,
+    // once the hall's list is found; before, it stays shut.
     const auto gate_object = bv::find_scene_object<bv::MaterialSceneObject>(*hall, "garden_gate");
     ASSERT_TRUE(gate_object);
     ASSERT_TRUE(gate_object->inside({960, 450}));
+    gate_object->on_lb_down({960, 450});
+    for (int i = 0; i < 10; ++i) session->update(0.02f);
+    EXPECT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_FALSE(game->is_loading());
+    dispatch_custom(*session, action("set_global_mark", {{"name", "hall_done"}}));
     recorder.clear();
     gate_object->on_lb_down({960, 450});
     session->update(0.02f);

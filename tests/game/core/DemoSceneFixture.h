@@ -9,6 +9,7 @@
 #include "GameTestSupport.h"
 #include "../SkinTexts.h"
 
+#include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/HintRenderables.h"
@@ -20,6 +21,7 @@
 
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/GameResources.h>
+#include <orvex/popcap_game/gui/DialogControl.h>
 
 #include <boost/make_shared.hpp>
 
@@ -167,6 +169,16 @@ protected:
             if (auto ring = boost::dynamic_pointer_cast<bv::RenderableSceneObjectHintRenderable>(picture))
                 if (!ring->is_removed()) out.push_back(ring);
         return out;
+    }
+    // The dialogs shown and queued, each left page by page as the player clicks them away.
+    void close_dialogs() {
+        for (int i = 0; i < 10 && !scene().dialog_manager().current_control(); ++i) frame();
+        for (int i = 0; i < 10; ++i) {
+            const auto shown = scene().dialog_manager().current_control();
+            if (!shown) return;
+            shown->next_page();
+            frames(3);
+        }
     }
     std::string saved_file() const { return read_file(bv::saved_game_file_name(*user_, 0)); }
     // A save taken now, loaded and saved again, gives the same bytes.

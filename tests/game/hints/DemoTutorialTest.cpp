@@ -2,7 +2,8 @@
 // build makes: the tutorial's dialogs (the task panel once its names rest,
 // the container hint over a veil with a hole at the cabinet, the battery once
 // it lies in its slot), and a hint asked by the name of the ring in the closed
-// cabinet ringing the cabinet, then gliding out to the ring once it opens.
+// cabinet ringing the cabinet, then gliding out to the ring once it opens;
+// each after the hall's welcome.
 #include "ByNameSlots.h"
 #include "DemoSceneFixture.h"
 
@@ -42,6 +43,14 @@ protected:
         start_demo_scene_on_screen(0, "hall");
         if (HasFatalFailure()) return;
         tutorial_ = boost::dynamic_pointer_cast<bv::TutorialProfileObject>(user_->find_profile_object("tutorial"));
+        // The hall greets every player first; the tutorial follows once the greeting is clicked through.
+        ASSERT_TRUE(wait_for("welcome")) << shown();
+        for (int page = 0; page < 2 && shown() == std::string(dialogs) + "welcome"; ++page) {
+            scene().dialog_manager().current_control()->next_page();
+            for (int i = 0; i < 3; ++i) screen_frame();
+        }
+        ASSERT_NE(shown(), std::string(dialogs) + "welcome");
+        seen_.clear();
     }
     void TearDown() override {
         tutorial_.reset();

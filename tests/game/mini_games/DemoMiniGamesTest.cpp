@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         start_demo_scene_on_screen(0, "hall");
+        close_dialogs(); // the hall's welcome, clicked away first
         if (HasFatalFailure()) return;
         count_marks();
     }

@@ -18,6 +18,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         start_demo_scene_on_screen(0, "hall");
+        close_dialogs(); // the hall's welcome, clicked away first
     }
     boost::shared_ptr<bv::PipesMiniGameSceneObject> pipes() {
         return bv::find_scene_object<bv::PipesMiniGameSceneObject>(scene());
