@@ -219,6 +219,11 @@ TEST(MainMenu, OverTheDemoAFirstPlayerTypesANameAndTheMenuShowsItsButtons) {
     app.mWidgetManager->DrawWidgetsTo(&g);
     EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue) << "the demo's background picture";
     EXPECT_NE(pixel(image, 392 + 5, 410 + 25) & 0xFFFFFF, menu_blue) << "the high-scores button";
+    // The title of the background picture stays in sight above the buttons.
+    EXPECT_EQ(pixel(image, 240, 180) & 0xFFFFFF, 0xF0E8D2u) << "a stroke of the title";
+    for (auto index : {MainMenuScreen::start_button, MainMenuScreen::high_scores_button, MainMenuScreen::options_button,
+                       MainMenuScreen::exit_button})
+        EXPECT_GE(menu->button(index).button->absolute_position().y, 240) << "below the title, button " << index;
 }
 
 // Runs frames, each calculated and drawn, until the predicate holds (at most 3000).

@@ -6,6 +6,7 @@
 #include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/SceneExitRectsHolder.h"
+#include "orvex/brisvale/TasksGameObject.h"
 
 using namespace game_test;
 
@@ -59,16 +60,25 @@ TEST_F(DemoStory, TheHallsGateOpensOnceItsListIsFound) {
     EXPECT_TRUE(in("garden"));
 }
 
-TEST_F(DemoStory, TheStudysDoorLeadsToTheVaultOnceOpenedAndItsListFound) {
+TEST_F(DemoStory, TheStudysDoorLeadsToTheVaultOnceOpenedWithTheKeyAndItsListFound) {
     start_demo_scene(2, "study");
     const Point door{900, 250};
     EXPECT_EQ(exit_at({40, 400}), "garden") << "the way back is open";
+    const auto tasks = bv::find_game_object<bv::TasksGameObject>(*game_);
+    ASSERT_TRUE(tasks);
     for (const char* item : {"cup", "book", "lamp", "feather", "coin_1", "coin_2"}) take(item);
     frames(30);
     EXPECT_TRUE(game_->has_global_mark("study_done"));
+    EXPECT_TRUE(tasks->is_task_complete("find_objects"));
     EXPECT_EQ(exit_at(door), "") << "the door is still locked";
-    dispatch_custom(*session_, action("set_global_mark", {{"name", "study_door_open"}}));
-    frames(3);
+
+    take("key");
+    dispatch_custom(*session_, action("take_from_inventory", {{"name", "key"}}));
+    ASSERT_TRUE(mouse().item_in_hand());
+    click(door, true);
+    frames(50);
+    EXPECT_TRUE(tasks->is_task_complete("open_door"));
+    EXPECT_EQ(tasks->task_count(), 0u) << "no task left on the list";
     EXPECT_EQ(exit_at(door), "vault");
 }
 

@@ -91,4 +91,32 @@ TEST_F(DemoKeypad, TheRightCodeOnTheButtonsUnlocksTheComputerOnce) {
     EXPECT_EQ(unlocks_, 1);
 }
 
+// The close-up has a fader over the hall and a close button at its top right,
+// each of which closes it; every key has a picture for each of its states.
+TEST_F(DemoKeypad, TheCloseUpClosesByItsButtonOrItsFaderAndItsKeysKeepTheirPictures) {
+    for (const bool by_button : {true, false}) {
+        SCOPED_TRACE(by_button ? "the close button" : "the fader");
+        click("computer");
+        const auto& zoomed = scene().zoom_objects_manager().zoomed();
+        ASSERT_EQ(zoomed.size(), 1u);
+        const auto& open = *zoomed.begin()->second;
+        ASSERT_TRUE(open.close_button && open.fader);
+        EXPECT_TRUE(open.close_button->normal_image()) << "its picture";
+        EXPECT_GT(open.close_button->position().x, open.window->dimensions().width / 2) << "at the right";
+        const auto keypad = std::dynamic_pointer_cast<bv::EnterQuestPasswordControl>(open.window->content());
+        ASSERT_TRUE(keypad);
+        for (const auto& digit : keypad->digit_buttons())
+            EXPECT_TRUE(digit.button->normal_image() && digit.button->active_image() && digit.button->selected_image() &&
+                        digit.button->disabled_image());
+        if (by_button) {
+            press(*open.close_button);
+        } else {
+            input_.set_cursor_position({5, 5});
+            open.fader->process_event(orvex::popcap::SelectPressEvent(&input_));
+        }
+        frames(3);
+        EXPECT_TRUE(scene().zoom_objects_manager().zoomed().empty());
+    }
+}
+
 } // namespace

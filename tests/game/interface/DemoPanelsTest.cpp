@@ -36,7 +36,7 @@ namespace {
 
 using DemoPanels = DemoSceneFixture;
 
-TEST_F(DemoPanels, TheStudyHasItsNamesTwoTasksAndTheKeyTwice) {
+TEST_F(DemoPanels, TheStudyHasItsNamesTwoTasksAndTheKey) {
     start_demo_scene(2, "study");
     const auto by_name = bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene());
     ASSERT_TRUE(by_name && by_name->control());
@@ -53,7 +53,7 @@ TEST_F(DemoPanels, TheStudyHasItsNamesTwoTasksAndTheKeyTwice) {
     const auto item_task = bv::find_game_object<bv::InventoryItemTaskGameObject>(*game_);
     ASSERT_TRUE(item_task && item_task->control());
     ASSERT_EQ(item_task->entry_count(), 1u);
-    EXPECT_EQ(item_task->entry_total(0), 2u);
+    EXPECT_EQ(item_task->entry_total(0), 1u) << "the study's one key";
     EXPECT_FALSE(item_task->hidden()) << "an enabled interface mode";
 }
 
