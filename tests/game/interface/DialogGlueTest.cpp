@@ -217,6 +217,43 @@ TEST_F(DialogTake, TheItemFliesFromThePagesImageIntoItsSlotHoldingThePanel) {
     EXPECT_EQ(inventory_->hold_timers().size(), 1u) << "the landing keeps the panel open a while";
 }
 
+// Handed over with that many slots of the two-place panel already filled.
+class DialogTakeBehindSlots : public DialogTake, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::string> items() const override {
+        std::vector<std::string> names;
+        for (int i = 0; i < GetParam(); ++i) names.push_back("item" + std::to_string(i));
+        return names;
+    }
+};
+
+TEST_P(DialogTakeBehindSlots, TheFlightAimsAtTheNextSlotAndThePanelShowsItsPage) {
+    const int filled = GetParam();
+    ASSERT_EQ(inventory_->slots_count(), filled);
+    hand_over("ring", true);
+    ASSERT_EQ(inventory_->pending_entries().size(), 1u);
+    EXPECT_EQ(inventory_->first_visible_slot(), static_cast<std::uint32_t>(2 * (filled / 2))) << "the page of the slot";
+    EXPECT_EQ(inventory_->show_controller()->holds(), 1);
+    EXPECT_EQ(inventory_->show_controller()->shown_count(), filled % 2 + 1) << "opened as far as the slot";
+    const auto all = flights();
+    ASSERT_EQ(all.size(), 1u);
+    const auto* flight = dynamic_cast<bv::FlyFromInventoryItemDialogRenderable*>(all.front().get());
+    ASSERT_NE(flight, nullptr);
+    // Where a flight into that place of the page lands, and where the other place is.
+    const bv::FlyFromInventoryItemDialogRenderable aimed(flight->picture().image(), {0, 0}, inventory_->control().get(),
+                                                         filled % 2);
+    const bv::FlyFromInventoryItemDialogRenderable other(flight->picture().image(), {0, 0},
+                                                         inventory_->control().get(), 1 - filled % 2);
+    ASSERT_NE(aimed.target(), other.target());
+    EXPECT_EQ(flight->target(), aimed.target());
+    for (int i = 0; i < 100 && !inventory_->pending_entries().empty(); ++i)
+        for (const auto& r : flights()) r->update(0.05f);
+    EXPECT_EQ(inventory_->find_item("ring"), filled);
+    EXPECT_EQ(inventory_->first_visible_slot(), static_cast<std::uint32_t>(2 * (filled / 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Filled, DialogTakeBehindSlots, ::testing::Values(0, 1, 2, 3));
+
 TEST_F(DialogTake, WithoutAPictureTheItemJoinsAtOnceAndReleasesNoHoldItNeverTook) {
     hand_over("ring", false);
     EXPECT_TRUE(inventory_->pending_entries().empty());

@@ -402,13 +402,14 @@ bool InventoryGameObject::dialog_image(popcap_game::ImagePtr& picture, math::Poi
 
 void InventoryGameObject::take_from_dialog(const std::string& name) {
     const InventorySlotGameObjectPtr entry = make_global_entry(name);
-    pending_entries_[entry] = false;
     popcap_game::ImagePtr picture;
     math::Point2<int> placement{};
     math::Rect2 rectangle{};
     const int n = panel_size();
+    // The slot is found before the entry counts among the pending ones, as for a click.
+    const int index = slot_index_for(*entry);
+    pending_entries_[entry] = false;
     if (n > 0 && show_controller_ && renderables_ && dialog_image(picture, placement, rectangle)) {
-        const int index = slot_index_for(*entry);
         const std::uint32_t page_before = first_visible_slot_;
         first_visible_slot_ = static_cast<std::uint32_t>(n * (index / n));
         const auto flight = create_fly_from_dialog_renderable(picture, placement, rectangle, control_.get(), index % n);
