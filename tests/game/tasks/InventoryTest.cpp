@@ -479,6 +479,33 @@ TEST_F(Inventory, ASaveDuringAFlightJoinsAtTheFirstUpdateAfterLoading) {
     EXPECT_EQ(inventory_->first_visible_slot(), 0u) << "a pending entry joining leaves the page";
 }
 
+TEST_F(Inventory, SavedPanelHoldsAreTakenAgainUpToTheSlotCountAndADamagedCountIsDropped) {
+    use_panel(3);
+    for (const char* name : {"coin", "key"}) hall().add_object(boost::make_shared<bv::InventoryItemSceneObject>(name, 5));
+    take_now("coin; key");
+    ASSERT_EQ(inventory_->slots_count(), 2);
+    const std::string record = saved_bytes(*inventory_);
+    struct Case {
+        std::uint32_t saved;
+        int kept;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 0}, Case{1000, 0}}) {
+        SCOPED_TRACE(c.saved);
+        // The count is the record's last field.
+        std::string bytes = record;
+        for (int i = 0; i < 4; ++i)
+            bytes[bytes.size() - 4 + i] = static_cast<char>((c.saved >> (8 * i)) & 0xFF);
+        auto loaded = boost::make_shared<PanelInventory>(3);
+        ASSERT_TRUE(read_bytes(*loaded, bytes));
+        EXPECT_EQ(loaded->saved_show_holds(), static_cast<std::uint32_t>(c.kept));
+        game_->remove_object(inventory_.get());
+        inventory_ = loaded;
+        game_->add_object(inventory_);
+        ASSERT_TRUE(inventory_->show_controller());
+        EXPECT_EQ(inventory_->show_controller()->holds(), c.kept) << "taken as the panel is made";
+    }
+}
+
 TEST_F(Inventory, AnEntryFlyingWhenTheInventoryLeavesTheGameJoinsWhenItReturns) {
     use_panel(3);
     add("key")->on_lb_down({0, 0});

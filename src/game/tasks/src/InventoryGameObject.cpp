@@ -18,6 +18,7 @@
 #include "orvex/brisvale/TaskHelpers.h"
 #include "orvex/brisvale/TaskListAlgorithms.h"
 
+#include <m/log.h>
 #include <m/ptr.h>
 #include <m/stream.h>
 #include <orvex/popcap/DesignMode.h>
@@ -89,6 +90,14 @@ void InventoryGameObject::read(io::IStream& is) {
     if (version >= 1) io::read_bool(is, control_detached_);
     if (version >= 2) io::read_value(is, first_visible_slot_);
     if (version >= 3) io::read_value(is, saved_show_holds_);
+    // Each saved hold is taken again whenever the panel is made: more than the
+    // slots can account for is a damaged record.
+    if (saved_show_holds_ > slots_.size()) {
+        static LogChannel channel("inventory", log_warning);
+        ORVEX_LOG(channel) << "saved panel holds " << saved_show_holds_ << " exceed the " << slots_.size()
+                           << " slots; none are kept" << std::endl;
+        saved_show_holds_ = 0;
+    }
 }
 
 // ---- Queries ------------------------------------------------------------------------------------
