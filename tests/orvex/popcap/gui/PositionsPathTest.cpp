@@ -132,4 +132,40 @@ TEST(PositionsPathWalker, ALoopNeverFinishes) {
     EXPECT_GT(walker.progress(), 1.0f);
 }
 
+// A 10 x 10 square walked at 100 px/s as a loop: 40 px, 0.4 s a pass.
+PositionsPath square() {
+    PositionsPath path;
+    for (const Point2<int> p : {Point2<int>{0, 0}, Point2<int>{10, 0}, Point2<int>{10, 10}, Point2<int>{0, 10}})
+        path.add(p);
+    return path;
+}
+
+TEST(PositionsPathWalker, ALoopWrapsToTheOtherEndAndGoesOnFromThere) {
+    struct Case {
+        bool backwards;
+        float seconds;
+        float x, y;
+    };
+    const Case cases[] = {
+        {false, 0.05f, 5, 0},  {false, 0.35f, 0, 5},  {false, 0.45f, 5, 0},   {false, 0.55f, 10, 5},
+        {false, 4.05f, 5, 0},  {true, 0.05f, 5, 10},  {true, 0.35f, 0, 5},    {true, 0.45f, 5, 10},
+        {true, 0.55f, 10, 5},
+    };
+    const PositionsPath path = square();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.backwards ? "backwards " : "forwards ") << c.seconds << " s");
+        // In one step and in many small ones.
+        for (const int steps : {1, 10}) {
+            PositionsPathWalker walker(&path);
+            walker.set_speed(100);
+            walker.set_loop(true);
+            walker.start(c.backwards);
+            for (int i = 0; i < steps; ++i) walker.update(c.seconds / static_cast<float>(steps));
+            EXPECT_NEAR(walker.position().x, c.x, 1e-2) << steps << " steps";
+            EXPECT_NEAR(walker.position().y, c.y, 1e-2) << steps << " steps";
+            EXPECT_FALSE(walker.is_finished());
+        }
+    }
+}
+
 } // namespace
