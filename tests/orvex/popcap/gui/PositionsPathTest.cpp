@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -165,6 +166,30 @@ TEST(PositionsPathWalker, ALoopWrapsToTheOtherEndAndGoesOnFromThere) {
             EXPECT_NEAR(walker.position().y, c.y, 1e-2) << steps << " steps";
             EXPECT_FALSE(walker.is_finished());
         }
+    }
+}
+
+TEST(PositionsPathWalker, ALoopThatCoversNoGroundOrGetsNoEndOfTimeStillReturns) {
+    for (const int points : {2, 3}) {
+        PositionsPath spot;
+        for (int i = 0; i < points; ++i) spot.add({7, 3});
+        PositionsPathWalker walker(&spot);
+        walker.set_speed(100);
+        walker.set_loop(true);
+        walker.start(false);
+        walker.update(0.1f);
+        EXPECT_FLOAT_EQ(walker.position().x, 7.0f);
+        EXPECT_FLOAT_EQ(walker.position().y, 3.0f);
+        EXPECT_FALSE(walker.is_finished()) << "a loop never finishes";
+    }
+    const PositionsPath path = square();
+    for (const float seconds : {1e30f, std::numeric_limits<float>::infinity()}) {
+        PositionsPathWalker walker(&path);
+        walker.set_speed(100);
+        walker.set_loop(true);
+        walker.start(false);
+        walker.update(seconds);
+        EXPECT_FALSE(walker.is_finished());
     }
 }
 

@@ -269,6 +269,11 @@ void PositionsPathWalker::update(float seconds) {
     }
     m.segment_time += seconds;
     float left_over = 0;
+    // A loop takes whole passes off the time at once; a pass that takes no
+    // time (all points on one spot) or leaves it unchanged ends the update.
+    const int pass = m.path->size();
+    int segments = 0;
+    float pass_start = m.segment_time;
     while (m.place(left_over)) {
         m.index = m.next_index();
         m.segment_ready = false;
@@ -278,6 +283,14 @@ void PositionsPathWalker::update(float seconds) {
             return;
         }
         m.segment_time = left_over;
+        if (++segments % pass != 0) continue;
+        const float pass_time = pass_start - left_over;
+        if (!(pass_time > 0) || !std::isfinite(left_over)) {
+            m.segment_time = 0;
+            break;
+        }
+        m.segment_time = std::fmod(left_over, pass_time);
+        pass_start = m.segment_time;
     }
     m.travelled += seconds * m.speed;
 }
