@@ -5,6 +5,7 @@
 #include "orvex/brisvale/LuaState.h"
 #include "orvex/brisvale/SaveMailer.h"
 
+#include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Events.h>
 #include <sexy/MemoryImage.h>
 #include <win/shell.h>
@@ -151,22 +152,21 @@ TEST_F(Keys, GCollectsTheScriptsGarbageOnlyUnderTheCheatSwitch) {
     bv::close_lua_state();
 }
 
-TEST_F(Keys, F1MailsTheSaveOnlyInAWindowUnderTheDeveloperSwitches) {
+TEST_F(Keys, F1MailsTheSaveOnlyInAWindowUnderTheMailerSwitchWithoutDesignOrCheatMode) {
     win::set_per_user_folder((work_ / "user").string());
     const fs::path outbox = work_ / "user" / "outbox";
     set_config(cv::debug_saved_game_mailer, true);
-    app_.mIsWindowed = false;
     set_config(cv::debug_cheat_enabled, true);
+    app_.mIsWindowed = false;
     press(112);
     EXPECT_FALSE(fs::exists(outbox)) << "full screen";
     app_.mIsWindowed = true;
-    set_config(cv::debug_cheat_enabled, false);
-    press(112);
-    EXPECT_FALSE(fs::exists(outbox)) << "without the developer switches";
-    set_config(cv::debug_cheat_enabled, true);
     set_config(cv::debug_saved_game_mailer, false);
     press(112);
     EXPECT_FALSE(fs::exists(outbox)) << "without the mailer";
+    // A tester's build: neither design nor cheat mode.
+    set_config(cv::debug_cheat_enabled, false);
+    ASSERT_FALSE(orvex::popcap::debug_design_mode());
     set_config(cv::debug_saved_game_mailer, true);
     press(112);
     ASSERT_TRUE(fs::exists(outbox));

@@ -59,12 +59,12 @@ void BrisvaleGameScreen::InputHandler::handle_key(int code) {
         if (design) send(ev::user_defined);
         break;
     case key_f1: {
-        // Developer keys act only in design or cheat mode, and the mailer only in a window.
+        // The mailer has its own switch, for testers without design or cheat mode, and works only in a window.
         const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
         const logic::BaseGamePtr game = screen_->screen_system() && screen_->screen_system()->session()
                                             ? screen_->screen_system()->session()->game()
                                             : nullptr;
-        if ((design || cheat) && cv::debug_saved_game_mailer.value() && app && app->mIsWindowed && game)
+        if (cv::debug_saved_game_mailer.value() && app && app->mIsWindowed && game)
             mail_debug_save(*game, app->mProdName, app->mProductVersion);
         break;
     }
