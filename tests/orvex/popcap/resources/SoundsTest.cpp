@@ -104,6 +104,31 @@ TEST_F(Sounds, InstanceIdsStartAtOneAndUnknownIdsAreHarmless) {
     EXPECT_FALSE(popcap::is_sound_playing(77));
 }
 
+TEST_F(Sounds, UnbindingTheManagerGivesBackItsPlayingInstances) {
+    write_file("loop.wav", wav(2000));
+    const int id = popcap::load_sound("loop", false);
+    const int first = popcap::play_sound(id, true);
+    const int second = popcap::play_sound(id, true);
+    int allocated = 0, playing = 0, free = 0;
+    manager.GetChannelCounts(allocated, playing, free);
+    ASSERT_EQ(allocated, 2);
+    popcap::bind_sound_system({});
+    manager.GetChannelCounts(allocated, playing, free);
+    EXPECT_EQ(allocated, 0) << "released while the manager still exists";
+    // Calls after the manager has gone reach no instance of it.
+    for (const int instance : {first, second}) {
+        EXPECT_FALSE(popcap::is_sound_playing(instance));
+        EXPECT_EQ(popcap::sound_volume(instance), 0.0f);
+        popcap::fade_out_sound(instance, true, 0.1);
+        popcap::stop_sound(instance);
+    }
+    // Binding the same manager again keeps what plays on it.
+    popcap::bind_sound_system({&manager, &music, nullptr, nullptr});
+    const int again = popcap::play_sound(id, true);
+    popcap::bind_sound_system({&manager, &music, nullptr, nullptr});
+    EXPECT_TRUE(popcap::is_sound_playing(again));
+}
+
 TEST_F(Sounds, VariantsAreChosenUniformly) {
     for (int k = 0; k < 3; ++k) write_file("step_" + std::to_string(k) + ".wav", wav(10 + k));
     popcap::seed_sound_variants(7);

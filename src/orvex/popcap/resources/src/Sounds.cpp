@@ -90,6 +90,12 @@ int load_locked(Sexy::SoundManager& manager, const std::string& name) {
 void bind_sound_system(SoundSystem system) {
     SoundTables& t = tables();
     std::lock_guard lock(t.system_lock);
+    // Playing instances belong to the manager bound so far: they are given
+    // back while it still exists, and no later call reaches them.
+    if (system.sound_manager != t.system.sound_manager) {
+        for (auto& [id, inst] : t.instances) inst->Release();
+        t.instances.clear();
+    }
     t.system = std::move(system);
 }
 
