@@ -4,6 +4,10 @@
 #include "orvex/popcap/PropertyManagerSelecter.h"
 #include "orvex/popcap/Startup.h"
 #include "orvex/popcap/paths/Language.h"
+#include "orvex/popcap/resources/ImageResources.h"
+
+#include <sexy/ImageLib.h>
+#include <sexy/MemoryImage.h>
 
 #include <win/shell.h>
 
@@ -127,6 +131,24 @@ TEST(PublisherFile, KnownValuesAreTakenFromTheFile) {
     EXPECT_EQ(language(), "de");
     EXPECT_EQ(app.publisher(), "north");
     EXPECT_EQ(fs::last_write_time("publisher/app.xml"), old_time);
+}
+
+TEST(Shutdown, TheImageLinkRegistryIsEmptiedWithTheApplication) {
+    ScratchFolder scratch;
+    std::shared_ptr<Sexy::MemoryImage> view;
+    {
+        TestApp app; // enters the program's folder
+        fs::current_path(scratch.path());
+        const std::vector<std::uint32_t> pixels(16 * 16, 0xFF336699u);
+        ASSERT_TRUE(ImageLib::WritePNGImage("atlas.png", pixels.data(), 16, 16, 16 * 4));
+        ScratchFolder::write("button.ilnk", "rect=0 0 8 8\r\ntexture=atlas.png");
+        view = Sexy::resolve_image_link(Sexy::image_link_registry(), "button.png");
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(Sexy::image_link_registry().has_texture("atlas.png"));
+    }
+    EXPECT_FALSE(Sexy::image_link_registry().has_texture("atlas.png")) << "a view outliving the application";
+    EXPECT_EQ(view->mParent->GetWidth(), 16) << "the view keeps its texture";
+    view.reset();
 }
 
 } // namespace

@@ -274,6 +274,7 @@ App::~App() {
         destroy_skin();
         destroy_common_skin();
         sys_font_cache().clear();
+        Sexy::image_link_registry().clear();
         if (mResourceManager == m->framework_resources.get()) mResourceManager = nullptr;
         m->framework_resources.reset();
         bind_sound_system(SoundSystem{});
