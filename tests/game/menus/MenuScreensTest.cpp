@@ -170,6 +170,14 @@ TEST(HighScoresTime, HoursMinutesAndSecondsTruncated) {
     EXPECT_EQ(bv::format_time(36000.0f), L"10:00:00");
 }
 
+TEST(HighScoresTime, TimesFromADamagedTableShowAsNone) {
+    for (const float damaged : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(), -5.0f, 1e30f}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_EQ(bv::format_time(damaged), L"0:00:00");
+    }
+}
+
 class HighScoresDrawing : public MenuFixture {};
 
 TEST_F(HighScoresDrawing, WithoutAFontOnlyTheBackgroundIsDrawn) {

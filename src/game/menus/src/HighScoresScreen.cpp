@@ -17,15 +17,23 @@
 #include <sexy/Graphics.h>
 #include <sexy/Image.h>
 
+#include <cmath>
+#include <limits>
+
 namespace orvex::brisvale {
 
 namespace props = orvex::properties;
 using popcap_game::gui::StringPushButtonProp;
 
 std::wstring format_time(float seconds) {
-    const int hours = static_cast<int>(seconds / 3600.0f);
-    const int minutes = static_cast<int>((seconds - hours * 3600.0f) / 60.0f);
-    const int rest = static_cast<int>(seconds - hours * 3600.0f - minutes * 60.0f);
+    // A damaged scores file may hold any float: a time that is not a number,
+    // negative or beyond every count of hours shows as none.
+    const double t = std::isfinite(seconds) && seconds >= 0.0f && seconds < 3600.0 * std::numeric_limits<int>::max()
+                         ? static_cast<double>(seconds)
+                         : 0.0;
+    const int hours = static_cast<int>(t / 3600.0);
+    const int minutes = static_cast<int>((t - hours * 3600.0) / 60.0);
+    const int rest = static_cast<int>(t - hours * 3600.0 - minutes * 60.0);
     const auto two = [](int n) { return (n <= 9 ? L"0" : L"") + std::to_wstring(n); };
     const WSubstitutionMap values{{L"%hour%", std::to_wstring(hours)}, {L"%min%", two(minutes)}, {L"%sec%", two(rest)}};
     if (popcap::Skin* look = popcap::skin()) return look->formatted_text("root/high_scores/@time", values);
