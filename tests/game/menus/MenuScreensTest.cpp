@@ -178,7 +178,59 @@ TEST(HighScoresTime, TimesFromADamagedTableShowAsNone) {
     }
 }
 
-class HighScoresDrawing : public MenuFixture {};
+class HighScoresDrawing : public MenuFixture {
+protected:
+    // A font whose every printable character is a solid 4 x 8 block.
+    void write_block_font() {
+        write_png("data/fonts/table.png", 8, 8, 0xFFFFFFFFu);
+        std::string text = "brisvale-font 1\nimage table.png\nascent 8\nheight 10\n";
+        for (int c = 33; c < 127; ++c) text += "glyph " + std::to_string(c) + " 0 0 4 8 0 0 5\n";
+        write_file("data/fonts/table.txt", text);
+    }
+    // The colour of the first character of a time drawn at that baseline.
+    static std::uint32_t time_colour(Sexy::MemoryImage& image, int x, int baseline) {
+        return image.GetBits()[static_cast<std::size_t>(baseline - 4) * image.GetWidth() + x + 2];
+    }
+};
+
+TEST_F(HighScoresDrawing, RowsTheHighlightAndTheOutOfBoardRowInTheirOpaqueColours) {
+    write_block_font();
+    const char* node = "root/gui/high_scores";
+    const auto lang = pc::lang_property_manager_id;
+    system("", "<gui><high_scores left_top=\"20, 30\" line_y_offset=\"15\" result_x_offset=\"100\""
+               " out_board_position=\"40, 250\" color=\"0; 255; 0; 0\" result_color=\"0; 0; 255; 10\""
+               " out_board_color=\"255; 0; 0; 0\" font=\"table\"/></gui>");
+    ASSERT_EQ(get_property(node, "font", lang), "table");
+    session().high_scores().load();
+    for (const float time : {10.0f, 20.0f, 30.0f}) session().high_scores().insert({L"Bo", time});
+    const std::size_t rows = session().high_scores().size();
+    ASSERT_GE(rows, 3u);
+    bv::HighScoresScreen screen(&system());
+    ASSERT_TRUE(screen.font());
+    screen.set_highlight_row(1);
+    screen.set_out_of_board_record(std::make_shared<bv::HighScores::Record>(bv::HighScores::Record{L"Ann", 5.0f}));
+    Sexy::MemoryImage image(400, 300);
+    image.Fill(0xFF000000u);
+    Sexy::Graphics g(&image);
+    screen.on_draw(&g);
+    for (std::size_t i = 0; i < rows && 30 + 15 * static_cast<int>(i) < 240; ++i) {
+        SCOPED_TRACE(i);
+        const int baseline = 30 + 15 * static_cast<int>(i);
+        const std::uint32_t expected = i == 1 ? 0xFF0000FFu : 0xFF00FF00u;
+        EXPECT_EQ(time_colour(image, 120, baseline), expected) << "the time";
+        EXPECT_EQ(time_colour(image, 20, baseline), expected) << "the name";
+        EXPECT_EQ(time_colour(image, 70, baseline), 0xFF000000u) << "nothing between name and time";
+    }
+    EXPECT_EQ(time_colour(image, 140, 250), 0xFFFF0000u) << "the out-of-board time";
+    // Without a mark, every row is drawn alike and no extra row appears.
+    screen.set_highlight_row(-1);
+    screen.set_out_of_board_record(nullptr);
+    image.Fill(0xFF000000u);
+    screen.on_draw(&g);
+    EXPECT_EQ(time_colour(image, 120, 45), 0xFF00FF00u);
+    EXPECT_EQ(time_colour(image, 140, 250), 0xFF000000u);
+}
+
 
 TEST_F(HighScoresDrawing, WithoutAFontOnlyTheBackgroundIsDrawn) {
     write_png("data/gui/high_scores/background.png", 300, 200, 0xFF204060u);

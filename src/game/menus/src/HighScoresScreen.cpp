@@ -61,9 +61,14 @@ HighScoresScreen::HighScoresScreen(popcap_game::gui::GameScreenSystem* system) :
                                       props::make_property_value_updater<int>([this](int n) { result_x_offset_ = n; }));
     out_board_position_ = h.point_property("out_board_position", out_board_position_,
                                            props::make_property_value_updater<P>([this](P p) { out_board_position_ = p; }));
+    // The table's colours are opaque whatever alpha the data gives.
     const auto colour = [&h](const char* name, Sexy::Color& target) {
-        target = h.color_property(name, target,
-                                  props::make_property_value_updater<Sexy::Color>([&target](Sexy::Color c) { target = c; }));
+        const auto opaque = [](Sexy::Color c) {
+            c.mAlpha = 255;
+            return c;
+        };
+        target = opaque(h.color_property(
+            name, target, props::make_property_value_updater<Sexy::Color>([&target, opaque](Sexy::Color c) { target = opaque(c); })));
     };
     colour("color", color_);
     colour("out_board_color", out_board_color_);
