@@ -1,6 +1,7 @@
 // One factory per serialisable class of the game. Later classes add their
-// rows here. Classes whose bases cannot be copied (games and scenes own
-// their children and threads) register without the copy capability.
+// rows here. Text objects are never copied; the game, its scenes and their
+// resources own a loading thread, a loader and locks that a copy could not
+// share, so they register without the copy capability too.
 #include "orvex/brisvale/GameClasses.h"
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
@@ -89,7 +90,7 @@ ORVEX_REGISTER_CLASS(orvex::brisvale::BlinksSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::ItemsByNameGroupManagerSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::KeyHolderSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::LanternSceneObject);
-ORVEX_REGISTER_CLASS(orvex::brisvale::TextSceneObject);
+ORVEX_REGISTER_CLASS_N(orvex::brisvale::TextSceneObject, 2);
 ORVEX_REGISTER_CLASS(orvex::brisvale::DynamicSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::CatSceneObject);
 ORVEX_REGISTER_CLASS(orvex::brisvale::GrassCutterSceneObject);
