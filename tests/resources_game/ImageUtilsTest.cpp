@@ -5,6 +5,7 @@
 #include <d3d/framework/ImageFiles.h>
 #include <sexy/MemoryImage.h>
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -20,6 +21,105 @@ std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, std::uint32_t argb) {
 
 std::uint32_t pixel(Sexy::MemoryImage& image, int x, int y) {
     return image.GetBits()[static_cast<std::size_t>(y) * image.GetWidth() + x];
+}
+
+// A 16 x 16 picture: a transparent field, an opaque 6 x 6 square at (5, 4)
+// and a half-transparent column, drawn at (x0, y0) of a picture of that size.
+std::shared_ptr<Sexy::MemoryImage> square_picture(int width = 16, int height = 16, int x0 = 0, int y0 = 0) {
+    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const std::uint32_t p = x >= 5 && x < 11 && y >= 4 && y < 10 ? 0xFF336699u : x == 13 ? 0x60102030u : 0u;
+            image->GetBits()[static_cast<std::size_t>(y + y0) * width + x + x0] = p;
+        }
+    image->BitsChanged();
+    return image;
+}
+
+std::vector<std::uint32_t> pixels_of(Sexy::MemoryImage& image) {
+    const std::uint32_t* bits = image.GetBits();
+    return bits ? std::vector<std::uint32_t>(bits, bits + image.GetWidth() * image.GetHeight())
+                : std::vector<std::uint32_t>();
+}
+
+// What each utility makes of a picture, to compare the forms of one picture.
+struct Results {
+    std::vector<std::uint32_t> grey, outline, inside;
+    bool hits_probe = false, covers_probe = false, misses_far = true;
+    bool operator==(const Results&) const = default;
+};
+
+Results results_of(Sexy::Image& picture) {
+    Results r;
+    r.grey = pixels_of(*make_grayscale_image(picture, 1.0f));
+    r.outline = pixels_of(*make_image_outline(picture, Sexy::Color(255, 0, 0), contour_both, 128, 2, true, nullptr));
+    r.inside = pixels_of(*make_image_outline(picture, Sexy::Color(0, 255, 0), contour_inside, 128, 1, false, nullptr));
+    auto probe = filled(2, 2, 0xFF000000u);
+    r.hits_probe = images_intersect(picture, {0, 0}, *probe, {6, 5}, 128, 1);
+    r.covers_probe = image_covers(picture, {0, 0}, *probe, {7, 6}, 128, false);
+    r.misses_far = !images_intersect(picture, {0, 0}, *probe, {1, 1}, 128, 1);
+    return r;
+}
+
+// A coder that keeps a purged picture's pixels as a plain copy.
+class CopyingCoder {
+public:
+    CopyingCoder() {
+        Sexy::MemoryImageHooks hooks;
+        hooks.pack_bits = [](Sexy::MemoryImage* image) {
+            const std::size_t size = std::size_t(image->mWidth) * std::size_t(image->mHeight) * 4;
+            image->mPackedBits = new std::uint8_t[size];
+            std::memcpy(image->mPackedBits, image->mBits, size);
+            image->mPackedSize = size;
+            return true;
+        };
+        hooks.unpack_bits = [](Sexy::MemoryImage* image, std::uint32_t* dest) {
+            std::memcpy(dest, image->mPackedBits, image->mPackedSize);
+            return true;
+        };
+        Sexy::set_memory_image_hooks(std::move(hooks));
+    }
+    ~CopyingCoder() { Sexy::set_memory_image_hooks({}); }
+};
+
+TEST(ImageUtils, PurgedPicturesAndViewsGiveThePlainResultsAndStayPurged) {
+    const CopyingCoder coder;
+    auto plain = square_picture();
+    const Results expected = results_of(*plain);
+    ASSERT_TRUE(expected.hits_probe && expected.covers_probe && expected.misses_far);
+    ASSERT_FALSE(expected.outline.empty());
+
+    auto purged = square_picture();
+    purged->PurgeBits();
+    ASSERT_FALSE(purged->HasBits());
+    EXPECT_EQ(results_of(*purged), expected) << "a purged picture";
+    EXPECT_FALSE(purged->HasBits()) << "still purged";
+
+    // The same picture as a link view cut from a larger texture, in memory and purged.
+    for (const bool purge : {false, true}) {
+        SCOPED_TRACE(purge ? "a view of a purged texture" : "a view");
+        auto texture = square_picture(40, 30, 9, 7);
+        if (purge) texture->PurgeBits();
+        auto view = std::make_shared<Sexy::MemoryImage>();
+        view->SetParent(texture, 9, 7);
+        view->mWidth = 16;
+        view->mHeight = 16;
+        EXPECT_EQ(results_of(*view), expected);
+        EXPECT_EQ(texture->HasBits(), !purge);
+    }
+}
+
+TEST(ImageUtils, APictureTooLargeToCopyGivesEmptyResults) {
+    // A link whose rectangle is far larger than any picture the memory can make.
+    auto texture = filled(8, 8, 0xFFFFFFFFu);
+    auto view = std::make_shared<Sexy::MemoryImage>();
+    view->SetParent(texture, 0, 0);
+    view->mWidth = 20000;
+    view->mHeight = 20000;
+    EXPECT_EQ(make_grayscale_image(*view, 1.0f)->GetWidth(), 0);
+    ImagePoint offset;
+    EXPECT_EQ(make_image_outline(*view, Sexy::Color(255, 0, 0), contour_outside, 128, 3, false, &offset)->GetWidth(), 0);
+    EXPECT_EQ(make_image_outline(*view, Sexy::Color(255, 0, 0), contour_inside, 0, 3, false, nullptr)->GetWidth(), 0);
 }
 
 TEST(ImageUtils, GrayscaleFullAndNone) {

@@ -19,35 +19,62 @@ LogChannel& images_channel() {
     return channel;
 }
 
-// Reads a picture's pixels through a lock of its bits when it has them in
-// memory, pixel by pixel through the image otherwise.
+// Reads a picture's pixels through a lock of its bits when they are in
+// memory, pixel by pixel through the picture otherwise (its textures, or its
+// packed pixels). A view reads the picture it is cut from at its offset.
+// Pixels unpacked for the reading are dropped again: a purged picture stays
+// purged.
 class PixelReader {
 public:
-    explicit PixelReader(Sexy::Image& image)
-        : image_(image), width_(image.GetWidth()), height_(image.GetHeight()) {
-        if (width_ > 0 && height_ > 0) {
-            lock_ = std::make_unique<Sexy::Image::Lock>(&image, Sexy::Rect(0, 0, width_, height_), 1);
-            if (lock_->mBits) {
-                bits_ = lock_->mBits;
-                pitch_ = lock_->mPitch / 4;
-            }
+    explicit PixelReader(Sexy::Image& image) : width_(image.GetWidth()), height_(image.GetHeight()) {
+        if (width_ <= 0 || height_ <= 0) return;
+        root_ = &image;
+        for (; root_->mParent; root_ = root_->mParent.get()) {
+            x0_ += root_->mOffsetX;
+            y0_ += root_->mOffsetY;
         }
+        root_width_ = root_->GetWidth();
+        root_height_ = root_->GetHeight();
+        memory_ = dynamic_cast<Sexy::MemoryImage*>(root_);
+        // A render target's pixels are on the device: one read-back, not one per pixel.
+        const bool in_memory = !memory_ || memory_->HasBits() || root_->own_texture();
+        if (in_memory && root_width_ > 0 && root_height_ > 0) {
+            lock_ = std::make_unique<Sexy::Image::Lock>(root_, Sexy::Rect(0, 0, root_width_, root_height_), 1);
+            bits_ = lock_->mBits;
+            pitch_ = static_cast<std::size_t>(lock_->mPitch / 4);
+        }
+        had_bits_ = memory_ && memory_->HasBits();
     }
+    ~PixelReader() {
+        lock_.reset();
+        if (memory_ && !had_bits_ && memory_->HasBits() && memory_->mPurgeBits && memory_->mPackedBits)
+            memory_->PurgeBits();
+    }
+    PixelReader(const PixelReader&) = delete;
+    PixelReader& operator=(const PixelReader&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
 
     std::uint32_t at(int x, int y) const {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-        if (bits_) return bits_[static_cast<std::size_t>(y) * pitch_ + x];
-        return image_.do_get_pixel(x, y).ToInt();
+        const int rx = x + x0_, ry = y + y0_;
+        if (rx < 0 || ry < 0 || rx >= root_width_ || ry >= root_height_) return 0;
+        if (bits_) return bits_[static_cast<std::size_t>(ry) * pitch_ + static_cast<std::size_t>(rx)];
+        return root_->do_get_pixel(rx, ry).ToInt();
     }
     std::uint32_t alpha(int x, int y) const { return at(x, y) >> 24; }
 
 private:
-    Sexy::Image& image_;
     int width_;
     int height_;
+    Sexy::Image* root_ = nullptr;
+    Sexy::MemoryImage* memory_ = nullptr;
+    int x0_ = 0;
+    int y0_ = 0;
+    int root_width_ = 0;
+    int root_height_ = 0;
+    bool had_bits_ = false;
     std::unique_ptr<Sexy::Image::Lock> lock_;
     const std::uint32_t* bits_ = nullptr;
     std::size_t pitch_ = 0;
@@ -90,6 +117,7 @@ std::shared_ptr<Sexy::MemoryImage> make_grayscale_image(Sexy::Image& image, floa
     const PixelReader in(image);
     auto out = new_image(in.width(), in.height());
     std::uint32_t* bits = out->GetBits();
+    if (!bits) return out; // empty, or too large to make
     for (int y = 0; y < in.height(); ++y)
         for (int x = 0; x < in.width(); ++x) {
             const std::uint32_t p = in.at(x, y);
@@ -140,8 +168,8 @@ std::shared_ptr<Sexy::MemoryImage> make_image_outline(Sexy::Image& image, const 
     const int out_w = in.width() + 2 * margin, out_h = in.height() + 2 * margin;
     auto out = new_image(out_w, out_h);
     if (contour_type != contour_inside && offset) *offset = ImagePoint(-w, -w);
-    if (w == 0 || in.width() <= 0 || in.height() <= 0) return out;
     std::uint32_t* result = out->GetBits();
+    if (w == 0 || in.width() <= 0 || in.height() <= 0 || !result) return out;
     if (threshold == 0) {
         out->Fill(colour.ToInt());
         return out;
