@@ -235,6 +235,24 @@ TEST_F(GroupResourceManager, CleanMemoryFreesByLevelAndKeepsHeldResources) {
     EXPECT_EQ(2u, grm->cached_count());
 }
 
+// Four level-0 resources of 90 MiB, 360 MiB in all: freeing the first two
+// in key order brings the total below 200 MiB, and cleaning stops there.
+TEST_F(GroupResourceManager, CleanMemoryStopsOnceBelowTheThreshold) {
+    for (const char* p : {"z1", "z2", "z3", "z4"}) loader->sizes[p] = 90 * mib;
+    grm->push_group("zero");
+    for (const char* p : {"z1", "z2", "z3", "z4"}) grm->load("t", p, "");
+    grm->pop_group();
+    grm->set_group_level("zero", 0);
+    grm->ruler_round();
+    EXPECT_FALSE(grm->is_resource_loaded("t_f?_z1_o?_"));
+    EXPECT_FALSE(grm->is_resource_loaded("t_f?_z2_o?_"));
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_z3_o?_"));
+    EXPECT_TRUE(grm->is_resource_loaded("t_f?_z4_o?_"));
+    std::uint64_t total = 0, locked = 0;
+    grm->total_size(total, locked);
+    EXPECT_EQ(180 * mib, total);
+}
+
 TEST_F(GroupResourceManager, ResourceInUseIsNotFreed) {
     loader->sizes["big"] = 300 * mib;
     grm->push_group("g");
