@@ -63,6 +63,12 @@ TEST(TextCursorPicture, PlainTextIsExactlyAsLargeAsTheText) {
     EXPECT_FALSE(bv::plain_text_image(L"", font, Sexy::Color(255, 255, 255)));
 }
 
+TEST(TextCursorPicture, TextTooLargeForAPictureGivesNone) {
+    // Advances such as a damaged font file may give.
+    test_kit::TestFont font(30'000'000, 10, 12, 2);
+    EXPECT_FALSE(bv::plain_text_image(L"hello", font, Sexy::Color(10, 20, 30)));
+}
+
 class Helpers : public PlayFixture {
 protected:
     void SetUp() override {

@@ -51,6 +51,18 @@ TEST(RenderableImage, PicturesOfEachKind) {
     EXPECT_FALSE(bv::renderable_image(boost::make_shared<bv::Animation3dSceneObjectRenderable>(nullptr, 1)));
 }
 
+// As large as a link's mistyped rectangle makes a picture.
+class HugePicture : public PlacedPicture {
+public:
+    orvex::math::Dimensions2<int> dimensions() override { return {20000, 20000}; }
+};
+
+TEST(RenderableImage, APictureTooLargeToCopyGivesNone) {
+    auto huge = boost::make_shared<HugePicture>();
+    EXPECT_FALSE(bv::renderable_image(huge));
+    EXPECT_FLOAT_EQ(huge->drawn_at.x, -1.0f) << "not drawn";
+}
+
 TEST(RenderableImage, AnAnimationFrameIsShiftedByItsRoundedCorner) {
     // Three coloured columns, each two pixels wide once drawn.
     auto texture = std::make_shared<Sexy::MemoryImage>(3, 1);

@@ -124,10 +124,11 @@ void collect_items_by_type(std::set<boost::shared_ptr<ItemByTypeSceneObject>>& o
 
 namespace {
 
-// A new image of that size, every pixel transparent black.
+// A new image of that size, every pixel transparent black; null when no
+// image that large can be made.
 std::shared_ptr<Sexy::Image> cleared_image(int width, int height) {
     auto image = std::make_shared<Sexy::MemoryImage>(width, height);
-    std::fill_n(image->GetBits(), std::size_t(width) * std::size_t(height), 0u);
+    if (!image->GetBits()) return {};
     return image;
 }
 
@@ -145,6 +146,7 @@ std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<SceneObjec
         const int width = rounded(box.right - box.left), height = rounded(box.bottom - box.top);
         if (width <= 0 || height <= 0) return {};
         auto image = cleared_image(width, height);
+        if (!image) return {};
         Sexy::Graphics g(image.get());
         a3d->animation()->render_at(g, float(-left), float(-top), a3d->time(), 1.0f, Sexy::Color(255, 255, 255, 255));
         return image;
@@ -152,6 +154,7 @@ std::shared_ptr<Sexy::Image> renderable_image(const boost::shared_ptr<SceneObjec
     const math::Dimensions2<int> size = renderable->dimensions();
     if (size.width <= 0 || size.height <= 0) return {};
     auto image = cleared_image(size.width, size.height);
+    if (!image) return {};
     const popcap_game::FloatPoint at = renderable->position_f();
     renderable->set_position_f({0.0f, 0.0f});
     {

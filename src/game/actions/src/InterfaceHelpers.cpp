@@ -84,9 +84,9 @@ std::shared_ptr<Sexy::Image> framed_text_image(const std::string& tooltip_base, 
 std::shared_ptr<Sexy::Image> plain_text_image(const std::wstring& text, Sexy::Font& font, const Sexy::Color& colour) {
     const int width = font.StringWidth(text), height = font.GetHeight();
     if (width <= 0 || height <= 0) return {};
+    // Made transparent black; no picture when the text is too large for one.
     auto image = std::make_shared<Sexy::MemoryImage>(width, height);
-    std::fill_n(image->GetBits(), std::size_t(width) * std::size_t(height), 0u);
-    image->BitsChanged();
+    if (!image->GetBits()) return {};
     Sexy::Graphics g(image.get());
     g.SetClipRect(0, 0, width, height);
     g.SetFont(&font);
