@@ -106,4 +106,22 @@ TEST(LanternPictures, WithTheCursorSourceGoneTheDarknessIsWholeAndTheLitPartStay
     EXPECT_EQ(writing.image(), lit);
 }
 
+TEST(UltraVioletPicture, APictureTooLargeToCopyIsNotLit) {
+    // A link view whose mistyped rectangle far exceeds its texture.
+    auto view = std::make_shared<Sexy::MemoryImage>();
+    view->SetParent(solid(64, 64, 0xC8FF00FFu), 0, 0);
+    view->mWidth = 20000;
+    view->mHeight = 20000;
+    auto cursor = boost::make_shared<Cursor>();
+    bv::UltraVioletSceneObjectRenderable writing(view, 0);
+    writing.set_ray_image(solid(8, 8));
+    writing.set_cursor_source(cursor);
+    writing.set_lantern_on(true);
+    for (const int at : {15, 30}) {
+        cursor->set_position({at, at}, false);
+        writing.update(0.02f);
+        EXPECT_FALSE(writing.is_lit());
+    }
+}
+
 } // namespace

@@ -141,6 +141,11 @@ void UltraVioletSceneObjectRenderable::on_update(float seconds) {
         set_image(work_);
     }
     std::uint32_t* bits = work_->GetBits();
+    if (!bits) {
+        // A picture too large to copy shows nothing under the ray.
+        lit_ = false;
+        return;
+    }
     bool changed = false;
     if (dirty_[2] - dirty_[0] >= 1 && dirty_[3] - dirty_[1] >= 1) {
         for (int y = dirty_[1]; y < dirty_[3]; ++y)
