@@ -80,6 +80,18 @@ TEST_F(Scores, AMarkedCountReadsLikeAPlainOne) {
     EXPECT_FLOAT_EQ(table.at(0).time, 2.0f);
 }
 
+TEST_F(Scores, AFileWithMoreRowsThanTheTableKeepsTheFirstOnes) {
+    Bytes bytes;
+    bytes.header().u32(15);
+    for (int i = 0; i < 15; ++i) bytes.add(row(u"R" + std::u16string(1, static_cast<char16_t>(u'a' + i)), 0x40000000));
+    write_file(file(), bytes.s);
+    bv::HighScores table;
+    table.load();
+    ASSERT_EQ(table.size(), 10u);
+    EXPECT_EQ(table.at(0).name, L"Ra");
+    EXPECT_EQ(table.at(9).name, L"Rj");
+}
+
 TEST_F(Scores, AnEmptyTableStaysEmpty) {
     write_file(file(), Bytes().header().u32(0).s);
     bv::HighScores table;

@@ -74,6 +74,12 @@ void HighScores::load() {
     } catch (...) {
         failed = true;
     }
+    if (!failed && records_.size() > static_cast<std::size_t>(capacity_)) {
+        // The table never holds more rows: a file with more is damaged.
+        ORVEX_LOG(scores_channel(), log_warning) << "high scores \"" << file_name_ << "\" hold " << records_.size()
+                                                 << " rows; the first " << capacity_ << " are kept" << std::endl;
+        records_.resize(static_cast<std::size_t>(capacity_));
+    }
     if (!failed) return;
     ORVEX_LOG(scores_channel(), log_warning)
         << "high scores \"" << file_name_ << "\" unreadable; kept as .bak, defaults written" << std::endl;
