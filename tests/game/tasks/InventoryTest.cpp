@@ -551,6 +551,18 @@ TEST_F(Inventory, ShowInventoryHoldsThePanelForItsTime) {
     EXPECT_EQ(controller->holds(), 0);
 }
 
+TEST_F(Inventory, ShowInventoryWithNoLengthOfTimeLetsThePanelGoAtTheNextUpdate) {
+    use_panel(3);
+    const auto controller = inventory_->show_controller();
+    for (const char* time : {"nan", "inf", "1e40", "-inf"}) {
+        SCOPED_TRACE(time);
+        run(action("show_inventory", {{"time", time}}));
+        EXPECT_EQ(controller->holds(), 1);
+        session_->update(0.02f);
+        EXPECT_EQ(controller->holds(), 0);
+    }
+}
+
 TEST_F(Inventory, TakeFromInventoryAndTheInterfaceModes) {
     add("key");
     take_now("key");

@@ -516,6 +516,13 @@ void InventoryGameObject::on_custom_action(const popcap_game::NamedProperties& a
     } else if (type == "show_inventory") {
         float time = 0.0f;
         if (!action.get_float_param("time", time) || !show_controller_) return;
+        if (!std::isfinite(time)) {
+            // A hold that never ran out would keep the panel open for good.
+            static LogChannel channel("inventory", log_warning);
+            ORVEX_LOG(channel) << "\"show_inventory\" time " << time << " is no length of time; the panel is not held"
+                               << std::endl;
+            time = 0.0f;
+        }
         show_controller_->hold(slots_count() + static_cast<int>(pending_entries_.size()), 0.0f);
         hold_timers_.push_back(time);
     } else if (type == "switch_interface_mode") {
