@@ -97,6 +97,20 @@ TEST_F(Flights, TheDialogFlightReadsItsSettingsAndFadesItsLateParticles) {
     EXPECT_TRUE(instant.is_removed());
 }
 
+TEST_F(Flights, ADialogFlightOfNoLengthOfTimeLandsAtItsFirstUpdate) {
+    for (const char* time : {"inf", "nan", "1e40"}) {
+        SCOPED_TRACE(time);
+        common_properties(std::string("<root><gui><dialog><inventory_item_dialog fly_time=\"") + time +
+                          "\"/></dialog></gui></root>");
+        bv::FlyFromInventoryItemDialogRenderable flight(image(100, 100), {0, 0}, panel_.get(), 0);
+        int finished = 0;
+        flight.set_finish_callback([&] { ++finished; });
+        flight.update(0.01f);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(flight.picture().rounded_position(), at(215, 320));
+    }
+}
+
 // An animation without pictures playing `length` seconds.
 orvex::popcap::a3d::AnimationPtr timed_animation(float length) {
     auto animation = std::make_shared<orvex::popcap::a3d::Animation>();

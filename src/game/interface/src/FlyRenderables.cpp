@@ -45,9 +45,10 @@ void fit_into_slot(const InventoryControl& panel, int index, const popcap_game::
     if (slot.width > 0 && slot.height > 0) popcap::fit_dimensions(slot, size, offset);
 }
 
-// Progress advanced by the seconds over the duration; 1 for no duration.
+// Progress advanced by the seconds over the duration; 1 for no duration,
+// and for one that is not a number or never ends.
 float advanced(float progress, float seconds, float duration) {
-    return duration <= 0 ? 1.0f : std::min(1.0f, progress + seconds / duration);
+    return !(duration > 0) || !std::isfinite(duration) ? 1.0f : std::min(1.0f, progress + seconds / duration);
 }
 
 float scale_towards(int width, int target_width, float progress) {
