@@ -20,10 +20,10 @@ LogChannel& images_channel() {
 }
 
 // Reads a picture's pixels through a lock of its bits when they are in
-// memory, pixel by pixel through the picture otherwise (its textures, or its
-// packed pixels). A view reads the picture it is cut from at its offset.
-// Pixels unpacked for the reading are dropped again: a purged picture stays
-// purged.
+// memory, pixel by pixel through the picture otherwise (its textures). A
+// purged picture's packed pixels are unpacked for the reading alone, one
+// unpacking instead of a texture read per pixel, and dropped again: it stays
+// purged. A view reads the picture it is cut from at its offset.
 class PixelReader {
 public:
     explicit PixelReader(Sexy::Image& image) : width_(image.GetWidth()), height_(image.GetHeight()) {
@@ -36,14 +36,15 @@ public:
         root_width_ = root_->GetWidth();
         root_height_ = root_->GetHeight();
         memory_ = dynamic_cast<Sexy::MemoryImage*>(root_);
+        had_bits_ = memory_ && memory_->HasBits();
+        const bool packed = memory_ && !had_bits_ && memory_->mPackedBits;
         // A render target's pixels are on the device: one read-back, not one per pixel.
-        const bool in_memory = !memory_ || memory_->HasBits() || root_->own_texture();
-        if (in_memory && root_width_ > 0 && root_height_ > 0) {
+        const bool locked = !memory_ || had_bits_ || packed || root_->own_texture();
+        if (locked && root_width_ > 0 && root_height_ > 0) {
             lock_ = std::make_unique<Sexy::Image::Lock>(root_, Sexy::Rect(0, 0, root_width_, root_height_), 1);
             bits_ = lock_->mBits;
             pitch_ = static_cast<std::size_t>(lock_->mPitch / 4);
         }
-        had_bits_ = memory_ && memory_->HasBits();
     }
     ~PixelReader() {
         lock_.reset();
