@@ -54,10 +54,22 @@ inline const std::string& scratch() {
     return *folder;
 }
 
+// Writes the bytes to the file, making its folder; a file that cannot be
+// written stops the run, or the reader would only ever see a missing file.
+inline void write_file(const std::string& path, std::string_view bytes) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    BV_FUZZ_CHECK(out.good());
+}
+
 // Writes the bytes to a file of the scratch folder and returns its path.
 inline std::string scratch_file(const std::string& name, std::string_view bytes) {
     const std::string path = scratch() + "/" + name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    write_file(path, bytes);
     return path;
 }
 
@@ -77,8 +89,7 @@ bool reads(Read read) {
 void write_seeds(const std::string& folder);
 
 inline void write_seed(const std::string& folder, const std::string& name, std::string_view bytes) {
-    std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), std::streamsize(bytes.size()));
+    write_file(folder + "/" + name, bytes);
 }
 
 inline std::string read_back(const std::string& path) {

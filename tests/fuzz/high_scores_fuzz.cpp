@@ -27,7 +27,7 @@ std::vector<std::pair<std::wstring, std::uint32_t>> rows(const HighScores& table
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bv::fuzz::profiles();
     const std::string& file = orvex::popcap_game::high_scores_file();
-    bv::fuzz::write_seed(bv::fuzz::profiles(), "brisvale.hs", bv::fuzz::bytes_of(data, size));
+    bv::fuzz::write_file(file, bv::fuzz::bytes_of(data, size));
     HighScores table;
     table.load();
     BV_FUZZ_CHECK(table.file_name() == file);

@@ -47,7 +47,7 @@ std::string profile_bytes(const User& user) {
 }
 
 [[maybe_unused]] void user_names(const std::string& folder, std::string_view bytes) {
-    bv::fuzz::scratch_file("users/user_names.dat", bytes);
+    bv::fuzz::write_file(folder + "/user_names.dat", bytes);
     Users users(folder);
     const auto records = users.records();
     for (const auto& [name, folder_name] : records)
@@ -61,7 +61,7 @@ std::string profile_bytes(const User& user) {
     Users users(folder);
     const boost::shared_ptr<User> made = users.create_new_user(L"fuzz");
     BV_FUZZ_CHECK(made);
-    bv::fuzz::scratch_file("users/" + made->folder() + "/user.dat", bytes);
+    bv::fuzz::write_file(users.user_file_path(made->folder()), bytes);
     const boost::shared_ptr<User> loaded = users.load_user(L"fuzz");
     if (!loaded) return;
     const std::string first = profile_bytes(*loaded);
