@@ -295,6 +295,73 @@ TEST_F(Profiles, NamesFileCutShortKeepsWhatWasRead) {
     EXPECT_EQ(users.records()[0].first, L"a");
 }
 
+// Two players with their profiles and saves on disk.
+void make_two_players(const fs::path& folder) {
+    Users users(folder.string());
+    for (const std::wstring& name : {ann, std::wstring(L"Bob")}) {
+        auto user = users.create_new_user(name);
+        users.save_user(*user);
+        write_bytes(folder / user->folder() / "game.sav", "progress");
+    }
+}
+
+using Records = std::vector<std::pair<std::wstring, std::string>>;
+
+class DamagedNamesFile : public Profiles, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedNamesFile, TheListComesFromItsBackupAndIsWrittenWholeAgain) {
+    make_two_players(folder);
+    const std::string whole = file_bytes(folder / "user_names.dat");
+    EXPECT_EQ(file_bytes(folder / "user_names.dat.bak"), whole);
+    write_bytes(folder / "user_names.dat", GetParam().bytes);
+    Users users(folder.string());
+    EXPECT_EQ(users.records(), (Records{{ann, "0"}, {L"Bob", "1"}}));
+    EXPECT_EQ(file_bytes(folder / "user_names.dat"), whole);
+}
+
+TEST_P(DamagedNamesFile, WithItsBackupDamagedTooTheListComesFromTheFolders) {
+    make_two_players(folder);
+    // A profile from before the folders kept their names, and a folder of nothing.
+    write_bytes(folder / "2" / "game.sav", "progress");
+    fs::create_directories(folder / "3");
+    write_bytes(folder / "user_names.dat", GetParam().bytes);
+    write_bytes(folder / "user_names.dat.bak", GetParam().bytes);
+    {
+        Users users(folder.string());
+        EXPECT_EQ(users.records(), (Records{{ann, "0"}, {L"Bob", "1"}, {L"Player 2", "2"}}));
+        LoadUserResult result{};
+        ASSERT_TRUE(users.load_user(ann, &result));
+        EXPECT_EQ(result, LoadUserResult::loaded);
+        // A new player never takes the folder of one that exists.
+        EXPECT_EQ(users.create_new_user(L"Cid")->folder(), "4");
+    }
+    EXPECT_EQ(Users(folder.string()).records().size(), 4u);
+    for (const char* player : {"0", "1", "2"}) EXPECT_EQ(file_bytes(folder / player / "game.sav"), "progress");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedNamesFile,
+    ::testing::Values(Damage{"Empty", ""}, Damage{"Garbage", "not an object stream at all"},
+                      Damage{"HeaderOnly", Bytes().header().s},
+                      Damage{"CutInTheSecondRecord", Bytes().header().u32(0).u32(2).add(utf16_ann()).str("0").u32(3).s},
+                      Damage{"HugeCount", Bytes().header().u32(0).u32(0xFFFFFFFF).s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Profiles, AnUnlistedFolderWhoseNameIsTakenIsListedUnderItsNumber) {
+    make_two_players(folder);
+    // The list lost "Bob" and a new "Bob" was made in another folder.
+    write_bytes(folder / "user_names.dat",
+                Bytes().header().u32(0).u32(2).add(utf16_ann()).str("0").u32(3).u16('B').u16('o').u16('b').str("5").s);
+    fs::remove(folder / "user_names.dat.bak");
+    Users users(folder.string());
+    EXPECT_EQ(users.records(), (Records{{ann, "0"}, {L"Bob", "5"}, {L"Bob (1)", "1"}}));
+    // Profiles kept from before get their folder's name file.
+    fs::remove(folder / "0" / "user_name.dat");
+    Users again(folder.string());
+    EXPECT_EQ(again.records(), users.records());
+    EXPECT_TRUE(fs::exists(folder / "0" / "user_name.dat"));
+}
+
 TEST_F(Profiles, NothingIsWrittenWhileADemoPlays) {
     struct DemoUsers : Users {
         using Users::Users;

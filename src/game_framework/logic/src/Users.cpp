@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 namespace orvex::popcap_game::logic {
 
@@ -28,6 +29,45 @@ LogChannel& users_log() {
 // A profile file, written crash-safely into its folder (made when missing).
 bool write_profile_file(const std::string& path, const std::function<void(io::OStream&)>& body) {
     return create_directories(path) && io::write_stream_file(path, body);
+}
+
+using Records = std::vector<std::pair<std::wstring, std::string>>;
+
+enum class NamesFile { missing, unreadable, partial, whole };
+
+// One names file into records: what it holds up to the first damage.
+NamesFile read_names_file(const std::string& path, Records& records) {
+    records.clear();
+    try {
+        popcap::DemoIFStream is(path);
+        if (!is.is_open())
+            return NamesFile::missing;
+        if (!is.good())
+            return NamesFile::unreadable;
+        std::uint32_t version = 0, count = 0;
+        if (!io::read_value(is, version))
+            return NamesFile::unreadable;
+        // Each record is two strings of at least their 4-byte counts.
+        if (!io::read_count(is, count, false, 8))
+            return NamesFile::unreadable;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::wstring name;
+            std::string folder;
+            if (!is.read_wstring(name) || !is.read_string(folder))
+                return records.empty() ? NamesFile::unreadable : NamesFile::partial;
+            records.emplace_back(name, folder);
+        }
+        return NamesFile::whole;
+    } catch (const std::exception& e) {
+        ORVEX_LOG(users_log()) << "\"" << path << "\": " << e.what() << std::endl;
+    }
+    return records.empty() ? NamesFile::unreadable : NamesFile::partial;
+}
+
+// Whether the folder name is one Users::create_new_user makes: a decimal number.
+bool is_numbered_folder(const std::string& name) {
+    return !name.empty() && name.size() < 10 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -125,6 +165,7 @@ bool is_plain_folder_name(const std::string& name) {
 struct Users::Impl {
     std::string folder;
     std::string names_path;
+    std::string names_backup_path;
     std::string last_user_path;
     std::vector<std::pair<std::wstring, std::string>> records;
     std::set<std::wstring> names;
@@ -134,6 +175,7 @@ struct Users::Impl {
 Users::Users(std::string users_folder) : impl_(std::make_unique<Impl>()) {
     impl_->folder = std::move(users_folder);
     impl_->names_path = impl_->folder + "/user_names.dat";
+    impl_->names_backup_path = impl_->names_path + ".bak";
     impl_->last_user_path = impl_->folder + "/last_logged_user.dat";
     read_user_names();
 }
@@ -150,44 +192,108 @@ const std::string& Users::users_folder() const { return impl_->folder; }
 std::vector<std::pair<std::wstring, std::string>> Users::records() const { return impl_->records; }
 
 std::string Users::user_file_path(const std::string& folder) const { return impl_->folder + "/" + folder + "/user.dat"; }
+std::string Users::name_file_path(const std::string& folder) const { return impl_->folder + "/" + folder + "/user_name.dat"; }
+
+std::wstring Users::read_folder_name(const std::string& folder) const {
+    try {
+        popcap::DemoIFStream is(name_file_path(folder));
+        std::wstring name;
+        if (is.is_open() && is.good() && is.read_wstring(name) && !name.empty())
+            return name;
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+bool Users::write_folder_name(const std::string& folder, const std::wstring& name) {
+    if (is_playing_demo() || !is_plain_folder_name(folder))
+        return false;
+    if (read_folder_name(folder) == name)
+        return true;
+    return write_profile_file(name_file_path(folder), [&name](io::OStream& os) { os.write_wstring(name); });
+}
 
 void Users::read_user_names() {
-    try {
-        popcap::DemoIFStream is(impl_->names_path);
-        if (!is.is_open() || !is.good())
-            return;
-        std::uint32_t version = 0, count = 0;
-        if (!io::read_value(is, version))
-            return;
-        // Each record is two strings of at least their 4-byte counts.
-        if (!io::read_count(is, count, false, 8))
-            return;
-        impl_->records.clear();
-        impl_->names.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::wstring name;
-            std::string folder;
-            if (!is.read_wstring(name) || !is.read_string(folder))
-                break;
-            impl_->records.emplace_back(name, folder);
-            impl_->names.insert(name);
+    Records records, backup;
+    const NamesFile main = read_names_file(impl_->names_path, records);
+    bool changed = false;
+    if (main != NamesFile::whole) {
+        const NamesFile second = read_names_file(impl_->names_backup_path, backup);
+        if (second == NamesFile::whole || (second == NamesFile::partial && backup.size() > records.size())) {
+            if (main != NamesFile::missing)
+                ORVEX_LOG(users_log()) << "\"" << impl_->names_path << "\" cannot be read whole; the list of "
+                                       << backup.size() << " profiles comes from its backup" << std::endl;
+            records = std::move(backup);
+            changed = true;
         }
-    } catch (const std::exception& e) {
-        ORVEX_LOG(users_log()) << "\"" << impl_->names_path << "\": " << e.what() << std::endl;
     }
+    for (const auto& [name, folder] : records) {
+        impl_->records.emplace_back(name, folder);
+        impl_->names.insert(name);
+    }
+    changed = adopt_unlisted_folders() || changed;
+    if (changed || (main == NamesFile::whole && !file_exists(impl_->names_backup_path)))
+        save_user_names();
+    // Profiles made before their folders held their names get them now.
+    for (const auto& [name, folder] : impl_->records)
+        if (is_plain_folder_name(folder) && file_exists(impl_->folder + "/" + folder) &&
+            !file_exists(name_file_path(folder)))
+            write_folder_name(folder, name);
+}
+
+bool Users::adopt_unlisted_folders() {
+    // A played demo's list is the recorded one.
+    if (is_playing_demo())
+        return false;
+    std::vector<std::string> unlisted;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(native_path(impl_->folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string folder = it->path().filename().string();
+        if (!is_numbered_folder(folder) || !it->is_directory(ec))
+            continue;
+        if (std::none_of(impl_->records.begin(), impl_->records.end(),
+                         [&folder](const auto& r) { return r.second == folder; }))
+            unlisted.push_back(folder);
+    }
+    std::sort(unlisted.begin(), unlisted.end(),
+              [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); });
+    bool added = false;
+    for (const std::string& folder : unlisted) {
+        const std::string path = impl_->folder + "/" + folder;
+        std::wstring name = read_folder_name(folder);
+        // A folder from before the names were kept in it, with something of a player's.
+        if (name.empty() && !file_exists(path + "/user.dat") && !file_exists(path + "/game.sav"))
+            continue;
+        if (name.empty())
+            name = L"Player " + std::wstring(folder.begin(), folder.end());
+        if (impl_->names.count(name))
+            name += L" (" + std::wstring(folder.begin(), folder.end()) + L")";
+        if (impl_->names.count(name))
+            continue;
+        ORVEX_LOG(users_log()) << "profile folder \"" << folder << "\" was not listed; it is listed again as \""
+                               << utf16_to_utf8(to_utf16(name)) << "\"" << std::endl;
+        impl_->records.emplace_back(name, folder);
+        impl_->names.insert(name);
+        added = true;
+    }
+    return added;
 }
 
 bool Users::save_user_names() {
     if (is_playing_demo())
         return false;
-    return write_profile_file(impl_->names_path, [this](io::OStream& os) {
+    const auto body = [this](io::OStream& os) {
         io::write_version(os, 0);
         io::write_value(os, static_cast<std::uint32_t>(impl_->records.size()));
         for (const auto& [name, folder] : impl_->records) {
             os.write_wstring(name);
             os.write_string(folder);
         }
-    });
+    };
+    // Two whole files, each replaced on its own: one damaged, the other lists the players.
+    const bool written = write_profile_file(impl_->names_path, body);
+    return write_profile_file(impl_->names_backup_path, body) && written;
 }
 
 boost::shared_ptr<User> Users::create_new_user(const std::wstring& name) {
@@ -205,6 +311,8 @@ boost::shared_ptr<User> Users::create_new_user(const std::wstring& name) {
     impl_->records.emplace_back(name, folder);
     impl_->names.insert(name);
     save_user_names();
+    // The folder keeps its player's name, so the list can be made again from the folders.
+    write_folder_name(folder, name);
     return user;
 }
 
@@ -259,7 +367,10 @@ bool Users::save_user(const User& user) {
         return false;
     if (!is_plain_folder_name(user.folder()))
         return false;
-    return write_profile_file(user_file_path(user.folder()), [&user](io::OStream& os) { user.write(os); });
+    if (!write_profile_file(user_file_path(user.folder()), [&user](io::OStream& os) { user.write(os); }))
+        return false;
+    write_folder_name(user.folder(), user.name());
+    return true;
 }
 
 void Users::remove_user(const std::wstring& name) {

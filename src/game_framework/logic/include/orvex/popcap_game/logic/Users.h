@@ -1,8 +1,10 @@
 // Player profiles: a User with its display name, folder and profile objects,
 // and Users, the list of profiles with its three files:
 //   <users folder>/user_names.dat        u32 0, u32 count, (wide name, folder)...
+//   <users folder>/user_names.dat.bak    the same, written after it
 //   <users folder>/last_logged_user.dat  the last player's wide name
 //   <users folder>/<folder>/user.dat     the user record (User::write)
+//   <users folder>/<folder>/user_name.dat  the folder's player's wide name
 // All are object-stream files; wide strings are stored as UTF-16 units.
 #pragma once
 
@@ -98,7 +100,10 @@ bool is_plain_folder_name(const std::string& name);
 
 class Users {
 public:
-    // Reads the user-names file of the folder.
+    // Reads the user-names file of the folder, or its backup when it cannot be
+    // read whole; a numbered folder that neither lists is listed again under
+    // the name it keeps (or "Player <folder>" when it keeps none), so no
+    // profile's folder is left out of the list.
     explicit Users(std::string users_folder);
     Users(const Users&) = delete;
     Users& operator=(const Users&) = delete;
@@ -112,8 +117,9 @@ public:
 
     const std::set<std::wstring>& names() const;
     bool exists(const std::wstring& name) const;
-    // Takes the smallest free folder number; writes the user-names file but
-    // not the user's own file. Does not check for duplicate names.
+    // Takes the smallest free folder number; writes the user-names file and
+    // the folder's name file but not the user's own file. Does not check for
+    // duplicate names.
     boost::shared_ptr<User> create_new_user(const std::wstring& name);
     // Null without a record of that name, or when the profile's file cannot
     // be read: that profile is then logged as unreadable and left as it is,
@@ -128,6 +134,7 @@ public:
     std::wstring last_logged_user();
     void set_last_logged_user(const std::wstring& name);
     std::string user_file_path(const std::string& folder) const;
+    std::string name_file_path(const std::string& folder) const;
 
     const std::string& users_folder() const;
     // Records in file order.
@@ -136,7 +143,10 @@ public:
 private:
     struct Impl;
     void read_user_names();
+    bool adopt_unlisted_folders();
     bool save_user_names();
+    std::wstring read_folder_name(const std::string& folder) const;
+    bool write_folder_name(const std::string& folder, const std::wstring& name);
 
     std::unique_ptr<Impl> impl_;
 };

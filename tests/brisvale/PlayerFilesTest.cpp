@@ -1,0 +1,151 @@
+// The built game started on damaged player files: names list, profiles and
+// saves are kept or the player is told, read from outside after it quits.
+#include "orvex/popcap_game/logic/Users.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using orvex::popcap_game::logic::Users;
+
+namespace {
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void put_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// "Ann" as the names files hold it: UTF-16 units.
+const std::string ann_utf16("A\0n\0n\0", 6);
+
+class PlayerFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(scratch_.path().empty());
+        root_ = scratch_.path();
+        game_ = root_ / "game";
+        const fs::path bin = BRISVALE_BIN_DIR, demo = BRISVALE_DEMO_DIR;
+        fs::create_directories(game_);
+        fs::copy_file(bin / "brisvale", game_ / "brisvale");
+        fs::copy(bin / "packages", game_ / "packages", fs::copy_options::recursive);
+        fs::copy(demo / "config", game_ / "config", fs::copy_options::recursive);
+        fs::copy_file(demo / "language_id.xml", game_ / "language_id.xml");
+        put_file(game_ / "brisvale.log.ini", "[!] +*\n[*] +*\n");
+        profiles_ = root_ / "home" / "share" / "Orvexworks" / "Brisvale" / "pellark" / "profiles";
+        fs::create_directories(profiles_);
+    }
+
+    // A player "Ann" who logged in last, with a real save: the game is started
+    // once with the fast start, which enters the first scene and saves it.
+    void make_ann_with_a_save() {
+        {
+            Users users(profiles_.string());
+            users.save_user(*users.create_new_user(L"Ann"));
+            users.set_last_logged_user(L"Ann");
+        }
+        const fs::path config = game_ / "config" / "config.cfg.xml";
+        const std::string plain = file_text(config);
+        std::string fast = plain;
+        fast.replace(fast.find("<debug "), 7, "<debug fast_start=\"true\" ");
+        put_file(config, fast);
+        ASSERT_TRUE(run([&] { return fs::exists(save(0)); }));
+        put_file(config, plain);
+        ASSERT_TRUE(fs::exists(save(0)));
+        fs::remove(game_ / "brisvale.log");
+    }
+
+    fs::path save(int n) const { return profiles_ / "0" / (n ? "game" + std::to_string(n) + ".sav" : "game.sav"); }
+
+    // Starts the game, waits until done() holds once its main loop runs (at
+    // most 30 s), asks it to quit and waits for the end; true when it ended by
+    // itself with code 0. Its standard error, where the message boxes nobody
+    // can answer are written, is kept in stderr_.
+    bool run(const std::function<bool()>& done) {
+        const fs::path err = root_ / "stderr.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(game_.c_str()) != 0) ::_exit(120);
+            ::setenv("HOME", (root_ / "home").c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (root_ / "home" / "share").c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("TMPDIR", (root_ / "home").c_str(), 1);
+            const std::string program = (game_ / "brisvale").string();
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        if (pid <= 0) return false;
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::seconds(30);
+        int status = 0;
+        bool asked = false, ended = false;
+        while (clock::now() < deadline + std::chrono::seconds(30)) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            if (!asked && (clock::now() > deadline ||
+                           (log().find("Main loop started") != std::string::npos && done()))) {
+                ::kill(pid, SIGTERM);
+                asked = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        stderr_ = file_text(err);
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    bool run_a_while() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        return run([until] { return std::chrono::steady_clock::now() > until; });
+    }
+
+    std::string log() const { return file_text(game_ / "brisvale.log"); }
+
+    test_kit::ScratchFolder scratch_{"brisvale_players"};
+    fs::path root_, game_, profiles_;
+    std::string stderr_;
+};
+
+TEST_F(PlayerFiles, NamesListLostWithItsBackupIsMadeAgainFromTheProfileFolders) {
+    make_ann_with_a_save();
+    const std::string saved = file_text(save(0));
+    put_file(profiles_ / "user_names.dat", "damaged");
+    put_file(profiles_ / "user_names.dat.bak", "");
+    ASSERT_TRUE(run_a_while()) << stderr_;
+    EXPECT_NE(log().find("profile folder \"0\" was not listed; it is listed again as \"Ann\""), std::string::npos)
+        << log();
+    EXPECT_NE(file_text(profiles_ / "user_names.dat").find(ann_utf16 + std::string("\1\0\0\0" "0", 5)),
+              std::string::npos);
+    Users users(profiles_.string());
+    ASSERT_EQ(users.records().size(), 1u);
+    EXPECT_EQ(users.records()[0], (std::pair<std::wstring, std::string>{L"Ann", "0"}));
+    EXPECT_EQ(file_text(save(0)), saved);
+}
+
+} // namespace
