@@ -148,4 +148,22 @@ TEST_F(PlayerFiles, NamesListLostWithItsBackupIsMadeAgainFromTheProfileFolders) 
     EXPECT_EQ(file_text(save(0)), saved);
 }
 
+// Nobody can answer the box here: its text goes to standard error with the
+// default answer, which starts the settings afresh and keeps the rest.
+TEST_F(PlayerFiles, LastPlayersDamagedProfileIsToldAndStartsAfreshKeepingItsSaveAndTheDamagedFile) {
+    make_ann_with_a_save();
+    const std::string saved = file_text(save(0));
+    put_file(profiles_ / "0" / "user.dat", "damaged");
+    ASSERT_TRUE(run_a_while()) << stderr_;
+    EXPECT_NE(stderr_.find("Player profile\nThe profile of \"Ann\" cannot be read.\n\nStart its settings afresh? "
+                           "Its saved games are kept, and so is the damaged file.\n[Yes]"),
+              std::string::npos)
+        << stderr_;
+    EXPECT_EQ(file_text(profiles_ / "0" / "user.dat.damaged"), "damaged");
+    EXPECT_EQ(file_text(save(0)), saved);
+    // The fresh record, with the game's own profile objects.
+    EXPECT_EQ(file_text(profiles_ / "0" / "user.dat").rfind("orvex::io::Stream", 0), 0u);
+    EXPECT_NE(log().find("profile \"Ann\" starts afresh in folder \"0\""), std::string::npos) << log();
+}
+
 } // namespace

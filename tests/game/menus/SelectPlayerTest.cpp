@@ -7,6 +7,9 @@
 #include "orvex/brisvale/SelectPlayerScreen.h"
 
 #include <orvex/popcap/TextSpot.h>
+#include <orvex/popcap_game/logic/Users.h>
+#include <m/error_report.h>
+#include <win/user.h>
 #include <orvex/popcap_game/gui/StringPushButtonProp.h>
 
 using namespace menus_test;
@@ -131,6 +134,40 @@ TEST_F(SelectPlayer, AcceptingMakesTheProfileCurrentAndCloses) {
     EXPECT_EQ(users().last_logged_user(), L"Bob");
     frame();
     EXPECT_TRUE(screens->is_empty());
+}
+
+// A profile whose file cannot be read is told to the player, who starts its
+// settings afresh (Yes: the saves and the damaged file stay) or leaves it (No).
+TEST_F(SelectPlayer, AnUnreadableProfileIsToldAndStartsAfreshOnlyWhenThePlayerSaysSo) {
+    for (const int answer : {IDNO, IDYES}) {
+        auto screen = open({L"Ann"});
+        const std::string folder = orvex::popcap_game::profiles_folder() + "/0";
+        write_file(folder + "/user.dat", "damaged");
+        write_file(folder + "/game.sav", "progress");
+        std::vector<std::string> texts;
+        orvex::MessageBoxFunction previous =
+            orvex::set_message_box_function([&](const std::string&, const std::string& text, int) {
+                texts.push_back(text);
+                return answer;
+            });
+        screen->on_double_click(in_slot(1));
+        orvex::set_message_box_function(previous);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("The profile of \"Ann\" cannot be read."), std::string::npos) << texts[0];
+        EXPECT_EQ(read_file(folder + "/game.sav"), "progress");
+        if (answer == IDNO) {
+            EXPECT_FALSE(session().user());
+            EXPECT_TRUE(on_top(screen));
+            EXPECT_EQ(read_file(folder + "/user.dat"), "damaged");
+        } else {
+            ASSERT_TRUE(session().user());
+            EXPECT_EQ(session().user()->name(), L"Ann");
+            EXPECT_EQ(read_file(folder + "/user.dat.damaged"), "damaged");
+            EXPECT_TRUE(users().load_user(L"Ann")) << "the fresh record reads";
+        }
+        screens->clear();
+        users().remove_user(L"Ann");
+    }
 }
 
 TEST_F(SelectPlayer, ItClosesAfterTheNewPlayerScreenMadeAUserAndStaysAfterACancel) {

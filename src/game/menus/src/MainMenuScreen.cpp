@@ -411,7 +411,7 @@ void MainMenuScreen::build_content(popcap::Control& content) {
     if (session && !session->user()) {
         const std::wstring last = session->users().last_logged_user();
         if (!last.empty())
-            if (popcap_game::logic::UserPtr user = session->users().load_user(last)) session->set_user(user);
+            if (popcap_game::logic::UserPtr user = load_player(*session, last)) session->set_user(user);
     }
     if (session && session->user() && cv::debug_fast_start.value()) {
         start_new_game();

@@ -12,7 +12,9 @@
 
 #include "orvex/brisvale/ScenarioPaths.h"
 
+#include <m/log.h>
 #include <m/text.h>
+#include <orvex/popcap_game/logic/Users.h>
 #include <sexy/Image.h>
 #include <win/user.h>
 
@@ -99,6 +101,19 @@ LoginNameSource& login_source() {
 }
 
 } // namespace
+
+popcap_game::logic::UserPtr load_player(BrisvaleGameSession& session, const std::wstring& name) {
+    popcap_game::logic::Users& users = session.users();
+    popcap_game::logic::LoadUserResult result{};
+    popcap_game::logic::UserPtr user = users.load_user(name, &result);
+    if (user || result != popcap_game::logic::LoadUserResult::unreadable) return user;
+    const std::string text = "The profile of \"" + utf16_to_utf8(to_utf16(name)) +
+                             "\" cannot be read.\n\nStart its settings afresh? Its saved games are kept, "
+                             "and so is the damaged file.";
+    ORVEX_LOG(general_info_channel()) << "player told: " << text << std::endl;
+    if (MessageBoxA(nullptr, text.c_str(), "Player profile", MB_YESNO | MB_ICONWARNING) != IDYES) return {};
+    return users.start_profile_afresh(name);
+}
 
 std::wstring login_name() { return login_source() ? login_source()() : system_login_name(); }
 

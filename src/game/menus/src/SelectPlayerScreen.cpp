@@ -209,7 +209,7 @@ void SelectPlayerScreen::accept() {
     if (selected_.empty()) return;
     BrisvaleGameSession* session = menu_session(system_);
     if (!session) return;
-    const popcap_game::logic::UserPtr user = session->users().load_user(selected_);
+    const popcap_game::logic::UserPtr user = load_player(*session, selected_);
     if (!user) return;
     session->users().set_last_logged_user(selected_);
     session->set_user(user);

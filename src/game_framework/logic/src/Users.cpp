@@ -373,6 +373,22 @@ bool Users::save_user(const User& user) {
     return true;
 }
 
+boost::shared_ptr<User> Users::start_profile_afresh(const std::wstring& name) {
+    const auto record = std::find_if(impl_->records.begin(), impl_->records.end(),
+                                     [&name](const auto& r) { return r.first == name; });
+    if (record == impl_->records.end() || !is_plain_folder_name(record->second))
+        return {};
+    const std::string folder = record->second;
+    const std::string path = user_file_path(folder);
+    if (file_exists(path) && !is_playing_demo())
+        keep_backup(path, path + ".damaged");
+    boost::shared_ptr<User> user = create_user(name, folder);
+    save_user(*user);
+    ORVEX_LOG(users_log()) << "profile \"" << utf16_to_utf8(to_utf16(name)) << "\" starts afresh in folder \""
+                           << folder << "\"" << std::endl;
+    return user;
+}
+
 void Users::remove_user(const std::wstring& name) {
     auto& records = impl_->records;
     for (std::size_t i = 0; i < records.size(); ++i) {

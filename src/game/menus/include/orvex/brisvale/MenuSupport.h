@@ -25,6 +25,9 @@ class TextSpotProp;
 
 namespace orvex::popcap_game {
 class GameResources;
+namespace logic {
+class User;
+} // namespace logic
 namespace gui {
 class GameScreenSystem;
 class StringPushButtonProp;
@@ -62,6 +65,12 @@ std::unique_ptr<popcap::TextSpotProp> make_menu_text(popcap::Control* parent, co
 void bind_screen_size_and_background(popcap::PopCapPropertyHolder& holder, popcap::Control& root,
                                      popcap_game::gui::GameScreenSystem* system,
                                      std::function<void(std::shared_ptr<Sexy::Image>)> keep);
+
+// The profile of the name, loaded for the player to play. A profile whose
+// file cannot be read is told to the player, who may start its settings
+// afresh (its saves kept); null when the player does not, or without a
+// profile of that name.
+boost::shared_ptr<popcap_game::logic::User> load_player(BrisvaleGameSession& session, const std::wstring& name);
 
 // The name of the account the game runs under (the login name); empty when
 // the system gives none. Tests replace the source.

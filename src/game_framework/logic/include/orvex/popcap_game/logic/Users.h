@@ -128,6 +128,11 @@ public:
     // Writes "user.dat" crash-safely; false when it was not written (not
     // during a played demo): the previous file then stays as it was.
     bool save_user(const User& user);
+    // A fresh record for a listed profile whose file cannot be read: the
+    // damaged file is kept as "user.dat.damaged" and the folder's saves stay;
+    // the fresh record is written. Null without a record of that name or with
+    // a folder that is not one of its own.
+    boost::shared_ptr<User> start_profile_afresh(const std::wstring& name);
     // Deletes the profile's folder (only when its name is a plain folder
     // name), moves the last record into its place and saves the list.
     void remove_user(const std::wstring& name);
