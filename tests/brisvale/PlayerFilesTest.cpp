@@ -64,15 +64,21 @@ protected:
             users.save_user(*users.create_new_user(L"Ann"));
             users.set_last_logged_user(L"Ann");
         }
+        const std::string plain = fast_start(true);
+        ASSERT_TRUE(run([&] { return fs::exists(save(0)); }));
+        put_file(game_ / "config" / "config.cfg.xml", plain);
+        ASSERT_TRUE(fs::exists(save(0)));
+        fs::remove(game_ / "brisvale.log");
+    }
+
+    // Turns the fast start on in the game's configuration; the text before.
+    std::string fast_start(bool on) {
         const fs::path config = game_ / "config" / "config.cfg.xml";
         const std::string plain = file_text(config);
         std::string fast = plain;
-        fast.replace(fast.find("<debug "), 7, "<debug fast_start=\"true\" ");
+        if (on) fast.replace(fast.find("<debug "), 7, "<debug fast_start=\"true\" ");
         put_file(config, fast);
-        ASSERT_TRUE(run([&] { return fs::exists(save(0)); }));
-        put_file(config, plain);
-        ASSERT_TRUE(fs::exists(save(0)));
-        fs::remove(game_ / "brisvale.log");
+        return plain;
     }
 
     fs::path save(int n) const { return profiles_ / "0" / (n ? "game" + std::to_string(n) + ".sav" : "game.sav"); }
@@ -164,6 +170,28 @@ TEST_F(PlayerFiles, LastPlayersDamagedProfileIsToldAndStartsAfreshKeepingItsSave
     // The fresh record, with the game's own profile objects.
     EXPECT_EQ(file_text(profiles_ / "0" / "user.dat").rfind("orvex::io::Stream", 0), 0u);
     EXPECT_NE(log().find("profile \"Ann\" starts afresh in folder \"0\""), std::string::npos) << log();
+}
+
+// A new game over a damaged save: the damaged save is kept aside, the
+// backups stay as they were and nothing damaged becomes one of them.
+TEST_F(PlayerFiles, ADamagedSaveIsKeptAsideAndNeverRotatedIntoTheBackups) {
+    make_ann_with_a_save();
+    const std::string backup = file_text(save(1));
+    ASSERT_FALSE(backup.empty());
+    put_file(save(0), "damaged");
+    fast_start(true);
+    ASSERT_TRUE(run([&] { return file_text(save(0)) != "damaged"; })) << stderr_;
+    EXPECT_EQ(file_text(profiles_ / "0" / "game.sav.damaged"), "damaged");
+    // The new game saves as it enters its scene and as it quits: the old
+    // backup moves up behind the new saves, the damaged one never joins them.
+    bool backup_kept = false;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string bytes = file_text(save(n));
+        EXPECT_FALSE(bytes == "damaged") << n;
+        backup_kept = backup_kept || bytes == backup;
+    }
+    EXPECT_TRUE(backup_kept);
+    EXPECT_EQ(file_text(save(0)).rfind("orvex::io::Stream", 0), 0u);
 }
 
 } // namespace

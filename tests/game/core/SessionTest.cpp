@@ -62,19 +62,28 @@ TEST_F(Session, RotationOfTheBackups) {
         std::map<int, std::string> before;
         std::map<int, std::string> after; // without the new save (0)
     };
-    std::map<int, std::string> full, shifted;
-    for (int n = 1; n <= 10; ++n) full[n] = "b" + std::to_string(n);
-    full[0] = "s";
-    shifted[1] = "s";
-    for (int n = 2; n <= 10; ++n) shifted[n] = "b" + std::to_string(n - 1);
-    const std::vector<Row> rows = {
-        {"first save", {}, {}},
-        {"second save", {{0, "s"}}, {{1, "s"}}},
-        {"ten backups", full, shifted},
-        {"backups 1 and 5", {{0, "s"}, {1, "b1"}, {5, "b5"}}, {{1, "s"}, {2, "b1"}, {6, "b5"}}},
-    };
     bv::BrisvaleGameSession session;
     auto game = played_game(session);
+    // A save that reads (one from before digests were kept), and one that does not.
+    bv::save_game(game, user_);
+    const std::string s = read_file(file(0)), damaged = "damaged";
+    std::map<int, std::string> full, shifted;
+    for (int n = 1; n <= 10; ++n) full[n] = "b" + std::to_string(n);
+    full[0] = s;
+    shifted[1] = s;
+    for (int n = 2; n <= 10; ++n) shifted[n] = "b" + std::to_string(n - 1);
+    full.erase(0);
+    std::map<int, std::string> kept_aside = full;
+    full[0] = s;
+    kept_aside[0] = damaged;
+    const std::vector<Row> rows = {
+        {"first save", {}, {}},
+        {"second save", {{0, s}}, {{1, s}}},
+        {"ten backups", full, shifted},
+        {"backups 1 and 5", {{0, s}, {1, "b1"}, {5, "b5"}}, {{1, s}, {2, "b1"}, {6, "b5"}}},
+        {"unreadable save", {{0, damaged}, {1, "b1"}}, {{1, "b1"}}},
+        {"unreadable save, ten backups", kept_aside, [&] { auto a = kept_aside; a.erase(0); return a; }()},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         fs::remove_all(fs::path(file(0)).parent_path());
@@ -86,6 +95,8 @@ TEST_F(Session, RotationOfTheBackups) {
         after.erase(0);
         EXPECT_EQ(after, row.after);
         EXPECT_FALSE(fs::exists(file(0) + ".tmp"));
+        const bool unreadable = row.before.count(0) && row.before.at(0) == damaged;
+        EXPECT_EQ(read_file(file(0) + ".damaged"), unreadable ? damaged : "");
     }
     session.detach_game();
 }
@@ -111,6 +122,40 @@ TEST_F(Session, SavedGameLoadsBackWithItsScenes) {
     auto resources = bv::get_scene_resources(*loaded->current_scene());
     ASSERT_TRUE(resources);
     EXPECT_TRUE(resources->has_loader());
+}
+
+// A save changed after it was written (a name in it overwritten) reads, but
+// not as the game that was saved: its digest passes it over for the newest
+// backup that matches, and the next save keeps it aside instead of making it
+// a backup. A damaged digest file leaves its save readable.
+TEST_F(Session, ASaveThatFailsItsDigestIsPassedOverAndNeverBecomesABackup) {
+    bv::BrisvaleGameSession session;
+    auto game = played_game(session);
+    bv::save_game(game, user_);
+    bv::save_game(game, user_);
+    ASSERT_TRUE(fs::exists(bv::saved_game_digest_name(file(1))));
+    std::string changed = read_file(file(0));
+    const std::size_t at = changed.find("hall");
+    ASSERT_NE(at, std::string::npos);
+    changed[at + 1] = 'e';
+    plant(0, changed);
+    bv::SavedGameReport report;
+    ASSERT_TRUE(bv::load_game(user_, &report));
+    EXPECT_EQ(report.number, 1);
+    EXPECT_EQ(report.unreadable, std::vector<int>{0});
+
+    const std::string backup = read_file(file(1));
+    bv::save_game(game, user_);
+    EXPECT_EQ(read_file(file(0) + ".damaged"), changed);
+    EXPECT_EQ(read_file(file(1)), backup);
+    EXPECT_FALSE(fs::exists(file(2)));
+
+    write_file(bv::saved_game_digest_name(file(0)), "0123 damaged\n");
+    report = {};
+    ASSERT_TRUE(bv::load_game(user_, &report));
+    EXPECT_EQ(report.number, 0);
+    EXPECT_TRUE(report.unreadable.empty());
+    session.detach_game();
 }
 
 // Lets the first bytes of every write through, then fails.

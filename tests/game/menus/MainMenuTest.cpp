@@ -16,6 +16,8 @@
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/Startup.h>
 #include <win/shell.h>
+#include <win/user.h>
+#include <m/error_report.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/popcap_game/gui/StringPushButtonProp.h>
 
@@ -464,6 +466,47 @@ TEST_F(Preload, WithoutASavedGameContinuingStartsANewOne) {
     EXPECT_TRUE(menu->continue_saved_game());
     ASSERT_TRUE(menu->game);
     EXPECT_EQ(session().game(), menu->game);
+}
+
+// Continuing over a save that cannot be read: the player is told and plays
+// the newest backup that reads; with none that reads, a new game starts only
+// when the player says so.
+TEST_F(Preload, ContinuingOverADamagedSaveTellsThePlayerWhichSaveIsPlayed) {
+    show();
+    auto game = boost::make_shared<bv::BrisvaleGame>();
+    ASSERT_TRUE(game->set_scenario_path("root/brisvale/scenario"));
+    ASSERT_TRUE(game->start_scene(1));
+    bv::save_game(game, session().user());
+    bv::save_game(game, session().user());
+    const std::string save = bv::saved_game_file_name(*session().user(), 0);
+    write_file(save, "damaged");
+    std::vector<std::string> texts;
+    int answer = IDNO;
+    orvex::MessageBoxFunction previous =
+        orvex::set_message_box_function([&](const std::string&, const std::string& text, int) {
+            texts.push_back(text);
+            return answer;
+        });
+    EXPECT_TRUE(menu->continue_saved_game());
+    EXPECT_FALSE(menu->game) << "the backup, not a new game";
+    EXPECT_TRUE(session().game());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Your last saved game cannot be read"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("(backup 1 of 10)"), std::string::npos) << texts[0];
+
+    session().detach_game();
+    write_file(bv::saved_game_file_name(*session().user(), 1), "damaged too");
+    texts.clear();
+    EXPECT_FALSE(menu->continue_saved_game());
+    EXPECT_FALSE(menu->game) << "no new game without the player's yes";
+    EXPECT_FALSE(session().game());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("No saved game of this player can be read"), std::string::npos) << texts[0];
+    answer = IDYES;
+    EXPECT_TRUE(menu->continue_saved_game());
+    EXPECT_TRUE(menu->game);
+    orvex::set_message_box_function(previous);
+    EXPECT_EQ(read_file(save), "damaged");
 }
 
 TEST_F(Preload, TheMenuJoinsItsThreadWhenDestroyed) {

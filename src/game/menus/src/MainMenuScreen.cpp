@@ -47,6 +47,7 @@
 #include <m/text.h>
 #include <win/kernel.h>
 #include <win/shell.h>
+#include <win/user.h>
 
 #include <sexy/Font.h>
 #include <sexy/Graphics.h>
@@ -61,6 +62,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace orvex::brisvale {
 
@@ -276,6 +278,29 @@ std::shared_ptr<MusicBackEnd>& music_back_end() {
 }
 
 std::string node_of(const char* child) { return std::string(MainMenuScreen::skin_path_name) + child; }
+
+// Continuing from a backup: the player is told that the last save could not
+// be read and when the save played now was made.
+void tell_older_save(const popcap_game::logic::User& user, int number) {
+    const std::int64_t written = file_write_time(saved_game_file_name(user, number));
+    const std::time_t seconds = static_cast<std::time_t>(written / 10000000 - 11644473600LL);
+    std::tm local{};
+    char made[64] = "";
+    if (written > 0 && ::localtime_r(&seconds, &local)) std::strftime(made, sizeof made, " on %Y-%m-%d at %H:%M", &local);
+    const std::string text = "Your last saved game cannot be read; it is kept as it is.\n\nThe game goes on from an "
+                             "earlier save, made" + std::string(made) + " (backup " + std::to_string(number) +
+                             " of 10).";
+    ORVEX_LOG(general_info_channel()) << "player told: " << text << std::endl;
+    MessageBoxA(nullptr, text.c_str(), "Saved game", MB_OK | MB_ICONWARNING);
+}
+
+// No save or backup could be read: a new game starts only when the player says so.
+bool ask_new_game_without_save() {
+    const std::string text = "No saved game of this player can be read; the damaged files are kept as they "
+                             "are.\n\nStart a new game?";
+    ORVEX_LOG(general_info_channel()) << "player told: " << text << std::endl;
+    return MessageBoxA(nullptr, text.c_str(), "Saved game", MB_YESNO | MB_ICONWARNING) == IDYES;
+}
 
 } // namespace
 
@@ -741,7 +766,9 @@ bool MainMenuScreen::start_new_game() {
 bool MainMenuScreen::continue_saved_game() {
     BrisvaleGameSession* session = game_session();
     if (!session) return false;
-    if (popcap_game::logic::BaseGamePtr game = load_game(session->user())) {
+    SavedGameReport report;
+    if (popcap_game::logic::BaseGamePtr game = load_game(session->user(), &report)) {
+        if (report.number > 0) tell_older_save(*session->user(), report.number);
         // The preload was for a new game: stop it so that the next attach of
         // the menu starts afresh.
         take_preloaded();
@@ -750,6 +777,7 @@ bool MainMenuScreen::continue_saved_game() {
         return true;
     }
     OutputDebugStringA("\nCan't load game, start new\n\n");
+    if (!report.unreadable.empty() && !ask_new_game_without_save()) return false;
     return start_new_game();
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvex::brisvale {
 
@@ -44,13 +45,27 @@ private:
 // The user's save (number 0) or backup n (1 newest .. 10).
 std::string saved_game_file_name(const popcap_game::logic::User& user, int number);
 
+// The digest file beside a save or backup: "<md5 hex> <size>" on two equal
+// lines, so that a damaged digest file tells itself apart.
+std::string saved_game_digest_name(const std::string& save);
+
 // Writes the game through the save's ".tmp" file, then rotates the backups
-// and puts the new save in place; nothing while a demo plays back. A failed
-// write leaves the previous save and every backup as they were. True when
-// the game was written.
+// and puts the new save in place with its digest; nothing while a demo plays
+// back. A save that cannot be read or fails its digest is not rotated into
+// the backups but kept as "game.sav.damaged". A failed write leaves the
+// previous save and every backup as they were. True when the game was written.
 bool save_game(const popcap_game::logic::BaseGamePtr& game, const popcap_game::logic::UserPtr& user);
-// The newest readable game of the save and its backups; empty when none.
-popcap_game::logic::BaseGamePtr load_game(const popcap_game::logic::UserPtr& user);
+
+// How load_game went: the number of the file the game came from (0 the save,
+// n backup n; -1 none) and the files passed over as unreadable, newest first.
+struct SavedGameReport {
+    int number = -1;
+    std::vector<int> unreadable;
+};
+// The newest readable game of the save and its backups; empty when none. A
+// file whose digest does not match its bytes is unreadable.
+popcap_game::logic::BaseGamePtr load_game(const popcap_game::logic::UserPtr& user,
+                                          SavedGameReport* report = nullptr);
 bool has_saved_game(const popcap_game::logic::UserPtr& user);
 // Deletes the save itself; the backups stay.
 void remove_saved_game(const popcap_game::logic::UserPtr& user);
