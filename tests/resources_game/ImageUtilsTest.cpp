@@ -1,11 +1,12 @@
 #include "GameResourcesTestSupport.h"
 
+#include <CopyingImageCoder.h>
+
 #include <orvex/popcap_game/ImageUtils.h>
 
 #include <d3d/framework/ImageFiles.h>
 #include <sexy/MemoryImage.h>
 
-#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -61,29 +62,8 @@ Results results_of(Sexy::Image& picture) {
     return r;
 }
 
-// A coder that keeps a purged picture's pixels as a plain copy.
-class CopyingCoder {
-public:
-    CopyingCoder() {
-        Sexy::MemoryImageHooks hooks;
-        hooks.pack_bits = [](Sexy::MemoryImage* image) {
-            const std::size_t size = std::size_t(image->mWidth) * std::size_t(image->mHeight) * 4;
-            image->mPackedBits = new std::uint8_t[size];
-            std::memcpy(image->mPackedBits, image->mBits, size);
-            image->mPackedSize = size;
-            return true;
-        };
-        hooks.unpack_bits = [](Sexy::MemoryImage* image, std::uint32_t* dest) {
-            std::memcpy(dest, image->mPackedBits, image->mPackedSize);
-            return true;
-        };
-        Sexy::set_memory_image_hooks(std::move(hooks));
-    }
-    ~CopyingCoder() { Sexy::set_memory_image_hooks({}); }
-};
-
 TEST(ImageUtils, PurgedPicturesAndViewsGiveThePlainResultsAndStayPurged) {
-    const CopyingCoder coder;
+    const test_kit::CopyingImageCoder coder;
     auto plain = square_picture();
     const Results expected = results_of(*plain);
     ASSERT_TRUE(expected.hits_probe && expected.covers_probe && expected.misses_far);

@@ -1,5 +1,6 @@
 #include "orvex/popcap_game/Renderables.h"
 
+#include "CopyingImageCoder.h"
 #include "RecordingGraphics.h"
 
 #include <sexy/MemoryImage.h>
@@ -437,6 +438,24 @@ TEST(BaseProgressRenderable, ProgressIsClamped) {
     EXPECT_EQ(p.progress(), 1.0f);
     p.set_progress(-0.5f);
     EXPECT_EQ(p.progress(), 0.0f);
+}
+
+TEST(ImagePixels, AViewOfAPurgedPictureIsReadWhereItIsCutAndThePictureStaysPurged) {
+    const test_kit::CopyingImageCoder coder;
+    auto texture = std::make_shared<Sexy::MemoryImage>(8, 8);
+    texture->GetBits()[3 * 8 + 5] = 0xFF000000u;
+    texture->BitsChanged();
+    texture->PurgeBits();
+    ASSERT_FALSE(texture->HasBits());
+    Sexy::MemoryImage view;
+    view.SetParent(texture, 4, 2);
+    view.mWidth = 3;
+    view.mHeight = 3;
+    EXPECT_TRUE(is_image_pixel_opaque(&view, {1, 1}));
+    EXPECT_FALSE(is_image_pixel_opaque(&view, {0, 0}));
+    EXPECT_FALSE(is_image_pixel_opaque(texture.get(), {1, 1}));
+    EXPECT_TRUE(is_image_pixel_opaque(texture.get(), {5, 3}));
+    EXPECT_FALSE(texture->HasBits()) << "still purged";
 }
 
 TEST(ImagePixels, OpaqueAndSolidTests) {
