@@ -6,6 +6,7 @@
 
 #include "orvex/brisvale/DiaryControl.h"
 #include "orvex/brisvale/DiaryGameObject.h"
+#include <orvex/popcap/Animation3dButton.h>
 
 #include <orvex/popcap/Events.h>
 #include <sexy/Graphics.h>
@@ -44,7 +45,11 @@ TEST_F(DemoDiary, ThreeRecordsOnTwoSpreadsTheLastRightSideEmpty) {
     frames(3);
     EXPECT_EQ(diary->records(), (std::vector<std::string>{"hall", "boxes", "garden"}));
 
-    diary->open_diary();
+    // Opened by its button in the interface strip, under the list of names.
+    ASSERT_TRUE(diary->button());
+    EXPECT_EQ(diary->button()->position(), (orvex::math::Point2<int>{660, 744}));
+    EXPECT_EQ(diary->button()->dimensions(), (orvex::math::Dimensions2<int>{80, 22}));
+    diary->button()->set_pressed(true);
     const auto window = diary->diary();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->page(), 0u);

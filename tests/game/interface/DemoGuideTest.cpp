@@ -1,5 +1,5 @@
 // The demo's guide played headless: opened by its button in the hall, it
-// shows the demo's two scenes, the hall zoomed at once and the garden,
+// shows the demo's five scenes, the hall zoomed at once and the garden,
 // not entered yet, locked; a press sends the hall back, the locked garden
 // takes a press without zooming, a free press fades the guide out and the
 // game releases it. Once the garden is entered its picture opens there.
@@ -64,8 +64,13 @@ protected:
 };
 
 TEST_F(DemoGuide, TheHallOpensAtOnceTheGardenIsLockedAndAFreePressCloses) {
+    // The button lies in the interface strip under the list of names.
+    const auto object = bv::find_game_object<bv::GuideGameObject>(*game_);
+    ASSERT_TRUE(object && object->button());
+    EXPECT_EQ(object->button()->position(), (Point{748, 744}));
+    EXPECT_EQ(object->button()->dimensions(), (orvex::math::Dimensions2<int>{80, 22}));
     auto& guide = open();
-    ASSERT_EQ(guide.items().size(), 2u);
+    ASSERT_EQ(guide.items().size(), 5u) << "a picture for every scene";
     Item* hall = item("n01hall");
     Item* garden = item("n02garden");
     ASSERT_TRUE(hall && garden);
@@ -92,7 +97,6 @@ TEST_F(DemoGuide, TheHallOpensAtOnceTheGardenIsLockedAndAFreePressCloses) {
     // A free press fades the guide out; the game releases it after.
     EXPECT_TRUE(press(guide, {1020, 760}));
     play(30);
-    const auto object = bv::find_game_object<bv::GuideGameObject>(*game_);
     EXPECT_FALSE(object->guide());
 }
 

@@ -5,6 +5,9 @@
 // run once and the puzzle leaves the hall.
 #include "DemoSceneFixture.h"
 
+#include <sexy/Graphics.h>
+#include <sexy/MemoryImage.h>
+
 #include "orvex/brisvale/PipesMiniGameSceneObject.h"
 
 #include <orvex/popcap/Events.h>
@@ -50,6 +53,15 @@ TEST_F(DemoPipes, OneTurnJoinsTheChainAndTheSubmitCompletesOnce) {
     frames(110);
     EXPECT_FALSE(puzzle->opening_fade());
     EXPECT_TRUE(board.is_visible());
+    // The chain's two ends have no tiles: the background draws them, in the pipes' green, under the board.
+    {
+        Sexy::MemoryImage drawn(1024, 768);
+        Sexy::Graphics g(&drawn);
+        board.on_draw(&g);
+        for (const Point end : {Point{422 + 45, 294 + 60 + 30}, Point{422 + 120 + 15, 294 + 60 + 30}})
+            EXPECT_EQ(drawn.GetBits()[end.y * 1024 + end.x] & 0xFFFFFFu, 0x3CAA3Cu) << end.x;
+        EXPECT_NE(drawn.GetBits()[(294 + 30) * 1024 + 422 + 30] & 0xFFFFFFu, 0x3CAA3Cu) << "no pipe in an empty cell";
+    }
 
     expect_save_reads_back();
 
