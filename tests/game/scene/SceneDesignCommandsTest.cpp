@@ -183,6 +183,26 @@ TEST_F(DesignCommands, AdjacentPlainPicturesJoinIntoTheDeeperFile) {
     EXPECT_EQ(file_size(next.folder() + a_file), (Size{20, 10}));
 }
 
+TEST_F(DesignCommands, APictureThatIsALinkViewJoinsWithItsPixels) {
+    make_world(glue_level);
+    auto a = add_pictured("a", 1, {0, 0}, {10, 10});
+    auto b = add_pictured("b", 2, {10, 0}, {10, 10});
+    game_->update(0.01f);
+    // b shows a rectangle of a shared texture, as an image link gives it.
+    auto view = std::make_shared<Sexy::MemoryImage>();
+    view->SetParent(solid_image(30, 30, 0xFF00FF00u), 20, 20);
+    view->mWidth = 10;
+    view->mHeight = 10;
+    dynamic_cast<bv::SceneObjectRenderable&>(*b->renderable()).set_image(view);
+    bv::PictureBackup backup("hall");
+    ASSERT_TRUE(bv::join_image_objects(*scene_, backup));
+    auto joined = ImageLib::get_image(bv::object_picture_file(*a), false);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->GetWidth(), 20);
+    EXPECT_EQ(joined->GetBits()[5 * 20 + 15], 0xFF00FF00u) << "the view's pixels";
+    EXPECT_EQ(joined->GetBits()[5 * 20 + 5], 0xFFFFFFFFu);
+}
+
 // a and c are plain; b (material) lies between them in depth. Away from c,
 // c sinks below b and joins a; touching c, it keeps c over it.
 class Sinking : public DesignCommands, public ::testing::WithParamInterface<bool> {};

@@ -31,7 +31,8 @@ int round_away(float v) { return static_cast<int>(std::lround(v)); }
 
 std::shared_ptr<Sexy::MemoryImage> memory_picture(const popcap_game::ImagePtr& image) {
     if (!image) return {};
-    if (auto memory = std::dynamic_pointer_cast<Sexy::MemoryImage>(image)) return memory;
+    // A view has no pixels of its own: it is drawn into a copy like any other picture.
+    if (auto memory = std::dynamic_pointer_cast<Sexy::MemoryImage>(image); memory && !memory->mParent) return memory;
     return popcap::copy_to_memory_image(image.get());
 }
 
