@@ -143,7 +143,8 @@ struct ReplaceOptions {
 // renames it over the target, then fsyncs the folder. An existing target's
 // permission bits are kept. On failure the reason is logged and false is
 // returned with errno set; the old file is as it was (the temporary file is
-// removed), unless only the last fsync of the folder failed.
+// removed), unless only the last fsync of the folder failed. A file that
+// already holds the bytes is left untouched (unless a before_rename is given).
 bool replace_file(const std::string& path, std::string_view bytes,
                   const ReplaceOptions& options = {});
 

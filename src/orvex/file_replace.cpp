@@ -85,6 +85,13 @@ bool replace_file(const std::string& path, std::string_view bytes, const Replace
     struct stat st{};
     const bool existed = ::stat(target.c_str(), &st) == 0;
     if (existed) mode = st.st_mode & 07777;
+    // A file that already holds these bytes stays as it is: no write, no sync
+    // (the program's files are written again as it quits, mostly unchanged).
+    if (existed && !options.before_rename && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) == bytes.size()) {
+        std::string present;
+        if (read_whole_file(path, present) && present == bytes) return true;
+    }
 
     const int fd = calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return fail(path, "creating the temporary file");

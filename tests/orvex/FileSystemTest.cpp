@@ -425,6 +425,32 @@ TEST(ReplaceFile, SyncsTheFileBeforeTheRenameAndTheFolderAfter) {
     EXPECT_EQ(read_file(target), "new");
 }
 
+// A file that already holds the bytes is neither written nor synced; the
+// same size with other bytes, or a hook to run, still replaces it.
+TEST(ReplaceFile, AFileHoldingTheBytesAlreadyIsLeftAsItIs) {
+    const fs::path dir = fresh("same");
+    const std::string target = (dir / "s.dat").string();
+    write_file(target, "same");
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    FileFaults faults;
+    EXPECT_TRUE(replace_file(target, "same"));
+    for (FileCall kind : {FileCall::open, FileCall::write, FileCall::fsync, FileCall::rename})
+        EXPECT_EQ(faults.count(kind), 0) << file_call_name(kind);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(replace_file(target, "SAME"));
+    EXPECT_EQ(read_file(target), "SAME");
+    EXPECT_EQ(faults.count(FileCall::rename), 1);
+    ReplaceOptions options;
+    int hooked = 0;
+    options.before_rename = [&hooked] { return ++hooked > 0; };
+    EXPECT_TRUE(replace_file(target, "SAME", options));
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(faults.count(FileCall::rename), 2);
+}
+
 TEST(KeepBackup, LinksThePresentFileAndReplacesAnOlderBackup) {
     const fs::path dir = fresh("backup");
     write_file(dir / "p.xml", "v2");
