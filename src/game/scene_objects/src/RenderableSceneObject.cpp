@@ -1,4 +1,5 @@
 #include "orvex/brisvale/RenderableSceneObject.h"
+#include "orvex/brisvale/SceneObjectsCreation.h"
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/CustomActions.h"
@@ -196,12 +197,19 @@ void RenderableSceneObject::read(io::IStream& is) {
         image_id_ = name_;
     alpha_ = std::clamp(alpha_, 0.0f, 1.0f);
     scale_ = std::max(scale_, 0.0f);
+    from_save_ = true;
 }
 
 // ---- RenderableSceneObject: life cycle -----------------------------------------------
 
 void RenderableSceneObject::on_game_attached() {
     BVSceneObject::on_game_attached();
+    // Before the holder, which takes the position as its default.
+    if (const logic::BaseScene* owner = scene(); owner && from_save_) {
+        from_save_ = false;
+        popcap::PopCapPropertyHolder level(scene_object_path(owner->name(), objects_folder_, name_), owner->name());
+        restore_layer_settings(owner->name(), *this, level);
+    }
     holder_ = create_prop_holder();
 }
 

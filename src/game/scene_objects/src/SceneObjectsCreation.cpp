@@ -85,7 +85,66 @@ struct Grouping {
 Made make_object(const std::string& type, const std::string& folder, const std::string& name, int depth,
                  Holder& holder, const NamedProperties& layer, Grouping& g, SceneObjectList& out);
 
+// The keys of the type that the layer record gives the level file as
+// defaults, read before the class reads them itself.
+void read_type_layer_defaults(const std::string& type, Holder& holder, const NamedProperties& layer) {
+    if (type == "container") {
+        if (std::string items; layer.get_param("container_items", items))
+            Holder(holder.properties_name() + "/container", holder.property_manager_id()).property("items", items);
+    } else if (type == "item_by_name" || type == "find_differencies") {
+        read_with_layer_default(holder, layer, "group");
+    } else if (type == "item_by_type") {
+        read_with_layer_default(holder, layer, "type_name");
+    }
+}
+
+// The object type the layer record and the level file give.
+std::string object_type(Holder& holder, const NamedProperties& layer) {
+    std::string type = "image";
+    layer.get_param("object_type", type);
+    return holder.property("object_type", type);
+}
+
+bool is_piece_type(const std::string& type) { return type == "dynamic" || type == "cat_stage"; }
+
+void read_shadow_offset(Holder& holder, const NamedProperties& layer) {
+    if (math::Point2<int> shadow; layer.get_point_param("shadow_offset", shadow))
+        holder.vector_property("shadow_offset", {shadow.x, shadow.y});
+}
+
+math::Point2<int> layer_position(const NamedProperties& layer) {
+    math::Point2<int> position = screen_content_offset();
+    layer.get_point_param("position", position);
+    return position;
+}
+
+float layer_alpha(const NamedProperties& layer) {
+    float alpha = 1.0f;
+    layer.get_float_param("alpha", alpha);
+    return alpha;
+}
+
 } // namespace
+
+void restore_layer_settings(const std::string& scene_name, RenderableSceneObject& object, Holder& holder) {
+    popcap_game::LayerPositions layers;
+    layers.load(popcap_game::scene_data_folder(scene_name, object.objects_folder()), true);
+    NamedProperties layer;
+    layers.find(object.name(), layer);
+    const std::string type = object_type(holder, layer);
+    read_type_layer_defaults(type, holder, layer);
+    if (!object.position_changed()) object.set_position(layer_position(layer));
+    if (!object.deep_level_changed()) {
+        int depth = 0;
+        layer.get_int_param("deep_level", depth);
+        object.set_deep_level(depth);
+    }
+    if (!is_piece_type(type)) {
+        if (!object.alpha_changed()) object.set_alpha(layer_alpha(layer));
+        read_with_layer_default(holder, layer, "draw_mode");
+    }
+    read_shadow_offset(holder, layer);
+}
 
 void create_scene_object(const std::vector<std::string>& names, const std::string& scene_name,
                          MultiPieceMap& multi_pieces, DynamicPieceMap& dynamic_pieces, CatStageList& cat_stages,
@@ -107,28 +166,21 @@ void create_scene_object(const std::vector<std::string>& names, const std::strin
         Holder holder(path, scene_name);
         if (design_mode())
             register_value_selecter(path, "object_type", ObjectTypePropertyValueSelecter::instance());
-        std::string type = "image";
-        layer.get_param("object_type", type);
-        type = holder.property("object_type", type);
+        const std::string type = object_type(holder, layer);
         int depth = 0;
         layer.get_int_param("deep_level", depth);
 
         Made made = make_object(type, folder, name, depth, holder, layer, grouping, out);
         if (made.object) {
-            math::Point2<int> position = screen_content_offset();
-            layer.get_point_param("position", position);
-            made.object->set_position(position);
+            made.object->set_position(layer_position(layer));
             if (!made.piece) {
                 made.object->set_objects_folder(folder);
                 if (bool visible = true; layer.get_bool_param("visible", visible)) made.object->set_visible(visible);
-                float alpha = 1.0f;
-                layer.get_float_param("alpha", alpha);
-                made.object->set_alpha(alpha);
+                made.object->set_alpha(layer_alpha(layer));
                 read_with_layer_default(holder, layer, "draw_mode");
             }
         }
-        if (math::Point2<int> shadow; layer.get_point_param("shadow_offset", shadow))
-            holder.vector_property("shadow_offset", {shadow.x, shadow.y});
+        read_shadow_offset(holder, layer);
         if (made.object && !made.piece) {
             out.push_back(made.object);
             if (design_mode()) register_object_properties(path, *made.object, scene_name);
@@ -175,26 +227,16 @@ Made make_object(const std::string& type, const std::string& folder, const std::
     if (type == "circles") return plain<CirclesSceneObject>(name, depth);
     if (type == "object_in_hand") return plain<ObjectInHandSceneObject>(name, depth);
     if (type == "button") return plain<ButtonSceneObject>(name, depth);
-    if (type == "container") {
-        if (std::string items; layer.get_param("container_items", items))
-            Holder(holder.properties_name() + "/container", holder.property_manager_id()).property("items", items);
-        return plain<ContainerSceneObject>(name, depth);
-    }
+    read_type_layer_defaults(type, holder, layer);
+    if (type == "container") return plain<ContainerSceneObject>(name, depth);
     if (type == "item_by_name") {
-        read_with_layer_default(holder, layer, "group");
         auto item = boost::make_shared<ItemByNameSceneObject>(name, depth);
         if (const std::string multi = holder.property("multi_object_name", ""); !multi.empty())
             g.multi_pieces[multi].push_back(item);
         return {item};
     }
-    if (type == "find_differencies") {
-        read_with_layer_default(holder, layer, "group");
-        return plain<FindDifferenciesSceneObject>(name, depth);
-    }
-    if (type == "item_by_type") {
-        read_with_layer_default(holder, layer, "type_name");
-        return plain<ItemByTypeSceneObject>(name, depth);
-    }
+    if (type == "find_differencies") return plain<FindDifferenciesSceneObject>(name, depth);
+    if (type == "item_by_type") return plain<ItemByTypeSceneObject>(name, depth);
     if (type == "item_by_contour") return plain<ItemByContourSceneObject>(name, depth);
     if (type == "phantom_owner") return make_phantom_owner(folder, name, depth, holder, g, out);
     if (type == "ultra_violet") return plain<UltraVioletSceneObject>(name, depth);

@@ -228,6 +228,9 @@ private:
     ActionList after_play_actions_;
     float saved_animation_time_ = 0.0f;
     bool properties_bound_ = false;
+    // Read from a save: the layer record's settings are given again when
+    // attached, since the save leaves out what was not changed at run time.
+    bool from_save_ = false;
     popcap_game::ControllerManager controllers_;
     std::map<std::string, ParticlesData> particles_;
     std::map<std::string, boost::shared_ptr<ParticlesRenderable>> particle_pictures_;

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace orvex::popcap {
+class PopCapPropertyHolder;
+}
+
 namespace orvex::brisvale {
 
 class ItemByNameSceneObject;
@@ -47,6 +51,13 @@ void create_scene_objects(const std::string& scene_name, SceneResourcesObject& r
 void create_scene_object(const std::vector<std::string>& names, const std::string& scene_name,
                          MultiPieceMap& multi_pieces, DynamicPieceMap& dynamic_pieces, CatStageList& cat_stages,
                          SceneObjectList& out);
+
+// An object read from a save was not made from the folder: gives it again
+// what its making took from the layer record of its folder and name (place,
+// depth, alpha and the level file's defaults), except what the save holds
+// (visibility and each value changed at run time).
+void restore_layer_settings(const std::string& scene_name, RenderableSceneObject& object,
+                            popcap::PopCapPropertyHolder& holder);
 
 // Design mode: the current language's text file lists every item by name of
 // the scene under "root/object_names/" + scene (+ "/" + folder); items that
