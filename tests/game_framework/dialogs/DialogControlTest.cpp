@@ -161,3 +161,26 @@ TEST_F(DialogControlTest, AnotherControlsEventIsLeftAlone) {
 }
 
 } // namespace
+
+// A new layout drops what the spots composed from their nodes, but a picture
+// given to an image spot from outside stays; a new image name drops it again.
+TEST_F(DialogControlTest, ANewLayoutKeepsAGivenPictureAndLoadsTheNamedOnesAgain) {
+    level("pages_count=\"1\"", "<page_1 spots=\"image_1; image_2\"><image_1 image=\"pic\"/><image_2 image=\"pic\"/></page_1>");
+    resources_->add("pic", 10, 10);
+    auto c = control();
+    const auto& spots = c->pages().front()->spots();
+    auto* given = dynamic_cast<gui::DialogPageImageSpot*>(spots.at("image_1").get());
+    auto* named = dynamic_cast<gui::DialogPageImageSpot*>(spots.at("image_2").get());
+    ASSERT_TRUE(given && named);
+    const auto composed = std::make_shared<Sexy::MemoryImage>(30, 20);
+    given->set_image(composed);
+    named->loaded_image();
+    EXPECT_EQ(resources_->requests["pic"], 1);
+    c->request_layout();
+    c->update(0.1f);
+    EXPECT_EQ(given->loaded_image(), composed);
+    named->loaded_image();
+    EXPECT_EQ(resources_->requests["pic"], 2) << "the named picture is loaded again";
+    given->set_image_name("pic");
+    EXPECT_NE(given->loaded_image(), composed);
+}

@@ -100,6 +100,7 @@ DialogPageImageSpot::~DialogPageImageSpot() {
 void DialogPageImageSpot::set_image_name(const std::string& name) {
     image_name_ = name;
     image_.reset();
+    image_given_ = false;
 }
 
 const std::shared_ptr<Sexy::Image>& DialogPageImageSpot::loaded_image() {

@@ -81,12 +81,18 @@ public:
     void on_die() override;
     std::uint32_t die_on_page() const override { return die_on_page_; }
     bool hit_test(math::Point2<int> point) override;
-    void reset_layout() override { image_.reset(); }
+    // A picture given with set_image is not one the spot composed: it stays.
+    void reset_layout() override {
+        if (!image_given_) image_.reset();
+    }
 
     // Drops the loaded picture: the next draw loads the named one.
     void set_image_name(const std::string& name);
     const std::string& image_name() const { return image_name_; }
-    void set_image(std::shared_ptr<Sexy::Image> image) { image_ = std::move(image); }
+    void set_image(std::shared_ptr<Sexy::Image> image) {
+        image_ = std::move(image);
+        image_given_ = image_ != nullptr;
+    }
     // The picture, loaded first when needed.
     const std::shared_ptr<Sexy::Image>& loaded_image();
     // The position moved by the alignments within the rectangle.
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<popcap::PopCapPropertyHolder> holder_;
     std::string image_name_;
     std::shared_ptr<Sexy::Image> image_;
+    bool image_given_ = false;
 };
 
 // A spot with a rectangle bound to its node's "position" and "dimensions"
