@@ -10,7 +10,10 @@
 #include "orvex/brisvale/ClickPenaltySceneObject.h"
 #include "orvex/brisvale/ContainerSceneObject.h"
 #include "orvex/brisvale/PhantomOwnerSceneObject.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/TriggerSceneObject.h"
+
+#include <sexy/MemoryImage.h>
 
 using namespace game_test;
 
@@ -20,6 +23,7 @@ class DemoVault : public DemoSceneFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        with_built_data_ = true;  // the frame's picture comes from the game resources
         start_demo_scene(3, "vault");
         completions_ = std::make_unique<logic::PacketActionRegistrator>(&session_->action_dispatcher());
         completions_->register_action(logic::events::scene_complete, [this](const logic::BaseAction&) { ++completed_; });
@@ -58,6 +62,16 @@ TEST_F(DemoVault, OpenTheChestRingTheBellFillTheCirclesAndFinish) {
     const auto fader = bv::find_container_fader(vault());
     ASSERT_TRUE(fader && fader->is_visible());
     EXPECT_TRUE(visible("container/frame/chest"));
+    // The frame lies over the items: the gem shows through its inside.
+    const auto frame = object<bv::RenderableSceneObject>("container/frame/chest");
+    const auto* frame_picture = dynamic_cast<bv::SceneObjectRenderable*>(frame->renderable().get());
+    auto* frame_image = frame_picture ? dynamic_cast<Sexy::MemoryImage*>(frame_picture->image().get()) : nullptr;
+    ASSERT_TRUE(frame_image) << "the frame's picture is drawn";
+    const Point inside{centre(*object("gem")).x - frame->renderable()->position().x,
+                       centre(*object("gem")).y - frame->renderable()->position().y};
+    ASSERT_TRUE(inside.x >= 0 && inside.y >= 0 && inside.x < frame_image->GetWidth() &&
+                inside.y < frame_image->GetHeight());
+    EXPECT_EQ(frame_image->GetBits()[inside.y * frame_image->GetWidth() + inside.x] >> 24, 0u);
 
     // The gem flies from the open chest onto the circles.
     click("gem", true);
