@@ -43,7 +43,9 @@ protected:
         fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
         if (with_built_data_) {
 #ifdef BV_DEMO_MADE_DIR
-            fs::copy(BV_DEMO_MADE_DIR, work_ / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            for (const char* folder : {"data", "data_en"})
+                if (const fs::path made = fs::path(BV_DEMO_MADE_DIR).parent_path() / folder; fs::exists(made))
+                    fs::copy(made, work_ / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 #else
             FAIL() << "the test program has no BV_DEMO_MADE_DIR";
 #endif

@@ -164,6 +164,18 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
     EXPECT_EQ(xs(), closed) << "slid to their new places";
 }
 
+// The interface folder of the built game holds both the strip's and the
+// circles' pictures and the circles' unfolding animation.
+TEST_F(DemoByName, TheInterfacePicturesAndTheCirclesAnimationAreGameResources) {
+    const auto resources = session_->resources();
+    ASSERT_TRUE(resources);
+    for (const char* picture : {"interface/background", "interface/circle"})
+        EXPECT_TRUE(resources->get_image(picture)) << picture;
+    orvex::popcap_game::ResourceInfo info;
+    ASSERT_TRUE(resources->image_loader().find_info("interface/circle_animation", info));
+    EXPECT_EQ(info.kind, orvex::popcap_game::resource_animation);
+}
+
 // The names and the inventory's slots share the bottom of the 1024 x 768
 // screen, in the hall and in the study: the names stand inside the panel's
 // rectangle (a longer list fills it), which lies beside every slot.
