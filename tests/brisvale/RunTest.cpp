@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,6 +89,9 @@ protected:
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("TMPDIR", home_.c_str(), 1);
+            for (const auto& [name, value] : environment_) ::setenv(name.c_str(), value.c_str(), 1);
+            if (const int err = ::open(stderr_file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); err >= 0)
+                ::dup2(err, 2);
             if (run_as_ != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(run_as_) != 0 || ::setuid(run_as_) != 0))
                 ::_exit(122);
             const std::string program = (game_ / "brisvale").string();
@@ -137,8 +142,12 @@ protected:
         return std::regex_search(log, match, pattern) ? std::stoi(match[1]) : -1;
     }
 
+    // What the last run wrote on its standard error.
+    fs::path stderr_file() const { return root_ / "stderr.txt"; }
+
     fs::path root_, game_, home_;
     fs::path log_file_;  // empty: beside the program
+    std::map<std::string, std::string> environment_;  // set for the game over the defaults
     uid_t run_as_ = 0;   // 0: the test's own user
 };
 
@@ -232,6 +241,32 @@ TEST_F(GameRun, DamagedPackageAndConfigurationAreLoggedAndTheGameStillRuns) {
     const std::string completed = read_file(game_ / "config" / "config.cfg.xml");
     EXPECT_NE(completed.find("dt=\"0.02\""), std::string::npos) << completed;
     EXPECT_NE(completed.find("allow_sleep=\"true\""), std::string::npos) << completed;
+}
+
+// A device that does not open leaves the game silent: nothing is printed on
+// standard error and the log says once that sound is off; a device that
+// opens is not reported.
+TEST_F(GameRun, WithoutASoundDeviceTheLogSaysOnceThatSoundIsOff) {
+    struct Case {
+        const char* driver;
+        const char* device;
+        std::size_t reports;
+    };
+    for (const Case& c : {Case{"alsa", "brisvale_no_such_device", 1}, Case{"dummy", "", 0}}) {
+        SCOPED_TRACE(c.driver);
+        environment_ = {{"SDL_AUDIODRIVER", c.driver}, {"AUDIODEV", c.device}};
+        fs::remove(game_ / "brisvale.log");
+        const RunResult result = run(std::chrono::milliseconds(300));
+        ASSERT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_EQ(result.code, 0);
+        const std::string text = log();
+        std::size_t reports = 0;
+        for (auto at = text.find("No sound device: sound is off"); at != std::string::npos;
+             at = text.find("No sound device: sound is off", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, c.reports) << text;
+        EXPECT_EQ(read_file(stderr_file()), "");
+    }
 }
 
 TEST_F(GameRun, PublisherFileHoldingTheSameTextIsNotRewritten) {

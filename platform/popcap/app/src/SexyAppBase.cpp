@@ -72,10 +72,11 @@ Rect ContentRectFor(int clientW, int clientH, int gameW, int gameH) {
 SexyAppBase::SexyAppBase() : mClock(&SystemClock()) {
     gSexyAppBase = this;
     if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+        // Sound starts with its device (Sexy::AudioDevice); without video
+        // the program runs only headless.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             ORVEX_LOG(orvex::general_error_channel()) << "SDL_Init: " << SDL_GetError() << std::endl;
-            // Without sound the game still runs; without video only headless.
-            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SDL_Init(SDL_INIT_EVENTS);
+            SDL_Init(SDL_INIT_EVENTS);
         }
     }
     win::set_main_thread();

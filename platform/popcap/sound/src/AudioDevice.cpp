@@ -3,6 +3,7 @@
 #include "Mixer.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +11,23 @@
 
 namespace Sexy {
 
+namespace {
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+void QuietAlsaErrors() {
+    // SDL loads the same ALSA library: looking for a device that is not
+    // there then prints nothing; the owner reports a missing device itself.
+    snd_lib_error_set_handler(&ignore_alsa_error);
+}
+
 std::shared_ptr<AudioDevice> AudioDevice::Open(const AudioConfig& config) {
     std::shared_ptr<AudioDevice> device(new AudioDevice());
     int rate = std::clamp(config.rate, 8000, 192000);
     if (config.output == AudioOutput::Automatic || config.output == AudioOutput::Sdl) {
+        QuietAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             SDL_AudioSpec want{}, have{};
             want.freq = rate;

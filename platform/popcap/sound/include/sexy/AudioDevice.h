@@ -39,6 +39,10 @@ inline AudioConfig NullSinkConfig() {
     return config;
 }
 
+// Keeps ALSA from printing its errors on standard error (Open does it before
+// it asks SDL for a device).
+void QuietAlsaErrors();
+
 class AudioDevice {
 public:
     // Null only when AudioOutput::Sdl was asked for and no device opened.

@@ -136,6 +136,14 @@ public:
     // The framework's manifest manager of this application.
     std::unique_ptr<ResourceManager> framework_resources;
     std::shared_ptr<Sexy::AudioDevice> audio;
+
+    // Without a device the mix advances silently; the log says so once.
+    void open_audio() {
+        if (audio) return;
+        audio = Sexy::AudioDevice::Open();
+        if (audio && audio->Output() != Sexy::AudioOutput::Sdl)
+            ORVEX_LOG(general_info_channel()) << "No sound device: sound is off" << std::endl;
+    }
 };
 
 namespace {
@@ -216,11 +224,11 @@ App::App() : m(std::make_unique<App_Impl_>(this)) {
     mCompanyName = company_name;
     // One audio device for the effects and the music.
     sCreateSoundManager = [this](Sexy::SexyAppBase*) -> Sexy::SoundManager* {
-        if (!m->audio) m->audio = Sexy::AudioDevice::Open();
+        m->open_audio();
         return m->audio ? new Sexy::SoundManager(m->audio) : nullptr;
     };
     sCreateMusicInterface = [this](Sexy::SexyAppBase*) -> Sexy::MusicInterface* {
-        if (!m->audio) m->audio = Sexy::AudioDevice::Open();
+        m->open_audio();
         return m->audio ? new Sexy::MusicInterface(m->audio) : nullptr;
     };
     sApplyVolumes = [](Sexy::SexyAppBase* base) {
