@@ -269,9 +269,27 @@ TEST_F(GameRun, WithoutASoundDeviceTheLogSaysOnceThatSoundIsOff) {
     }
 }
 
+// The publisher file is written into the per-user folder only; a file the
+// game's folder ships is read until the per-user copy exists.
+TEST_F(GameRun, ThePublisherFileIsWrittenOnlyIntoThePerUserFolder) {
+    ASSERT_TRUE(run().exited);
+    EXPECT_FALSE(fs::exists(game_ / "publisher"));
+    const fs::path publisher = product_folder() / "publisher" / "app.xml";
+    const std::string text = read_file(publisher);
+    EXPECT_NE(text.find("publisher=\"orvexworks\""), std::string::npos) << text;
+
+    // A shipped file that holds what is asked is only read.
+    fs::remove(publisher);
+    const std::string shipped = "<?xml version=\"1.0\"?>\n<app language=\"en\" publisher=\"acme\"/>\n";
+    write_file(game_ / "publisher" / "app.xml", shipped);
+    ASSERT_TRUE(run().exited);
+    EXPECT_EQ(read_file(game_ / "publisher" / "app.xml"), shipped);
+    EXPECT_FALSE(fs::exists(publisher));
+}
+
 TEST_F(GameRun, PublisherFileHoldingTheSameTextIsNotRewritten) {
     ASSERT_TRUE(run().exited);
-    const fs::path publisher = game_ / "publisher" / "app.xml";
+    const fs::path publisher = product_folder() / "publisher" / "app.xml";
     ASSERT_TRUE(fs::exists(publisher));
     const std::string before = read_file(publisher);
     EXPECT_NE(before.find("publisher=\"orvexworks\""), std::string::npos) << before;
@@ -322,7 +340,6 @@ TEST_F(GameRun, ReadOnlyGameFolderStartsRunsAndLogsTheWritesItCouldNotMake) {
     EXPECT_EQ(result.code, 0);
     const std::string text = log();
     EXPECT_GT(updates_in(text), 0) << text;
-    EXPECT_NE(text.find("Cannot write ./publisher/app.xml"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot replace \"" + (game_ / "config" / "config.cfg.xml").string() + "\""),
               std::string::npos)
         << text;
@@ -330,6 +347,7 @@ TEST_F(GameRun, ReadOnlyGameFolderStartsRunsAndLogsTheWritesItCouldNotMake) {
     EXPECT_FALSE(fs::exists(game_ / "brisvale.log"));
     // What belongs to the player is written where the player may write.
     EXPECT_TRUE(fs::exists(product_folder() / "config" / "config_user.cfg.xml"));
+    EXPECT_TRUE(fs::exists(product_folder() / "publisher" / "app.xml"));
 }
 
 } // namespace

@@ -310,13 +310,20 @@ std::shared_ptr<PropertyManagerSelecter> App::create_property_manager_selecter()
 
 void App::read_publisher_file() {
     if (!language().empty() && !m->publisher.empty()) return;
-    const std::string name = "./publisher/app.xml";
+    // The game's folder may ship the file; what the game writes goes to the
+    // per-user folder, whose copy is read first from then on.
+    const std::string shipped = "./publisher/app.xml";
+    const bool per_user = product_path("") != process_path();
+    const std::string name = per_user ? product_path("publisher/app.xml") : shipped;
+    const std::string read_from = pak_file_exists(name.c_str()) ? name : shipped;
     xml::Document document;
-    if (pak_file_exists(name.c_str()) && !document.load(name)) {
-        ORVEX_LOG(general_error_channel()) << "Cannot read " << name << std::endl;
-        return;
+    bool changed = !pak_file_exists(read_from.c_str());
+    if (!changed && !document.load(read_from)) {
+        // The defaults then make a new per-user copy.
+        ORVEX_LOG(general_error_channel()) << "Cannot read " << read_from << std::endl;
+        document = xml::Document();
+        changed = true;
     }
-    bool changed = !pak_file_exists(name.c_str());
     if (language().empty()) {
         std::string value = "en";
         if (!xml::get_attribute(document.find_node("app"), "language", value)) changed = true;
