@@ -248,8 +248,10 @@ void TextureData::create_direct3d_textures(MemoryImage* image, orvex::g::d3d::De
     if (image->mFlagsDirty) image->CommitBits();
     const int supported = texture_limits().formats;
     int chosen = texture_format_a8r8g8b8;
-    if (!image->HasAlpha() && !image->HasTrans() && (supported & texture_format_r5g6b5) &&
-        !(image->mD3DFlags & D3DImageFlag_UseA8R8G8B8))
+    // Sixteen bits shift an opaque picture's colours: R5G6B5 only on a device
+    // without 32-bit textures.
+    if (!(supported & texture_format_a8r8g8b8) && !image->HasAlpha() && !image->HasTrans() &&
+        (supported & texture_format_r5g6b5) && !(image->mD3DFlags & D3DImageFlag_UseA8R8G8B8))
         chosen = texture_format_r5g6b5;
     if (chosen == texture_format_a8r8g8b8) {
         if (image->mD3DFlags & D3DImageFlag_UseA4R4G4B4) {

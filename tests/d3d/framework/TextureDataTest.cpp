@@ -119,20 +119,31 @@ TEST(PixelValues, SixteenBitFormats) {
 
 class Upload : public InterfaceTest {};
 
-TEST_F(Upload, FormatFollowsContentAndFlags) {
+// Pictures take 32-bit textures where the device has them; an opaque picture
+// takes R5G6B5 only on a device without them.
+TEST_F(Upload, FormatFollowsContentFlagsAndTheDevicesFormats) {
     ASSERT_TRUE(start());
     struct Row {
         std::uint32_t colour;
         int flags;
+        int supported;
         int format;
     };
-    for (Row r : {Row{0xFF336699, 0, texture_format_r5g6b5}, Row{0xFF336699, D3DImageFlag_UseA8R8G8B8, texture_format_a8r8g8b8},
-                  Row{0x80336699, 0, texture_format_a8r8g8b8}, Row{0x80336699, D3DImageFlag_UseA4R4G4B4, texture_format_a4r4g4b4},
-                  Row{0x00000000, 0, texture_format_a8r8g8b8}}) {
+    constexpr int all = texture_format_a8r8g8b8 | texture_format_a4r4g4b4 | texture_format_r5g6b5;
+    constexpr int sixteen = texture_format_a4r4g4b4 | texture_format_r5g6b5;
+    for (Row r : {Row{0xFF336699, 0, all, texture_format_a8r8g8b8},
+                  Row{0xFF336699, 0, sixteen, texture_format_r5g6b5},
+                  Row{0xFF336699, D3DImageFlag_UseA8R8G8B8, sixteen, texture_format_a4r4g4b4},
+                  Row{0x80336699, 0, all, texture_format_a8r8g8b8},
+                  Row{0x80336699, 0, sixteen, texture_format_a4r4g4b4},
+                  Row{0x80336699, D3DImageFlag_UseA4R4G4B4, all, texture_format_a4r4g4b4},
+                  Row{0x00000000, 0, all, texture_format_a8r8g8b8}}) {
+        texture_limits().formats = r.supported;
         auto img = fwtest::solid(8, 8, r.colour);
         img->mD3DFlags = r.flags;
         ASSERT_TRUE(iface().prepare_image(img.get()));
-        EXPECT_EQ(img->mTextureData->format, r.format) << std::hex << r.colour << " flags " << r.flags;
+        EXPECT_EQ(img->mTextureData->format, r.format)
+            << std::hex << r.colour << " flags " << r.flags << " formats " << r.supported;
         const std::vector<std::uint32_t> texels =
             d3d9kit::read_texture(img->mTextureData->pieces[0].texture, texture_format_bytes(r.format));
         ASSERT_FALSE(texels.empty());
@@ -152,7 +163,7 @@ TEST_F(Upload, ChangedPixelsGoIntoTheSameTexturesAndNewSizesRebuildThem) {
     ASSERT_TRUE(iface().prepare_image(img.get()));
     EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::CreateTexture), created);
     EXPECT_EQ(img->mTextureData->pieces[0].texture, texture);
-    EXPECT_EQ(d3d9kit::read_texture(texture, 2)[3], texture_pixel_value(0xFF405060, texture_format_r5g6b5));
+    EXPECT_EQ(d3d9kit::read_texture(texture, 4)[3], 0xFF405060u);
     // Unchanged: nothing is uploaded at all.
     d3d9_standin::reset_call_counts();
     ASSERT_TRUE(iface().prepare_image(img.get()));
@@ -197,7 +208,7 @@ TEST_F(Upload, OnePixelIsReadThroughItsPiece) {
     // The pixel buffer changes behind the textures' back.
     img->GetBits()[9] = 0xFFFFFFFF;
     const Color c = img->do_get_pixel(1, 1);
-    EXPECT_EQ(c, Color(0x31, 0x65, 0x9C, 255)) << "the R5G6B5 texel";
+    EXPECT_EQ(c, Color(0x33, 0x66, 0x99, 255)) << "the texel";
     iface().remove_image(img.get());
     EXPECT_EQ(img->do_get_pixel(1, 1), Color(255, 255, 255, 255));
 }

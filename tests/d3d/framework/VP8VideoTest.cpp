@@ -269,7 +269,7 @@ TEST(Vp8Video, DamagedClipsNeverCrash) {
 class Vp8Textures : public fwtest::InterfaceTest {};
 
 // The alpha of a video with an alpha file reaches its textures; a video
-// without one keeps the opaque 16-bit format.
+// without one stays opaque.
 TEST_F(Vp8Textures, AVideoWithAnAlphaFileGetsTexturesWithAlpha) {
     ASSERT_TRUE(start());
     Clip alpha;
@@ -280,16 +280,19 @@ TEST_F(Vp8Textures, AVideoWithAnAlphaFileGetsTexturesWithAlpha) {
     struct Row {
         std::string path;
         bool alpha_only;
-        int format;
+        bool opaque;
     };
-    for (const Row& r : {Row{colour, false, texture_format_a8r8g8b8}, Row{plain, false, texture_format_r5g6b5},
-                         Row{(scratch().path() / "textures" / "_a.ivf").string(), true, texture_format_a8r8g8b8}}) {
+    for (const Row& r : {Row{colour, false, false}, Row{plain, false, true},
+                         Row{(scratch().path() / "textures" / "_a.ivf").string(), true, false}}) {
         VP8VideoImage video;
         video.set_alpha_only(r.alpha_only);
         video.open(r.path);
         video.set_clock(0.1f);
         ASSERT_TRUE(iface().prepare_image(&video)) << r.path;
-        EXPECT_EQ(video.mTextureData->format, r.format) << r.path;
+        EXPECT_EQ(video.mTextureData->format, texture_format_a8r8g8b8) << r.path;
+        const std::vector<std::uint32_t> texels = d3d9kit::read_texture(video.mTextureData->pieces[0].texture, 4);
+        ASSERT_FALSE(texels.empty());
+        EXPECT_EQ((texels[0] >> 24) == 0xFF, r.opaque) << r.path << " alpha " << (texels[0] >> 24);
         iface().remove_image(&video);
     }
 }
