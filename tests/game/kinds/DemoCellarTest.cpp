@@ -22,6 +22,7 @@
 #include <sexy/MemoryImage.h>
 
 #include <lua.hpp>
+#include <paklib/PakInterface.h>
 
 using namespace game_test;
 
@@ -31,9 +32,11 @@ class DemoCellar : public DemoSceneFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        // The cellar's script class, as the scene's Lua code defines it.
-        lua_State* lua = bv::lua_state();
-        ASSERT_EQ(luaL_dofile(lua, BV_DEMO_DIR "/xml/scripts/cellar.lua"), 0) << lua_tostring(lua, -1);
+        // The cellar's script class comes from the built game's package, as
+        // the game's Lua state runs it when made.
+        bv::close_lua_state();
+        ASSERT_EQ(paklib::pak_interface(), &packages_);
+        ASSERT_TRUE(packages_.add_pak_file(BV_DEMO_PACKAGES "/xml.pak"));
         start_demo_scene(4, "cellar");
         frames(3);
     }
@@ -43,6 +46,8 @@ protected:
     }
     bv::BrisvaleScene& cellar() { return scene(); }
     bool shown(const std::string& name) { return object(name) != nullptr; }
+
+    paklib::PakInterface packages_;
 };
 
 TEST_F(DemoCellar, LightTheLampsMowTheGrassAndPointTheArrow) {

@@ -8,6 +8,8 @@
 #include "orvex/brisvale/LuaState.h"
 #include "orvex/brisvale/ScriptSceneObject.h"
 
+#include <paklib/PakInterface.h>
+#include <paklib/PakWriter.h>
 #include <win/user.h>
 
 #include <lua.hpp>
@@ -396,6 +398,54 @@ TEST_F(LuaScripts, DesignModeAddsTheDebugDrawing) {
     const auto renderable = script->debug_renderable();
     detach(scene_);
     EXPECT_TRUE(renderable->is_removed());
+}
+
+} // namespace
+
+namespace {
+
+paklib::PakSource packaged(const std::string& name, const std::string& text) {
+    paklib::PakSource source;
+    source.name = name;
+    source.data.assign(text.begin(), text.end());
+    return source;
+}
+
+// A new state runs the scripts folder of the packages, in name order, before
+// any script object asks for its class; a script only beside the program,
+// or outside the folder, is not run, and a failing one is skipped.
+TEST_F(LuaScripts, ANewStateRunsThePackagedScriptsAndNoLooseOnes) {
+    bv::close_lua_state();
+    std::string error;
+    ASSERT_TRUE(paklib::write_package(
+        "scripts.pak",
+        {packaged("xml/scripts/b.lua", "order = (order or '') .. 'b'\n"
+                                       "class 'Packaged' (LuaScriptWrapper)\n"
+                                       "function Packaged:__init() LuaScriptWrapper.__init(self) end\n"
+                                       "function Packaged:on_start() order = order .. ' started' end\n"),
+         packaged("xml/scripts/a.lua", "order = (order or '') .. 'a'\n"),
+         packaged("xml/scripts/broken.lua", "this is not lua"),
+         packaged("xml/other.lua", "other = true\n")},
+        paklib::scramble_key(), &error))
+        << error;
+    write_file("xml/scripts/loose.lua", "loose = true\n");
+    paklib::PakInterface packages;
+    ASSERT_EQ(paklib::pak_interface(), &packages);
+    ASSERT_TRUE(packages.add_pak_file("scripts.pak"));
+    lua_ = bv::lua_state();
+    const auto global = [this](const char* name) {
+        lua_getglobal(lua_, name);
+        const std::string text = lua_isnil(lua_, -1) ? "<nil>" : lua_tostring(lua_, -1) ? lua_tostring(lua_, -1) : "set";
+        lua_pop(lua_, 1);
+        return text;
+    };
+    EXPECT_EQ(global("order"), "ab");
+    EXPECT_EQ(global("loose"), "<nil>");
+    EXPECT_EQ(global("other"), "<nil>");
+    open();
+    ASSERT_TRUE(start("Packaged"));
+    update();
+    EXPECT_EQ(global("order"), "ab started");
 }
 
 } // namespace

@@ -10,6 +10,9 @@ struct lua_State;
 
 namespace orvex::brisvale {
 
+// The packages' folder whose "*.lua" scripts the state runs when it is made.
+inline constexpr const char* scripts_folder = "xml/scripts";
+
 lua_State* lua_state();
 // Closes the state; the next lua_state makes a fresh one.
 void close_lua_state();
