@@ -51,6 +51,8 @@ TEST(GuideUnlockedScenes, ATruncatedRecordStopsAtTheFailureWithoutCrashing) {
 }
 
 TEST(GuideUnlockedScenes, AUserThatOutlivesItsSessionLeavesItsObjectUnbound) {
+    // The session writes the user's profile: into this process's home.
+    game_test::process_home();
     auto user = boost::make_shared<logic::User>(L"tester", "tester");
     boost::shared_ptr<bv::GuideUnlockedScenesProfileObject> unlocked;
     {
