@@ -5,6 +5,7 @@
 
 #include "DemoSkin.h"
 
+#include <LogsInFolder.h>
 #include <ScratchFolder.h>
 
 #include "orvex/brisvale/BrisvaleApp.h"
@@ -138,6 +139,7 @@ protected:
 
     // Removed with the fixture, after TearDown has left it and the application has gone.
     test_kit::ScratchFolder folder_{"brisvale_game"};
+    test_kit::LogsInFolder logs_{folder_.path()};
     bv::BrisvaleApp app_;
     fs::path scratch_, previous_;
     std::shared_ptr<popcap::PropertyManagerSelecter> selecter_;

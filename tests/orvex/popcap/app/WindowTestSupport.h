@@ -6,14 +6,27 @@
 
 #include "orvex/popcap/App.h"
 
+#include <LogsInFolder.h>
 #include <win/registry.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
-class ScreenlessApp : public orvex::popcap::App {
+// Made before the application, which enters the program's folder: the logs
+// are named in the test's folder first.
+struct TestFolderLogs {
+    TestFolderLogs() : folder(std::filesystem::current_path()), logs(folder) {}
+    std::filesystem::path folder;
+    test_kit::LogsInFolder logs;
+};
+
+// Once made, the test's folder is current again, so that what the test and
+// the application write lands there and not beside the test program.
+class ScreenlessApp : private TestFolderLogs, public orvex::popcap::App {
 public:
+    ScreenlessApp() { std::filesystem::current_path(folder); }
     bool has_no_screens() override { return true; }
     orvex::popcap::ScreenSystem* make_screen_system() override { return nullptr; }
 };
