@@ -18,6 +18,7 @@ namespace orvex::brisvale {
 
 GameMenuScreen::GameMenuScreen(popcap_game::gui::GameScreenSystem* system) : system_(system) {
     const std::string node(node_path);
+    set_log_name(node.substr(node.rfind('/') + 1));
     popcap::Control& root = *control();
     title_ = make_menu_text(&root, node + "/title", "root/screens/game_menu/@title", system);
     pause_ = make_menu_text(&root, node + "/pause", "root/screens/game_menu/@pause", system);

@@ -44,6 +44,7 @@ std::wstring format_time(float seconds) {
 
 HighScoresScreen::HighScoresScreen(popcap_game::gui::GameScreenSystem* system) : system_(system) {
     const std::string node(node_path);
+    set_log_name(node.substr(node.rfind('/') + 1));
     popcap::Control& root = *control();
     holder_ = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::lang_property_manager_id);
     title_ = make_menu_text(&root, node + "/title", "root/screens/highscores/@title", system);

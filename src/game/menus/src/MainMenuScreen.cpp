@@ -310,6 +310,7 @@ void MainMenuScreen::set_music_back_end(std::shared_ptr<MusicBackEnd> back_end) 
 
 MainMenuScreen::MainMenuScreen(popcap_game::gui::GameScreenSystem* system, Sexy::SexyAppBase* app)
     : BaseMainMenuScreen(system), app_(app), music_(music_back_end()) {
+    set_log_name("main_menu");
     if (app_ && control()->dimensions() == math::Dimensions2<int>(0, 0)) {
         control()->resize({app_->mWidth, app_->mHeight});
         content().resize(control()->dimensions());

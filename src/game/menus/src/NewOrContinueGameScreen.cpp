@@ -19,6 +19,7 @@ namespace orvex::brisvale {
 
 NewOrContinueGameScreen::NewOrContinueGameScreen(popcap_game::gui::GameScreenSystem* system) : system_(system) {
     const std::string node(node_path);
+    set_log_name(node.substr(node.rfind('/') + 1));
     popcap::Control& root = *control();
     holder_ = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::common_property_manager_id);
     title_ = make_menu_text(&root, node + "/title", "root/screens/new_or_continue_game/@title", system);

@@ -29,6 +29,7 @@ using popcap_game::gui::StringPushButtonProp;
 NewPlayerScreen::NewPlayerScreen(popcap_game::gui::GameScreenSystem* system, bool cancellable)
     : system_(system), cancellable_(cancellable) {
     const std::string node(node_path);
+    set_log_name(node.substr(node.rfind('/') + 1));
     popcap::Control* root = control();
     title_ = make_menu_text(root, node + "/title", "root/screens/new_player/@title", system);
     ok_ = make_menu_button(root, node + "/ok", StringPushButtonProp::menu_style, system);

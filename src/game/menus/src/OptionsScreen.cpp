@@ -36,6 +36,7 @@ void switch_custom_cursors(bool on) {
 
 OptionsScreen::OptionsScreen(popcap_game::gui::GameScreenSystem* system) : system_(system) {
     const std::string node(node_path);
+    set_log_name(node.substr(node.rfind('/') + 1));
     popcap::Control& root = *control();
     const char* label_nodes[] = {"/title", "/sfx_text", "/music_text", "/full_screen_text", "/acceleration_3d_text",
                                  "/wide_screen_text", "/custom_cursor_text"};

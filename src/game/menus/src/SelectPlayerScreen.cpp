@@ -55,6 +55,7 @@ std::string SelectPlayerScreen::slot_node(int number) {
 SelectPlayerScreen::SelectPlayerScreen(popcap_game::gui::GameScreenSystem* system, bool fade)
     : system_(system), fade_(fade) {
     const std::string node(node_path);
+    set_log_name(node.substr(node.rfind('/') + 1));
     popcap::Control& root = *control();
     title_ = make_menu_text(&root, node + "/title", "root/screens/select_player/@title", system);
     common_ = std::make_unique<popcap::PopCapPropertyHolder>(node, popcap::common_property_manager_id);

@@ -41,6 +41,11 @@ LogChannel& scene_channel() {
     return channel;
 }
 
+LogChannel& scene_info_channel() {
+    static LogChannel channel("brisvale_scene", log_info);
+    return channel;
+}
+
 template <class T>
 boost::shared_ptr<T> shared_of(const logic::BaseScene& scene, logic::BaseSceneObject* object) {
     return boost::dynamic_pointer_cast<T>(logic::find_shared_ptr(scene.objects(), object));
@@ -95,6 +100,14 @@ void BrisvaleScene::on_update(float seconds) {
         next_mini_game_.reset();
     }
     if (packets_) packets_->remove_finished();
+    // Once per visit: the first update with the resources in and the scene change over.
+    if (!ready_logged_) {
+        const BrisvaleGame* game = brisvale_game();
+        if (!game || !game->is_changing_scene()) {
+            ready_logged_ = true;
+            ORVEX_LOG(scene_info_channel()) << "Scene ready: " << name() << std::endl;
+        }
+    }
 }
 
 void BrisvaleScene::remove_scheduled_objects() {
@@ -181,6 +194,7 @@ boost::shared_ptr<BaseMiniGameSceneObject> BrisvaleScene::take_parked_mini_game(
 // ---- Life cycle --------------------------------------------------------------------------
 
 void BrisvaleScene::on_game_attached() {
+    ready_logged_ = false;
     action_registrator_ = boost::make_shared<logic::PacketActionRegistrator>(action_dispatcher());
     const logic::ActionHandler handler = [this](const logic::BaseAction& action) { on_action(action); };
     for (const logic::ActionId* id :

@@ -12,6 +12,7 @@
 #include <m/clock.h>
 #include <m/exception.h>
 #include <m/file_system.h>
+#include <m/log.h>
 #include <resources/GroupResourceManager.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
@@ -45,6 +46,11 @@ Sexy::WidgetManager* manager_of(const screens::Screen* screen, Control* root) {
         if (system->widget_manager()) return system->widget_manager();
     if (root && root->widget()->GetWidgetManager()) return root->widget()->GetWidgetManager();
     return Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidgetManager : nullptr;
+}
+
+LogChannel& screen_channel() {
+    static LogChannel channel("ScreenSystem", log_info);
+    return channel;
 }
 
 } // namespace
@@ -92,6 +98,7 @@ public:
     ScreenEffect* show_effect = nullptr;
     std::unique_ptr<ScreenEffectControl> effect_layer;
     ScreenEffect* hide_effect = nullptr;
+    std::string log_name;
 };
 
 namespace {
@@ -196,6 +203,13 @@ void BasicScreen::on_hide() {
 void BasicScreen::on_activate() {
     if (Sexy::gSexyAppBase && Sexy::gSexyAppBase->GetCursor() != 0) Sexy::gSexyAppBase->SetCursor(0);
     control()->set_centered(is_popup());
+    if (!impl_->show_effect) log_ready();
+}
+
+void BasicScreen::set_log_name(const std::string& name) { impl_->log_name = name; }
+
+void BasicScreen::log_ready() const {
+    if (!impl_->log_name.empty()) ORVEX_LOG(screen_channel()) << "Screen ready: " << impl_->log_name << std::endl;
 }
 
 void BasicScreen::calculate() {
@@ -203,6 +217,7 @@ void BasicScreen::calculate() {
         impl_->let_go(impl_->show_effect);
         control()->set_visible(true);
         on_show_effect_finished();
+        if (is_active()) log_ready();
     }
     if (impl_->hide_effect && !impl_->hide_effect->is_running()) {
         impl_->let_go(impl_->hide_effect);

@@ -203,6 +203,7 @@ private:
     ActionList user_defined_actions_;
     std::shared_ptr<popcap::PopCapPropertyHolder> user_defined_actions_holder_;
     bool delayed_cap_logged_ = false;
+    bool ready_logged_ = false;
 };
 
 using BrisvaleScenePtr = boost::shared_ptr<BrisvaleScene>;

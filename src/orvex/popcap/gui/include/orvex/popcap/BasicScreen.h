@@ -77,8 +77,12 @@ public:
     // closes at once when asked to.
     void close_with_effect(bool close_without_effect);
     ScreenEffectControl* effect_layer() const;
+    // The name the log gives each time the screen takes input, its show effect over.
+    void set_log_name(const std::string& name);
 
 private:
+    void log_ready() const;
+
     friend class BasicScreen_Impl_;
     std::unique_ptr<BasicScreen_Impl_> impl_;
 };
