@@ -1,0 +1,194 @@
+#include "GameData.h"
+
+#include "paklib/PakInterface.h"
+
+#include <pugixml.hpp>
+
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace walkthrough {
+
+namespace {
+
+constexpr const char* common_properties = "xml/properties.xml";
+constexpr const char* language_properties = "xml_en/properties_en.xml";
+
+pugi::xml_node node_at(const pugi::xml_document& document, const std::string& path) {
+    pugi::xml_node node = document.document_element();
+    if (!node) return {};
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = path.find('/', start);
+        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) node = node.child(part.c_str());
+        if (!node) return {};
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return node;
+}
+
+std::runtime_error missing(const std::string& what) { return std::runtime_error(what); }
+
+} // namespace
+
+std::optional<Point> pair_of(const std::string& text) {
+    const std::size_t semicolon = text.find(';');
+    if (semicolon == std::string::npos) return std::nullopt;
+    const std::string first = text.substr(0, semicolon), second = text.substr(semicolon + 1);
+    char* end = nullptr;
+    const long x = std::strtol(first.c_str(), &end, 10);
+    if (end == first.c_str()) return std::nullopt;
+    const long y = std::strtol(second.c_str(), &end, 10);
+    if (end == second.c_str()) return std::nullopt;
+    if (x < INT_MIN / 2 || x > INT_MAX / 2 || y < INT_MIN / 2 || y > INT_MAX / 2) return std::nullopt;
+    return Point{static_cast<int>(x), static_cast<int>(y)};
+}
+
+GameData::GameData(const fs::path& packages, int screen_width, int screen_height)
+    : pak_(std::make_unique<paklib::PakInterface>()), screen_width_(screen_width), screen_height_(screen_height) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(packages, error))
+        if (entry.path().extension() == ".pak" && pak_->add_pak_file(entry.path().string())) ++mounted_;
+}
+
+GameData::~GameData() = default;
+
+std::optional<std::vector<std::uint8_t>> GameData::read(const std::string& name) const {
+    if (!pak_->find_entry(name)) return std::nullopt;
+    paklib::PackageFile* file = pak_->open(name.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (std::size_t got; (got = pak_->read(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    pak_->close(file);
+    return bytes;
+}
+
+const pugi::xml_document* GameData::xml(const std::string& name) {
+    auto found = documents_.find(name);
+    if (found == documents_.end()) {
+        std::unique_ptr<pugi::xml_document> document;
+        if (const auto bytes = read(name)) {
+            document = std::make_unique<pugi::xml_document>();
+            if (!document->load_buffer(bytes->data(), bytes->size())) document.reset();
+        }
+        found = documents_.emplace(name, std::move(document)).first;
+    }
+    return found->second.get();
+}
+
+const Picture& GameData::picture(const std::string& name) {
+    auto found = pictures_.find(name);
+    if (found == pictures_.end()) {
+        Picture picture;
+        if (const auto bytes = read(name)) picture = decode_png(*bytes);
+        found = pictures_.emplace(name, std::move(picture)).first;
+    }
+    return found->second;
+}
+
+const Picture& GameData::gui_picture(const std::string& name) {
+    const Picture& language = picture("data_en/gui/" + name + ".png");
+    return language.empty() ? picture("data/gui/" + name + ".png") : language;
+}
+
+std::optional<std::string> GameData::property(const std::string& path, const char* attribute) {
+    for (const char* file : {common_properties, language_properties})
+        if (const pugi::xml_document* document = xml(file))
+            if (const pugi::xml_node node = node_at(*document, path))
+                if (const pugi::xml_attribute value = node.attribute(attribute)) return std::string(value.value());
+    return std::nullopt;
+}
+
+// The main menu and the game fill the window; every other screen is a pop-up
+// centred on it, as large as its background picture (named by "background",
+// else "<screen>/background"), else its "dimensions", else 640 x 480.
+Rect GameData::screen_rect(const std::string& screen) {
+    if (screen == "main_menu" || screen == "interface") return {0, 0, screen_width_, screen_height_};
+    const std::string node = "gui/" + screen;
+    Point size{640, 480};
+    if (const auto dimensions = property(node, "dimensions"))
+        if (const auto d = pair_of(*dimensions)) size = *d;
+    const std::string background = property(node, "background").value_or(screen + "/background");
+    if (const Picture& picture = gui_picture(background); !picture.empty()) size = {picture.width, picture.height};
+    return {screen_width_ / 2 - size.x / 2, screen_height_ / 2 - size.y / 2, size.x, size.y};
+}
+
+// A button's size is its "dimensions"; the main menu's picture buttons take
+// their normal picture's, a window button without dimensions the picture of
+// its style's back.
+Rect GameData::button(const std::string& path) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+        throw missing("a button is named \"<screen>/<button>\": " + path);
+    const std::string screen = path.substr(0, slash);
+    const std::string node = "gui/" + path;
+    const auto position_text = property(node, "position");
+    if (!position_text) throw missing("no position for root/" + node + " in the properties");
+    const auto position = pair_of(*position_text);
+    if (!position) throw missing("root/" + node + "@position is no \"x; y\": " + *position_text);
+    Point size{0, 0};
+    if (const auto dimensions = property(node, "dimensions"); dimensions && pair_of(*dimensions)) {
+        size = *pair_of(*dimensions);
+    } else if (screen == "main_menu") {
+        const Picture& normal = gui_picture("buttons/" + path.substr(slash + 1) + "_normal");
+        if (normal.empty()) throw missing("no dimensions and no picture buttons/" + path.substr(slash + 1) + "_normal");
+        size = {normal.width, normal.height};
+    } else {
+        const std::string style = "common/window_buttons/" + property(node, "skin_id").value_or("simple") + "/back";
+        const auto image = property(style, "normal_image");
+        const Picture* back = image ? &gui_picture(*image) : nullptr;
+        if (!back || back->empty()) throw missing("no dimensions for root/" + node + " and no window button picture");
+        size = {back->width, back->height};
+    }
+    const Rect screen_area = screen_rect(screen);
+    const bool absolute = screen == "main_menu" || screen == "interface";
+    return {(absolute ? 0 : screen_area.x) + position->x, (absolute ? 0 : screen_area.y) + position->y, size.x, size.y};
+}
+
+Point GameData::object(const std::string& scene, const std::string& name) {
+    const pugi::xml_document* scenario = xml("xml/scenario.xml");
+    const pugi::xml_node record = scenario ? node_at(*scenario, "brisvale/scenario/scenes/" + scene) : pugi::xml_node();
+    if (!record) throw missing("no scene \"" + scene + "\" in xml/scenario.xml");
+    const std::string folder = "data/objects/" + std::string(record.attribute("objects_folder").as_string(scene.c_str()));
+    std::optional<Point> at;
+    if (const pugi::xml_document* layers = xml(folder + "/layer_positions.xml"))
+        if (const pugi::xml_node layer = node_at(*layers, name)) at = pair_of(layer.attribute("position").value());
+    if (const pugi::xml_document* level = xml("xml/levels/" + scene + ".xml"))
+        if (const pugi::xml_node object = node_at(*level, "scenes/" + scene + "/objects/" + name))
+            if (const pugi::xml_attribute position = object.attribute("position")) at = pair_of(position.value());
+    if (!at) throw missing("no position for object \"" + name + "\" of scene \"" + scene + "\"");
+    const Picture& picture = this->picture(folder + "/" + name + ".png");
+    if (picture.empty()) throw missing("no picture " + folder + "/" + name + ".png");
+    // The opaque pixel nearest to the middle.
+    const int cx = picture.width / 2, cy = picture.height / 2;
+    long best = -1;
+    Point found{};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.alpha(x, y) < 128) continue;
+            const long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+            if (best < 0 || d < best) best = d, found = {x, y};
+        }
+    if (best < 0) throw missing("the picture of \"" + name + "\" has no opaque pixel");
+    return {at->x + found.x, at->y + found.y};
+}
+
+Rect GameData::slot(int n) {
+    const std::string inventory = "gui/interface/inventory";
+    const auto base = pair_of(property(inventory, "position").value_or(""));
+    const std::string node = inventory + "/slots/slot_" + std::to_string(n);
+    const auto at = pair_of(property(node, "position").value_or(""));
+    const auto size = pair_of(property(node, "dimensions").value_or(""));
+    if (!base || !at || !size) throw missing("no place for inventory slot " + std::to_string(n));
+    return {base->x + at->x, base->y + at->y, size->x, size->y};
+}
+
+} // namespace walkthrough

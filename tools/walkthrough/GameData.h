@@ -1,0 +1,78 @@
+// The game's data as the game reads it, from its packages, and the screen
+// places of buttons, scene objects and inventory slots computed from it with
+// the layout rules of the game's screens.
+#pragma once
+
+#include "Pictures.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace paklib {
+class PakInterface;
+}
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+namespace walkthrough {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    Point centre() const { return {x + width / 2, y + height / 2}; }
+};
+
+class GameData {
+public:
+    // Mounts every package of the folder; the screen is the game's window size.
+    GameData(const std::filesystem::path& packages, int screen_width, int screen_height);
+    ~GameData();
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    std::size_t mounted() const { return mounted_; }
+    // A packaged file's bytes; nothing when no package holds it.
+    std::optional<std::vector<std::uint8_t>> read(const std::string& name) const;
+    // A packaged XML document, read once; null when missing or malformed.
+    const pugi::xml_document* xml(const std::string& name);
+    // A packaged PNG picture, read once; empty when missing.
+    const Picture& picture(const std::string& name);
+
+    // The place to click of "<screen>/<node>..." (a node under root/gui of the
+    // screens' properties); throws std::runtime_error saying what is missing.
+    Rect button(const std::string& path);
+    // The opaque pixel nearest to the middle of a scene object's picture.
+    Point object(const std::string& scene, const std::string& name);
+    // The rectangle of inventory slot n (from 1).
+    Rect slot(int n);
+
+private:
+    // A game resource picture by its name ("buttons/exit_normal"): the
+    // language's folder first, then the common one.
+    const Picture& gui_picture(const std::string& name);
+    // The attribute of root/<path> in the common properties, else in the language's.
+    std::optional<std::string> property(const std::string& path, const char* attribute);
+    Rect screen_rect(const std::string& screen);
+
+    std::unique_ptr<paklib::PakInterface> pak_;
+    std::size_t mounted_ = 0;
+    int screen_width_;
+    int screen_height_;
+    std::map<std::string, std::unique_ptr<pugi::xml_document>> documents_;
+    std::map<std::string, Picture> pictures_;
+};
+
+// "x; y" (or "w; h") as two numbers.
+std::optional<Point> pair_of(const std::string& text);
+
+} // namespace walkthrough
