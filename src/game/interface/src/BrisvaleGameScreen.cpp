@@ -64,6 +64,7 @@ GlueSceneObjectsAction::GlueSceneObjectsAction(bool a) : BaseAction(ev::glue_sce
 
 BrisvaleGameScreen::BrisvaleGameScreen(popcap_game::gui::GameScreenSystem* system)
     : BaseGameScreen(system), key_control_(std::make_shared<InputHandler>(this)) {
+    set_log_name("game");
     control()->add_child(key_control_.get());
     logic::ActionDispatcher* actions = dispatcher();
     if (!actions) return;
