@@ -118,11 +118,14 @@ private:
     void perform(const Step& step);
     void wait_for_line(const std::string& line, std::chrono::milliseconds timeout, bool whole_line);
     void wait_for_exit(std::chrono::milliseconds timeout);
+    // Until the last screen the log reported ready is this one.
+    void wait_for_top_screen(const std::string& screen, std::chrono::milliseconds timeout);
     void pause(std::chrono::milliseconds time);
     void xdotool(std::vector<std::string> arguments);
     void point_at(Point at, bool click);
     Point place_of(const Step& step);
-    void screenshot(const std::string& name, const Tolerance& tolerance);
+    // Compared with its kept reference, or with the run's earlier screenshot "like".
+    void screenshot(const std::string& name, const std::string& like, const Tolerance& tolerance);
     void take_screenshot(const fs::path& file);
     void expect_file(const Step& step);
     std::chrono::milliseconds timeout_of(const Step& step, std::size_t index) const;
@@ -303,6 +306,19 @@ void Run::wait_for_line(const std::string& wanted, std::chrono::milliseconds tim
     }
 }
 
+void Run::wait_for_top_screen(const std::string& screen, std::chrono::milliseconds timeout) {
+    const std::string mark = "Screen ready: ";
+    const auto until = Clock::now() + timeout;
+    for (;;) {
+        const std::string text = log();
+        const std::size_t at = text.rfind(mark);
+        if (at != std::string::npos && text.compare(at + mark.size(), screen.size() + 1, screen + "\n") == 0) return;
+        if (Clock::now() > until) throw StepFailure("the screen \"" + screen + "\" did not come on top in time");
+        check_time();
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
 void Run::wait_for_exit(std::chrono::milliseconds timeout) {
     if (game_ < 0) throw StepFailure("the game is not running");
     const auto ended = wait_for(game_, std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -366,12 +382,15 @@ void Run::take_screenshot(const fs::path& file) {
     if (!run(launch, 20s, &why)) throw StepFailure("the screenshot failed: " + why);
 }
 
-void Run::screenshot(const std::string& name, const Tolerance& tolerance) {
+void Run::screenshot(const std::string& name, const std::string& like, const Tolerance& tolerance) {
     if (game_ < 0) throw StepFailure("the game is not running");
+    // A state the log reported is on the screen from the next frames on.
+    pause(400ms);
     const fs::path actual_file = root_ / "screenshots" / (name + ".png");
     take_screenshot(actual_file);
-    const fs::path reference_file = references_ / (name + ".png");
-    if (options_.update) {
+    const fs::path reference_file =
+        like.empty() ? references_ / (name + ".png") : root_ / "screenshots" / (like + ".png");
+    if (options_.update && like.empty()) {
         fs::create_directories(references_);
         fs::copy_file(actual_file, reference_file, fs::copy_options::overwrite_existing);
         std::cout << "  reference written: " << reference_file.string() << "\n";
@@ -381,7 +400,8 @@ void Run::screenshot(const std::string& name, const Tolerance& tolerance) {
     const Picture actual = read_png(actual_file.string(), &error);
     if (actual.empty()) throw StepFailure("cannot read the screenshot: " + error);
     if (!fs::exists(reference_file))
-        throw StepFailure("no reference " + reference_file.string() + " (write it with --update)");
+        throw StepFailure(like.empty() ? "no reference " + reference_file.string() + " (write it with --update)"
+                                       : "no earlier screenshot \"" + like + "\" in this run");
     const Picture expected = read_png(reference_file.string(), &error);
     if (expected.empty()) throw StepFailure("cannot read the reference: " + error);
     Picture diff;
@@ -433,7 +453,10 @@ void Run::perform(const Step& step) {
         } else if (first == "screen") {
             wait_for_line("Screen ready: " + step.words[1], timeout_of(step, 2), true);
         } else if (first == "scene") {
-            wait_for_line("Scene ready: " + step.words[1], timeout_of(step, 2), true);
+            const auto timeout = timeout_of(step, 2);
+            wait_for_line("Scene ready: " + step.words[1], timeout, true);
+            // The scene takes input once the game's screen is the one on top.
+            wait_for_top_screen("game", timeout);
             scene_ = step.words[1];
         } else if (first == "log") {
             wait_for_line(step.words[1], timeout_of(step, 2), false);
@@ -456,8 +479,9 @@ void Run::perform(const Step& step) {
         xdotool(arguments);
     } else if (verb == "screenshot") {
         Tolerance tolerance;
-        if (step.words.size() == 2) tolerance.share = *percent_of(step.words[1]);
-        screenshot(step.words[0], tolerance);
+        if (const std::optional<double> share = percent_of(step.words.back())) tolerance.share = *share;
+        const bool like = step.words.size() > 2 && step.words[1] == "like";
+        screenshot(step.words[0], like ? step.words[2] : std::string(), tolerance);
     } else if (verb == "restart") {
         if (game_ < 0) throw StepFailure("the game is not running");
         end_game(true);

@@ -20,11 +20,20 @@ std::vector<std::string> split_words(const std::string& line, int number) {
         }
         std::string word;
         if (line[i] == '"') {
-            const std::size_t end = line.find('"', i + 1);
-            if (end == std::string::npos)
-                throw std::runtime_error("line " + std::to_string(number) + ": a quoted text is not closed");
-            word = line.substr(i + 1, end - i - 1);
-            i = end + 1;
+            // \" and \\ stand for themselves inside a quoted text.
+            bool closed = false;
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    word += line[++i];
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    word += line[i];
+                }
+            }
+            if (!closed) throw std::runtime_error("line " + std::to_string(number) + ": a quoted text is not closed");
         } else {
             const std::size_t end = line.find_first_of(" \t\r", i);
             word = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
@@ -39,7 +48,7 @@ std::vector<std::string> split_words(const std::string& line, int number) {
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> table{
         {"wait", {1, 3}},   {"click", {2, 2}},      {"move", {2, 2}},    {"type", {1, 1}},
-        {"press", {1, 2}},  {"screenshot", {1, 2}}, {"restart", {0, 0}}, {"expect", {2, 4}},
+        {"press", {1, 2}},  {"screenshot", {1, 4}}, {"restart", {0, 0}}, {"expect", {2, 4}},
         {"quit", {0, 0}},   {"sleep", {1, 1}},
     };
     return table;
@@ -74,9 +83,17 @@ void check(const Step& step) {
                 fail("a key is pressed 1 to 100 times");
         }
     } else if (step.verb == "screenshot") {
-        if (first.empty() || first.find_first_of("/\\") != std::string::npos || first[0] == '.')
-            fail("a screenshot's name is a plain file name");
-        if (step.words.size() == 2 && !percent_of(step.words[1])) fail("the tolerance is a share like 2%");
+        const auto plain = [](const std::string& name) {
+            return !name.empty() && name.find_first_of("/\\") == std::string::npos && name[0] != '.';
+        };
+        if (!plain(first)) fail("a screenshot's name is a plain file name");
+        std::size_t next = 1;
+        if (step.words.size() > 1 && step.words[1] == "like") {
+            if (step.words.size() < 3 || !plain(step.words[2])) fail("like names an earlier screenshot");
+            next = 3;
+        }
+        if (step.words.size() > next + 1 || (step.words.size() == next + 1 && !percent_of(step.words[next])))
+            fail("the tolerance is a share like 2%");
     } else if (step.verb == "expect") {
         if (first == "file") {
             if (step.words.size() != 2 && !(step.words.size() == 4 && step.words[2] == "contains"))

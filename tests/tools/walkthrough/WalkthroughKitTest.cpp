@@ -1,0 +1,230 @@
+// The walkthrough runner's pieces: the step language, the screenshot
+// comparison and the places computed from packed data.
+#include "GameData.h"
+#include "Pictures.h"
+#include "Script.h"
+
+#include "paklib/PakInterface.h"
+#include "paklib/PakWriter.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using namespace walkthrough;
+
+namespace {
+
+TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
+    const Script script = parse_script("# a comment\n\n"
+                                       "wait scene \"hall\" 60\n"
+                                       "  type \"Ann Lee\"\r\n"
+                                       "press BackSpace 12\n"
+                                       "screenshot \"hall_left\" 2.5%\n"
+                                       "screenshot \"hall_back\" like \"hall_left\"\n"
+                                       "expect file \"profiles/*/game.sav\" contains \"a=\\\"1\\\" \\\\ hall\"\n"
+                                       "wait 1.5\n");
+    ASSERT_EQ(script.steps.size(), 7u);
+    EXPECT_EQ(script.steps[0].line, 3);
+    EXPECT_EQ(script.steps[0].verb, "wait");
+    EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
+    EXPECT_EQ(script.steps[1].words, (std::vector<std::string>{"Ann Lee"}));
+    EXPECT_EQ(script.steps[1].text, "type \"Ann Lee\"");
+    EXPECT_EQ(script.steps[2].words, (std::vector<std::string>{"BackSpace", "12"}));
+    EXPECT_EQ(script.steps[4].words, (std::vector<std::string>{"hall_back", "like", "hall_left"}));
+    EXPECT_EQ(script.steps[5].words.back(), "a=\"1\" \\ hall");
+    EXPECT_EQ(script.steps[6].line, 9);
+}
+
+TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
+    const char* bad[] = {
+        "jump \"hall\"",               // no such step
+        "wait scene",                  // what to wait for is missing
+        "wait scene \"hall\" soon",    // the time-out is no number
+        "wait screen \"a\" 1 2",       // too many words
+        "click at 10",                 // places come from the data only
+        "click button",                // no button named
+        "press Return 0",              // a key is pressed at least once
+        "press Return 1.5",
+        "screenshot \"../hall\"",      // screenshots stay in their folder
+        "screenshot \"hall\" 200%",
+        "screenshot \"hall\" like",
+        "screenshot \"hall\" like \"../a\"",
+        "screenshot \"hall\" like \"a\" 2% 3%",
+        "type \"Ann",                  // an unclosed text
+        "type \"Ann\\\"",
+        "expect file \"a\" holds \"b\"",
+        "expect no \"a\"",
+        "sleep soon",
+        "restart now",
+    };
+    for (const char* line : bad) {
+        try {
+            parse_script("wait screen \"main_menu\"\n" + std::string(line) + "\n");
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("line 2:", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(WalkthroughScript, SecondsAndSharesAreFiniteAndBounded) {
+    EXPECT_EQ(seconds_of("2.5"), 2.5);
+    EXPECT_FALSE(seconds_of("-1"));
+    EXPECT_FALSE(seconds_of("1e400"));
+    EXPECT_FALSE(seconds_of("5000"));
+    EXPECT_FALSE(seconds_of(""));
+    EXPECT_EQ(percent_of("3%"), 0.03);
+    EXPECT_FALSE(percent_of("3"));
+    EXPECT_FALSE(percent_of("101%"));
+}
+
+Picture filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    Picture picture{width, height, {}};
+    for (int i = 0; i < width * height; ++i) picture.rgba.insert(picture.rgba.end(), {r, g, b, a});
+    return picture;
+}
+
+void paint(Picture& picture, int x0, int y0, int width, int height, std::uint8_t value, std::uint8_t alpha = 255) {
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x) {
+            std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+            p[0] = p[1] = p[2] = value;
+            p[3] = alpha;
+        }
+}
+
+TEST(WalkthroughPictures, APointerSizedChangePassesABrokenScreenFails) {
+    const Picture reference = filled(200, 100, 20, 40, 80);
+    const Tolerance tolerance{40, 0.01};
+    Picture pointer = reference;
+    paint(pointer, 10, 10, 14, 14, 255);  // 196 of 20000 pixels
+    const Comparison small = compare(reference, pointer, tolerance);
+    EXPECT_EQ(small.differing, 196u);
+    EXPECT_TRUE(small.matches(tolerance));
+
+    Picture broken = reference;
+    paint(broken, 0, 0, 60, 60, 255);     // an object drawn where it does not belong
+    EXPECT_FALSE(compare(reference, broken, tolerance).matches(tolerance));
+    EXPECT_FALSE(compare(reference, filled(200, 101, 20, 40, 80), tolerance).matches(tolerance));
+    EXPECT_FALSE(compare(reference, Picture{}, tolerance).matches(tolerance));
+}
+
+TEST(WalkthroughPictures, AChannelDiffersOnlyPastTheToleranceAndAlphaIsIgnored) {
+    const Picture reference = filled(10, 10, 100, 100, 100, 255);
+    const Tolerance tolerance{40, 0.0};
+    EXPECT_TRUE(compare(reference, filled(10, 10, 140, 60, 100, 0), tolerance).matches(tolerance));
+    EXPECT_EQ(compare(reference, filled(10, 10, 100, 141, 100), tolerance).differing, 100u);
+}
+
+TEST(WalkthroughPictures, WrittenPicturesReadBackAndDamagedOnesAreEmpty) {
+    test_kit::ScratchFolder scratch("walkthrough_pictures");
+    Picture picture = filled(3, 2, 1, 2, 3, 4);
+    paint(picture, 1, 1, 1, 1, 200, 100);
+    ASSERT_TRUE(write_png(scratch / "p.png", picture));
+    const Picture back = read_png(scratch / "p.png");
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.rgba, picture.rgba);
+    std::string error;
+    EXPECT_TRUE(decode_png({0x89, 'P', 'N', 'G', 1, 2, 3}, &error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(read_png(scratch / "missing.png").empty());
+}
+
+// A package holding a small front end and a scene, laid out like the demo's.
+class WalkthroughPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(scratch_.path().empty());
+        add_text("xml/properties.xml", R"(<root><gui>
+            <main_menu><start position="392; 330" dimensions="240; 60"/></main_menu>
+            <options><ok position="120; 400"/><cancel position="340; 400" dimensions="100; 30"/></options>
+            <chooser background="chooser/back" dimensions="10; 10"><pick position="5; 6" dimensions="20; 10"/></chooser>
+            <sized dimensions="300; 200"><go position="0; 0" dimensions="10; 10"/></sized>
+            <interface><inventory position="90; 698"><slots><slot_2 position="70; 0" dimensions="60; 60"/></slots></inventory></interface>
+          </gui><common><window_buttons><simple><back normal_image="buttons/window_normal"/></simple></window_buttons></common></root>)");
+        add_text("xml_en/properties_en.xml",
+                 R"(<root><gui><main_menu><exit position="392; 530"/></main_menu><sized><go position="50; 60"/></sized></gui></root>)");
+        add_picture("data/gui/options/background.png", filled(640, 480, 0, 0, 0));
+        add_picture("data/gui/chooser/back.png", filled(400, 300, 0, 0, 0));
+        add_picture("data/gui/buttons/window_normal.png", filled(180, 44, 0, 0, 0));
+        add_picture("data/gui/buttons/exit_normal.png", filled(240, 48, 0, 0, 0));
+        add_text("xml/scenario.xml",
+                 R"(<root><brisvale><scenario><scenes><hall objects_folder="rooms"/></scenes></scenario></brisvale></root>)");
+        add_text("data/objects/rooms/layer_positions.xml", R"(<root><ring position="100; 200"/><lamp position="10; 20"/><ghost position="1; 1"/></root>)");
+        add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/></objects></hall></scenes></root>)");
+        // A ring: transparent in the middle, opaque in its right half.
+        Picture ring = filled(40, 20, 255, 255, 255, 0);
+        paint(ring, 25, 0, 15, 20, 255);
+        add_picture("data/objects/rooms/ring.png", ring);
+        add_picture("data/objects/rooms/lamp.png", filled(10, 10, 9, 9, 9));
+        add_picture("data/objects/rooms/ghost.png", filled(10, 10, 9, 9, 9, 0));
+        fs::create_directories(scratch_ / "packages");
+        ASSERT_TRUE(paklib::write_package(scratch_ / "packages/data.pak", sources_, paklib::scramble_key()));
+        data_ = std::make_unique<GameData>(scratch_ / "packages", 1024, 768);
+        ASSERT_EQ(data_->mounted(), 1u);
+    }
+    void add_text(const std::string& name, const std::string& text) {
+        sources_.push_back({name, {}, std::vector<std::uint8_t>(text.begin(), text.end()), 0});
+    }
+    void add_picture(const std::string& name, const Picture& picture) {
+        const std::string file = scratch_ / "picture.png";
+        ASSERT_TRUE(write_png(file, picture));
+        std::ifstream in(file, std::ios::binary);
+        sources_.push_back({name, {}, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, 0});
+    }
+
+    test_kit::ScratchFolder scratch_{"walkthrough_places"};
+    std::vector<paklib::PakSource> sources_;
+    std::unique_ptr<GameData> data_;
+};
+
+TEST_F(WalkthroughPlaces, ButtonsArePlacedByTheRulesOfTheirScreens) {
+    struct Case {
+        const char* button;
+        int x, y, width, height;
+    } cases[] = {
+        {"main_menu/start", 392, 330, 240, 60},        // on the window, its own size
+        {"main_menu/exit", 392, 530, 240, 48},         // the language's place, its picture's size
+        {"options/ok", 192 + 120, 144 + 400, 180, 44}, // centred pop-up, a window button's picture
+        {"options/cancel", 192 + 340, 144 + 400, 100, 30},
+        {"chooser/pick", 312 + 5, 234 + 6, 20, 10},    // as large as the picture it names
+        {"sized/go", 362, 284, 10, 10},                // its dimensions; the common place before the language's
+    };
+    for (const Case& c : cases) {
+        const Rect r = data_->button(c.button);
+        EXPECT_EQ(r.x, c.x) << c.button;
+        EXPECT_EQ(r.y, c.y) << c.button;
+        EXPECT_EQ(r.width, c.width) << c.button;
+        EXPECT_EQ(r.height, c.height) << c.button;
+    }
+    for (const char* unknown : {"options/help", "options", "/ok", "nowhere/ok"}) EXPECT_THROW(data_->button(unknown), std::runtime_error) << unknown;
+}
+
+TEST_F(WalkthroughPlaces, SlotsLieInsideTheInventory) {
+    const Rect slot = data_->slot(2);
+    EXPECT_EQ(slot.x, 160);
+    EXPECT_EQ(slot.y, 698);
+    EXPECT_EQ(slot.centre().x, 190);
+    EXPECT_THROW(data_->slot(1), std::runtime_error);
+}
+
+TEST_F(WalkthroughPlaces, ObjectsAreClickedOnTheirOpaquePixelNearestTheMiddle) {
+    const Point ring = data_->object("hall", "ring");
+    EXPECT_EQ(ring.x, 100 + 25);
+    EXPECT_EQ(ring.y, 200 + 10);
+    // The level file's place wins over the layer record's.
+    const Point lamp = data_->object("hall", "lamp");
+    EXPECT_EQ(lamp.x, 305);
+    EXPECT_EQ(lamp.y, 315);
+    EXPECT_THROW(data_->object("hall", "ghost"), std::runtime_error);   // no opaque pixel
+    EXPECT_THROW(data_->object("hall", "sofa"), std::runtime_error);
+    EXPECT_THROW(data_->object("cellar", "ring"), std::runtime_error);
+}
+
+} // namespace
