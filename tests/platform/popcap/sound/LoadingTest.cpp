@@ -216,6 +216,28 @@ TEST_F(LoadingTest, DamagedOggFailsCleanly) {
     }
 }
 
+// A chained file whose second link has broken headers is streamed: its first
+// link plays to the end and starts again for a loop.
+TEST_F(LoadingTest, ChainedOggWithABrokenLinkIsStreamedAndLoops) {
+    WriteFile(dir.file("chain.ogg"), OggBytes(Sine(440, 0.2, 8000), 8000, 1) + BrokenVorbisLinkPage(7));
+    const auto play = [](Sexy::PcmStream& stream) {
+        std::vector<int16_t> frames(4096);
+        long total = 0;
+        for (long got; (got = stream.read(frames.data(), 4096)) > 0;) total += got;
+        return total;
+    };
+    std::unique_ptr<Sexy::PcmStream> stream = Sexy::OpenPcmStream(dir.file("chain.ogg"));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(play(*stream), 1600);
+    ASSERT_TRUE(stream->seek(0.0));
+    EXPECT_EQ(play(*stream), 1600);
+    // Decoded whole, it gives the first link (and, under the leak checker,
+    // leaves nothing behind).
+    Sexy::PcmBuffer pcm;
+    ASSERT_TRUE(Sexy::DecodeSoundFile(dir.file("chain.ogg"), pcm));
+    EXPECT_EQ(pcm.frames(), 1600u);
+}
+
 TEST_F(LoadingTest, CommittedMp3DecodesToItsLength) {
     Sexy::PcmBuffer pcm;
     std::string error;

@@ -82,6 +82,27 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// One page that begins a stream of the serial number with a packet that
+// claims to be a Vorbis identification header and is not one.
+inline std::string BrokenVorbisLinkPage(int serial) {
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+    static const unsigned char junk[] = "\x01vorbis broken";
+    ogg_packet packet{};
+    packet.packet = const_cast<unsigned char*>(junk);
+    packet.bytes = long(sizeof junk - 1);
+    packet.b_o_s = 1;
+    ogg_stream_packetin(&os, &packet);
+    std::string out;
+    ogg_page og;
+    while (ogg_stream_flush(&os, &og)) {
+        out.append(reinterpret_cast<char*>(og.header), size_t(og.header_len));
+        out.append(reinterpret_cast<char*>(og.body), size_t(og.body_len));
+    }
+    ogg_stream_clear(&os);
+    return out;
+}
+
 // Encodes samples (-1..1, interleaved) as Ogg Vorbis with libvorbisenc.
 inline std::string OggBytes(const std::vector<float>& samples, int rate, int channels) {
     vorbis_info vi;
