@@ -28,6 +28,7 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+#include <m/thread.h>
 
 namespace orvex {
 
@@ -108,7 +109,7 @@ void CallStack::write(std::ostream& os) const {
     // after the time-out and left to finish on its own.
     auto promise = std::make_shared<std::promise<std::string>>();
     std::future<std::string> text = promise->get_future();
-    std::thread([frames = impl_->frames, promise] {
+    start_thread([frames = impl_->frames, promise] {
         try {
             promise->set_value(format_frames(frames));
         } catch (...) {
@@ -381,12 +382,9 @@ void on_fatal_signal(int sig, siginfo_t* si, void* context) {
 CrashFilter install_exception_filter(CrashFilter filter) {
     CrashFilter previous = installed_filter.exchange(filter);
     static const bool handlers_set = [] {
-        // Room for the handler when the stack itself overflowed.
-        static std::vector<char> alternate(256 * 1024);
-        stack_t ss{};
-        ss.ss_sp = alternate.data();
-        ss.ss_size = alternate.size();
-        ::sigaltstack(&ss, nullptr);
+        // Room for the handler when the stack itself overflowed; threads
+        // started through start_thread get their own.
+        use_signal_stack();
         struct sigaction sa {};
         sa.sa_sigaction = &on_fatal_signal;
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;

@@ -1,5 +1,6 @@
 #include <m/error_report.h>
 #include <m/log.h>
+#include <m/thread.h>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,36 @@ TEST(Minidump, AFatalSignalWritesTheCrashDump) {
     std::string dump = read_file(work_dir / "orvex_ErrorReport.dmp");
     EXPECT_NE(dump.find("Signal: 11 SIGSEGV\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("CallStack:"), std::string::npos);
+}
+
+// Recursion that only a stack overflow ends.
+volatile int overflow_depth_limit = 1 << 30;
+[[gnu::noinline]] int recurse_deeply(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= overflow_depth_limit) return frame[0];
+    return recurse_deeply(depth + 1) + frame[0];
+}
+
+// A thread started through start_thread has a spare signal stack of its own:
+// its stack overflow reaches the handler, which writes the dump.
+TEST(Minidump, AStackOverflowOnAStartedThreadWritesTheCrashDump) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer keeps its own fatal-signal handlers";
+#endif
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const fs::path dump_file = work_dir / "overflow.dmp";
+    fs::remove(dump_file);
+    EXPECT_EXIT(
+        {
+            dump_file_name_setting = dump_file.string();
+            install_exception_filter(&crash_dump_filter);
+            start_thread([] { recurse_deeply(0); }).join();
+            std::_Exit(4);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string dump = read_file(dump_file);
+    EXPECT_NE(dump.find("Signal: 11 SIGSEGV\n"), std::string::npos) << dump;
 }
 
 // The handler runs where the fault hit: maybe inside the allocator or with

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <typeinfo>
 #include <unistd.h>
+#include <m/thread.h>
 
 namespace orvex::resources {
 
@@ -399,8 +400,8 @@ void GroupResourceManager::start(const std::string& state_path, const std::strin
         stop_requested_ = false;
     }
     if (with_threads) {
-        threads_.emplace_back([this] { ruler_thread(); });
-        for (int i = 0; i < loader_count_; ++i) threads_.emplace_back([this, i] { loader_thread(i); });
+        threads_.push_back(orvex::start_thread([this] { ruler_thread(); }));
+        for (int i = 0; i < loader_count_; ++i) threads_.push_back(orvex::start_thread([this, i] { loader_thread(i); }));
     }
     started_ = true;
 }

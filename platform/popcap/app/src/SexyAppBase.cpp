@@ -8,6 +8,7 @@
 #include <win/user.h>
 
 #include <m/log.h>
+#include <m/thread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -475,7 +476,7 @@ void SexyAppBase::ApplySystemCursor() {
 void SexyAppBase::StartCursorThread() {
     if (mCursorThread.joinable()) return;
     mCursorThreadStop = false;
-    mCursorThread = std::thread([this] {
+    mCursorThread = orvex::start_thread([this] {
         while (!mCursorThreadStop.load()) {
             {
                 std::lock_guard<std::mutex> lock(mInterface3DMutex);

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <m/thread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -179,7 +181,7 @@ bool HTTPTransfer::SendRequestString(const std::string& host, const std::string&
     }
     std::string url = UrlFor(host, path);
     mResult = RESULT_RUNNING;
-    mThread = std::thread(&HTTPTransfer::Run, this, std::move(url), std::move(method), std::move(headers),
+    mThread = orvex::start_thread(&HTTPTransfer::Run, this, std::move(url), std::move(method), std::move(headers),
                           std::move(body));
     return true;
 }

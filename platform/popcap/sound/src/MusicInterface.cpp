@@ -2,6 +2,8 @@
 
 #include "Mixer.h"
 
+#include <m/thread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,7 +14,7 @@ MusicInterface::MusicInterface() : MusicInterface(AudioDevice::Open()) {}
 
 MusicInterface::MusicInterface(std::shared_ptr<AudioDevice> device) : mDevice(std::move(device)) {
     if (!mDevice) mDevice = AudioDevice::Open(NullSinkConfig());
-    mThread = std::thread([this] { Worker(); });
+    mThread = orvex::start_thread([this] { Worker(); });
 }
 
 MusicInterface::~MusicInterface() {

@@ -22,6 +22,7 @@
 #include <m/clock.h>
 #include <m/log.h>
 #include <m/ptr.h>
+#include <m/thread.h>
 #include <orvex/popcap/ConfigValues.h>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
@@ -291,7 +292,7 @@ void BrisvaleGame::start_loading_thread() {
     loaded_.store(false);
     loading_.store(true);
     logic::LoadingGate::enter();
-    loading_thread_ = std::thread([this, resources = get_scene_resources(*loading_scene_)] {
+    loading_thread_ = start_thread([this, resources = get_scene_resources(*loading_scene_)] {
         lower_current_thread_priority();
         try {
             if (resources) resources->load_all();

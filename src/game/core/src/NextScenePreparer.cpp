@@ -5,6 +5,7 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <m/log.h>
+#include <m/thread.h>
 
 #include <chrono>
 
@@ -55,7 +56,7 @@ void NextScenePreparer::start(boost::shared_ptr<popcap_game::logic::BaseScene> s
 }
 
 void NextScenePreparer::launch() {
-    thread_ = std::thread([this] {
+    thread_ = start_thread([this] {
         lower_current_thread_priority();
         run();
     });

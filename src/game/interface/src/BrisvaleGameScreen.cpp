@@ -23,6 +23,7 @@
 
 #include <m/log.h>
 #include <m/text.h>
+#include <m/thread.h>
 #include <sexy/SexyAppBase.h>
 #include <sexy/MemoryImage.h>
 #include <sexy/Window.h>
@@ -200,7 +201,7 @@ void BrisvaleGameScreen::start_loader(const logic::BaseScene& scene) {
     progress_renderable_->set_progress(manager_progress());
     loader_job_.resources = resources.get();
     loader_job_.stop.store(false);
-    loader_thread_ = std::thread([job = &loader_job_] {
+    loader_thread_ = orvex::start_thread([job = &loader_job_] {
         try {
             while (!job->stop.load() && job->resources->load_next()) {
             }

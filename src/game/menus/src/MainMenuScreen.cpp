@@ -45,6 +45,7 @@
 #include <m/file_system.h>
 #include <m/log.h>
 #include <m/text.h>
+#include <m/thread.h>
 #include <win/kernel.h>
 #include <win/shell.h>
 #include <win/user.h>
@@ -709,7 +710,7 @@ void MainMenuScreen::start_preload() {
     // a derived menu is gone, so the thread calls no overridable member.
     boost::shared_ptr<SceneResourcesObject> resources = create_scene_resources();
     // Below-normal priority is left to the system's scheduler.
-    preload_ = std::thread([this, resources] { preload_thread(resources); });
+    preload_ = orvex::start_thread([this, resources] { preload_thread(resources); });
 }
 
 int MainMenuScreen::preload_thread(const boost::shared_ptr<SceneResourcesObject>& resources) {

@@ -18,6 +18,7 @@
 #include <sexy/SexyAppBase.h>
 
 #include <boost/make_shared.hpp>
+#include <m/thread.h>
 
 namespace orvex::popcap_game::gui {
 
@@ -84,7 +85,7 @@ void MainIntroSimpleLoader::load() {
 void MainIntroSimpleLoader::start() {
     if (thread_.joinable()) return;
     cancelled_ = false;
-    thread_ = std::thread([this] { load(); });
+    thread_ = orvex::start_thread([this] { load(); });
 }
 
 void MainIntroSimpleLoader::join() {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <m/thread.h>
 
 // The version-marker block: a release tool finds it in the executable by its
 // begin and end markers and overwrites the three middle fields in place.
@@ -107,7 +108,7 @@ PatchesDownloader::PatchesDownloader(const std::string& url_list, const std::str
     : url_list_(url_list), language_(language), code_(code), publisher_(publisher),
       settings_(std::move(settings)) {
     if (settings_.send_guid) guid_ = read_or_create_guid(settings_.product_folder);
-    thread_ = std::thread(&PatchesDownloader::worker, this);
+    thread_ = orvex::start_thread(&PatchesDownloader::worker, this);
 }
 
 PatchesDownloader::~PatchesDownloader() {

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <m/thread.h>
 
 namespace orvex::popcap {
 
@@ -236,7 +237,7 @@ void WebStatistics::start_sender() {
     if (sender_.joinable()) sender_.join();
     sender_running_ = true;
     stop_sender_ = false;
-    sender_ = std::thread(&WebStatistics::sender_thread, this);
+    sender_ = orvex::start_thread(&WebStatistics::sender_thread, this);
 }
 
 bool WebStatistics::wait_sender(long milliseconds) const {
