@@ -81,7 +81,7 @@ TEST_F(DemoGuide, TheHallOpensAtOnceTheGardenIsLockedAndAFreePressCloses) {
     EXPECT_EQ(hall->state(), Item::opened);
     EXPECT_EQ(hall->dimensions(), (orvex::math::Dimensions2<int>{1024, 768}));
     EXPECT_EQ(guide.title().markup().text(), L"Guide");
-    EXPECT_EQ(guide.description().markup().text(), L"The hall: two boxes hide puzzles, the gate leads to the garden.");
+    EXPECT_EQ(guide.description().markup().text(), L"The hall: five boxes hide puzzles, the gate leads to the garden.");
 
     // A press sends the hall back to its place in the grid.
     EXPECT_TRUE(press(*hall, {500, 400}));
