@@ -126,9 +126,10 @@ protected:
         stderr_ = file_text(err);
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    bool run_a_while() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        return run([until] { return std::chrono::steady_clock::now() > until; });
+    // Until the main menu takes input: the player's profile is read before it
+    // shows, and the start-up logos may take any time before that.
+    bool run_until_the_main_menu() {
+        return run([this] { return log().find("Screen ready: main_menu") != std::string::npos; });
     }
 
     std::string log() const { return file_text(game_ / "brisvale.log"); }
@@ -143,7 +144,7 @@ TEST_F(PlayerFiles, NamesListLostWithItsBackupIsMadeAgainFromTheProfileFolders) 
     const std::string saved = file_text(save(0));
     put_file(profiles_ / "user_names.dat", "damaged");
     put_file(profiles_ / "user_names.dat.bak", "");
-    ASSERT_TRUE(run_a_while()) << stderr_;
+    ASSERT_TRUE(run_until_the_main_menu()) << stderr_;
     EXPECT_NE(log().find("profile folder \"0\" was not listed; it is listed again as \"Ann\""), std::string::npos)
         << log();
     EXPECT_NE(file_text(profiles_ / "user_names.dat").find(ann_utf16 + std::string("\1\0\0\0" "0", 5)),
@@ -160,7 +161,7 @@ TEST_F(PlayerFiles, LastPlayersDamagedProfileIsToldAndStartsAfreshKeepingItsSave
     make_ann_with_a_save();
     const std::string saved = file_text(save(0));
     put_file(profiles_ / "0" / "user.dat", "damaged");
-    ASSERT_TRUE(run_a_while()) << stderr_;
+    ASSERT_TRUE(run_until_the_main_menu()) << stderr_;
     EXPECT_NE(stderr_.find("Player profile\nThe profile of \"Ann\" cannot be read.\n\nStart its settings afresh? "
                            "Its saved games are kept, and so is the damaged file.\n[Yes]"),
               std::string::npos)
