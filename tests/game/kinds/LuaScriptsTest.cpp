@@ -10,6 +10,7 @@
 
 #include <paklib/PakInterface.h>
 #include <paklib/PakWriter.h>
+#include <resources/GroupResourceManager.h>
 #include <win/user.h>
 
 #include <lua.hpp>
@@ -40,6 +41,12 @@ class 'Faulty' (LuaScriptWrapper)
 function Faulty:__init() LuaScriptWrapper.__init(self) end
 function Faulty:on_update(dt) error('tick failed') end
 function Faulty:save(s) error('no save') end
+class 'Counted' (LuaScriptWrapper)
+function Counted:__init() LuaScriptWrapper.__init(self) end
+function Counted:on_create() self.count = 5 table.insert(log, 'create') end
+function Counted:on_start() table.insert(log, 'start ' .. self.count) end
+function Counted:save(s) s:write_int(self.count) end
+function Counted:load(s) self.count = s:read_int() table.insert(log, 'load ' .. self.count) end
 class 'Broken' (LuaScriptWrapper)
 function Broken:__init() error('cannot build') end
 )";
@@ -148,6 +155,39 @@ TEST_F(LuaScripts, SaveAndLoadKeepTheScriptsStateAndCreateNothingTwice) {
     scene_->add_object(old);
     update();
     EXPECT_EQ(log(), "new, start") << "no on_create for an initialised script";
+}
+
+TEST_F(LuaScripts, ASaveBeforeTheScriptIsCreatedLoadsToAFreshStart) {
+    // Saved while the scene's resources still load: the script exists but its
+    // on_create has not run, so there is no state of its own to save.
+    open();
+    orvex::resources::GroupResourceManager loading;
+    orvex::resources::set_resource_manager(&loading);
+    loading.wait_group("hall");
+    const auto script = start("Counted");
+    orvex::resources::set_resource_manager(nullptr);
+    ASSERT_TRUE(script && script->script());
+    ASSERT_FALSE(script->initialised());
+    log();
+    std::string bytes;
+    {
+        std::stringbuf buf(std::ios_base::out | std::ios_base::binary);
+        orvex::io::OStream os(&buf);
+        script->write(os);
+        ASSERT_FALSE(os.fail()) << "the save is kept";
+        bytes = buf.str();
+    }
+    EXPECT_EQ(log(), "");
+
+    auto copy = boost::make_shared<bv::LuaScriptSceneObject>();
+    ASSERT_TRUE(read_bytes(*copy, bytes));
+    EXPECT_FALSE(copy->initialised());
+    scene_->remove_object(script.get());
+    log();
+    scene_->add_object(copy);
+    update();
+    EXPECT_EQ(log(), "create, start 5") << "as the never-saved script starts";
+    EXPECT_TRUE(copy->started());
 }
 
 TEST_F(LuaScripts, RefusedNamesLeaveAnInertObjectAndALogLine) {

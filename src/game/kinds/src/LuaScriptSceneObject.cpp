@@ -414,7 +414,8 @@ void LuaScriptSceneObject::write(io::OStream& os) const {
         io::write_bool(o, e.mark_changed);
     });
     for (const std::string& param : params_) os.write_string(param);
-    const bool with_state = script_ && !finished_;
+    // A script not yet created (its resources still load) has no state of its own.
+    const bool with_state = script_ && initialised_ && !finished_;
     io::write_bool(os, with_state);
     if (!with_state) return;
     // A script that fails to save fails the stream: the previous save stays.
