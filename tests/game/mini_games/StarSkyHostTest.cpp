@@ -152,10 +152,12 @@ TEST_F(StarSkyHost, AGameSavedBeforeItsSetUpReadsItsSkyWhenLoaded) {
     auto copy = boost::make_shared<bv::StarSkyMiniGameSceneObject>();
     orvex::test::OpenedInput in(bytes);
     copy->read(in.is);
+    EXPECT_FALSE(copy->is_restored());
     scene_->add_object(copy);
     update();
     EXPECT_EQ(copy->constellation_count(), 2u);
     EXPECT_EQ(copy->scene(), scene_.get());
+    EXPECT_TRUE(copy->opening_fader()) << "it opens as the sky never saved does";
     EXPECT_TRUE(log.empty()) << "an empty saved sky would be complete at once";
 }
 

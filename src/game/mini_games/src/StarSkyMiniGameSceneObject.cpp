@@ -90,7 +90,8 @@ void StarSkyMiniGameSceneObject::read(io::IStream& is) {
         },
         true, 16);
     io::read_bool(is, finished_);
-    restored_ = true;
+    // A sky saved before its set-up has no constellations: it opens as a new one.
+    restored_ = finished_ || !constellations_.empty();
 }
 
 StarSkyStarPtr StarSkyMiniGameSceneObject::star(std::size_t index) const {
