@@ -178,6 +178,29 @@ TEST_F(DifferencesHost, AGameSavedDuringTheClosingFadeRunsItsActionsAtOnce) {
     EXPECT_NE(copy->scene(), scene_.get());
 }
 
+// Saved before its first update (the game saves at every scene change, also
+// while the scene still loads): the board has never shown, and it opens with
+// its fade as the never-saved puzzle does.
+TEST_F(DifferencesHost, AGameSavedBeforeItsBoardShowedOpensWithItsFade) {
+    open({"p1"}, {"d1"}, "");
+    ASSERT_FALSE(spot_->board());
+    const std::string bytes = orvex::test::write_stream([&](orvex::io::OStream& os) { spot_->write(os); });
+    scene_->remove_object(spot_.get());
+
+    auto copy = boost::make_shared<bv::FindDifferenciesMiniGameSceneObject>();
+    orvex::test::OpenedInput in(bytes);
+    copy->read(in.is);
+    ASSERT_FALSE(in.is.fail());
+    EXPECT_EQ(copy->total_count(), 1u);
+    recorder_->events.clear();
+    scene_->add_object(copy);
+    update();
+    ASSERT_TRUE(copy->board());
+    EXPECT_FALSE(copy->board()->is_visible()) << "it shows when its fade ends";
+    EXPECT_EQ(recorder_->only("renderable"), (std::vector<std::string>{"renderable 0 2"}));
+    EXPECT_FALSE(copy->is_complete());
+}
+
 TEST_F(DifferencesHost, TheTaskTitleCountsTheFindsOfThePuzzleOfItsGroup) {
     const auto skin = game_test_folders::open_text_skin(
         "<object_names><hall spots=\"%found% of %total%\"/></object_names>");

@@ -99,22 +99,26 @@ FindDifferenciesMiniGameSceneObject::~FindDifferenciesMiniGameSceneObject() {
 }
 
 void FindDifferenciesMiniGameSceneObject::write(io::OStream& os) const {
-    io::write_version(os, 0);
+    io::write_version(os, 1);
     os.write_string(name_);
     io::write_sequence(os, spots_, [](io::OStream& o, const FindDifferenciesSpotPtr& spot) { io::write_shared(o, spot); });
     io::write_bool(os, complete_);
     io::write_value(os, total_count_);
     io::write_value(os, found_count_);
+    // A save taken while the scene still loads has not shown the board yet.
+    io::write_bool(os, board_shown_ || complete_);
 }
 
 void FindDifferenciesMiniGameSceneObject::read(io::IStream& is) {
-    io::read_version(is, 0, "FindDifferenciesMiniGameSceneObject");
+    const std::uint32_t version = io::read_version(is, 1, "FindDifferenciesMiniGameSceneObject");
     is.read_string(name_);
     io::read_sequence(is, spots_, [](io::IStream& s, FindDifferenciesSpotPtr& spot) { io::read_shared(s, spot); });
     std::erase(spots_, nullptr);
     io::read_bool(is, complete_);
     io::read_value(is, total_count_);
     io::read_value(is, found_count_);
+    board_shown_ = true;
+    if (version >= 1) io::read_bool(is, board_shown_);
     restored_ = true;
 }
 
@@ -215,10 +219,11 @@ void FindDifferenciesMiniGameSceneObject::on_update(float seconds) {
         board_ = std::make_shared<FindDifferenciesMiniGameControl>(this);
         if (popcap_game::logic::ActionDispatcher* dispatcher = action_dispatcher())
             dispatcher->dispatch(popcap_game::logic::AttachControlAction(board_.get(), 1, -1));
-        if (!restored_) {
+        if (!board_shown_) {
             board_->update(0.0f);
             add_fader(make_board_snapshot(*board_, 0.0f, 1.0f, fade_seconds, show_board_step(board_)));
         }
+        board_shown_ = true;
     }
     if (board_) board_->update(seconds);
     if (packets_) packets_->remove_finished();

@@ -59,8 +59,8 @@ public:
     explicit FindDifferenciesMiniGameSceneObject(std::string name);
     ~FindDifferenciesMiniGameSceneObject() override;
 
-    // u32 version 0, name, the spots as shared references, complete,
-    // total_count, found_count.
+    // u32 version 1, name, the spots as shared references, complete,
+    // total_count, found_count, whether the board has shown (version 0: it has).
     void write(io::OStream& os) const override;
     void read(io::IStream& is) override;
 
@@ -98,6 +98,7 @@ private:
     std::uint32_t found_count_ = 0;
     std::vector<FindDifferenciesSpotPtr> spots_;
     bool board_created_ = false;
+    bool board_shown_ = false;
     float hint_price_ = 0.0f;
     MiniGameActions actions_;
     std::map<std::string, boost::shared_ptr<HintRenderable>> hints_;
