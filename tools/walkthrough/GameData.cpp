@@ -191,4 +191,20 @@ Rect GameData::slot(int n) {
     return {base->x + at->x, base->y + at->y, size->x, size->y};
 }
 
+Rect GameData::dialog(const std::string& scene, const std::string& path) {
+    const std::string name = path.substr(0, path.find('/'));
+    for (const std::string& owner : {scene, std::string("common_scene")}) {
+        const pugi::xml_document* level = xml("xml/levels/" + owner + ".xml");
+        const std::string dialogs = "scenes/" + owner + "/dialogs/";
+        const pugi::xml_node spot = level ? node_at(*level, dialogs + path) : pugi::xml_node();
+        if (!spot || name == path) continue;
+        const auto at = pair_of(spot.attribute("position").value());
+        const auto size = pair_of(spot.attribute("dimensions").value());
+        if (!at || !size) throw missing("no position and dimensions for the dialog spot \"" + path + "\"");
+        const auto origin = pair_of(node_at(*level, dialogs + name).attribute("position").value()).value_or(Point{});
+        return {origin.x + at->x, origin.y + at->y, size->x, size->y};
+    }
+    throw missing("no dialog spot \"" + path + "\" in scene \"" + scene + "\" or the common scene");
+}
+
 } // namespace walkthrough

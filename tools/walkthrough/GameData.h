@@ -55,6 +55,10 @@ public:
     Point object(const std::string& scene, const std::string& name);
     // The rectangle of inventory slot n (from 1).
     Rect slot(int n);
+    // The rectangle of a dialog's spot, "<dialog>/page_<n>/<spot>": its
+    // "position" and "dimensions" in the scene's level file (else the common
+    // scene's), moved by the dialog's own "position".
+    Rect dialog(const std::string& scene, const std::string& path);
 
 private:
     // A game resource picture by its name ("buttons/exit_normal"): the

@@ -365,7 +365,8 @@ Point Run::place_of(const Step& step) {
             if (!n || *n < 1 || *n > 64) throw StepFailure("a slot is numbered from 1");
             return data_->slot(static_cast<int>(*n)).centre();
         }
-        if (scene_.empty()) throw StepFailure("click an object only after waiting for its scene");
+        if (scene_.empty()) throw StepFailure("click an object or a dialog only after waiting for its scene");
+        if (kind == "dialog") return data_->dialog(scene_, name).centre();
         return data_->object(scene_, name);
     } catch (const StepFailure&) {
         throw;

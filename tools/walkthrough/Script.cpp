@@ -75,7 +75,8 @@ void check(const Step& step) {
         if (step.words.size() > named + 1 || (step.words.size() == named + 1 && !seconds_of(step.words.back())))
             fail("the last word of a wait is its time-out in seconds");
     } else if (step.verb == "click" || step.verb == "move") {
-        if (first != "button" && first != "object" && first != "slot") fail("click a button, an object or a slot");
+        if (first != "button" && first != "object" && first != "slot" && first != "dialog")
+            fail("click a button, an object, a slot or a dialog's spot");
     } else if (step.verb == "press") {
         if (step.words.size() == 2) {
             const std::optional<double> count = seconds_of(step.words[1]);

@@ -157,7 +157,11 @@ protected:
         add_text("xml/scenario.xml",
                  R"(<root><brisvale><scenario><scenes><hall objects_folder="rooms"/></scenes></scenario></brisvale></root>)");
         add_text("data/objects/rooms/layer_positions.xml", R"(<root><ring position="100; 200"/><lamp position="10; 20"/><ghost position="1; 1"/></root>)");
-        add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/></objects></hall></scenes></root>)");
+        add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/></objects>
+            <dialogs><hello position="10; 20"><page_1><button position="100; 200" dimensions="40; 20"/><text position="5; 5"/></page_1></hello>
+            <plain><page_1><baloon position="30; 40" dimensions="20; 10"/></page_1></plain></dialogs></hall></scenes></root>)");
+        add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
+            <hint><page_1><baloon position="312; 560" dimensions="20; 20"/></page_1></hint></dialogs></common_scene></scenes></root>)");
         // A ring: transparent in the middle, opaque in its right half.
         Picture ring = filled(40, 20, 255, 255, 255, 0);
         paint(ring, 25, 0, 15, 20, 255);
@@ -212,6 +216,26 @@ TEST_F(WalkthroughPlaces, SlotsLieInsideTheInventory) {
     EXPECT_EQ(slot.y, 698);
     EXPECT_EQ(slot.centre().x, 190);
     EXPECT_THROW(data_->slot(1), std::runtime_error);
+}
+
+TEST_F(WalkthroughPlaces, DialogSpotsLieOnTheirDialogInTheSceneOrTheCommonScene) {
+    const struct {
+        const char* spot;
+        int x, y, width, height;
+    } cases[] = {
+        {"hello/page_1/button", 110, 220, 40, 20}, // moved by its dialog's position
+        {"plain/page_1/baloon", 30, 40, 20, 10},   // a dialog at the origin
+        {"hint/page_1/baloon", 312, 560, 20, 20},  // the common scene's
+    };
+    for (const auto& c : cases) {
+        const Rect r = data_->dialog("hall", c.spot);
+        EXPECT_EQ(r.x, c.x) << c.spot;
+        EXPECT_EQ(r.y, c.y) << c.spot;
+        EXPECT_EQ(r.width, c.width) << c.spot;
+        EXPECT_EQ(r.height, c.height) << c.spot;
+    }
+    for (const char* unknown : {"hello/page_1/text", "hello", "hello/page_2/button", "farewell/page_1/button"})
+        EXPECT_THROW(data_->dialog("hall", unknown), std::runtime_error) << unknown;
 }
 
 TEST_F(WalkthroughPlaces, ObjectsAreClickedOnTheirOpaquePixelNearestTheMiddle) {
