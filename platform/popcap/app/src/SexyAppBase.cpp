@@ -532,16 +532,18 @@ std::shared_ptr<Image> SexyAppBase::GetImage(const std::string& path, bool commi
     return sLoadImage ? sLoadImage(path, commitBits) : nullptr;
 }
 
+// While random numbers are disallowed (drawing, deleting widgets) the
+// renderables that animate at draw time still ask for them: they come from a
+// generator of their own, so the game's sequence, which a demo replays, stays
+// the same however often the screen is drawn.
 int SexyAppBase::Rand() {
-    if (mDisallowRandom > 0)
-        ORVEX_LOG(orvex::general_error_channel())
-            << "SexyAppBase::Rand called while random numbers are disallowed" << std::endl;
-    return static_cast<int>(mMTRand.Next());
+    return static_cast<int>(mDisallowRandom > 0 ? mDrawMTRand.Next() : mMTRand.Next());
 }
 
 void SexyAppBase::SRand(uint32_t seed) {
     mRandSeed = seed;
     mMTRand.SRand(seed);
+    mDrawMTRand.SRand(seed ^ 0x9E3779B9u);
     if (sSeedCRand) sSeedCRand(seed);
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "appkit/AppKit.h"
+#include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
 namespace {
@@ -93,6 +94,39 @@ TEST(AppBaseTest, RandIsSeededNonNegativeAndLoadingKeepsTheSequence) {
     std::vector<int> rest;
     for (int i = 0; i < 4; ++i) rest.push_back(a.Rand());
     EXPECT_EQ(rest, std::vector<int>(first.begin() + 1, first.end())) << "loading left the game's sequence alone";
+}
+
+// Renderables that animate at draw time (particles, a3d variants) ask for
+// random numbers while drawing: they get them, nothing is logged as an error,
+// and the game's sequence, which a demo replays, is the same however often
+// the screen is drawn.
+TEST(AppBaseTest, RandomNumbersAskedWhileDrawingLeaveTheGamesSequenceAlone) {
+    struct DrawsRandomly : Sexy::Widget {
+        void Draw(Sexy::Graphics*) override { drawn.push_back(Sexy::gSexyAppBase->Rand()); }
+        std::vector<int> drawn;
+    };
+    appkit::FakeApp plain;
+    plain.SRand(7);
+    std::vector<int> expected;
+    for (int i = 0; i < 6; ++i) expected.push_back(plain.Rand());
+
+    appkit::FakeApp app;
+    app.InitAndFlush();
+    DrawsRandomly widget;
+    widget.Resize(0, 0, 10, 10);
+    app.mWidgetManager->AddWidget(&widget);
+    app.SRand(7);
+    std::vector<int> game;
+    for (int frame = 0; frame < 3; ++frame) {
+        game.push_back(app.Rand());
+        for (int draw = 0; draw < frame + 1; ++draw) app.DrawDirtyStuff();
+        game.push_back(app.Rand());
+    }
+    app.mWidgetManager->RemoveWidget(&widget);
+    EXPECT_EQ(game, expected);
+    ASSERT_GE(widget.drawn.size(), 3u);
+    for (int n : widget.drawn) EXPECT_GE(n, 0);
+    EXPECT_NE(widget.drawn[0], widget.drawn[1]);
 }
 
 TEST(AppBaseTest, SeedingAlsoSeedsTheGamesDraws) {

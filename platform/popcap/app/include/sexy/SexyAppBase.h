@@ -305,6 +305,7 @@ public:
     double mMusicVolume = 0.85;
     double mSfxVolume = 0.85;
     MTRand mMTRand;
+    MTRand mDrawMTRand; // while random numbers are disallowed
 
     // Cursors.
     int mCursorNum = CURSOR_POINTER;
