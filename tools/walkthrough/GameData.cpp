@@ -181,14 +181,20 @@ Point GameData::object(const std::string& scene, const std::string& name) {
     return {at->x + found.x, at->y + found.y};
 }
 
-Rect GameData::slot(int n) {
+// Where slot n stands while the open panel shows its first `shown` slots: the
+// show controller moves the panel to its bottom edge (its y plus its height)
+// less the top of the last slot shown.
+Rect GameData::slot(int n, int shown) {
     const std::string inventory = "gui/interface/inventory";
     const auto base = pair_of(property(inventory, "position").value_or(""));
-    const std::string node = inventory + "/slots/slot_" + std::to_string(n);
-    const auto at = pair_of(property(node, "position").value_or(""));
-    const auto size = pair_of(property(node, "dimensions").value_or(""));
-    if (!base || !at || !size) throw missing("no place for inventory slot " + std::to_string(n));
-    return {base->x + at->x, base->y + at->y, size->x, size->y};
+    const auto panel = pair_of(property(inventory, "dimensions").value_or(""));
+    const std::string slot_path = inventory + "/slots/slot_";
+    const auto at = pair_of(property(slot_path + std::to_string(n), "position").value_or(""));
+    const auto size = pair_of(property(slot_path + std::to_string(n), "dimensions").value_or(""));
+    const auto last = pair_of(property(slot_path + std::to_string(shown), "position").value_or(""));
+    if (!base || !panel || !at || !size || !last) throw missing("no place for inventory slot " + std::to_string(n));
+    const int shown_y = base->y + panel->y - last->y;
+    return {base->x + at->x, shown_y + at->y, size->x, size->y};
 }
 
 Rect GameData::dialog(const std::string& scene, const std::string& path) {

@@ -53,8 +53,9 @@ public:
     Rect button(const std::string& path);
     // The opaque pixel nearest to the middle of a scene object's picture.
     Point object(const std::string& scene, const std::string& name);
-    // The rectangle of inventory slot n (from 1).
-    Rect slot(int n);
+    // The rectangle of inventory slot n (from 1) while the open panel shows
+    // its first `shown` slots.
+    Rect slot(int n, int shown);
     // The rectangle of a dialog's spot, "<dialog>/page_<n>/<spot>": its
     // "position" and "dimensions" in the scene's level file (else the common
     // scene's), moved by the dialog's own "position".

@@ -362,8 +362,10 @@ Point Run::place_of(const Step& step) {
         if (kind == "button") return data_->button(name).centre();
         if (kind == "slot") {
             const std::optional<double> n = seconds_of(name);
+            const std::optional<double> shown = step.words.size() == 4 ? seconds_of(step.words[3]) : n;
             if (!n || *n < 1 || *n > 64) throw StepFailure("a slot is numbered from 1");
-            return data_->slot(static_cast<int>(*n)).centre();
+            if (!shown || *shown < *n || *shown > 64) throw StepFailure("the open panel shows at least that slot");
+            return data_->slot(static_cast<int>(*n), static_cast<int>(*shown)).centre();
         }
         if (scene_.empty()) throw StepFailure("click an object or a dialog only after waiting for its scene");
         if (kind == "dialog") return data_->dialog(scene_, name).centre();

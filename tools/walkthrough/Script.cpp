@@ -47,7 +47,7 @@ std::vector<std::string> split_words(const std::string& line, int number) {
 // Each verb with the number of words it takes at least and at most.
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> table{
-        {"wait", {1, 3}},   {"click", {2, 2}},      {"move", {2, 2}},    {"type", {1, 1}},
+        {"wait", {1, 3}},   {"click", {2, 4}},      {"move", {2, 4}},    {"type", {1, 1}},
         {"press", {1, 2}},  {"screenshot", {1, 4}}, {"restart", {0, 0}}, {"expect", {2, 4}},
         {"quit", {0, 0}},   {"sleep", {1, 1}},
     };
@@ -77,6 +77,8 @@ void check(const Step& step) {
     } else if (step.verb == "click" || step.verb == "move") {
         if (first != "button" && first != "object" && first != "slot" && first != "dialog")
             fail("click a button, an object, a slot or a dialog's spot");
+        if (step.words.size() > 2 && (first != "slot" || step.words.size() != 4 || step.words[2] != "of"))
+            fail("only a slot takes more: \"slot N of K\", K the slots the open panel shows");
     } else if (step.verb == "press") {
         if (step.words.size() == 2) {
             const std::optional<double> count = seconds_of(step.words[1]);

@@ -55,14 +55,16 @@ TEST_F(DemoInventory, FourSlotsTheCursorAndTheKeyIntoTheHandAndBack) {
     ASSERT_TRUE(bar->control());
     auto& panel = *bar->control();
     EXPECT_EQ(panel.slots_count(), 4u);
-    EXPECT_EQ(panel.slot_at({30, 30}), 0);
-    EXPECT_EQ(panel.slot_at({3 * 70 + 30, 30}), 3) << "the fourth and last spot";
-    EXPECT_EQ(panel.slot_at({4 * 70 + 30, 30}), -1);
+    // The panel hangs from the top edge: the first slot lowest, the fourth at its top.
+    EXPECT_EQ(panel.slot_at({36, 3 * 70 + 30}), 0);
+    EXPECT_EQ(panel.slot_at({36, 30}), 3) << "the fourth and last spot";
+    EXPECT_EQ(panel.slot_at({36, 4 * 70 + 30}), -1);
+    EXPECT_EQ(panel.slot_at({3 * 70 + 30, 30}), -1);
     // The coins' counter came first; the key lies in the next slot.
     const int key = static_cast<int>(bar->find_item("key"));
     ASSERT_EQ(key, 1);
     const Point origin = panel.absolute_position();
-    const Point key_slot{origin.x + key * 70 + 30, origin.y + 30};
+    const Point key_slot{origin.x + 36, origin.y + (3 - key) * 70 + 30};
 
     // Over the panel: the normal cursor; away for half a second: deactivated.
     const int cursors = count("set_cursor");

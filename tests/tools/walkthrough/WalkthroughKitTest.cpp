@@ -146,7 +146,7 @@ protected:
             <options><ok position="120; 400"/><cancel position="340; 400" dimensions="100; 30"/></options>
             <chooser background="chooser/back" dimensions="10; 10"><pick position="5; 6" dimensions="20; 10"/></chooser>
             <sized dimensions="300; 200"><go position="0; 0" dimensions="10; 10"/></sized>
-            <interface><inventory position="90; 698"><slots><slot_2 position="70; 0" dimensions="60; 60"/></slots></inventory></interface>
+            <interface><inventory position="14; -280" dimensions="72; 280" slots_count="3"><slots><slot_2 position="6; 140" dimensions="60; 60"/><slot_3 position="6; 70" dimensions="60; 60"/></slots></inventory></interface>
           </gui><common><window_buttons><simple><back normal_image="buttons/window_normal"/></simple></window_buttons></common></root>)");
         add_text("xml_en/properties_en.xml",
                  R"(<root><gui><main_menu><exit position="392; 530"/></main_menu><sized><go position="50; 60"/></sized></gui></root>)");
@@ -210,12 +210,17 @@ TEST_F(WalkthroughPlaces, ButtonsArePlacedByTheRulesOfTheirScreens) {
     for (const char* unknown : {"options/help", "options", "/ok", "nowhere/ok"}) EXPECT_THROW(data_->button(unknown), std::runtime_error) << unknown;
 }
 
-TEST_F(WalkthroughPlaces, SlotsLieInsideTheInventory) {
-    const Rect slot = data_->slot(2);
-    EXPECT_EQ(slot.x, 160);
-    EXPECT_EQ(slot.y, 698);
-    EXPECT_EQ(slot.centre().x, 190);
-    EXPECT_THROW(data_->slot(1), std::runtime_error);
+// The open panel stands at its bottom edge (-280 + 280) less the top of the
+// last slot it shows: with three shown (70) slot 2 lies at 0 - 70 + 140, with
+// two (140) at 0.
+TEST_F(WalkthroughPlaces, SlotsLieWhereTheOpenPanelShowsThem) {
+    const Rect slot = data_->slot(2, 3);
+    EXPECT_EQ(slot.x, 20);
+    EXPECT_EQ(slot.y, 70);
+    EXPECT_EQ(slot.centre().x, 50);
+    EXPECT_EQ(data_->slot(3, 3).y, 0);
+    EXPECT_EQ(data_->slot(2, 2).y, 0);
+    EXPECT_THROW(data_->slot(1, 3), std::runtime_error);
 }
 
 TEST_F(WalkthroughPlaces, DialogSpotsLieOnTheirDialogInTheSceneOrTheCommonScene) {
