@@ -23,6 +23,8 @@
 
 #include "../../orvex/popcap/app/ScratchFolder.h"
 
+#include <LogsInFolder.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,7 +129,10 @@ protected:
         return game;
     }
 
-    // The application first: it enters the program folder, the scratch folder then replaces it.
+    // The logs first, in the test's own folder: the application enters the
+    // program folder, where they would open otherwise.
+    test_kit::LogsInFolder logs{std::filesystem::current_path()};
+    // The application next: it enters the program folder, the scratch folder then replaces it.
     gui::App app;
     ScratchFolder scratch;
     orvex::resources::GroupResourceManager grm;
