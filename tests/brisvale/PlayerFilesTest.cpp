@@ -1,5 +1,7 @@
 // The built game started on damaged player files: names list, profiles and
 // saves are kept or the player is told, read from outside after it quits.
+#include "ProgramFiles.h"
+
 #include "orvex/popcap_game/logic/Users.h"
 
 #include "ScratchFolder.h"
@@ -24,17 +26,8 @@ using orvex::popcap_game::logic::Users;
 
 namespace {
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void put_file(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using program_files::read_file;
+using program_files::write_file;
 
 // "Ann" as the names files hold it: UTF-16 units.
 const std::string ann_utf16("A\0n\0n\0", 6);
@@ -51,7 +44,7 @@ protected:
         fs::copy(bin / "packages", game_ / "packages", fs::copy_options::recursive);
         fs::copy(demo / "config", game_ / "config", fs::copy_options::recursive);
         fs::copy_file(demo / "language_id.xml", game_ / "language_id.xml");
-        put_file(game_ / "brisvale.log.ini", "[!] +*\n[*] +*\n");
+        write_file(game_ / "brisvale.log.ini", "[!] +*\n[*] +*\n");
         profiles_ = root_ / "home" / "share" / "Orvexworks" / "Brisvale" / "pellark" / "profiles";
         fs::create_directories(profiles_);
     }
@@ -66,7 +59,7 @@ protected:
         }
         const std::string plain = fast_start(true);
         ASSERT_TRUE(run([&] { return fs::exists(save(0)); }));
-        put_file(game_ / "config" / "config.cfg.xml", plain);
+        write_file(game_ / "config" / "config.cfg.xml", plain);
         ASSERT_TRUE(fs::exists(save(0)));
         fs::remove(game_ / "brisvale.log");
     }
@@ -74,10 +67,10 @@ protected:
     // Turns the fast start on in the game's configuration; the text before.
     std::string fast_start(bool on) {
         const fs::path config = game_ / "config" / "config.cfg.xml";
-        const std::string plain = file_text(config);
+        const std::string plain = read_file(config);
         std::string fast = plain;
         if (on) fast.replace(fast.find("<debug "), 7, "<debug fast_start=\"true\" ");
-        put_file(config, fast);
+        write_file(config, fast);
         return plain;
     }
 
@@ -123,7 +116,7 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         }
-        stderr_ = file_text(err);
+        stderr_ = read_file(err);
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     // Until the main menu takes input: the player's profile is read before it
@@ -132,7 +125,7 @@ protected:
         return run([this] { return log().find("Screen ready: main_menu") != std::string::npos; });
     }
 
-    std::string log() const { return file_text(game_ / "brisvale.log"); }
+    std::string log() const { return read_file(game_ / "brisvale.log"); }
 
     test_kit::ScratchFolder scratch_{"brisvale_players"};
     fs::path root_, game_, profiles_;
@@ -141,35 +134,35 @@ protected:
 
 TEST_F(PlayerFiles, NamesListLostWithItsBackupIsMadeAgainFromTheProfileFolders) {
     make_ann_with_a_save();
-    const std::string saved = file_text(save(0));
-    put_file(profiles_ / "user_names.dat", "damaged");
-    put_file(profiles_ / "user_names.dat.bak", "");
+    const std::string saved = read_file(save(0));
+    write_file(profiles_ / "user_names.dat", "damaged");
+    write_file(profiles_ / "user_names.dat.bak", "");
     ASSERT_TRUE(run_until_the_main_menu()) << stderr_;
     EXPECT_NE(log().find("profile folder \"0\" was not listed; it is listed again as \"Ann\""), std::string::npos)
         << log();
-    EXPECT_NE(file_text(profiles_ / "user_names.dat").find(ann_utf16 + std::string("\1\0\0\0" "0", 5)),
+    EXPECT_NE(read_file(profiles_ / "user_names.dat").find(ann_utf16 + std::string("\1\0\0\0" "0", 5)),
               std::string::npos);
     Users users(profiles_.string());
     ASSERT_EQ(users.records().size(), 1u);
     EXPECT_EQ(users.records()[0], (std::pair<std::wstring, std::string>{L"Ann", "0"}));
-    EXPECT_EQ(file_text(save(0)), saved);
+    EXPECT_EQ(read_file(save(0)), saved);
 }
 
 // Nobody can answer the box here: its text goes to standard error with the
 // default answer, which starts the settings afresh and keeps the rest.
 TEST_F(PlayerFiles, LastPlayersDamagedProfileIsToldAndStartsAfreshKeepingItsSaveAndTheDamagedFile) {
     make_ann_with_a_save();
-    const std::string saved = file_text(save(0));
-    put_file(profiles_ / "0" / "user.dat", "damaged");
+    const std::string saved = read_file(save(0));
+    write_file(profiles_ / "0" / "user.dat", "damaged");
     ASSERT_TRUE(run_until_the_main_menu()) << stderr_;
     EXPECT_NE(stderr_.find("Player profile\nThe profile of \"Ann\" cannot be read.\n\nStart its settings afresh? "
                            "Its saved games are kept, and so is the damaged file.\n[Yes]"),
               std::string::npos)
         << stderr_;
-    EXPECT_EQ(file_text(profiles_ / "0" / "user.dat.damaged"), "damaged");
-    EXPECT_EQ(file_text(save(0)), saved);
+    EXPECT_EQ(read_file(profiles_ / "0" / "user.dat.damaged"), "damaged");
+    EXPECT_EQ(read_file(save(0)), saved);
     // The fresh record, with the game's own profile objects.
-    EXPECT_EQ(file_text(profiles_ / "0" / "user.dat").rfind("orvex::io::Stream", 0), 0u);
+    EXPECT_EQ(read_file(profiles_ / "0" / "user.dat").rfind("orvex::io::Stream", 0), 0u);
     EXPECT_NE(log().find("profile \"Ann\" starts afresh in folder \"0\""), std::string::npos) << log();
 }
 
@@ -177,22 +170,22 @@ TEST_F(PlayerFiles, LastPlayersDamagedProfileIsToldAndStartsAfreshKeepingItsSave
 // backups stay as they were and nothing damaged becomes one of them.
 TEST_F(PlayerFiles, ADamagedSaveIsKeptAsideAndNeverRotatedIntoTheBackups) {
     make_ann_with_a_save();
-    const std::string backup = file_text(save(1));
+    const std::string backup = read_file(save(1));
     ASSERT_FALSE(backup.empty());
-    put_file(save(0), "damaged");
+    write_file(save(0), "damaged");
     fast_start(true);
-    ASSERT_TRUE(run([&] { return file_text(save(0)) != "damaged"; })) << stderr_;
-    EXPECT_EQ(file_text(profiles_ / "0" / "game.sav.damaged"), "damaged");
+    ASSERT_TRUE(run([&] { return read_file(save(0)) != "damaged"; })) << stderr_;
+    EXPECT_EQ(read_file(profiles_ / "0" / "game.sav.damaged"), "damaged");
     // The new game saves as it enters its scene and as it quits: the old
     // backup moves up behind the new saves, the damaged one never joins them.
     bool backup_kept = false;
     for (int n = 1; n <= 10; ++n) {
-        const std::string bytes = file_text(save(n));
+        const std::string bytes = read_file(save(n));
         EXPECT_FALSE(bytes == "damaged") << n;
         backup_kept = backup_kept || bytes == backup;
     }
     EXPECT_TRUE(backup_kept);
-    EXPECT_EQ(file_text(save(0)).rfind("orvex::io::Stream", 0), 0u);
+    EXPECT_EQ(read_file(save(0)).rfind("orvex::io::Stream", 0), 0u);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Starts the built game in a scratch copy of its folder with the offscreen
 // driver, lets it run and asks it to quit.
+#include "ProgramFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,17 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using program_files::read_file;
+using program_files::write_file;
 
 struct RunResult {
     bool exited = false;
