@@ -12,6 +12,8 @@
 #include "orvex/brisvale/StarSkyMiniGameSceneObject.h"
 
 #include <functional>
+#include <set>
+#include <typeinfo>
 
 namespace {
 
@@ -70,6 +72,24 @@ TEST(MiniGameTypes, TheExactTypeNamePicksTheClass) {
 TEST(MiniGameTypes, AnEmptyObjectNameMakesNothing) {
     for (const char* type : {"pipes", "shyup", "monolith_plate", "", "chess"})
         EXPECT_FALSE(bv::create_mini_game_scene_object(type, "")) << type;
+}
+
+} // namespace
+
+namespace {
+
+TEST(MiniGameTypes, TheListedTypesEachMakeTheirOwnClassAndDefaultComesLast) {
+    const std::vector<std::string>& types = bv::mini_game_type_names();
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.back(), "default");
+    std::set<std::string> classes;
+    for (const std::string& type : types) {
+        const Object object = bv::create_mini_game_scene_object(type, "board_1");
+        ASSERT_TRUE(object) << type;
+        EXPECT_EQ(type == "default", is<bv::DefaultMiniGameSceneObject>(object)) << type;
+        classes.insert(typeid(*object).name());
+    }
+    EXPECT_EQ(classes.size(), types.size());
 }
 
 } // namespace

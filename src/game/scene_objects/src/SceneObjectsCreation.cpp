@@ -217,50 +217,90 @@ Made make_phantom_owner(const std::string& folder, const std::string& name, int 
     return {owner};
 }
 
+// What a type's entry makes of one name of the folder.
+using Maker = Made (*)(const std::string& folder, const std::string& name, int depth, Holder& holder, Grouping& g,
+                       SceneObjectList& out);
+
+template <class T>
+Made make_plain(const std::string&, const std::string& name, int depth, Holder&, Grouping&, SceneObjectList&) {
+    return plain<T>(name, depth);
+}
+
+Made make_item_by_name(const std::string&, const std::string& name, int depth, Holder& holder, Grouping& g,
+                       SceneObjectList&) {
+    auto item = boost::make_shared<ItemByNameSceneObject>(name, depth);
+    if (const std::string multi = holder.property("multi_object_name", ""); !multi.empty())
+        g.multi_pieces[multi].push_back(item);
+    return {item};
+}
+
+Made make_dynamic_piece(const std::string&, const std::string& name, int depth, Holder& holder, Grouping& g,
+                        SceneObjectList&) {
+    auto piece = boost::make_shared<MaterialSceneObject>(name, depth);
+    const int stage = holder.int_property("stage", 0);
+    g.dynamic_pieces[holder.property("dynamic_object_name", "")].push_back({piece, stage});
+    return {piece, true};
+}
+
+Made make_cat_stage(const std::string&, const std::string& name, int depth, Holder& holder, Grouping& g,
+                    SceneObjectList&) {
+    auto piece = boost::make_shared<MaterialSceneObject>(name, depth);
+    g.cat_stages.push_back({piece, holder.int_property("cat_stage", 0)});
+    return {piece, true};
+}
+
+struct ObjectKind {
+    const char* type;
+    Maker make;
+};
+
 // The type table, compared exactly in this order; any other type makes
 // nothing.
+const ObjectKind object_kinds[] = {
+    {"image", make_plain<RenderableSceneObject>},
+    {"material", make_plain<MaterialSceneObject>},
+    {"text", make_plain<TextSceneObject>},
+    {"circles", make_plain<CirclesSceneObject>},
+    {"object_in_hand", make_plain<ObjectInHandSceneObject>},
+    {"button", make_plain<ButtonSceneObject>},
+    {"container", make_plain<ContainerSceneObject>},
+    {"item_by_name", make_item_by_name},
+    {"find_differencies", make_plain<FindDifferenciesSceneObject>},
+    {"item_by_type", make_plain<ItemByTypeSceneObject>},
+    {"item_by_contour", make_plain<ItemByContourSceneObject>},
+    {"phantom_owner", make_phantom_owner},
+    {"ultra_violet", make_plain<UltraVioletSceneObject>},
+    {"darkness", make_plain<DarknessSceneObject>},
+    {"grasscutter", make_plain<GrassCutterSceneObject>},
+    {"inventory_item", make_plain<InventoryItemSceneObject>},
+    {"dynamic", make_dynamic_piece},
+    {"cat_stage", make_cat_stage},
+    {"global_inventory_item", make_plain<GlobalInventoryItemSceneObject>},
+    {"print_password_holder", make_plain<NotePadPrintPasswordHolderSceneObject>},
+    {"camera", make_plain<CameraSceneObject>},
+};
+
+// The layer defaults read for the other types are none.
 Made make_object(const std::string& type, const std::string& folder, const std::string& name, int depth,
                  Holder& holder, const NamedProperties& layer, Grouping& g, SceneObjectList& out) {
-    if (type == "image") return plain<RenderableSceneObject>(name, depth);
-    if (type == "material") return plain<MaterialSceneObject>(name, depth);
-    if (type == "text") return plain<TextSceneObject>(name, depth);
-    if (type == "circles") return plain<CirclesSceneObject>(name, depth);
-    if (type == "object_in_hand") return plain<ObjectInHandSceneObject>(name, depth);
-    if (type == "button") return plain<ButtonSceneObject>(name, depth);
-    read_type_layer_defaults(type, holder, layer);
-    if (type == "container") return plain<ContainerSceneObject>(name, depth);
-    if (type == "item_by_name") {
-        auto item = boost::make_shared<ItemByNameSceneObject>(name, depth);
-        if (const std::string multi = holder.property("multi_object_name", ""); !multi.empty())
-            g.multi_pieces[multi].push_back(item);
-        return {item};
-    }
-    if (type == "find_differencies") return plain<FindDifferenciesSceneObject>(name, depth);
-    if (type == "item_by_type") return plain<ItemByTypeSceneObject>(name, depth);
-    if (type == "item_by_contour") return plain<ItemByContourSceneObject>(name, depth);
-    if (type == "phantom_owner") return make_phantom_owner(folder, name, depth, holder, g, out);
-    if (type == "ultra_violet") return plain<UltraVioletSceneObject>(name, depth);
-    if (type == "darkness") return plain<DarknessSceneObject>(name, depth);
-    if (type == "grasscutter") return plain<GrassCutterSceneObject>(name, depth);
-    if (type == "inventory_item") return plain<InventoryItemSceneObject>(name, depth);
-    if (type == "dynamic") {
-        auto piece = boost::make_shared<MaterialSceneObject>(name, depth);
-        const int stage = holder.int_property("stage", 0);
-        g.dynamic_pieces[holder.property("dynamic_object_name", "")].push_back({piece, stage});
-        return {piece, true};
-    }
-    if (type == "cat_stage") {
-        auto piece = boost::make_shared<MaterialSceneObject>(name, depth);
-        g.cat_stages.push_back({piece, holder.int_property("cat_stage", 0)});
-        return {piece, true};
-    }
-    if (type == "global_inventory_item") return plain<GlobalInventoryItemSceneObject>(name, depth);
-    if (type == "print_password_holder") return plain<NotePadPrintPasswordHolderSceneObject>(name, depth);
-    if (type == "camera") return plain<CameraSceneObject>(name, depth);
+    for (const ObjectKind& kind : object_kinds)
+        if (type == kind.type) {
+            read_type_layer_defaults(type, holder, layer);
+            return kind.make(folder, name, depth, holder, g, out);
+        }
     return {};
 }
 
 } // namespace
+
+const std::vector<std::string>& scene_object_type_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const ObjectKind& kind : object_kinds) out.emplace_back(kind.type);
+        return out;
+    }();
+    return names;
+}
 
 void create_scene_objects(const std::string& scene_name, SceneResourcesObject& resources, SceneObjectList& out) {
     out.clear();

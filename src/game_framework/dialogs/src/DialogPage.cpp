@@ -83,7 +83,8 @@ DialogPage::DialogPage(DialogControl* control, boost::shared_ptr<DialogResources
     actions_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_ + "/actions", manager_id_);
     actions_holder_->property("actions", "", text_updater([this](const std::string& list) { read_actions(list); }));
     if (design_mode_) {
-        std::string kinds = "text; color; image; baloon; animation; animation_3d; button; question";
+        std::string kinds;
+        for (const std::string& kind : dialog_spot_kinds()) kinds += (kinds.empty() ? "" : "; ") + kind;
         if (spot_extension_)
             if (const std::string more = spot_extension_->spot_kinds(); !more.empty()) kinds += "; " + more;
         register_choices(path_, "spots", kinds, false, true, true);

@@ -216,26 +216,80 @@ bool DialogPageColorSpot::hit_test(math::Point2<int> point) {
 
 // ---- Factory ----------------------------------------------------------------------------------
 
+namespace {
+
+struct SpotMaking {
+    const std::string& path;
+    const std::string& manager_id;
+    DialogControl* control;
+    DialogResources* resources;
+    DialogPageActionDispatcher* dispatcher;
+    const ReadPageActions& read_page_actions;
+    bool design;
+};
+
+struct SpotKind {
+    const char* kind;
+    DialogPageSpotPtr (*make)(const SpotMaking& m);
+};
+
+// The built-in kinds in the order they are compared (and the editor offers).
+const SpotKind spot_kinds[] = {
+    {"text",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageTextSpot>(m.resources, m.control, m.path, m.manager_id, m.design);
+     }},
+    {"color",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageColorSpot>(m.resources, m.control, m.path, m.manager_id, m.design);
+     }},
+    {"image",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageImageSpot>(m.resources, m.path, m.manager_id, m.design, m.control);
+     }},
+    {"baloon",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageBaloonSpot>(m.resources, m.control, m.path, m.manager_id, m.design);
+     }},
+    {"animation",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageAnimationSpot>(m.resources, m.control, m.path, m.manager_id, m.design);
+     }},
+    {"animation_3d",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageAnimation3dSpot>(m.resources, m.control, m.path, m.manager_id, m.design);
+     }},
+    {"button",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageButtonSpot>(m.resources, m.dispatcher, m.read_page_actions, m.control,
+                                                         m.path, m.manager_id, m.design);
+     }},
+    {"question",
+     [](const SpotMaking& m) -> DialogPageSpotPtr {
+         return boost::make_shared<DialogPageQuestionSpot>(m.resources, m.dispatcher, m.read_page_actions, m.control,
+                                                           m.path, m.manager_id, m.design);
+     }},
+};
+
+} // namespace
+
+const std::vector<std::string>& dialog_spot_kinds() {
+    static const std::vector<std::string> kinds = [] {
+        std::vector<std::string> out;
+        for (const SpotKind& kind : spot_kinds) out.emplace_back(kind.kind);
+        return out;
+    }();
+    return kinds;
+}
+
 DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::string& path,
                                           const std::string& manager_id, DialogControl* control,
                                           DialogResources* resources, const DialogSpotExtensionPtr& extension,
                                           const boost::shared_ptr<DialogPageActionDispatcher>& dispatcher,
                                           const ReadPageActions& read_page_actions, bool design_mode) {
-    const bool design = design_mode;
-    if (kind == "text") return boost::make_shared<DialogPageTextSpot>(resources, control, path, manager_id, design);
-    if (kind == "color") return boost::make_shared<DialogPageColorSpot>(resources, control, path, manager_id, design);
-    if (kind == "image") return boost::make_shared<DialogPageImageSpot>(resources, path, manager_id, design, control);
-    if (kind == "baloon") return boost::make_shared<DialogPageBaloonSpot>(resources, control, path, manager_id, design);
-    if (kind == "animation")
-        return boost::make_shared<DialogPageAnimationSpot>(resources, control, path, manager_id, design);
-    if (kind == "animation_3d")
-        return boost::make_shared<DialogPageAnimation3dSpot>(resources, control, path, manager_id, design);
-    if (kind == "question")
-        return boost::make_shared<DialogPageQuestionSpot>(resources, dispatcher.get(), read_page_actions, control, path,
-                                                          manager_id, design);
-    if (kind == "button")
-        return boost::make_shared<DialogPageButtonSpot>(resources, dispatcher.get(), read_page_actions, control, path,
-                                                        manager_id, design);
+    const SpotMaking making{path, manager_id, control, resources, dispatcher.get(), read_page_actions, design_mode};
+    for (const SpotKind& built_in : spot_kinds)
+        if (kind == built_in.kind) return built_in.make(making);
     if (extension)
         return extension->create_spot(kind, path, manager_id, control, resources, extension, dispatcher,
                                       read_page_actions, design_mode);

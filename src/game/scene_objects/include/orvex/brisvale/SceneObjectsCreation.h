@@ -40,6 +40,10 @@ using SceneObjectList = std::vector<popcap_game::logic::BaseSceneObjectPtr>;
 // "phantoms_count" above this is taken as this, with a warning.
 inline constexpr int max_phantoms_count = 1000;
 
+// The object types the builder makes, in the order it tests them; any other
+// type makes nothing.
+const std::vector<std::string>& scene_object_type_names();
+
 // Clears out and fills it: the objects of the names (a phantom owner's
 // phantoms just before it), then the dynamic objects, the multi-piece
 // objects and the cat object. Design mode then keeps the language's object

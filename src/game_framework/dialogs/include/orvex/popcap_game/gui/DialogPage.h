@@ -119,6 +119,9 @@ private:
     std::unique_ptr<popcap::PopCapPropertyHolder> actions_holder_;
 };
 
+// The built-in spot kinds, in the order they are compared.
+const std::vector<std::string>& dialog_spot_kinds();
+
 // A spot of the kind (the built-in kinds, compared whole and case-sensitively,
 // then the extension's); empty for an unknown kind.
 DialogPageSpotPtr create_dialog_page_spot(const std::string& kind, const std::string& path,
