@@ -10,3 +10,15 @@ end
 function Pointer:on_start()
     self:turn_to_cursor(self:param(1), 30, 6, tonumber(self:param(2)), tonumber(self:param(3)), 0, true)
 end
+
+-- The cellar's visits: its on_start list counts them; the shut hatch answers
+-- with a drip only once one is counted.
+cellar_visits = 0
+
+function count_cellar_visit(scene)
+    cellar_visits = cellar_visits + 1
+end
+
+function cellar_visited(scene)
+    return cellar_visits > 0
+end
