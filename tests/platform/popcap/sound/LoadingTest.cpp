@@ -217,25 +217,35 @@ TEST_F(LoadingTest, DamagedOggFailsCleanly) {
 }
 
 // A chained file whose second link has broken headers is streamed: its first
-// link plays to the end and starts again for a loop.
+// link plays to the end and starts again for a loop. So is one where a
+// damaged copy of a first-stream page follows the broken link: the decoder
+// library skips the copy, so the broken link is still the last it finds.
 TEST_F(LoadingTest, ChainedOggWithABrokenLinkIsStreamedAndLoops) {
-    WriteFile(dir.file("chain.ogg"), OggBytes(Sine(440, 0.2, 8000), 8000, 1) + BrokenVorbisLinkPage(7));
+    const std::string tone = OggBytes(Sine(440, 0.2, 8000), 8000, 1);
+    std::string damagedLastPage = tone.substr(tone.rfind("OggS"));
+    damagedLastPage.back() = char(damagedLastPage.back() ^ 0x5a);
     const auto play = [](Sexy::PcmStream& stream) {
         std::vector<int16_t> frames(4096);
         long total = 0;
         for (long got; (got = stream.read(frames.data(), 4096)) > 0;) total += got;
         return total;
     };
-    std::unique_ptr<Sexy::PcmStream> stream = Sexy::OpenPcmStream(dir.file("chain.ogg"));
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(play(*stream), 1600);
-    ASSERT_TRUE(stream->seek(0.0));
-    EXPECT_EQ(play(*stream), 1600);
-    // Decoded whole, it gives the first link (and, under the leak checker,
-    // leaves nothing behind).
-    Sexy::PcmBuffer pcm;
-    ASSERT_TRUE(Sexy::DecodeSoundFile(dir.file("chain.ogg"), pcm));
-    EXPECT_EQ(pcm.frames(), 1600u);
+    struct Case { const char* name; std::string bytes; };
+    for (const Case& c : {Case{"broken link last", tone + BrokenVorbisLinkPage(7)},
+                          Case{"damaged first-stream page after it", tone + BrokenVorbisLinkPage(7) + damagedLastPage}}) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.file("chain.ogg"), c.bytes);
+        std::unique_ptr<Sexy::PcmStream> stream = Sexy::OpenPcmStream(dir.file("chain.ogg"));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(play(*stream), 1600);
+        ASSERT_TRUE(stream->seek(0.0));
+        EXPECT_EQ(play(*stream), 1600);
+        // Decoded whole, it gives the first link (and, under the leak
+        // checker, leaves nothing behind).
+        Sexy::PcmBuffer pcm;
+        ASSERT_TRUE(Sexy::DecodeSoundFile(dir.file("chain.ogg"), pcm));
+        EXPECT_EQ(pcm.frames(), 1600u);
+    }
 }
 
 TEST_F(LoadingTest, CommittedMp3DecodesToItsLength) {
