@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
+        copy_built_demo_data(work_);
         use_data_resources(grm_);
     }
     void TearDown() override {
@@ -41,7 +42,7 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     // The language's default high scores, fastest first.
     ASSERT_EQ(session->high_scores().size(), 5u);
     EXPECT_EQ(session->high_scores().at(0).name, L"Margaret");
-    // Songs for the menu and the garden's mode.
+    // Songs for the menu and the garden's mode, made by the build.
     bv::MusicBackEnd files;
     for (const auto& [mode, n] : std::vector<std::pair<std::string, int>>{{"menu", 0}, {"menu", 1}, {"garden", 0}})
         EXPECT_TRUE(files.exists(bv::music_file_name(mode, n))) << mode << n;

@@ -43,9 +43,7 @@ protected:
         fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
         if (with_built_data_) {
 #ifdef BV_DEMO_MADE_DIR
-            for (const char* folder : {"data", "data_en"})
-                if (const fs::path made = fs::path(BV_DEMO_MADE_DIR).parent_path() / folder; fs::exists(made))
-                    fs::copy(made, work_ / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            copy_built_demo_data(work_);
 #else
             FAIL() << "the test program has no BV_DEMO_MADE_DIR";
 #endif

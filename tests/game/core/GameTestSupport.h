@@ -47,6 +47,16 @@ inline const fs::path& process_home() { return game_test_folders::process_home("
 using game_test_folders::read_file;
 using game_test_folders::write_file;
 
+#ifdef BV_DEMO_MADE_DIR
+// What the build makes of the demo (fonts, animations, sounds) copied over the
+// demo's own folders in the work folder.
+inline void copy_built_demo_data(const fs::path& work) {
+    for (const char* folder : {"data", "data_en"})
+        if (const fs::path made = fs::path(BV_DEMO_MADE_DIR).parent_path() / folder; fs::exists(made))
+            fs::copy(made, work / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+#endif
+
 // A scenario file listing the scenes (all "hidden_objects").
 inline std::string scenario_xml(const std::vector<std::string>& scenes) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><brisvale><scenario><scenes>\n";
