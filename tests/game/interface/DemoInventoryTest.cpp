@@ -2,11 +2,14 @@
 // the demo's data; the key taken in the study lies beside the coins; the cursor
 // over the panel sets the normal cursor and leaving it deactivates the
 // inventory half a second later; a press on the key's slot takes it into
-// the hand and the next press there puts it back.
+// the hand and the next press there puts it back. The collected coins
+// have their picture, and the shelf takes them.
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
+#include "orvex/brisvale/InventorySlotGameObject.h"
+#include "orvex/brisvale/InventorySlotRenderables.h"
 
 #include <orvex/popcap/Events.h>
 #include <orvex/popcap_game/logic/Events.h>
@@ -86,6 +89,33 @@ TEST_F(DemoInventory, FourSlotsTheCursorAndTheKeyIntoTheHandAndBack) {
     frames(40);
     EXPECT_FALSE(mouse().item_in_hand());
     EXPECT_TRUE(bar->has_item("key")) << "the key went back";
+}
+
+// Both coins found: their counter becomes the collected coins, shown with
+// the study's own picture of them (not the red stand-in), and the shelf takes them.
+TEST_F(DemoInventory, TheCollectedCoinsShowTheirPictureAndGoOntoTheShelf) {
+    click("coin_1");
+    click("coin_2");
+    frames(200);
+    const auto bar = inventory();
+    ASSERT_TRUE(bar);
+    const int slot = bar->find_item("coin_collected");
+    ASSERT_GE(slot, 0) << "the counter became the collected coins";
+    const auto coins = boost::dynamic_pointer_cast<bv::InventoryItemGameObject>(bar->slot_item(slot));
+    ASSERT_TRUE(coins);
+    bv::InventorySlotItemRenderable picture(coins);
+    const auto image = picture.image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetWidth(), 40) << "the coins' picture, not the 50 x 50 red stand-in";
+
+    dispatch_custom(*session_, action("take_from_inventory", {{"name", "coin_collected"}}));
+    ASSERT_TRUE(mouse().item_in_hand()) << "the coins can be taken";
+    const auto shelf = object("shelf");
+    ASSERT_TRUE(shelf);
+    click(centre(*shelf), true);
+    frames(50);
+    EXPECT_FALSE(bar->has_item("coin_collected")) << "they stay on the shelf";
+    EXPECT_FALSE(mouse().item_in_hand());
 }
 
 } // namespace
