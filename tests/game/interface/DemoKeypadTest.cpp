@@ -2,14 +2,17 @@
 // hall gives the scene its code, a click on the computer opens the keypad
 // with the demo's pictures, a wrong code shows its picture until a click,
 // backspace takes a digit back, and the right code typed on the buttons
-// runs the success actions once and leaves no digits to press.
+// runs the success actions once and leaves no digits to press. Both messages
+// lie over the whole keypad with their text, in its font, below the keys.
 #include "DemoSceneFixture.h"
 
+#include "orvex/brisvale/ImageWithTextControl.h"
 #include "orvex/brisvale/InventoryItemSceneObject.h"
 #include "orvex/brisvale/ZoomContentControls.h"
 #include "orvex/brisvale/ZoomObjectsManager.h"
 
 #include <orvex/popcap/Events.h>
+#include <orvex/popcap/TextSpot.h>
 #include <orvex/popcap/Tooltip.h>
 #include <orvex/popcap_game/logic/Events.h>
 
@@ -39,6 +42,17 @@ protected:
         input_.set_cursor_position({at.x + 2, at.y + 2});
         button.process_event(orvex::popcap::SelectPressEvent(&input_));
         button.process_event(orvex::popcap::SelectReleaseEvent(&input_));
+    }
+    // A message of the keypad: over the whole keypad, its text in a font in the strip below the keys.
+    static void expect_message(const bv::EnterQuestPasswordControl& keypad, bv::ImageWithTextControl& message,
+                               const wchar_t* text) {
+        EXPECT_TRUE(message.image());
+        EXPECT_EQ(message.position(), (Point{0, 0}));
+        EXPECT_EQ(message.dimensions(), keypad.dimensions());
+        EXPECT_EQ(message.text(), text);
+        EXPECT_TRUE(message.text_spot().font()) << "the text is drawn";
+        EXPECT_EQ(message.text_spot().position(), (Point{30, 275}));
+        EXPECT_EQ(message.text_spot().dimensions(), (orvex::math::Dimensions2<int>{200, 40}));
     }
     void type(bv::EnterQuestPasswordControl& keypad, const std::string& digits) {
         for (char c : digits) press(*keypad.digit_buttons().at(static_cast<std::size_t>(c - '0')).button);
@@ -74,6 +88,7 @@ TEST_F(DemoKeypad, TheRightCodeOnTheButtonsUnlocksTheComputerOnce) {
     EXPECT_EQ(keypad->typed(), "1");
     press(*keypad->submit_button().button);
     ASSERT_TRUE(keypad->incorrect());
+    expect_message(*keypad, *keypad->incorrect(), L"Wrong code: click to try again.");
     ASSERT_TRUE(keypad->dismiss_catcher());
     const Point catcher = keypad->dismiss_catcher()->absolute_position();
     input_.set_cursor_position({catcher.x + 5, catcher.y + 5});
@@ -84,7 +99,8 @@ TEST_F(DemoKeypad, TheRightCodeOnTheButtonsUnlocksTheComputerOnce) {
     // The code from the note: the success actions once, the digits gone.
     type(*keypad, code);
     press(*keypad->submit_button().button);
-    EXPECT_TRUE(keypad->done());
+    ASSERT_TRUE(keypad->done());
+    expect_message(*keypad, *keypad->done(), L"The computer is unlocked.");
     EXPECT_TRUE(keypad->digit_buttons().empty());
     frames(3);
     EXPECT_TRUE(marked("computer_unlocked"));
