@@ -13,6 +13,8 @@
 #include "orvex/brisvale/GameClasses.h"
 #include "orvex/brisvale/GameMenuScreen.h"
 #include "orvex/brisvale/NewOrContinueGameScreen.h"
+#include "orvex/brisvale/OptionsScreen.h"
+#include "orvex/popcap/Slidebar.h"
 #include "orvex/popcap/Animation3dButton.h"
 #include "orvex/popcap/EditBox.h"
 #include "orvex/popcap/StaticText.h"
@@ -220,10 +222,48 @@ TEST(MainMenu, OverTheDemoAFirstPlayerTypesANameAndTheMenuShowsItsButtons) {
     EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue) << "the demo's background picture";
     EXPECT_NE(pixel(image, 392 + 5, 410 + 25) & 0xFFFFFF, menu_blue) << "the high-scores button";
     // The title of the background picture stays in sight above the buttons.
-    EXPECT_EQ(pixel(image, 240, 180) & 0xFFFFFF, 0xF0E8D2u) << "a stroke of the title";
+    EXPECT_EQ(pixel(image, 250, 180) & 0xFFFFFF, 0xF0E8D2u) << "a stroke of the title";
     for (auto index : {MainMenuScreen::start_button, MainMenuScreen::high_scores_button, MainMenuScreen::options_button,
                        MainMenuScreen::exit_button})
         EXPECT_GE(menu->button(index).button->absolute_position().y, 240) << "below the title, button " << index;
+}
+
+// The options' volume sliders draw only their thumb: the demo's options
+// picture draws the groove each one runs along, end to end.
+TEST(MainMenu, OverTheDemoTheOptionsShowTheGrooveOfEachSlider) {
+    BrisvaleApp app;
+    DemoMenu demo(app);
+    ASSERT_NE(demo.menu(), nullptr);
+    const std::shared_ptr<MainMenuScreen>& menu = demo.menu();
+    demo.screens()->calculate();
+    auto new_player = std::dynamic_pointer_cast<orvex::brisvale::NewPlayerScreen>(demo.screens()->top());
+    ASSERT_NE(new_player, nullptr);
+    new_player->edit_box().set_text(L"Wren");
+    demo.screens()->calculate();
+    new_player->ok_button().on_click();
+    demo.screens()->calculate();
+    menu->open_options();
+    Sexy::MemoryImage image(app.mWidth, app.mHeight);
+    Sexy::Graphics g(&image);
+    for (int i = 0; i < 100; ++i) { // its fade ends
+        demo.screens()->calculate();
+        app.mWidgetManager->DrawWidgetsTo(&g);
+    }
+    const auto& options = menu->options_screen();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(demo.screens()->top(), options);
+    const auto origin = options->control()->absolute_position();
+    constexpr std::uint32_t groove = 0x5A4628u; // (90, 70, 40)
+    for (auto which : {orvex::brisvale::OptionsScreen::sfx_slider, orvex::brisvale::OptionsScreen::music_slider}) {
+        const orvex::popcap::Slidebar& slider = options->slider(which);
+        const int y = origin.y + slider.mY + slider.mHeight / 2;
+        // The thumb covers at most one end.
+        const int thumb = slider.mX + static_cast<int>(slider.GetValue() * (slider.mWidth - 18));
+        for (const int x : {slider.mX + 2, slider.mX + slider.mWidth / 2, slider.mX + slider.mWidth - 3}) {
+            if (x >= thumb - 1 && x <= thumb + 18) continue;
+            EXPECT_EQ(pixel(image, origin.x + x, y) & 0xFFFFFF, groove) << "slider " << which << " at " << x;
+        }
+    }
 }
 
 // Runs frames, each calculated and drawn, until the predicate holds (at most 3000).
@@ -244,6 +284,29 @@ void expect_window_buttons_cover_their_picture(const std::string& node, std::ini
     for (const char* name : buttons) {
         const orvex::popcap::RectanglePropertyHolder holder(node + "/" + name, orvex::popcap::common_property_manager_id);
         EXPECT_EQ(holder.dimensions(), (orvex::math::Dimensions2<int>{180, 44})) << node << "/" << name;
+    }
+}
+
+// The buttons of a pop-up stand apart from one another and clear of its
+// 6-pixel frame, each with at least 6 pixels of the inside around it.
+void expect_buttons_clear_of_the_frame(const orvex::popcap::BasicScreen& screen,
+                                       std::initializer_list<const orvex::popcap::Control*> buttons) {
+    constexpr int frame = 6, room = 6;
+    const auto size = screen.dimensions();
+    std::vector<std::pair<orvex::math::Point2<int>, orvex::math::Dimensions2<int>>> seen;
+    for (const orvex::popcap::Control* button : buttons) {
+        ASSERT_NE(button, nullptr);
+        const auto at = button->position();
+        const auto extent = button->dimensions();
+        EXPECT_GE(at.x, frame + room) << "left of button at " << at.x;
+        EXPECT_GE(at.y, frame + room);
+        EXPECT_LE(at.x + extent.width, size.width - frame - room) << "right of button at " << at.x;
+        EXPECT_LE(at.y + extent.height, size.height - frame - room);
+        for (const auto& [other, other_extent] : seen)
+            EXPECT_TRUE(at.x >= other.x + other_extent.width + room || other.x >= at.x + extent.width + room ||
+                        at.y >= other.y + other_extent.height + room || other.y >= at.y + extent.height + room)
+                << "buttons at " << other.x << " and " << at.x << " touch";
+        seen.emplace_back(at, extent);
     }
 }
 
@@ -293,6 +356,8 @@ TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     // Every window button answers across its whole picture, up to its right end.
     const auto menu_screen = game_screen->game_menu();
     expect_window_buttons_cover_their_picture("root/gui/game_menu", {"resume", "options", "save_and_exit"});
+    expect_buttons_clear_of_the_frame(*menu_screen, {menu_screen->resume_button(), menu_screen->options_button(),
+                                                     menu_screen->save_and_exit_button()});
     expect_window_buttons_cover_their_picture("root/gui/options", {"ok", "cancel"});
     run_until(app, *demo.screens(), [frames = 0]() mutable { return ++frames > 100; }); // its fade ends
     click_right_end(app, *menu_screen->save_and_exit_button());
@@ -305,6 +370,7 @@ TEST(MainMenu, OverTheDemoStartFadesIntoTheHallAndContinueLoadsTheSavedGame) {
     auto question = std::dynamic_pointer_cast<orvex::brisvale::NewOrContinueGameScreen>(demo.screens()->top());
     ASSERT_NE(question, nullptr);
     expect_window_buttons_cover_their_picture("root/gui/new_or_continue_game", {"new", "continue", "cancel"});
+    expect_buttons_clear_of_the_frame(*question, {question->new_button(), question->continue_button(), question->cancel_button()});
     run_until(app, *demo.screens(), [frames = 0]() mutable { return ++frames > 100; });
     click_right_end(app, *question->continue_button());
     ASSERT_TRUE(run_until(app, *demo.screens(), in_hall));
