@@ -5,6 +5,8 @@
 
 #include "core_test_support.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -188,17 +190,32 @@ TEST_F(LogTest, UnendedTextIsWrittenUnderItsOwnPrefix) {
     EXPECT_EQ(log.text(), "[a] warning: left open[b] next\n");
 }
 
+// While the process may open no more files, a log cannot be opened in its
+// folder nor in any fallback (the program's folder, the per-user and the
+// temporary folders); once files open again it is not tried again.
 TEST_F(LogTest, ALogFileThatCannotBeOpenedIsNotTriedAgain) {
     const fs::path folder = work_dir / "later";
     LogFileBuf buf;
     LogStream stream(buf, (folder / "x.log").string(), std::ios_base::trunc);
     test_stream = &stream;
     LogChannel ch(&test_stream_factory, "x", log_info, 0);
-    ch.record() << "lost" << std::endl;
+    {
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        const int lowest_free = ::fcntl(0, F_DUPFD, 0);
+        ASSERT_GE(lowest_free, 0);
+        ::close(lowest_free);
+        rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowest_free);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        ch.record() << "lost" << std::endl;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    }
     fs::create_directories(folder);
     stream.clear();
     ch.record() << "also lost" << std::endl;
     EXPECT_FALSE(fs::exists(folder / "x.log"));
+    EXPECT_FALSE(fs::exists(work_dir / "x.log"));
     test_stream = nullptr;
 }
 
