@@ -131,6 +131,24 @@ function(bv_demo_tests)
       add_dependencies(${target} demo_data)
     endif()
   endforeach()
+  bv_demo_sources(${ARGN})
+endfunction()
+
+# Where the build renders the demo's drawings (data/CMakeLists.txt), in the
+# layout of data/demo.
+set(BV_DEMO_PICTURES_DIR ${CMAKE_BINARY_DIR}/data/made/pictures)
+
+# bv_demo_sources(targets...): test programs that copy the demo's source
+# folder, which copy its rendered pictures over it (tests/kit/DemoCopy.h):
+# they get BV_DEMO_PICTURES_DIR and are built after the pictures.
+function(bv_demo_sources)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      target_compile_definitions(${target} PRIVATE BV_DEMO_PICTURES_DIR="${BV_DEMO_PICTURES_DIR}")
+      target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/kit)
+      add_dependencies(${target} demo_pictures)
+    endif()
+  endforeach()
 endfunction()
 
 # bv_test_library(name SOURCE file INCLUDE dirs ... USERS tests ...): a stand-in
@@ -146,5 +164,54 @@ function(bv_test_library name)
     if(TARGET ${user})
       add_dependencies(${user} test_${name})
     endif()
+  endforeach()
+endfunction()
+
+# bv_render_svgs(<target> FOLDER <dir> OUTPUT <dir>): every SVG below the
+# folder, a picture a designer draws, is rendered at build time by librsvg's
+# rsvg-convert into the PNG of the same name and place below OUTPUT, at the
+# size its root element declares; only a changed drawing is rendered again.
+# The target renders them all. A PNG kept beside its drawing would be packed
+# twice: configuring stops on one. The pictures rendered below each top
+# folder <top> are appended to the caller's variable BV_RENDERED_<top>.
+function(bv_render_svgs target)
+  cmake_parse_arguments(A "" "FOLDER;OUTPUT" "" ${ARGN})
+  find_program(BV_RSVG_CONVERT rsvg-convert)
+  if(NOT BV_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert (Debian's librsvg2-bin) renders the demo's pictures: run scripts/setup")
+  endif()
+  file(GLOB_RECURSE drawings CONFIGURE_DEPENDS RELATIVE ${A_FOLDER} ${A_FOLDER}/*.svg)
+  list(SORT drawings)
+  set(outputs)
+  set(tops)
+  foreach(drawing ${drawings})
+    string(REGEX REPLACE "\\.svg$" ".png" picture ${drawing})
+    if(EXISTS ${A_FOLDER}/${picture})
+      message(FATAL_ERROR "${A_FOLDER}/${picture} is rendered from ${drawing}: remove the PNG")
+    endif()
+    set(output ${A_OUTPUT}/${picture})
+    get_filename_component(folder ${output} DIRECTORY)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${BV_RSVG_CONVERT} --format png --output ${output} ${A_FOLDER}/${drawing}
+      DEPENDS ${A_FOLDER}/${drawing}
+      COMMENT "Rendering ${drawing}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+    string(REGEX MATCH "^[^/]+" top ${drawing})
+    list(APPEND tops ${top})
+    list(APPEND rendered_${top} ${output})
+  endforeach()
+  add_custom_target(${target} DEPENDS ${outputs})
+  # A picture whose drawing is gone would still be packed.
+  file(GLOB_RECURSE earlier ${A_OUTPUT}/*.png)
+  foreach(picture ${earlier})
+    if(NOT picture IN_LIST outputs)
+      file(REMOVE ${picture})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES tops)
+  foreach(top ${tops})
+    set(BV_RENDERED_${top} ${BV_RENDERED_${top}} ${rendered_${top}} PARENT_SCOPE)
   endforeach()
 endfunction()

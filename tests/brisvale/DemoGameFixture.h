@@ -3,6 +3,7 @@
 // the game's resources, and helpers to run frames and start Ann's new game.
 #pragma once
 
+#include <DemoCopy.h>
 #include "DemoSkin.h"
 
 #include <LogsInFolder.h>
@@ -49,7 +50,7 @@ protected:
         ASSERT_FALSE(scratch_.empty() || home().empty());
         ::setenv("XDG_DATA_HOME", home().c_str(), 1);
         popcap::set_path_postfix("Orvexworks/DemoGameTest/pellark");
-        fs::copy(BRISVALE_DEMO_DIR, scratch_ / "game", fs::copy_options::recursive);
+        test_kit::copy_demo(BRISVALE_DEMO_DIR, BV_DEMO_PICTURES_DIR, scratch_ / "game");
         previous_ = fs::current_path();
         fs::current_path(scratch_ / "game");
         bv::register_game_classes();

@@ -1,5 +1,6 @@
 // The first screen and the frame step of the game's application, in process
 // with the offscreen driver.
+#include <DemoCopy.h>
 #include <gtest/gtest.h>
 
 #include "DemoSkin.h"
@@ -130,7 +131,7 @@ public:
         char pattern[] = "/tmp/brisvale_demo_XXXXXX";
         if (!::mkdtemp(pattern)) return;
         scratch_ = pattern;
-        std::filesystem::copy(BRISVALE_DEMO_DIR, scratch_, std::filesystem::copy_options::recursive);
+        test_kit::copy_demo(BRISVALE_DEMO_DIR, BV_DEMO_PICTURES_DIR, scratch_);
         // The fonts and animations the build makes from the demo's sources.
         std::filesystem::copy(BRISVALE_DEMO_MADE_DIR, scratch_ / "data",
                               std::filesystem::copy_options::recursive |

@@ -1,12 +1,14 @@
 // bv_pak: builds, lists and extracts package archives.
 //
 //   bv_pak pack <folder> <package> [--prefix <folder in the game>] [--also <folder>]...
-//               [--also-as <folder> <folder in the game>]...
+//               [--also-as <folder> <folder in the game>]... [--skip <extension>]...
 //   bv_pak list <package>
 //   bv_pak extract <package> <folder> [name ...]
 #include "paklib/PakInterface.h"
 #include "paklib/PakWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,16 +22,22 @@ namespace {
 int usage() {
     std::cerr << "usage:\n"
                  "  bv_pak pack <folder> <package> [--prefix <folder in the game>] [--also <folder>]...\n"
-                 "              [--also-as <folder> <folder in the game>]...\n"
+                 "              [--also-as <folder> <folder in the game>]... [--skip <extension>]...\n"
                  "  bv_pak list <package>\n"
                  "  bv_pak extract <package> <folder> [name ...]\n";
     return 2;
+}
+
+std::string to_lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 int pack(const std::vector<std::string>& args) {
     std::string folder, package, prefix;
     std::vector<std::string> also; // further folders under the same prefix (generated files)
     std::vector<std::pair<std::string, std::string>> also_as; // further folders under their own prefix
+    std::vector<std::string> skipped; // extensions of sources the build turns into other files
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--prefix" && i + 1 < args.size())
             prefix = args[++i];
@@ -39,6 +47,8 @@ int pack(const std::vector<std::string>& args) {
             also_as.emplace_back(args[i + 1], args[i + 2]);
             i += 2;
         }
+        else if (args[i] == "--skip" && i + 1 < args.size())
+            skipped.push_back(to_lower(args[++i]));
         else if (folder.empty())
             folder = args[i];
         else if (package.empty())
@@ -51,6 +61,8 @@ int pack(const std::vector<std::string>& args) {
         if (f.empty()) return usage();
     for (const auto& [f, p] : also_as)
         if (f.empty()) return usage();
+    for (const std::string& e : skipped)
+        if (e.size() < 2 || e[0] != '.') return usage();
     also.insert(also.begin(), folder);
     for (const std::string& f : also) also_as.emplace_back(f, prefix);
     for (const auto& [f, p] : also_as)
@@ -62,6 +74,10 @@ int pack(const std::vector<std::string>& args) {
     std::vector<paklib::PakSource> sources;
     for (const auto& [f, p] : also_as) {
         auto more = paklib::collect_folder(f, p);
+        std::erase_if(more, [&](const paklib::PakSource& s) {
+            const std::string extension = to_lower(std::filesystem::path(s.name).extension().string());
+            return std::find(skipped.begin(), skipped.end(), extension) != skipped.end();
+        });
         sources.insert(sources.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     if (!paklib::write_package(package, sources, paklib::scramble_key(), &error)) {

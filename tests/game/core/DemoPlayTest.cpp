@@ -2,6 +2,7 @@
 // by its gate once the hall is done (on the loading thread, the garden prepared meanwhile), back by
 // the garden door and once more to a fresh garden
 // (synchronously), a save after each switch, and the last game loaded again.
+#include <DemoCopy.h>
 #include "GameTestSupport.h"
 
 #include "orvex/brisvale/CustomActions.h"
@@ -20,7 +21,7 @@ class DemoPlay : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
+        test_kit::copy_demo(BV_DEMO_DIR, BV_DEMO_PICTURES_DIR, work_);
         copy_built_demo_data(work_);
         use_data_resources(grm_);
     }

@@ -6,6 +6,7 @@
 // the language's looks, as the start-up hands them over.
 #pragma once
 
+#include <DemoCopy.h>
 #include "GameTestSupport.h"
 #include "../SkinTexts.h"
 
@@ -18,6 +19,7 @@
 #include "orvex/brisvale/NecessaryObjectsByNameControl.h"
 #include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
+#include "orvex/brisvale/SceneObjectRenderables.h"
 
 #include <orvex/popcap/PropertyManagerSelecter.h>
 #include <orvex/popcap_game/GameResources.h>
@@ -40,7 +42,7 @@ protected:
 
     // The scenario's scene of that index, which has that name.
     void start_demo_scene(int index, const std::string& name) {
-        fs::copy(BV_DEMO_DIR, work_, fs::copy_options::recursive);
+        test_kit::copy_demo(BV_DEMO_DIR, BV_DEMO_PICTURES_DIR, work_);
         if (with_built_data_) {
 #ifdef BV_DEMO_MADE_DIR
             copy_built_demo_data(work_);
@@ -132,8 +134,27 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    // A point well inside the object's picture (every demo picture is at least 24 pixels wide).
-    static Point centre(const bv::RenderableSceneObject& o) { return {o.position().x + 10, o.position().y + 10}; }
+    // Where a player aims at the object: the point of its picture nearest
+    // the picture's middle that hits it (objects are hit on their opaque
+    // pixels); 10 pixels into it when it shows no picture.
+    static Point centre(const bv::RenderableSceneObject& o) {
+        const auto& shown = o.renderable();
+        const orvex::popcap_game::ImagePtr image = shown ? shown->hit_image() : nullptr;
+        if (!image || image->mWidth <= 0 || image->mHeight <= 0) return {o.position().x + 10, o.position().y + 10};
+        const Point at = shown->position();
+        const Point middle{at.x + image->mWidth / 2, at.y + image->mHeight / 2};
+        Point best{o.position().x + 10, o.position().y + 10};
+        long nearest = -1;
+        for (int y = at.y; y < at.y + image->mHeight; ++y)
+            for (int x = at.x; x < at.x + image->mWidth; ++x) {
+                const long d = long(x - middle.x) * (x - middle.x) + long(y - middle.y) * (y - middle.y);
+                if ((nearest < 0 || d < nearest) && shown->inside({x, y})) {
+                    nearest = d;
+                    best = {x, y};
+                }
+            }
+        return best;
+    }
     // A click as the player makes it, then a few frames; an item in hand
     // finds its target while the cursor rests first.
     void click(Point at, bool rest_first = false) {

@@ -170,3 +170,27 @@ TEST_F(PakTool, AFolderOfItsOwnPrefix) {
                        (scratch_ / "missing").string() + "\" x"),
               0);
 }
+
+// Sources the build turns into other files (drawings rendered to pictures)
+// stay out of the package, whatever the letter case, in every folder packed.
+TEST_F(PakTool, SkippedExtensionsStayOutOfEveryFolder) {
+    write_file(scratch_ / "source/a.png", "a");
+    write_file(scratch_ / "source/a.svg", "<svg/>");
+    write_file(scratch_ / "source/sub/B.SVG", "<svg/>");
+    write_file(scratch_ / "source/notes.svg.txt", "n");
+    write_file(scratch_ / "made/c.svg", "<svg/>");
+    write_file(scratch_ / "made/c.png", "c");
+    const std::string package = (scratch_ / "skip.pak").string();
+    ASSERT_EQ(run_tool("pack \"" + (scratch_ / "source").string() + "\" \"" + package + "\" --prefix data --also \"" +
+                       (scratch_ / "made").string() + "\" --skip .svg"),
+              0);
+    paklib::PakInterface pak;
+    ASSERT_TRUE(pak.add_pak_file(package));
+    EXPECT_EQ(pak.entry_names().size(), 3u);
+    EXPECT_EQ(paktest::read_all("data/a.png"), "a");
+    EXPECT_EQ(paktest::read_all("data/c.png"), "c");
+    EXPECT_EQ(paktest::read_all("data/notes.svg.txt"), "n");
+    EXPECT_EQ(paktest::read_all("data/a.svg"), "<missing>");
+    EXPECT_EQ(paktest::read_all("data/sub/B.SVG"), "<missing>");
+    EXPECT_EQ(run_tool("pack \"" + (scratch_ / "source").string() + "\" \"" + package + "\" --skip svg"), 2);
+}

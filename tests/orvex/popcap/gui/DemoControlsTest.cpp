@@ -1,5 +1,6 @@
 // A screen of the demo skin with one control of each kind, driven by
 // synthetic input through the screen system.
+#include <DemoCopy.h>
 #include "GuiTestSupport.h"
 
 #include "orvex/popcap/BasicScreen.h"
@@ -59,7 +60,7 @@ class DemoControlsTest : public guitest::SkinTest {
 protected:
     void SetUp() override {
         guitest::SkinTest::SetUp();
-        std::filesystem::copy(BRISVALE_DEMO_DIR, folder_, std::filesystem::copy_options::recursive);
+        test_kit::copy_demo(BRISVALE_DEMO_DIR, BV_DEMO_PICTURES_DIR, folder_);
         use_demo_documents();
         resources_ = std::make_unique<Sexy::ResourceManager>();
         set_skin_document_path("xml_en/properties_en.xml");
