@@ -215,6 +215,19 @@ protected:
         EXPECT_TRUE(differ.first == saved.end()) << "first difference at byte " << (differ.first - saved.begin());
     }
 
+    // The game saved now, loaded and played on in its place.
+    void save_and_play_the_loaded_game() {
+        bv::save_game(game_, user_);
+        session_->detach_game();
+        game_->wait_loading();
+        game_ = boost::dynamic_pointer_cast<bv::BrisvaleGame>(bv::load_game(user_));
+        ASSERT_TRUE(game_);
+        session_->attach_game(game_, 1);
+        ASSERT_TRUE(game_->current_scene());
+        frames(2);
+    }
+
+
     orvex::resources::GroupResourceManager grm_;
     bool with_built_data_ = false; // set before start_demo_scene
     std::unique_ptr<bv::BrisvaleGameSession> session_;

@@ -71,6 +71,25 @@ TEST_F(DemoPanels, TheGardenShowsTwoSilhouettes) {
     }
 }
 
+TEST_F(DemoPanels, TheGardenContinuedShowsTheSilhouetteLeft) {
+    start_demo_scene(1, "garden");
+    const auto contours = [&] { return bv::find_scene_object<bv::NecessaryObjectsByContourSceneObject>(scene()); };
+    ASSERT_TRUE(contours() && contours()->control());
+    frames(3);
+    click("watering_can");
+    frames(40); // the fade of the found item
+    ASSERT_EQ(contours()->task_count(), 1u);
+
+    save_and_play_the_loaded_game();
+    ASSERT_TRUE(contours() && contours()->control());
+    frames(3);
+    EXPECT_EQ(contours()->task_count(), 1u);
+    const auto& shown = contours()->control()->contours();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown.front()->picture) << "the bird's silhouette";
+    EXPECT_EQ(shown.front()->item.lock()->name(), "bird");
+}
+
 // The study with the build's fonts, its panel drawn as the game screen does.
 class DemoByName : public DemoSceneFixture {
 protected:

@@ -53,22 +53,6 @@ protected:
             frame();
         }
     }
-    // The game saved now, loaded and played on in its place.
-    void save_and_play_the_loaded_game() {
-        bv::save_game(game_, user_);
-        session_->detach_game();
-        game_->wait_loading();
-        game_ = boost::dynamic_pointer_cast<bv::BrisvaleGame>(bv::load_game(user_));
-        ASSERT_TRUE(game_);
-        session_->attach_game(game_, 1);
-        ASSERT_TRUE(game_->current_scene());
-        // The game screen loads the scene's pictures for a loaded game.
-        const auto resources = bv::get_scene_resources(scene());
-        ASSERT_TRUE(resources);
-        resources->load_all();
-        frames(2);
-    }
-
     boost::shared_ptr<logic::PacketActionRegistrator> marks_;
     std::map<std::string, int> set_marks_;
     orvex::popcap::Input input_;

@@ -448,7 +448,13 @@ void BrisvaleGame::on_session_attached() {
     subscriptions_->register_action(events::scene_complete, handler);
     subscriptions_->register_action(events::restart_current_scene, handler);
     subscriptions_->register_action(events::custom_action, handler);
-    if (current_scene_) dispatch(SceneAction(events::attach_scene, current_scene_));
+    if (!current_scene_) return;
+    // A loaded game enters its scene as a switch does: with the scene's
+    // resources loaded, which no preload did for it.
+    if (!loading_.load())
+        if (auto resources = get_scene_resources(*current_scene_); resources && !resources->all_loaded())
+            resources->load_all();
+    dispatch(SceneAction(events::attach_scene, current_scene_));
 }
 
 void BrisvaleGame::on_session_detached() {
