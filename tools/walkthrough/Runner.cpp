@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -140,6 +141,8 @@ private:
     int run_number_ = 0;
     std::size_t cursor_ = 0;     // where the next wait starts reading the log
     std::string scene_;          // the last scene waited for
+    std::optional<Point> pointer_; // where the last step put the pointer
+    std::optional<std::pair<Point, Clock::time_point>> last_click_;
     std::unique_ptr<GameData> data_;
     Clock::time_point deadline_;
     std::vector<std::string> failures_;
@@ -346,13 +349,28 @@ void Run::xdotool(std::vector<std::string> arguments) {
     if (!run(launch, 20s, &why)) throw StepFailure(why);
 }
 
-// A press and a release without moving, after the game has seen the pointer arrive.
+// A press and a release without moving, after the game has seen the pointer
+// arrive: a pointer already there moves off by a pixel first, so that what
+// came up under it since sees it come.
 void Run::point_at(Point at, bool click) {
     if (at.x < 0 || at.y < 0 || at.x >= screen_width || at.y >= screen_height)
         throw StepFailure("the place (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") is off the screen");
-    std::vector<std::string> arguments{"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.15"};
+    std::vector<std::string> arguments;
+    if (pointer_ && pointer_->x == at.x && pointer_->y == at.y)
+        arguments = {"mousemove", std::to_string(at.x > 0 ? at.x - 1 : at.x + 1), std::to_string(at.y), "sleep", "0.05"};
+    arguments.insert(arguments.end(), {"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.15"});
+    pointer_ = at;
+    // Two presses close in time and place are a double click to SDL (500 ms,
+    // 32 pixels by default): a step's click is a single one.
+    if (click && last_click_) {
+        const auto& [where, when] = *last_click_;
+        const auto since = Clock::now() - when;
+        if (std::abs(where.x - at.x) <= 32 && std::abs(where.y - at.y) <= 32 && since < 600ms)
+            pause(std::chrono::duration_cast<std::chrono::milliseconds>(600ms - since));
+    }
     if (click) arguments.insert(arguments.end(), {"mousedown", "1", "sleep", "0.08", "mouseup", "1", "sleep", "0.05"});
     xdotool(arguments);
+    if (click) last_click_ = {at, Clock::now()};
 }
 
 Point Run::place_of(const Step& step) {

@@ -3,6 +3,8 @@
 #include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 
+#include <m/log.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,12 @@ constexpr float show_speed = 500.0f;
 constexpr float hide_speed = 0.0f;
 constexpr float speed_step = 150.0f;
 constexpr float step_seconds = 0.032f;
+
+// What a player driving the game from outside waits on.
+LogChannel& inventory_info() {
+    static LogChannel channel("inventory", log_info);
+    return channel;
+}
 } // namespace
 
 BVInventoryShowController::BVInventoryShowController(InventoryControl* control)
@@ -75,8 +83,14 @@ void BVInventoryShowController::update(float seconds) {
         const math::Point2<float> point = mover_->position();
         control_->move({static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y))});
         if (mover_->is_finished()) {
-            if (state_ == showing) state_ = shown;
-            if (state_ == hiding) state_ = hidden;
+            if (state_ == showing) {
+                state_ = shown;
+                ORVEX_LOG(inventory_info()) << "Inventory open: " << shown_count_ << " slots" << std::endl;
+            }
+            if (state_ == hiding) {
+                state_ = hidden;
+                ORVEX_LOG(inventory_info()) << "Inventory closed" << std::endl;
+            }
             mover_.reset();
             path_.reset();
         }

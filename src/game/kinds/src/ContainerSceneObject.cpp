@@ -9,6 +9,7 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/ZoomFromPointContainerRenderable.h"
 
+#include <m/log.h>
 #include <m/stream.h>
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
@@ -29,6 +30,12 @@ using popcap_game::NamedProperties;
 namespace {
 
 const char* const common_container_path = "root/common/container";
+
+// What a player driving the game from outside waits on.
+LogChannel& container_info() {
+    static LogChannel channel("containers", log_info);
+    return channel;
+}
 
 std::string join(const std::set<std::string>& names) {
     return join_list(std::vector<std::string>(names.begin(), names.end()));
@@ -286,6 +293,7 @@ void ContainerSceneObject::open() {
     }
     opened_ = true;
     fader_shown_ = need_fader_;
+    ORVEX_LOG(container_info()) << "Container open: " << name() << std::endl;
     if (need_fader_)
         if (logic::ActionDispatcher* dispatcher = action_dispatcher())
             dispatcher->dispatch(logic::BaseAction(logic::events::container_fader_attached));
@@ -401,6 +409,7 @@ void ContainerSceneObject::close() {
             dispatcher->dispatch(logic::BaseAction(logic::events::container_fader_detached));
     opened_ = false;
     fader_shown_ = false;
+    ORVEX_LOG(container_info()) << "Container closed: " << name() << std::endl;
 }
 
 void ContainerSceneObject::on_update(float seconds) {

@@ -32,6 +32,12 @@ using popcap_game::NamedProperties;
 
 namespace {
 
+// What a player driving the game from outside waits on.
+LogChannel& scene_info_channel() {
+    static LogChannel channel("brisvale_scene", log_info);
+    return channel;
+}
+
 LogChannel& script_channel() {
     static LogChannel channel("scene_scripts", log_warning);
     return channel;
@@ -359,7 +365,10 @@ void BrisvaleScene::on_action(const logic::BaseAction& action) {
     if (id == events::take_object) {
         const auto taken = boost::dynamic_pointer_cast<TakeableSceneObject>(
             static_cast<const SceneObjectAction&>(action).object);
-        if (taken) dispatch_custom_actions(ActionList(taken->take_actions()), *this);
+        if (taken) {
+            ORVEX_LOG(scene_info_channel()) << "Object taken: " << taken->name() << std::endl;
+            dispatch_custom_actions(ActionList(taken->take_actions()), *this);
+        }
         return;
     }
     static const std::pair<const logic::ActionId*, EventHandler> editor_events[] = {

@@ -42,6 +42,12 @@ namespace {
 // The time the panel stays open after an entry landed.
 constexpr float kLandingHold = 1.0f;
 
+// What a player driving the game from outside waits on.
+LogChannel& inventory_info() {
+    static LogChannel channel("inventory", log_info);
+    return channel;
+}
+
 } // namespace
 
 InventoryGameObject::InventoryGameObject() : control_detached_(!interface_mode_enabled("inventory")) {}
@@ -159,6 +165,7 @@ void InventoryGameObject::place_entry(const InventorySlotGameObjectPtr& entry) {
 void InventoryGameObject::add_entry(const InventorySlotGameObjectPtr& entry) {
     if (!entry) return;
     place_entry(entry);
+    ORVEX_LOG(inventory_info()) << "Inventory item added: " << entry->item_name() << std::endl;
     logic::BaseGame* owner = game();
     if (const auto scene = owner ? get_current_scene(*owner) : nullptr)
         dispatch_custom_actions(entry->take_actions(), *scene);

@@ -1,7 +1,9 @@
 #include "orvex/popcap_game/gui/DialogControl.h"
 
 #include "orvex/popcap_game/gui/DialogPage.h"
+#include "DialogSupport.h"
 
+#include <m/log.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/utils.h>
 
@@ -127,6 +129,11 @@ void DialogControl::update(float seconds) {
     }
     if (pages_.front()->is_complete()) next_page();
     if (!pages_.empty() && !finished_) pages_.front()->update(seconds);
+    // Once per page, when it is shown and a click may leave it.
+    if (!pages_.empty() && !finished_ && ready_page_ != page_index_ && skip_delay_ == 0 && pages_.front()->is_shown()) {
+        ready_page_ = page_index_;
+        ORVEX_LOG(detail::dialog_info()) << "Dialog page ready: " << pages_.front()->path() << std::endl;
+    }
 }
 
 popcap::EventFilterResult DialogControl::filter_event(const popcap::events::Event& /*event*/) { return true; }

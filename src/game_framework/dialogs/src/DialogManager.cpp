@@ -4,6 +4,8 @@
 #include "orvex/popcap_game/gui/DialogPageSpot.h"
 #include "orvex/popcap_game/gui/DialogPageTextSpots.h"
 
+#include "DialogSupport.h"
+
 #include <m/log.h>
 #include <m/ptr.h>
 #include <orvex/popcap/DesignMode.h>
@@ -179,6 +181,7 @@ void DialogManager::update(float seconds) {
         finished_ = false;
         if (current_ && current_->overrides.empty())
             popcap::web_statistics().add_event(statistics_event(current_->name, "end"));
+        if (current_) ORVEX_LOG(detail::dialog_info()) << "Dialog closed: " << current_->name << std::endl;
         on_dialog_finished();
         current_.reset();
         control_.reset();
@@ -256,5 +259,14 @@ void read_dialog_manager(io::IStream& is, DialogManager& manager) {
     }
     manager.read_extra(is);
 }
+
+namespace detail {
+
+LogChannel& dialog_info() {
+    static LogChannel channel("dialogs", log_info);
+    return channel;
+}
+
+} // namespace detail
 
 } // namespace orvex::popcap_game::gui

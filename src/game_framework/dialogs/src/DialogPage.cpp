@@ -260,6 +260,11 @@ void DialogPage::update(float seconds) {
     if (!complete_) complete_ = duration_ != 0 && duration_ <= clock_;
 }
 
+bool DialogPage::is_shown() const {
+    return !complete_ && spot_actions_.empty() &&
+           std::none_of(spots_.begin(), spots_.end(), [](const auto& entry) { return entry.second->fade().has_value(); });
+}
+
 void DialogPage::apply_action(const NamedProperties& action) {
     std::string name;
     action.get_param("name", name);

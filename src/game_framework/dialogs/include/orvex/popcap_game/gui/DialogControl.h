@@ -89,6 +89,7 @@ private:
     // Pages left since the last update, kept while input may still run in them.
     std::vector<DialogPagePtr> left_pages_;
     std::int32_t page_index_ = 0;
+    std::int32_t ready_page_ = -1; // the last page logged as ready
     bool finished_ = false;
     bool layout_requested_ = false;
     bool pages_loaded_ = false;

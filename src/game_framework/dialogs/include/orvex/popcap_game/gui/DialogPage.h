@@ -62,6 +62,8 @@ public:
     void leave(DialogPage* next);
 
     bool is_complete() const { return complete_; }
+    // Every timed spot action has run and no spot is fading.
+    bool is_shown() const;
     bool can_skip() const { return can_skip_; }
     std::int32_t input_mode() const { return input_mode_; }
     float duration() const { return duration_; }
