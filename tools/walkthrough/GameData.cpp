@@ -213,4 +213,27 @@ Rect GameData::dialog(const std::string& scene, const std::string& path) {
     throw missing("no dialog spot \"" + path + "\" in scene \"" + scene + "\" or the common scene");
 }
 
+Rect GameData::keypad(const std::string& scene, const std::string& key) {
+    const pugi::xml_document* level = xml("xml/levels/" + scene + ".xml");
+    const pugi::xml_node objects = level ? node_at(*level, "scenes/" + scene + "/objects") : pugi::xml_node();
+    const pugi::xml_node close_up = objects.find_child_by_attribute("content_type", "print_password");
+    if (!close_up) throw missing("no keypad close-up (content_type \"print_password\") in scene \"" + scene + "\"");
+    const auto window = pair_of(close_up.attribute("position").value());
+    if (!window) throw missing("no position for the close-up \"" + std::string(close_up.name()) + "\"");
+    const bool digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
+    if (!digit && key != "submit" && key != "backspace")
+        throw missing("a keypad key is a digit, \"submit\" or \"backspace\", not \"" + key + "\"");
+    const std::string button = digit ? "button_" + key : key;
+    const pugi::xml_node node = objects.child("zoom").child("computer").child("enter_password").child("buttons").child(
+        button.c_str());
+    const auto at = pair_of(node.attribute("position").value());
+    if (!at) throw missing("no position for the keypad key \"" + button + "\"");
+    Point padding;
+    if (const auto left = property("common/tooltips/zoomable_object/padding", "left")) padding.x = std::atoi(left->c_str());
+    if (const auto top = property("common/tooltips/zoomable_object/padding", "top")) padding.y = std::atoi(top->c_str());
+    const Picture& picture = gui_picture("buttons/" + (digit ? "number_button_" + key : key) + "_normal");
+    if (picture.width == 0) throw missing("no picture for the keypad key \"" + button + "\"");
+    return {window->x + padding.x + at->x, window->y + padding.y + at->y, picture.width, picture.height};
+}
+
 } // namespace walkthrough

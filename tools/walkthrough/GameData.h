@@ -60,6 +60,13 @@ public:
     // "position" and "dimensions" in the scene's level file (else the common
     // scene's), moved by the dialog's own "position".
     Rect dialog(const std::string& scene, const std::string& path);
+    // The rectangle of a key of the scene's keypad close-up ("0" to "9",
+    // "submit", "backspace"): the close-up's "position" in the level file,
+    // moved by the close-up frame's padding
+    // (root/common/tooltips/zoomable_object/padding), the key's "position"
+    // under objects/zoom/computer/enter_password/buttons, and as large as its
+    // normal picture.
+    Rect keypad(const std::string& scene, const std::string& key);
 
 private:
     // A game resource picture by its name ("buttons/exit_normal"): the

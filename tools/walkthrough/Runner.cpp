@@ -387,6 +387,7 @@ Point Run::place_of(const Step& step) {
         }
         if (scene_.empty()) throw StepFailure("click an object or a dialog only after waiting for its scene");
         if (kind == "dialog") return data_->dialog(scene_, name).centre();
+        if (kind == "keypad") return data_->keypad(scene_, name).centre();
         return data_->object(scene_, name);
     } catch (const StepFailure&) {
         throw;

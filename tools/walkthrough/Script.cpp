@@ -75,8 +75,8 @@ void check(const Step& step) {
         if (step.words.size() > named + 1 || (step.words.size() == named + 1 && !seconds_of(step.words.back())))
             fail("the last word of a wait is its time-out in seconds");
     } else if (step.verb == "click" || step.verb == "move") {
-        if (first != "button" && first != "object" && first != "slot" && first != "dialog")
-            fail("click a button, an object, a slot or a dialog's spot");
+        if (first != "button" && first != "object" && first != "slot" && first != "dialog" && first != "keypad")
+            fail("click a button, an object, a slot, a dialog's spot or a keypad's key");
         if (step.words.size() > 2 && (first != "slot" || step.words.size() != 4 || step.words[2] != "of"))
             fail("only a slot takes more: \"slot N of K\", K the slots the open panel shows");
     } else if (step.verb == "press") {

@@ -147,17 +147,24 @@ protected:
             <chooser background="chooser/back" dimensions="10; 10"><pick position="5; 6" dimensions="20; 10"/></chooser>
             <sized dimensions="300; 200"><go position="0; 0" dimensions="10; 10"/></sized>
             <interface><inventory position="14; -280" dimensions="72; 280" slots_count="3"><slots><slot_2 position="6; 140" dimensions="60; 60"/><slot_3 position="6; 70" dimensions="60; 60"/></slots></inventory></interface>
-          </gui><common><window_buttons><simple><back normal_image="buttons/window_normal"/></simple></window_buttons></common></root>)");
+          </gui><common><window_buttons><simple><back normal_image="buttons/window_normal"/></simple></window_buttons>
+            <tooltips><zoomable_object><padding left="4" top="32"/></zoomable_object></tooltips></common></root>)");
         add_text("xml_en/properties_en.xml",
                  R"(<root><gui><main_menu><exit position="392; 530"/></main_menu><sized><go position="50; 60"/></sized></gui></root>)");
         add_picture("data/gui/options/background.png", filled(640, 480, 0, 0, 0));
         add_picture("data/gui/chooser/back.png", filled(400, 300, 0, 0, 0));
         add_picture("data/gui/buttons/window_normal.png", filled(180, 44, 0, 0, 0));
         add_picture("data/gui/buttons/exit_normal.png", filled(240, 48, 0, 0, 0));
+        add_picture("data/gui/buttons/number_button_4_normal.png", filled(40, 40, 0, 0, 0));
+        add_picture("data/gui/buttons/number_button_7_normal.png", filled(40, 40, 0, 0, 0));
+        add_picture("data/gui/buttons/submit_normal.png", filled(60, 40, 0, 0, 0));
         add_text("xml/scenario.xml",
                  R"(<root><brisvale><scenario><scenes><hall objects_folder="rooms"/></scenes></scenario></brisvale></root>)");
         add_text("data/objects/rooms/layer_positions.xml", R"(<root><ring position="100; 200"/><lamp position="10; 20"/><ghost position="1; 1"/></root>)");
-        add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/></objects>
+        add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/>
+            <screen_close_up content_type="print_password" position="382; 200"/>
+            <zoom><computer><enter_password><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
+              <button_7/></buttons></enter_password></computer></zoom></objects>
             <dialogs><hello position="10; 20"><page_1><button position="100; 200" dimensions="40; 20"/><text position="5; 5"/></page_1></hello>
             <plain><page_1><baloon position="30; 40" dimensions="20; 10"/></page_1></plain></dialogs></hall></scenes></root>)");
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
@@ -241,6 +248,21 @@ TEST_F(WalkthroughPlaces, DialogSpotsLieOnTheirDialogInTheSceneOrTheCommonScene)
     }
     for (const char* unknown : {"hello/page_1/text", "hello", "hello/page_2/button", "farewell/page_1/button"})
         EXPECT_THROW(data_->dialog("hall", unknown), std::runtime_error) << unknown;
+}
+
+// A key lies in the close-up's content, which starts past the frame's padding.
+TEST_F(WalkthroughPlaces, KeypadKeysLieInTheCloseUpPastItsFramesPadding) {
+    const Rect four = data_->keypad("hall", "4");
+    EXPECT_EQ(four.x, 382 + 4 + 30);
+    EXPECT_EQ(four.y, 200 + 32 + 130);
+    EXPECT_EQ(four.width, 40);
+    EXPECT_EQ(four.height, 40);
+    const Rect submit = data_->keypad("hall", "submit");
+    EXPECT_EQ(submit.x, 382 + 4 + 170);
+    EXPECT_EQ(submit.width, 60);
+    // No such key, a key without a place, one without a picture, a scene without a keypad.
+    for (const char* unknown : {"12", "enter", "7", "5"}) EXPECT_THROW(data_->keypad("hall", unknown), std::runtime_error) << unknown;
+    EXPECT_THROW(data_->keypad("garden", "4"), std::runtime_error);
 }
 
 TEST_F(WalkthroughPlaces, ObjectsAreClickedOnTheirOpaquePixelNearestTheMiddle) {
