@@ -5,6 +5,8 @@
 #include <paklib/PakInterface.h>
 #include <resources/GroupResourceManager.h>
 
+#include <m/log.h>
+
 #include <deque>
 
 namespace orvex::popcap {
@@ -15,6 +17,12 @@ struct PendingLogo {
     int kind = 0; // 0 picture, 1 a3d animation
     std::string path;
 };
+
+// Each logo as it starts to show, beside the screens' own lines.
+LogChannel& logo_channel() {
+    static LogChannel channel("ScreenSystem", log_info);
+    return channel;
+}
 
 } // namespace
 
@@ -79,13 +87,16 @@ void DefaultLogoScreen::on_empty() {
     while (!impl_->pending.empty()) {
         const PendingLogo logo = impl_->pending.front();
         impl_->pending.pop_front();
+        std::shared_ptr<LogoFaderObject> object;
         if (logo.kind == 0) {
-            if (std::shared_ptr<Sexy::Image> image = Sexy::load_resource_image(logo.path)) {
-                add_object(std::make_shared<ImageLogoFaderObject>(std::move(image)));
-                return;
-            }
+            if (std::shared_ptr<Sexy::Image> image = Sexy::load_resource_image(logo.path))
+                object = std::make_shared<ImageLogoFaderObject>(std::move(image));
         } else if (std::shared_ptr<a3d::Animation> animation = load_resource_a3d(logo.path)) {
-            add_object(std::make_shared<A3DLogoFaderObject>(std::move(animation)));
+            object = std::make_shared<A3DLogoFaderObject>(std::move(animation));
+        }
+        if (object) {
+            add_object(std::move(object));
+            ORVEX_LOG(logo_channel()) << "Logo shown: " << logo.path << std::endl;
             return;
         }
     }
