@@ -1,6 +1,8 @@
 // The start-up logos over the demo packages: both splash pictures, then the
-// studio's a3d logo, to the end of the sequence.
+// lantern's a3d logo with its two videos and the studio's, to the end of the
+// sequence.
 #include <orvex/popcap/DefaultLogoScreen.h>
+#include <orvex/popcap/TheoraVideoImage.h>
 
 #include "../../orvex/popcap/DataTestSupport.h"
 
@@ -9,6 +11,8 @@
 #include <orvex/popcap/ScreenSystem.h>
 #include <orvex/popcap/Skin.h>
 #include <orvex/popcap/a3d/Animation.h>
+#include <orvex/popcap/a3d/Textures.h>
+#include <d3d/framework/VP8VideoImage.h>
 #include <orvex/popcap/resources/A3dResources.h>
 #include <orvex/popcap/resources/ImageResources.h>
 #include <paklib/PakFileHooks.h>
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +52,8 @@ TEST(DemoLogos, TheDefaultLogoScreenPlaysTheDemoLogosToItsEnd) {
     grm.start("", "", 0, false);
     orvex::resources::set_resource_manager(&grm);
     a3d::install_a3d_resource_backend();
+    Sexy::register_theora_video_image();
+    a3d::register_video_image_maker(".ivf", [] { return std::make_shared<Sexy::VP8VideoImage>(); });
     {
         Sexy::WidgetManager manager;
         manager.mWidth = 1024;
@@ -55,7 +62,7 @@ TEST(DemoLogos, TheDefaultLogoScreenPlaysTheDemoLogosToItsEnd) {
         auto screen = std::make_shared<DefaultLogoScreen>();
         system.push(screen);
         test_kit::RecordingGraphics target;
-        std::vector<std::string> shown; // each logo's picture, in turn
+        std::vector<std::string> shown; // each picture drawn, in the order first drawn
         int frames = 0;
         while (screen->is_in_system() && frames < 3000) {
             system.calculate();
@@ -65,16 +72,19 @@ TEST(DemoLogos, TheDefaultLogoScreenPlaysTheDemoLogosToItsEnd) {
                 if (call.rfind("StretchBlt ", 0) != 0 && call.rfind("BltTriangles", 0) != 0) continue;
                 const std::string name = call.substr(call.find(' ') + 1, call.find(' ', call.find(' ') + 1) -
                                                                              call.find(' ') - 1);
-                if (shown.empty() || shown.back() != name) shown.push_back(name);
+                if (std::find(shown.begin(), shown.end(), name) == shown.end()) shown.push_back(name);
             }
             ++frames;
         }
         EXPECT_FALSE(screen->is_in_system());
-        EXPECT_EQ(shown, (std::vector<std::string>{"fsdata/splash2", "fsdata/splash1",
+        // The lantern's sky is the Theora video (a picture without a name),
+        // its flame the VP8 video.
+        EXPECT_EQ(shown, (std::vector<std::string>{"fsdata/splash2", "fsdata/splash1", "image",
+                                                   "data/logo/LANTERN/lantern_flame.ivf",
                                                    "data/logo/studio/studio_logo"}));
         // Two pictures of 6 s each (show and fade times 2 s, the fade-in the
-        // show time) and the a3d logo's 2 s.
-        EXPECT_NEAR(frames, 1400, 10);
+        // show time) and the a3d logos' 4 s and 2 s.
+        EXPECT_NEAR(frames, 1800, 10);
         EXPECT_EQ(screen->pending_count(), 0u);
         system.clear();
     }
