@@ -31,7 +31,10 @@ public:
     void switch_screen_mode(bool windowed, bool accelerated) override {
         switches.push_back(std::string(windowed ? "windowed" : "full") + (accelerated ? " 3d" : " 2d"));
     }
+    // The options as they stood each time the screen wrote them to the player's file.
+    void keep_options() override { kept.push_back(pc::option_sfx_volume()); }
     std::vector<std::string> switches;
+    std::vector<unsigned> kept;
 };
 
 class Options : public MenuFixture {
@@ -122,6 +125,26 @@ TEST_F(Options, OkSwitchesTheModeUnlessItAlreadyMatches) {
         screens->clear();
         pc::set_option_sfx_volume(40);
     }
+}
+
+// A kept change reaches the player's file at once, not only when the program
+// ends (a crash would lose it); OK without a change and Cancel write nothing.
+TEST_F(Options, OkWithAChangeWritesTheOptionsToThePlayersFileAtOnce) {
+    auto screen = open();
+    screen->apply();
+    EXPECT_TRUE(screen->kept.empty()) << "nothing changed";
+    screens->clear();
+    screen = open();
+    screen->slider(bv::OptionsScreen::sfx_slider).set_value_percent(70);
+    frame();
+    screen->cancel();
+    EXPECT_TRUE(screen->kept.empty()) << "cancelled";
+    screens->clear();
+    screen = open();
+    screen->slider(bv::OptionsScreen::sfx_slider).set_value_percent(70);
+    frame();
+    screen->apply();
+    EXPECT_EQ(screen->kept, std::vector<unsigned>{70u}) << "written once, with the new volume stored";
 }
 
 TEST_F(Options, TheCustomCursorFollowsItsBoxAndCancelRestoresIt) {

@@ -5,6 +5,7 @@
 #include "orvex/brisvale/MenuSupport.h"
 #include "orvex/brisvale/ScenarioPaths.h"
 
+#include <orvex/popcap/App.h>
 #include <orvex/popcap/AppValues.h>
 #include <orvex/popcap/BasicSpot.h>
 #include <orvex/popcap/Control.h>
@@ -147,6 +148,10 @@ void OptionsScreen::switch_screen_mode(bool windowed, bool acceleration_3d) {
     if (Sexy::gSexyAppBase) Sexy::gSexyAppBase->SwitchScreenMode(windowed, acceleration_3d, true);
 }
 
+void OptionsScreen::keep_options() {
+    if (popcap::App* application = popcap::app()) application->save_user_config();
+}
+
 void OptionsScreen::apply() {
     if (ok_->is_enabled()) {
         // The wide-screen box is read and not stored.
@@ -159,6 +164,8 @@ void OptionsScreen::apply() {
         const bool accelerated = popcap::option_acceleration_3d();
         const bool windowed_now = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mIsWindowed : !full;
         if (is_wide_screen() || windowed_now != !full || !accelerated) switch_screen_mode(!full, accelerated);
+        // Kept at once: a run that ends badly must not take the change with it.
+        keep_options();
     } else {
         restore_live_values();
     }

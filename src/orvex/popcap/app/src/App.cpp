@@ -266,9 +266,7 @@ App::~App() {
         if (property_wnd_info()) release_property_wnd_info();
         if (mHWnd && m->previous_procedure) SetWindowLongPtr(mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m->previous_procedure));
         mWidgetManager->RemoveAllWidgets(true, true);
-        // Only loaded options are written back: a run that never read them
-        // must not replace the player's file.
-        if (m->configs_loaded) save_config(user_config(), user_config_path());
+        save_user_config();
         a3d::Animation::release_pixel_image();
         a3d::texture_cache_clear();
         if (m->resources) {
@@ -341,6 +339,12 @@ void App::read_publisher_file() {
     if (!changed) return;
     create_directories(name);
     if (!document.save(name)) ORVEX_LOG(general_info_channel()) << "Cannot write " << name << std::endl;
+}
+
+bool App::save_user_config() {
+    // Only loaded options are written back: a run that never read them
+    // must not replace the player's file.
+    return m->configs_loaded && save_config(user_config(), user_config_path());
 }
 
 void App::load_configs() {

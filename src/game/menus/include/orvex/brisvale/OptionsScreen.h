@@ -58,6 +58,8 @@ public:
     void cancel();
     // The framework's screen-mode switch (forced).
     virtual void switch_screen_mode(bool windowed, bool acceleration_3d);
+    // Writes the stored options to the player's file (the application's).
+    virtual void keep_options();
 
     popcap::ImageCheckButton& box(Box which) { return *boxes_.at(which).button; }
     popcap::Slidebar& slider(Slider which) { return *sliders_.at(which).slider; }

@@ -42,6 +42,9 @@ public:
     void load_configs();
     // Reads "./publisher/app.xml" while the language or the publisher is unknown.
     void read_publisher_file();
+    // Writes the user options to the per-user file, once they were loaded; the
+    // options screen does so when the player keeps a change, the end of the run again.
+    bool save_user_config();
     ScreenSystem* screen_system() const;
     // Until Init makes its own, screen_system() answers this one, which the
     // caller keeps (a game driven without a window); null forgets it.
