@@ -88,4 +88,33 @@ TEST_F(DemoDialog, TheWelcomeDialogShowsItsSpotsAndASaveOnPageTwoLoadsBackThere)
     EXPECT_EQ(queue.front().start_page, 1) << "loads into page 2";
 }
 
+// A load puts the shown dialog back at the front of the queue, to be shown
+// at the next update; a save taken before that update writes it there, so
+// its record differs from the first save's while the game it gives is the
+// same: the welcome on page 2, with the queue behind it.
+TEST_F(DemoDialog, ASaveTakenRightAfterALoadKeepsTheShownDialogOnItsPage) {
+    frames(3);
+    ASSERT_TRUE(shown()) << "the welcome the hall shows at its start";
+    spot<gui::DialogPageButtonSpot>("button")->button().set_pressed(true);
+    frames(2);
+    ASSERT_EQ(shown()->page_index(), 1);
+    const auto queued_before = scene().dialog_manager().queue().size();
+
+    bv::save_game(game_, user_);
+    auto first = bv::load_game(user_);
+    ASSERT_TRUE(first);
+    bv::save_game(first, user_);
+    auto second = bv::load_game(user_);
+    ASSERT_TRUE(second);
+    auto* game = dynamic_cast<bv::BrisvaleGame*>(second.get());
+    ASSERT_TRUE(game);
+    auto* hall = dynamic_cast<bv::BrisvaleScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    const auto& queue = hall->dialog_manager().queue();
+    ASSERT_EQ(queue.size(), queued_before + 1) << "the welcome, then what was queued behind it";
+    EXPECT_EQ(queue.front().name, welcome);
+    EXPECT_EQ(queue.front().start_page, 1) << "still page 2";
+    EXPECT_FALSE(hall->dialog_manager().current_control()) << "shown at the next update";
+}
+
 } // namespace
