@@ -79,7 +79,10 @@ TEST_F(DemoGuide, TheHallOpensAtOnceTheGardenIsLockedAndAFreePressCloses) {
     ASSERT_TRUE(garden->picture());
     EXPECT_EQ(garden->picture()->GetWidth(), 133) << "the demo's locked picture";
     EXPECT_EQ(hall->state(), Item::opened);
-    EXPECT_EQ(hall->dimensions(), (orvex::math::Dimensions2<int>{1024, 768}));
+    // Zoomed over the grid, below the title and above the description, which
+    // the guide draws under its pictures.
+    EXPECT_EQ(hall->position(), (Point{152, 90}));
+    EXPECT_EQ(hall->dimensions(), (orvex::math::Dimensions2<int>{720, 540}));
     EXPECT_EQ(guide.title().markup().text(), L"Guide");
     EXPECT_EQ(guide.description().markup().text(), L"The hall: five boxes hide puzzles, the gate leads to the garden.");
 

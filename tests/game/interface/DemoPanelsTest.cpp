@@ -1,6 +1,6 @@
 // The demo's task panels from its data: the study's by-name panel placed
 // at the bottom beside the inventory, its two story tasks and the item task for the key named
-// twice; the garden's contour group of two items with silhouettes. With the
+// twice; the garden's contour group of two items with silhouettes of their shapes. With the
 // fonts the build makes, the study's names slide in, a name asks a hint and
 // a taken name lets the others close up. In the hall and the study the names
 // stay clear of the inventory's slots.
@@ -68,6 +68,17 @@ TEST_F(DemoPanels, TheGardenShowsTwoSilhouettes) {
     for (const auto& contour : panel.contours()) {
         ASSERT_TRUE(contour->picture);
         EXPECT_EQ(contour->picture->GetWidth(), 60) << "a silhouette of the cell's size";
+        // The item's shape, not a white box: clear corners, a white middle.
+        auto* bits = dynamic_cast<Sexy::MemoryImage*>(contour->picture.get());
+        ASSERT_TRUE(bits);
+        const int w = bits->mWidth, h = bits->mHeight;
+        const auto at = [&](int x, int y) { return bits->GetBits()[y * w + x]; };
+        int clear = 0;
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
+            if ((at(x, y) >> 24) == 0) ++clear;
+        EXPECT_GE(clear, 2) << "corners of the silhouette";
+        EXPECT_EQ(at(w / 2, h / 2) | 0xFF000000u, 0xFFFFFFFFu) << "its middle";
+        EXPECT_GT(at(w / 2, h / 2) >> 24, 0u);
     }
 }
 

@@ -5,7 +5,7 @@
 // "coin_collected"; a save made mid-way reads back to the same bytes. With
 // the game's pictures: a listed item whirls into its panel slot, a coin flies
 // into its slot trailing sparks, and the key in hand over the door shows its
-// contour.
+// contour. The opened door shows its open picture.
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/FlyRenderables.h"
@@ -74,6 +74,13 @@ TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
     click(centre(*door), true);
     frames(50);
     EXPECT_EQ(door->state(), "open");
+    {
+        // The open door's own picture: the dark way through its middle.
+        const auto picture = bv::renderable_image(door->renderable());
+        auto* bits = dynamic_cast<Sexy::MemoryImage*>(picture.get());
+        ASSERT_TRUE(bits) << "a picture for the open state";
+        EXPECT_EQ(bits->GetBits()[60 * bits->mWidth + 70] & 0xFFFFFFu, 0x191412u) << "the opening (25, 20, 18)";
+    }
     EXPECT_FALSE(inventory()->has_item("key")) << "the key left the inventory";
     EXPECT_FALSE(mouse().item_in_hand());
 
