@@ -123,8 +123,8 @@ BENCHMARK(BM_ThousandClicksIntoFiftySlots)->Unit(benchmark::kMillisecond);
 // The demo hall's background with three taken items flying over it.
 struct FrameWorld {
     FrameWorld() {
-        background = Sexy::decode_memory_image(BV_SOURCE_DIR "/data/demo/data/objects/hall/background.png");
-        item = Sexy::decode_memory_image(BV_SOURCE_DIR "/data/demo/data/objects/hall/block_9.png");
+        background = Sexy::decode_memory_image(BV_DEMO_PICTURES_DIR "/data/objects/hall/background.png");
+        item = Sexy::decode_memory_image(BV_DEMO_PICTURES_DIR "/data/objects/hall/block_9.png");
         if (!background || !item) return;
         target = std::make_unique<Sexy::MemoryImage>(background->GetWidth(), background->GetHeight());
         layers.add(boost::make_shared<orvex::popcap_game::ImageRenderable>(background, 0), 0);
