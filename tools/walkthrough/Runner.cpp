@@ -508,6 +508,10 @@ void Run::perform(const Step& step) {
         if (game_ < 0) throw StepFailure("the game is not running");
         end_game(true);
         start_game();
+    } else if (verb == "language") {
+        // The game reads it when it starts: a restart plays in the language.
+        write_text(game_folder_ / "language_id.xml",
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n  <language lang=\"" + first + "\"/>\n</root>\n");
     } else if (verb == "quit") {
         if (game_ < 0) throw StepFailure("the game is not running");
         end_game(true);

@@ -62,6 +62,10 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "expect no \"a\"",
         "sleep soon",
         "restart now",
+        "language",                    // a language is a plain code
+        "language \"../de\"",
+        "language \"DE\"",
+        "language \"de en\"",
     };
     for (const char* line : bad) {
         try {
