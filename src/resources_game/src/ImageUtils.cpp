@@ -21,8 +21,8 @@ LogChannel& images_channel() {
 
 // Reads a picture's pixels through a lock of its bits when they are in
 // memory, pixel by pixel through the picture otherwise (its textures). A
-// purged picture's packed pixels are unpacked for the reading alone, one
-// unpacking instead of a texture read per pixel, and dropped again: it stays
+// purged picture's packed pixels are unpacked by the read lock for the
+// reading alone, one unpacking instead of a texture read per pixel: it stays
 // purged. A view reads the picture it is cut from at its offset.
 class PixelReader {
 public:
@@ -35,21 +35,16 @@ public:
         }
         root_width_ = root_->GetWidth();
         root_height_ = root_->GetHeight();
-        memory_ = dynamic_cast<Sexy::MemoryImage*>(root_);
-        had_bits_ = memory_ && memory_->HasBits();
-        const bool packed = memory_ && !had_bits_ && memory_->mPackedBits;
+        auto* memory = dynamic_cast<Sexy::MemoryImage*>(root_);
+        const bool had_bits = memory && memory->HasBits();
+        const bool packed = memory && !had_bits && memory->mPackedBits;
         // A render target's pixels are on the device: one read-back, not one per pixel.
-        const bool locked = !memory_ || had_bits_ || packed || root_->own_texture();
+        const bool locked = !memory || had_bits || packed || root_->own_texture();
         if (locked && root_width_ > 0 && root_height_ > 0) {
             lock_ = std::make_unique<Sexy::Image::Lock>(root_, Sexy::Rect(0, 0, root_width_, root_height_), 1);
             bits_ = lock_->mBits;
             pitch_ = static_cast<std::size_t>(lock_->mPitch / 4);
         }
-    }
-    ~PixelReader() {
-        lock_.reset();
-        if (memory_ && !had_bits_ && memory_->HasBits() && memory_->mPurgeBits && memory_->mPackedBits)
-            memory_->PurgeBits();
     }
     PixelReader(const PixelReader&) = delete;
     PixelReader& operator=(const PixelReader&) = delete;
@@ -70,12 +65,10 @@ private:
     int width_;
     int height_;
     Sexy::Image* root_ = nullptr;
-    Sexy::MemoryImage* memory_ = nullptr;
     int x0_ = 0;
     int y0_ = 0;
     int root_width_ = 0;
     int root_height_ = 0;
-    bool had_bits_ = false;
     std::unique_ptr<Sexy::Image::Lock> lock_;
     const std::uint32_t* bits_ = nullptr;
     std::size_t pitch_ = 0;

@@ -2,6 +2,7 @@
 // state reaching their pictures at the next update, the lantern scale, and
 // the ultra-violet picture showing only what lies under the ray.
 #include "KindsTestSupport.h"
+#include <CopyingImageCoder.h>
 
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
@@ -116,6 +117,26 @@ TEST_F(LanternLight, UnderTheUltraVioletRayOnlyTheLitPartShows) {
     update();
     EXPECT_FALSE(picture->is_lit());
     EXPECT_EQ(lit_pixel(10, 10), 0u) << "the part lit last time is cleared";
+}
+
+TEST_F(LanternLight, APurgedPictureLitByTheRayStaysPurged) {
+    const test_kit::CopyingImageCoder coder;
+    open();
+    const auto picture = writing_->ultra_violet_picture();
+    const auto source = std::dynamic_pointer_cast<Sexy::MemoryImage>(picture->image());
+    ASSERT_TRUE(source);
+    source->PurgeBits();
+    ASSERT_FALSE(source->HasBits());
+    const Point at = picture->position();
+    dispatch("ultra_violet_on");
+    for (const Point p : {Point{10, 10}, Point{20, 8}}) {
+        move_cursor({at.x + p.x, at.y + p.y});
+        update();
+        update();
+        ASSERT_TRUE(picture->is_lit());
+        EXPECT_EQ(lit_pixel(p.x, p.y), 0x64FF00FFu);
+        EXPECT_FALSE(source->HasBits()) << "the ray reads the picture without unpacking it for good";
+    }
 }
 
 TEST_F(LanternLight, PaddingToPowersOfTwo) {

@@ -1,5 +1,7 @@
 #include "sexy/Image.h"
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace Sexy {
@@ -45,13 +47,17 @@ void AnimInfo::Compute(int numCels, int beginDelay, int endDelay) {
     if (mPerFrameDelay.size() < mFrameMap.size())
         mPerFrameDelay.resize(mFrameMap.size(), mFrameDelay);
     mPerFrameDelay.resize(mFrameMap.size());
+    // Delays from a resource file may be as large as an int holds: their
+    // sums stop at the largest int instead of wrapping to a negative time.
+    auto saturated = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
     if (!mPerFrameDelay.empty()) {
-        mPerFrameDelay.front() += beginDelay;
-        mPerFrameDelay.back() += endDelay;
+        mPerFrameDelay.front() = saturated((long long)mPerFrameDelay.front() + beginDelay);
+        mPerFrameDelay.back() = saturated((long long)mPerFrameDelay.back() + endDelay);
     }
-    mTotalAnimTime = 0;
+    long long total = 0;
     for (int d : mPerFrameDelay)
-        mTotalAnimTime += d > 0 ? d : 0;
+        total += d > 0 ? d : 0;
+    mTotalAnimTime = saturated(total);
 }
 
 int AnimInfo::GetPerFrameCel(int time) const {

@@ -279,40 +279,61 @@ size_t MemoryImage::GetMemorySize() {
 // --- Locks and pixel reads ---------------------------------------------------
 
 void MemoryImage::do_lock(Lock& lock, const Rect& rect, int mode) {
-    (void)mode;
     lock.mBits = nullptr;
     lock.mPitch = 0;
+    // A read of a purged picture unpacks it for that read alone: it stays
+    // purged, and its size stays what the resource manager counts.
+    const bool unpacks = mode == 1 && !mBits && mPurgeBits && mPackedBits;
     uint32_t* bits = GetBits();
     Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
-    if (!bits || r != rect || rect.IsEmpty())
+    if (!bits || r != rect || rect.IsEmpty()) {
+        if (unpacks)
+            PurgeBits();
         return; // only rectangles inside the image are handed out
+    }
     lock.mRect = rect;
     lock.mBits = bits + size_t(rect.mY) * size_t(mWidth) + size_t(rect.mX);
     lock.mPitch = mWidth * 4;
+    lock.mRepurge = unpacks;
 }
 
 void MemoryImage::do_unlock(Lock& lock) {
-    if (lock.mMode == 1)
+    if (lock.mMode == 1) {
+        if (lock.mRepurge && mBits && mPurgeBits && mPackedBits)
+            PurgeBits();
         return;
+    }
     BitsChanged();
     CommitBits();
 }
 
 Color MemoryImage::do_get_pixel(int x, int y) {
-    if (mParent)
-        return Image::do_get_pixel(x, y);
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return Color(0, 0, 0, 0);
+    if (mParent) {
+        // A view reads the picture it is cut from, the way that picture reads.
+        Image* root = this;
+        for (; root->mParent; root = root->mParent.get()) {
+            x += root->mOffsetX;
+            y += root->mOffsetY;
+        }
+        return root->do_get_pixel(x, y);
+    }
     if (mTextureData) {
         MemoryImageHooks hooks = current_hooks();
         uint32_t argb = 0;
         if (hooks.texture_pixel && hooks.texture_pixel(this, x, y, argb))
             return Color(argb);
     }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    const bool unpacks = !mBits && mPurgeBits && mPackedBits;
     uint32_t* bits = GetBits();
     if (!bits)
         return Color(0, 0, 0, 0);
-    return Color(bits[size_t(y) * size_t(mWidth) + size_t(x)]);
+    const Color pixel(bits[size_t(y) * size_t(mWidth) + size_t(x)]);
+    if (unpacks)
+        PurgeBits(); // read for this pixel alone: the picture stays purged
+    return pixel;
 }
 
 } // namespace Sexy

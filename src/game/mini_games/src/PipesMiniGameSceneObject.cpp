@@ -28,18 +28,13 @@ std::shared_ptr<Sexy::MemoryImage> turn_picture_clockwise(Sexy::Image& picture) 
     std::fill(to, to + static_cast<std::size_t>(w) * h, 0u);
     if (w == h) {
         // Read through the picture's lock, so an image-link view reads its
-        // rectangle of the texture; a purged picture is purged again after.
-        auto* root = dynamic_cast<Sexy::MemoryImage*>(picture.root_image());
-        const bool purged = root && root->mPackedBits && !root->HasBits();
-        {
-            Sexy::Image::Lock lock(&picture, Sexy::Rect(0, 0, w, h), 1);
-            if (const std::uint32_t* from = lock.mBits) {
-                const std::size_t pitch = static_cast<std::size_t>(lock.mPitch) / 4;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) to[x * w + (w - 1 - y)] = from[y * pitch + x];
-            }
+        // rectangle of the texture (a purged picture stays purged).
+        Sexy::Image::Lock lock(&picture, Sexy::Rect(0, 0, w, h), 1);
+        if (const std::uint32_t* from = lock.mBits) {
+            const std::size_t pitch = static_cast<std::size_t>(lock.mPitch) / 4;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) to[x * w + (w - 1 - y)] = from[y * pitch + x];
         }
-        if (purged) root->PurgeBits();
     }
     out->BitsChanged();
     return out;

@@ -354,18 +354,9 @@ bool pixel_alpha(Sexy::Image* image, math::Point2<int> p, int& alpha) {
     if (static_cast<unsigned>(p.x) >= static_cast<unsigned>(image->mWidth) ||
         static_cast<unsigned>(p.y) >= static_cast<unsigned>(image->mHeight))
         return false;
-    // A view reads the picture it is cut from. A purged picture is read from
+    // A view reads the picture it is cut from; a purged picture is read from
     // its textures, or unpacked for this reading alone: it stays purged.
-    Sexy::Image* root = image;
-    int x = p.x, y = p.y;
-    for (; root->mParent; root = root->mParent.get()) {
-        x += root->mOffsetX;
-        y += root->mOffsetY;
-    }
-    auto* memory = dynamic_cast<Sexy::MemoryImage*>(root);
-    const bool had_bits = memory && memory->HasBits();
-    alpha = root->do_get_pixel(x, y).mAlpha;
-    if (memory && !had_bits && memory->HasBits() && memory->mPurgeBits && memory->mPackedBits) memory->PurgeBits();
+    alpha = image->do_get_pixel(p.x, p.y).mAlpha;
     return true;
 }
 

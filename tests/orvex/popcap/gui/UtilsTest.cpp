@@ -3,6 +3,8 @@
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
+#include <CopyingImageCoder.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,29 @@ TEST(Utils, HsiShiftLeavesTransparentPixelsAlone) {
     EXPECT_NEAR(r, 200, 0.05);
     EXPECT_NEAR(gr, 100, 0.05);
     EXPECT_NEAR(b, 50, 0.05);
+}
+
+TEST(Utils, HsiShiftOfAPurgedPictureOrAViewGivesThePlainResultAndKeepsItPurged) {
+    const test_kit::CopyingImageCoder coder;
+    auto texture = std::make_shared<Sexy::MemoryImage>(6, 4);
+    for (int i = 0; i < 24; ++i) texture->GetBits()[i] = 0xFF000000u | std::uint32_t(i * 0x0A0604);
+    texture->BitsChanged();
+    Sexy::MemoryImage view;
+    view.SetParent(texture, 2, 1);
+    view.mWidth = 3;
+    view.mHeight = 2;
+    const auto plain = shift_image_hsi(&view, 0.1, 0.0, 5.0);
+    texture->PurgeBits();
+    ASSERT_FALSE(texture->HasBits());
+    for (Sexy::Image* image : {static_cast<Sexy::Image*>(&view), static_cast<Sexy::Image*>(texture.get())}) {
+        const auto shifted = shift_image_hsi(image, 0.1, 0.0, 5.0);
+        EXPECT_FALSE(texture->HasBits()) << "still purged";
+        ASSERT_EQ(shifted->GetWidth(), image->GetWidth());
+        if (image == &view)
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(shifted->GetBits()[i], plain->GetBits()[i]) << i;
+        else
+            EXPECT_EQ(shifted->GetBits()[1 * 6 + 2], plain->GetBits()[0]);
+    }
 }
 
 TEST(Utils, TheCursorDrawerKeepsItsTime) {

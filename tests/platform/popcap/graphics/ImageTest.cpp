@@ -1,11 +1,13 @@
 #include "PixelHelpers.h"
 
 #include "RecordingImage.h"
+#include <CopyingImageCoder.h>
 #include "sexy/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 
 using namespace Sexy;
 using pix::at;
@@ -158,6 +160,55 @@ TEST(Hooks, RegistryViewReleasesItsTexture) {
     set_registry_view_release_hook(nullptr);
 }
 
+class PurgedPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        picture->PurgeBits();
+        ASSERT_FALSE(picture->HasBits());
+    }
+    const test_kit::CopyingImageCoder coder;
+    std::shared_ptr<MemoryImage> picture = std::shared_ptr<MemoryImage>(pix::coords(16, 8).release());
+};
+
+TEST_F(PurgedPicture, ReadsLeaveItPurgedAndWritesUnpackIt) {
+    {
+        Image::Lock lock(picture.get(), Rect(3, 2, 4, 4), 1);
+        ASSERT_NE(lock.mBits, nullptr);
+        EXPECT_EQ(lock.mBits[0], 0xFF000000u | (3u << 8) | 2u);
+        {
+            Image::Lock inner(picture.get(), Rect(0, 0, 16, 8), 1);
+            EXPECT_EQ(inner.mBits[16 * 7 + 15], 0xFF000000u | (15u << 8) | 7u);
+        }
+        EXPECT_TRUE(picture->HasBits()) << "the outer read still holds the pixels";
+    }
+    EXPECT_FALSE(picture->HasBits());
+    { Image::Lock outside(picture.get(), Rect(10, 0, 8, 8), 1); }
+    EXPECT_FALSE(picture->HasBits());
+    EXPECT_EQ(picture->do_get_pixel(5, 6), Color(0, 5, 6, 255));
+    EXPECT_FALSE(picture->HasBits());
+    MemoryImage view;
+    view.mWidth = 4;
+    view.mHeight = 4;
+    view.SetParent(picture, 8, 2);
+    {
+        Image::Lock lock(&view, Rect(1, 1, 2, 2), 1);
+        ASSERT_NE(lock.mBits, nullptr);
+        EXPECT_EQ(lock.mBits[0], 0xFF000000u | (9u << 8) | 3u);
+    }
+    EXPECT_EQ(view.do_get_pixel(3, 3), Color(0, 11, 5, 255));
+    EXPECT_EQ(view.do_get_pixel(4, 0), Color(0, 0, 0, 0)) << "outside the view";
+    EXPECT_FALSE(picture->HasBits());
+    for (int mode : {0, 2, 3}) {
+        picture->PurgeBits();
+        {
+            Image::Lock lock(picture.get(), Rect(0, 0, 2, 2), mode);
+            lock.mBits[0] = 0xFF123456u;
+        }
+        EXPECT_TRUE(picture->HasBits()) << mode;
+        EXPECT_EQ(picture->do_get_pixel(0, 0), Color(0xFF123456u)) << mode;
+    }
+}
+
 TEST(AnimInfo, FrameMapsAndTimes) {
     AnimInfo loop;
     loop.mAnimType = AnimType_Loop;
@@ -181,6 +232,22 @@ TEST(AnimInfo, FrameMapsAndTimes) {
     once.Compute(4, 50, 0);
     EXPECT_EQ(once.GetCel(40), 0); // the first frame lasts 60
     EXPECT_EQ(once.GetCel(1000), 3);
+}
+
+TEST(AnimInfo, DelaysAsLargeAsAnIntHoldAddUpToTheLargestTime) {
+    AnimInfo loop;
+    loop.mAnimType = AnimType_Loop;
+    loop.mFrameDelay = INT_MAX;
+    loop.Compute(3, INT_MAX, 0);
+    EXPECT_EQ(loop.mTotalAnimTime, INT_MAX);
+    EXPECT_EQ(loop.mPerFrameDelay.front(), INT_MAX);
+    EXPECT_EQ(loop.GetCel(INT_MAX - 1), 0);
+    AnimInfo once;
+    once.mAnimType = AnimType_Once;
+    once.mFrameDelay = 1 << 30;
+    once.Compute(3);
+    EXPECT_EQ(once.mTotalAnimTime, INT_MAX);
+    EXPECT_EQ(once.GetCel(1 << 30), 1) << "the second frame";
 }
 
 TEST(Image, CelRectangles) {

@@ -87,6 +87,7 @@ public:
         int mMode;
         uint32_t* mBits;       // first pixel of the rectangle, or null
         int mPitch;            // bytes per row
+        bool mRepurge = false; // a read lock that unpacked a purged picture packs it away again
     };
 
     Image();
