@@ -61,6 +61,16 @@ TEST_F(FrameTableTest, AnEmptyGridGivesAnEmptyTable) {
     EXPECT_EQ(AnimationRegularData({100, 100}, {3, 0}).frame_count(), 0);
 }
 
+TEST_F(FrameTableTest, AGridFinerThanThePictureHasOneCellPerPixel) {
+    AnimationRegularData damaged({4, 2}, {2000000000, 2000000000});
+    ASSERT_EQ(damaged.frame_count(), 8);
+    EXPECT_EQ(damaged.frame_size(), orvex::math::Dimensions2<int>(1, 1));
+    EXPECT_EQ(damaged.frame(7).source, Rect2(3, 1, 4, 2));
+    EXPECT_EQ(AnimationRegularData({4, 64}, {100000, 2}).frame_count(), 8);
+    EXPECT_EQ(AnimationRegularData({0, 0}, {1, 1}).frame_count(), 1) << "a failed picture keeps its one cell";
+    EXPECT_EQ(AnimationRegularData({0, 0}, {5, 5}).frame_count(), 1);
+}
+
 TEST_F(FrameTableTest, OptimizedTablesWithTheCountEscape) {
     std::string bytes(1, '\0');
     u32(bytes, 0xFFFFFFFEu);

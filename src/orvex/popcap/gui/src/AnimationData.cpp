@@ -3,9 +3,11 @@
 #include "orvex/popcap/xml/XmlText.h"
 
 #include <m/file_system.h>
+#include <m/log.h>
 
 #include <sexy/Image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +17,11 @@ namespace {
 
 constexpr std::uint32_t count_escape = 0xFFFFFFFEu;
 constexpr std::size_t record_size = 25;
+
+LogChannel& animation_channel() {
+    static LogChannel channel("animations", log_warning);
+    return channel;
+}
 
 // Little-endian fields of a byte buffer; every read checks the bytes left.
 class ByteReader {
@@ -72,6 +79,15 @@ void AnimationRegularData::build(int width, int height, int columns, int rows) {
     if (columns <= 0 || rows <= 0) {
         frame_size_ = {0, 0};
         return;
+    }
+    // A grid finer than the picture (damaged cols or rows) is cut to one
+    // cell per pixel: its table would otherwise be as large as the product.
+    if (columns > std::max(width, 1) || rows > std::max(height, 1)) {
+        ORVEX_LOG(animation_channel()) << "a grid of " << columns << " x " << rows << " cells on a picture of "
+                                       << width << " x " << height << " is cut to the picture's pixels"
+                                       << std::endl;
+        columns = std::min(columns, std::max(width, 1));
+        rows = std::min(rows, std::max(height, 1));
     }
     const int fw = width / columns, fh = height / rows;
     frame_size_ = {fw, fh};

@@ -265,6 +265,11 @@ bool ResourceManager::parse_image_element(const XMLElement& element) {
     if (attribute_text(element, L"alphagrid", text)) record->alpha_grid = default_path_ + text;
     record->rows = attribute_int(element, L"rows", 1);
     record->cols = attribute_int(element, L"cols", 1);
+    // No picture has a side of more cells than this: a larger count is a
+    // damaged record, whose animation would hold a frame per cell.
+    constexpr int max_cells_per_side = 16384;
+    if (record->rows > max_cells_per_side || record->cols > max_cells_per_side)
+        return report_failure("Too many rows or cols.");
 
     int anim_type = AnimType_None;
     if (attribute_text(element, L"anim", text)) {
