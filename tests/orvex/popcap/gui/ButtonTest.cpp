@@ -108,6 +108,27 @@ TEST_F(ButtonTest, ADoubleClickClicksThenOpens) {
     EXPECT_EQ(b.take(), (Log{"selected", "click", "deselected", "open"}));
 }
 
+TEST_F(ButtonTest, AClickHandlerThatReplacesItselfRunsToItsEnd) {
+    LoggedButton b(root);
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = token;
+    bool held = false;
+    b.button.set_on_click([&b, token, &held, watched] {
+        b.button.set_on_click([&b] { b.log.push_back("second"); });
+        held = !watched.expired(); // the running handler's own state
+    });
+    token.reset();
+    screen.move(120, 120);
+    screen.press(120, 120);
+    screen.release(120, 120);
+    EXPECT_TRUE(held) << "the handler was destroyed while it ran";
+    EXPECT_TRUE(watched.expired()) << "and is gone once it returned";
+    b.take();
+    screen.press(120, 120);
+    screen.release(120, 120);
+    EXPECT_EQ(b.take(), (Log{"selected", "second", "deselected"}));
+}
+
 TEST_F(ButtonTest, TheSoundTemplateHasEveryPlaceholderReplaced) {
     LoggedButton b(root);
     b.button.set_sound("sounds/%state%/%state%.ogg");

@@ -262,7 +262,8 @@ void BasicButton::on_deactivated() {
 }
 
 void BasicButton::on_click() {
-    if (impl_->click) impl_->click();
+    // Run from a copy: the handler may replace itself or close its button.
+    if (Handler click = impl_->click) click();
 }
 
 void BasicButton::on_open() {
