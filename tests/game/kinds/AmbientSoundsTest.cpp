@@ -12,6 +12,9 @@
 #include <sexy/SoundManager.h>
 #include <win/crt.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace kinds_test;
@@ -201,6 +204,27 @@ TEST_F(Ambients, SoundsStartingInTheFadeInWindowFadeIn) {
     update(0.5f);
     // Started in the opening update; 0.52 of the second faded since.
     EXPECT_NEAR(volume_of(sound("birds", "tweet").ambient_id), 0.52f, 0.006f);
+}
+
+TEST_F(Ambients, FadeTimesThatWouldNeverEndChangeTheVolumeAtOnce) {
+    write_file("xml/properties.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><common><params "
+                                     "attach_scene_ambients_fade_in_time=\"inf\"/></common></root>\n");
+    orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
+        orvex::popcap::common_property_manager_id, "xml/properties.xml");
+    open(birds);
+    EXPECT_EQ(sounds_object_->fade_in_time_left(), 0.0f) << "an endless fade-in window is none";
+    update(1.0f);
+    const std::int32_t id = sound("birds", "tweet").ambient_id;
+    ASSERT_NE(id, -1);
+    EXPECT_TRUE(sounds_object_->fades().empty());
+    EXPECT_FLOAT_EQ(volume_of(id), 1.0f);
+    const float volumes[] = {0.5f, 0.25f};
+    const float times[] = {std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (int i = 0; i < 2; ++i) {
+        sounds_object_->set_group_volume("birds", volumes[i], times[i]);
+        EXPECT_TRUE(sounds_object_->fades().empty()) << times[i];
+        EXPECT_FLOAT_EQ(volume_of(id), volumes[i]) << times[i];
+    }
 }
 
 TEST_F(Ambients, TakenAmbientsLeaveTheObjectSilent) {

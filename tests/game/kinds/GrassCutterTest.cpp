@@ -161,6 +161,22 @@ TEST_F(Mower, ASavedHeadingThatIsNoNumberStillLetsTheMowerDrive) {
     drive_until_standing();
 }
 
+TEST_F(Mower, SpeedsThatWouldNeverArriveTurnAndDriveAtOnce) {
+    for (const char* speeds : {"speed=\"0\"", "speed=\"-50\"", "speed=\"nan\"", "speed=\"inf\"",
+                               "speed=\"1000\" rotation_speed=\"0\"", "speed=\"1000\" rotation_speed=\"nan\"",
+                               "speed=\"1000\" rotation_speed=\"-1\""}) {
+        SCOPED_TRACE(speeds);
+        open(std::string("start_angle=\"3\" start_pos=\"20; 50\" ") + speeds);
+        click({180, 50});
+        for (int i = 0; i < 100 && patch_->is_moving(); ++i) update(0.05f);
+        EXPECT_FALSE(patch_->is_moving());
+        const Point at = patch_->position();
+        EXPECT_EQ(patch_->mower()->position(), (Point{at.x + 180 - 4, at.y + 50 - 4})) << "at the target";
+        EXPECT_EQ(patch_->cut_image()->GetBits()[50 * 200 + 100] >> 24, 0u) << "the way is cut";
+        detach(scene_);
+    }
+}
+
 TEST_F(Mower, AStepOfZeroReadsAsOne) {
     open("dodge_step=\"0\"");
     EXPECT_EQ(patch_->dodge_step(), 1u);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace bv = orvex::brisvale;
 
 namespace {
@@ -100,6 +103,30 @@ TEST(Ambients, ASoundFadesLinearlyOverTheParameterInSeconds) {
         EXPECT_FALSE(wind->is_playing());
         manager.update(0.1f);
         EXPECT_FALSE(manager.has_ambients());
+    }
+    orvex::popcap::detail::reset_sounds();
+    orvex::popcap::bind_sound_system({});
+}
+
+TEST(Ambients, FadeTimesThatWouldNeverEndStopTheSoundAtTheNextUpdate) {
+    const auto device = Sexy::AudioDevice::Open(Sexy::NullSinkConfig());
+    Sexy::SoundManager sounds{device};
+    orvex::popcap::bind_sound_system({&sounds, nullptr, {}, {}});
+    const int id = orvex::popcap::load_sound("ambient_test_wind", true);
+    ASSERT_NE(id, -1);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float parameter : {0.0f, -1.0f, std::nanf(""), inf}) {
+        bv::AmbientSoundsManager manager;
+        auto owned = std::make_unique<bv::SoundAmbient>(id);
+        bv::SoundAmbient* wind = owned.get();
+        ASSERT_EQ(manager.add(std::move(owned), true), 0);
+        manager.update(0.5f);
+        EXPECT_TRUE(wind->is_playing()) << "no fade asked yet";
+        manager.fade_out_all(parameter);
+        manager.update(0.01f);
+        EXPECT_FALSE(wind->is_playing()) << parameter;
+        manager.update(0.01f);
+        EXPECT_FALSE(manager.has_ambients()) << parameter;
     }
     orvex::popcap::detail::reset_sounds();
     orvex::popcap::bind_sound_system({});

@@ -9,6 +9,9 @@
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace gui_test;
 using orvex::popcap_game::gui::FaderPushScreenEffect;
 
@@ -43,6 +46,20 @@ TEST_F(Fader, AQuarterSecondFadeEndsOnTheTwentyFifthUpdate) {
     short_fade.start();
     EXPECT_FALSE(short_fade.is_running()) << "a fade not longer than one frame ends at its first update";
     EXPECT_EQ(short_fade.progress(), 1.0f);
+}
+
+TEST_F(Fader, AFadeThatCannotAdvanceEndsAtItsFirstUpdate) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        bool with_system;
+        float seconds;
+    } cases[] = {{false, 0.25f}, {true, 0.0f}, {true, -0.25f}, {true, std::nanf("")}, {true, inf}, {true, -inf}};
+    for (const auto& c : cases) {
+        FaderPushScreenEffect effect(screen.get(), c.with_system ? &system() : nullptr, c.seconds);
+        effect.start();
+        EXPECT_FALSE(effect.is_running()) << c.with_system << " " << c.seconds;
+        EXPECT_EQ(effect.progress(), 1.0f) << c.with_system << " " << c.seconds;
+    }
 }
 
 TEST_F(Fader, TheVeilDarkensToHalfAndThePictureIsCentred) {

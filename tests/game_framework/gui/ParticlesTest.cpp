@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 using namespace orvex;
@@ -168,6 +169,25 @@ TEST_F(Particles, EmissionCarriesItsResidueAndAnEndlessSystemNeverStops) {
     EXPECT_TRUE(system.is_alive());
     system.stop(true);
     EXPECT_EQ(system.live_count(), 0);
+}
+
+TEST_F(Particles, TimesTooLongOrNotFiniteRunOneStepOrNone) {
+    ParticleSystem system(emitter(100, -1, 10).effect(), 100);
+    system.fire_at(0, 0);
+    system.update(1e10f);
+    EXPECT_EQ(system.live_count(), 1) << "one step for a very long time";
+    for (float seconds : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        system.update(seconds);
+        EXPECT_EQ(system.live_count(), 1) << seconds;
+    }
+    system.update(0.01f);
+    EXPECT_EQ(system.live_count(), 2) << "and it steps at its rate again";
+    ParticleManager manager;
+    manager.init(100);
+    ASSERT_TRUE(manager.spawn(nullptr, emitter(100, -1, 10).effect(), 0, 0));
+    manager.update(std::nanf(""));
+    manager.update(0.01f);
+    EXPECT_EQ(manager.system(0)->live_count(), 1) << "the manager steps again after a time that is not a number";
 }
 
 TEST_F(Particles, ADeadParticleIsReplacedByTheLastLiveOne) {

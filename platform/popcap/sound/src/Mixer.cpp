@@ -16,7 +16,7 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 
 void Fade::fadeIn(double perStep) {
     level = from = to = 0.0;
-    if (perStep <= 0.0) {
+    if (!(perStep > 0.0)) { // 0, below or not a number: at once
         hold(1.0);
         return;
     }
@@ -28,7 +28,7 @@ void Fade::fadeIn(double perStep) {
 void Fade::fadeOut(double perStep, bool stop) {
     from = to = level;
     stopAtSilence = stop;
-    if (perStep <= 0.0) {
+    if (!(perStep > 0.0)) { // 0, below or not a number: at once
         level = from = to = 0.0;
         dir = -1;
         speed = 1.0;

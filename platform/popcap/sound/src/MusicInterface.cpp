@@ -149,7 +149,7 @@ void MusicInterface::FadeOut(int songId, bool stopSong, double speed) {
     auto& stream = *it->second.stream;
     if (stream.playing) {
         stream.fade.fadeOut(speed, stopSong);
-        if (stopSong && speed <= 0.0) stream.playing = false;
+        if (stopSong && !(speed > 0.0)) stream.playing = false;
     }
 }
 

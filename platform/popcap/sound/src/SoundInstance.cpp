@@ -64,7 +64,7 @@ void SoundInstance::FadeOut(bool stopWhenSilent, double speed) {
     std::lock_guard lock(mixer.mutex());
     auto& v = mixer.voice(mVoice);
     v.fade.fadeOut(speed, stopWhenSilent);
-    if (stopWhenSilent && speed <= 0.0) {
+    if (stopWhenSilent && !(speed > 0.0)) {
         v.playing = false;
         v.pos = 0;
         v.fade.hold(1.0);

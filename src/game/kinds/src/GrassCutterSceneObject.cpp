@@ -248,7 +248,9 @@ void GrassCutterSceneObject::on_update(float seconds) {
     if (m.current_angle != target) {
         float& c = m.current_angle;
         const float step = rotation_speed_ * seconds;
-        if (target > start) {
+        if (!popcap::makes_progress(rotation_speed_)) {
+            c = target; // a speed that would never bring it round turns it at once
+        } else if (target > start) {
             if (target - start < start + two_pi - target) {
                 c += step;
                 if (c > target) c = target;
@@ -270,7 +272,8 @@ void GrassCutterSceneObject::on_update(float seconds) {
     }
     const Segment segment(m.from, m.to);
     const float length = float(segment.length);
-    m.travelled += speed_ * seconds;
+    // A speed that would never bring the mower there (0, below, not finite) lands it at once.
+    m.travelled = popcap::makes_progress(speed_) ? m.travelled + speed_ * seconds : length;
     if (length >= m.travelled) {
         m.current = length > 0.0f ? segment.at(m.travelled) : m.from;
         cut_along_move(m.travelled);

@@ -8,6 +8,7 @@
 #include <orvex/popcap/DesignMode.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/resources/Sounds.h>
+#include <orvex/popcap/utils.h>
 #include <orvex/properties/ValueText.h>
 #include <orvex/properties/ValueUpdater.h>
 #include <win/crt.h>
@@ -15,6 +16,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvex::brisvale {
 
@@ -88,6 +90,8 @@ void SoundsSceneObject::on_game_attached() {
     holder_ = std::make_shared<popcap::PopCapPropertyHolder>(sounds_path(), manager);
     fade_in_left_ = popcap::PopCapPropertyHolder("root/common/params", popcap::common_property_manager_id)
                         .float_property("attach_scene_ambients_fade_in_time", 0.0f);
+    // A window that would never close (or not a number) is none.
+    if (!std::isfinite(fade_in_left_)) fade_in_left_ = 0.0f;
     set_groups(holder_->property("groups", "", props::make_property_value_updater<std::string>(
                                                    [this](const std::string& text) { set_groups(text); })));
 }
@@ -199,7 +203,8 @@ void SoundsSceneObject::set_group_volume(const std::string& name, float volume, 
     if (ambients_)
         for (auto& [sound_name, sound] : group.sounds) {
             if (sound->ambient_id == -1) continue;
-            if (seconds > 0.0f)
+            // A fade that would never end changes the volume at once.
+            if (popcap::makes_progress(seconds))
                 fades_.push_back({sound->ambient_id, group.volume, volume, seconds, seconds});
             else
                 ambients_->set_volume(sound->ambient_id, volume);

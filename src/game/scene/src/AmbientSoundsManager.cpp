@@ -3,6 +3,7 @@
 #include "orvex/brisvale/SceneResourcesObject.h"
 
 #include <orvex/popcap/resources/Sounds.h>
+#include <orvex/popcap/utils.h>
 #include <orvex/popcap_game/ResourcesWalker.h>
 
 #include <algorithm>
@@ -78,7 +79,10 @@ void MusicAmbient::set_volume(float volume) {
     popcap::set_song_volume_percent(song_, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * 100.0f + 0.5f));
 }
 
-void MusicAmbient::fade_out(float parameter) { popcap::fade_out_music(song_, true, fade_speed(parameter)); }
+void MusicAmbient::fade_out(float parameter) {
+    // A speed of 0 or below, or one not finite, stops the song at once.
+    popcap::fade_out_music(song_, true, popcap::makes_progress(parameter) ? fade_speed(parameter) : 0.0);
+}
 
 bool MusicAmbient::is_playing() const { return popcap::is_music_playing(song_); }
 
@@ -94,8 +98,10 @@ bool SoundAmbient::start(bool loop) {
 }
 
 void SoundAmbient::update(float seconds) {
-    if (fade_time_ <= 0.0f || instance_ == 0) return;
-    const float volume = popcap::sound_volume(instance_) - seconds / fade_time_;
+    if (!fading_ || instance_ == 0) return;
+    // A fade time of 0 or below, or one not finite, would never end: the sound stops.
+    const float volume =
+        popcap::makes_progress(fade_time_) ? popcap::sound_volume(instance_) - seconds / fade_time_ : 0.0f;
     if (volume <= 0.0f)
         popcap::stop_sound(instance_);
     else

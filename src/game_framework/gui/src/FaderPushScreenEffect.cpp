@@ -10,6 +10,8 @@
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
+#include <algorithm>
+
 namespace orvex::popcap_game::gui {
 
 namespace {
@@ -37,8 +39,10 @@ void FaderPushScreenEffect::start() {
 }
 
 bool FaderPushScreenEffect::is_running() {
-    progress_ += speed_ * step_;
-    if (progress_ > 1.0f) progress_ = 1.0f;
+    // A step that makes no progress (no logic step, a fade time of 0 or
+    // below, or one not finite) ends the fade at once.
+    const float advance = speed_ * step_;
+    progress_ = popcap::makes_progress(advance) ? std::min(progress_ + advance, 1.0f) : 1.0f;
     return progress_ < 1.0f;
 }
 

@@ -153,6 +153,23 @@ TEST_F(BeeRondoTest, ClicksAreIgnoredWhileARollMovesOrTheDiscTurnsOrWhenBeeAndSl
     EXPECT_EQ(data->bee_rolls, (Bools{true, false, false, false, false, false, false, false}));
 }
 
+TEST_F(BeeRondoTest, SpeedsThatWouldNeverGetThereRollAndTurnAtOnce) {
+    for (const char* speeds : {"0", "-1", "nan"}) {
+        SCOPED_TRACE(speeds);
+        configure(rondo());
+        data = std::make_shared<BeeRondoMiniGameControl::SaveableData>();
+        auto board = open(data);
+        edit("", "roll_speed", speeds);
+        edit("", "rotate_speed", speeds);
+        play(0);
+        EXPECT_EQ(board->circle()->rolling(), -1);
+        EXPECT_EQ(board->circle()->angle(), board->circle()->target_angle());
+        EXPECT_EQ(data->circle_rolls, (Bools{true, false, true, true, true, true, true, true}));
+        play(2);
+        EXPECT_TRUE(data->bee_rolls[2]) << "the next click is taken";
+    }
+}
+
 TEST_F(BeeRondoTest, ScriptedClicksSolveTheRondoAtTheEndOfTheLastTurn) {
     configure(rondo());
     auto board = open(data);

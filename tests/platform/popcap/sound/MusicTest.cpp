@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 
 using namespace soundtest;
@@ -125,6 +127,16 @@ TEST_F(MusicTest, FadeOutOverlapsTheNextSong) {
     // Only the high song is left: its pitch shows through.
     auto out = Render(*device, 0.5);
     EXPECT_NEAR(ZeroCrossingHz(out, 0, 44100), 880.0, 3.0);
+}
+
+TEST_F(MusicTest, AFadeOutAtASpeedThatCannotAdvanceStopsAtOnce) {
+    for (double speed : {0.0, -0.01, std::nan("")}) {
+        music.PlayMusic(0, 0, false);
+        Render(*device, 0.05);
+        music.FadeOut(0, true, speed);
+        EXPECT_FALSE(music.IsPlaying(0)) << speed;
+        EXPECT_LT(RenderWhilePlaying(0, 2), 0.02) << speed;
+    }
 }
 
 TEST_F(MusicTest, FadeInRisesFromSilenceAndResumesAfterFadeOut) {

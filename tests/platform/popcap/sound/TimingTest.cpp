@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -92,6 +93,21 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FadeTiming,
                                     std::to_string(int(i.param.speed * 1000)) + "permille_update" +
                                     std::to_string(int(i.param.updateHz)) + "Hz";
                          });
+
+TEST_F(TimingTest, FadesAtSpeedsThatCannotAdvanceEndAtOnce) {
+    for (double speed : {0.0, -0.01, std::nan("")}) {
+        auto* inst = manager.GetSoundInstance(manager.AddSound("dc", Dc(1.0)));
+        inst->Play(true, false);
+        inst->FadeIn(speed);
+        std::vector<int16_t> out;
+        RenderUntil(100, 0.05, [] { return false; }, &out);
+        EXPECT_EQ(out[0], 16384) << "in at full level at once, speed " << speed;
+        EXPECT_EQ(out[out.size() - 2], 16384) << speed;
+        inst->FadeOut(true, speed);
+        EXPECT_FALSE(inst->IsPlaying()) << "stopped at once, speed " << speed;
+        inst->Release();
+    }
+}
 
 TEST_F(TimingTest, FadeOutWithoutStopKeepsPlayingSilently) {
     auto* inst = manager.GetSoundInstance(manager.AddSound("dc", Dc(1.0)));

@@ -156,9 +156,12 @@ void ParticleSystem::update(float seconds) {
         return;
     }
     residue_ += seconds;
+    // A time that is not finite advances nothing; one step runs per update
+    // and the rest of the time is kept below a step, however long it was.
+    if (!std::isfinite(residue_)) residue_ = 0.0f;
     if (residue_ < step_) return;
     advance(step_);
-    while (residue_ >= step_) residue_ -= step_;
+    residue_ = std::fmod(residue_, step_);
 }
 
 void ParticleSystem::advance(float dt) {
@@ -288,6 +291,7 @@ void ParticleManager::remove_at(int index) {
 void ParticleManager::update(float seconds) {
     accumulator_ += seconds;
     if (accumulator_ > 1.0f) accumulator_ = 1.0f;
+    if (std::isnan(accumulator_)) accumulator_ = 0.0f;
     if (accumulator_ < step_seconds) return;
     while (accumulator_ >= step_seconds) {
         accumulator_ -= step_seconds;

@@ -41,6 +41,8 @@ float random_in_range(float min, float max) {
     return min + (max - min) * static_cast<float>(r % 101) / 100.0f;
 }
 
+bool makes_progress(float speed) { return speed > 0.0f && std::isfinite(speed); }
+
 void next_power_of_two(unsigned& value) {
     if (value > 0x80000000u) return;
     unsigned p = 1;

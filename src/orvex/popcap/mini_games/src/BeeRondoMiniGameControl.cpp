@@ -214,13 +214,14 @@ void BeeRondoMiniGameControl::CircleControl::click(int bee) {
 }
 
 void BeeRondoMiniGameControl::CircleControl::on_update(float seconds) {
+    // A speed that would never get there (0, below, not finite) rolls or turns at once.
     if (rolling_ != -1) {
-        roll_progress_ += seconds * roll_speed_;
+        roll_progress_ = makes_progress(roll_speed_) ? roll_progress_ + seconds * roll_speed_ : 1.0f;
         if (roll_progress_ >= 1.0f) rolling_ = -1;
         return;
     }
     if (angle_ == target_angle_) return;
-    angle_ += seconds * rotate_speed_;
+    angle_ = makes_progress(rotate_speed_) ? angle_ + seconds * rotate_speed_ : target_angle_;
     if (angle_ < target_angle_) return;
     angle_ = target_angle_;
     SaveableData& data = record();

@@ -81,7 +81,10 @@ public:
     void update(float seconds) override;
     bool start(bool loop) override;
     void set_volume(float volume) override;
-    void fade_out(float parameter) override { fade_time_ = parameter; }
+    void fade_out(float parameter) override {
+        fade_time_ = parameter;
+        fading_ = true;
+    }
     bool is_playing() const override;
     int instance() const { return instance_; }
 
@@ -89,6 +92,7 @@ private:
     std::int32_t sound_;
     int instance_ = 0;
     float fade_time_ = 0.0f;
+    bool fading_ = false;
 };
 
 } // namespace orvex::brisvale

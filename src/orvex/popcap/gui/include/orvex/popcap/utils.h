@@ -39,6 +39,9 @@ math::Point2<int> content_offset();
 // content size of the skin settings.
 math::Dimensions2<int> application_dimensions();
 float random_in_range(float min, float max);
+// True for a speed (or a time step) that makes progress: above 0 and finite.
+// A motion or fade driven by one that is not would never end.
+bool makes_progress(float speed);
 void next_power_of_two(unsigned& value);
 Sexy::Color white_with_alpha(float alpha);
 bool closer_to_screen_aspect(float a, float b);
