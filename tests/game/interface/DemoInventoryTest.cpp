@@ -3,7 +3,8 @@
 // over the panel sets the normal cursor and leaving it deactivates the
 // inventory half a second later; a press on the key's slot takes it into
 // the hand and the next press there puts it back. The collected coins
-// have their picture, and the shelf takes them.
+// have their picture, and the shelf takes them; the hall's block taken
+// from its dialog has its picture in the study too.
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/InventoryControl.h"
@@ -116,6 +117,23 @@ TEST_F(DemoInventory, TheCollectedCoinsShowTheirPictureAndGoOntoTheShelf) {
     frames(50);
     EXPECT_FALSE(bar->has_item("coin_collected")) << "they stay on the shelf";
     EXPECT_FALSE(mouse().item_in_hand());
+}
+
+// The block taken from its dialog in the hall is a global entry: its slot
+// picture comes from the game's pictures, in the hall and in every later scene.
+TEST_F(DemoInventory, TheBlockTakenFromItsDialogShowsItsPictureOutsideTheHall) {
+    dispatch_custom(*session_, action("add_global_inventory_item", {{"name", "block_9"}}));
+    frames(3);
+    const auto bar = inventory();
+    ASSERT_TRUE(bar);
+    const int slot = bar->find_item("block_9");
+    ASSERT_GE(slot, 0);
+    const auto block = boost::dynamic_pointer_cast<bv::GlobalInventoryItemGameObject>(bar->slot_item(slot));
+    ASSERT_TRUE(block) << "a global entry, as the dialog makes it";
+    bv::GlobalInventorySlotItemRenderable picture(block);
+    const auto image = picture.image();
+    ASSERT_TRUE(image) << "not the red slot with the item's name";
+    EXPECT_EQ(image->GetWidth(), 60);
 }
 
 } // namespace
