@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImageLib::ImagePtr image = ImageLib::BV_FUZZ_DECODER(data, size);
     if (!image) return 0;
     BV_FUZZ_CHECK(ImageLib::SizeAllowed(image->mWidth, image->mHeight) && image->mWidth > 0 && image->mHeight > 0);
+    // A few bytes may place a picture far into a large canvas (a GIF frame
+    // beyond its screen); writing tens of millions of pixels as PNG takes
+    // longer than an input is given, so those only keep to the limits.
+    if (image->PixelCount() > (std::size_t(1) << 22)) return 0;
     const std::string png = bv::fuzz::scratch() + "/decoded.png";
     BV_FUZZ_CHECK(ImageLib::WritePNGImage(png, *image));
     ImageLib::ImagePtr again = ImageLib::GetPNGImage(png);
