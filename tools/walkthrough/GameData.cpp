@@ -35,6 +35,11 @@ pugi::xml_node node_at(const pugi::xml_document& document, const std::string& pa
 
 std::runtime_error missing(const std::string& what) { return std::runtime_error(what); }
 
+// The options' check boxes, as large as their picture.
+bool is_option_box(const std::string& name) {
+    return name == "full_screen" || name == "acceleration_3d" || name == "wide_screen" || name == "custom_cursor";
+}
+
 } // namespace
 
 std::optional<Point> pair_of(const std::string& text) {
@@ -122,8 +127,8 @@ Rect GameData::screen_rect(const std::string& screen) {
 }
 
 // A button's size is its "dimensions"; the main menu's picture buttons take
-// their normal picture's, a window button without dimensions the picture of
-// its style's back.
+// their normal picture's, the options' check boxes the check box picture's, a
+// window button without dimensions the picture of its style's back.
 Rect GameData::button(const std::string& path) {
     const std::size_t slash = path.find('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
@@ -137,6 +142,10 @@ Rect GameData::button(const std::string& path) {
     Point size{0, 0};
     if (const auto dimensions = property(node, "dimensions"); dimensions && pair_of(*dimensions)) {
         size = *pair_of(*dimensions);
+    } else if (screen == "options" && is_option_box(path.substr(slash + 1))) {
+        const Picture& box = gui_picture("buttons/checkbox_normal");
+        if (box.empty()) throw missing("no dimensions for root/" + node + " and no picture buttons/checkbox_normal");
+        size = {box.width, box.height};
     } else if (screen == "main_menu") {
         const Picture& normal = gui_picture("buttons/" + path.substr(slash + 1) + "_normal");
         if (normal.empty()) throw missing("no dimensions and no picture buttons/" + path.substr(slash + 1) + "_normal");
@@ -153,11 +162,15 @@ Rect GameData::button(const std::string& path) {
     return {(absolute ? 0 : screen_area.x) + position->x, (absolute ? 0 : screen_area.y) + position->y, size.x, size.y};
 }
 
-Point GameData::object(const std::string& scene, const std::string& name) {
+std::string GameData::scene_folder(const std::string& scene) {
     const pugi::xml_document* scenario = xml("xml/scenario.xml");
     const pugi::xml_node record = scenario ? node_at(*scenario, "brisvale/scenario/scenes/" + scene) : pugi::xml_node();
     if (!record) throw missing("no scene \"" + scene + "\" in xml/scenario.xml");
-    const std::string folder = "data/objects/" + std::string(record.attribute("objects_folder").as_string(scene.c_str()));
+    return "data/objects/" + std::string(record.attribute("objects_folder").as_string(scene.c_str()));
+}
+
+Point GameData::object(const std::string& scene, const std::string& name) {
+    const std::string folder = scene_folder(scene);
     std::optional<Point> at;
     if (const pugi::xml_document* layers = xml(folder + "/layer_positions.xml"))
         if (const pugi::xml_node layer = node_at(*layers, name)) at = pair_of(layer.attribute("position").value());
@@ -220,9 +233,26 @@ Rect GameData::keypad(const std::string& scene, const std::string& key) {
     if (!close_up) throw missing("no keypad close-up (content_type \"print_password\") in scene \"" + scene + "\"");
     const auto window = pair_of(close_up.attribute("position").value());
     if (!window) throw missing("no position for the close-up \"" + std::string(close_up.name()) + "\"");
+    const std::string look = "common/tooltips/zoomable_object";
+    if (key == "close") {
+        // The window is as wide as the keypad's picture and the frame's
+        // padding (else its border) on both sides; the button lies at its
+        // right edge moved by the offset.
+        const pugi::xml_node keypad = objects.child("zoom").child("computer").child("enter_password");
+        const Picture& content = picture(scene_folder(scene) + "/" + keypad.attribute("image").value() + ".png");
+        if (content.empty()) throw missing("no keypad picture for the close-up \"" + std::string(close_up.name()) + "\"");
+        const auto side = [&](const char* which) {
+            return std::atoi(property(look + "/padding", which).value_or(property(look + "/border", which).value_or("0")).c_str());
+        };
+        const int width = side("left") + content.width + side("right");
+        const Point offset = pair_of(property(look, "close_button_right_offset").value_or("")).value_or(Point{});
+        const Picture& button = gui_picture("buttons/close_normal");
+        if (button.empty()) throw missing("no picture buttons/close_normal");
+        return {window->x + width + offset.x, window->y + offset.y, button.width, button.height};
+    }
     const bool digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
     if (!digit && key != "submit" && key != "backspace")
-        throw missing("a keypad key is a digit, \"submit\" or \"backspace\", not \"" + key + "\"");
+        throw missing("a keypad key is a digit, \"submit\", \"backspace\" or \"close\", not \"" + key + "\"");
     const std::string button = digit ? "button_" + key : key;
     const pugi::xml_node node = objects.child("zoom").child("computer").child("enter_password").child("buttons").child(
         button.c_str());

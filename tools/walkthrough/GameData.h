@@ -66,6 +66,9 @@ public:
     // (root/common/tooltips/zoomable_object/padding), the key's "position"
     // under objects/zoom/computer/enter_password/buttons, and as large as its
     // normal picture.
+    // "close" is the close-up's close button: at the window's right edge (the
+    // keypad's picture, enter_password@image, and the padding on both sides)
+    // moved by "close_button_right_offset", as large as buttons/close_normal.
     Rect keypad(const std::string& scene, const std::string& key);
 
 private:
@@ -75,6 +78,8 @@ private:
     // The attribute of root/<path> in the common properties, else in the language's.
     std::optional<std::string> property(const std::string& path, const char* attribute);
     Rect screen_rect(const std::string& screen);
+    // The scene's pictures folder, "data/objects/<objects_folder>".
+    std::string scene_folder(const std::string& scene);
 
     std::unique_ptr<paklib::PakInterface> pak_;
     std::size_t mounted_ = 0;

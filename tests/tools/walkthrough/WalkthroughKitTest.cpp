@@ -147,17 +147,21 @@ protected:
         ASSERT_FALSE(scratch_.path().empty());
         add_text("xml/properties.xml", R"(<root><gui>
             <main_menu><start position="392; 330" dimensions="240; 60"/></main_menu>
-            <options><ok position="120; 400"/><cancel position="340; 400" dimensions="100; 30"/></options>
+            <options><ok position="120; 400"/><custom_cursor position="320; 290"/><cancel position="340; 400" dimensions="100; 30"/></options>
             <chooser background="chooser/back" dimensions="10; 10"><pick position="5; 6" dimensions="20; 10"/></chooser>
             <sized dimensions="300; 200"><go position="0; 0" dimensions="10; 10"/></sized>
             <interface><inventory position="14; -280" dimensions="72; 280" slots_count="3"><slots><slot_2 position="6; 140" dimensions="60; 60"/><slot_3 position="6; 70" dimensions="60; 60"/></slots></inventory></interface>
           </gui><common><window_buttons><simple><back normal_image="buttons/window_normal"/></simple></window_buttons>
-            <tooltips><zoomable_object><padding left="4" top="32"/></zoomable_object></tooltips></common></root>)");
+            <tooltips><zoomable_object close_button_right_offset="-34; 6"><border right="6"/><padding left="4" top="32"/>
+            </zoomable_object></tooltips></common></root>)");
         add_text("xml_en/properties_en.xml",
                  R"(<root><gui><main_menu><exit position="392; 530"/></main_menu><sized><go position="50; 60"/></sized></gui></root>)");
         add_picture("data/gui/options/background.png", filled(640, 480, 0, 0, 0));
         add_picture("data/gui/chooser/back.png", filled(400, 300, 0, 0, 0));
         add_picture("data/gui/buttons/window_normal.png", filled(180, 44, 0, 0, 0));
+        add_picture("data/gui/buttons/checkbox_normal.png", filled(26, 26, 0, 0, 0));
+        add_picture("data/gui/buttons/close_normal.png", filled(28, 24, 0, 0, 0));
+        add_picture("data/objects/rooms/zoom/keys.png", filled(260, 320, 0, 0, 0));
         add_picture("data/gui/buttons/exit_normal.png", filled(240, 48, 0, 0, 0));
         add_picture("data/gui/buttons/number_button_4_normal.png", filled(40, 40, 0, 0, 0));
         add_picture("data/gui/buttons/number_button_7_normal.png", filled(40, 40, 0, 0, 0));
@@ -167,7 +171,7 @@ protected:
         add_text("data/objects/rooms/layer_positions.xml", R"(<root><ring position="100; 200"/><lamp position="10; 20"/><ghost position="1; 1"/></root>)");
         add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/>
             <screen_close_up content_type="print_password" position="382; 200"/>
-            <zoom><computer><enter_password><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
+            <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
             <dialogs><hello position="10; 20"><page_1><button position="100; 200" dimensions="40; 20"/><text position="5; 5"/></page_1></hello>
             <plain><page_1><baloon position="30; 40" dimensions="20; 10"/></page_1></plain></dialogs></hall></scenes></root>)");
@@ -208,6 +212,7 @@ TEST_F(WalkthroughPlaces, ButtonsArePlacedByTheRulesOfTheirScreens) {
         {"main_menu/exit", 392, 530, 240, 48},         // the language's place, its picture's size
         {"options/ok", 192 + 120, 144 + 400, 180, 44}, // centred pop-up, a window button's picture
         {"options/cancel", 192 + 340, 144 + 400, 100, 30},
+        {"options/custom_cursor", 192 + 320, 144 + 290, 26, 26}, // a check box, its picture's size
         {"chooser/pick", 312 + 5, 234 + 6, 20, 10},    // as large as the picture it names
         {"sized/go", 362, 284, 10, 10},                // its dimensions; the common place before the language's
     };
@@ -264,6 +269,13 @@ TEST_F(WalkthroughPlaces, KeypadKeysLieInTheCloseUpPastItsFramesPadding) {
     const Rect submit = data_->keypad("hall", "submit");
     EXPECT_EQ(submit.x, 382 + 4 + 170);
     EXPECT_EQ(submit.width, 60);
+    // The close button: the window is 4 + 260 + 6 wide (the border stands in
+    // for the padding on the right), the button 34 in from its right edge.
+    const Rect close = data_->keypad("hall", "close");
+    EXPECT_EQ(close.x, 382 + 270 - 34);
+    EXPECT_EQ(close.y, 200 + 6);
+    EXPECT_EQ(close.width, 28);
+    EXPECT_EQ(close.height, 24);
     // No such key, a key without a place, one without a picture, a scene without a keypad.
     for (const char* unknown : {"12", "enter", "7", "5"}) EXPECT_THROW(data_->keypad("hall", unknown), std::runtime_error) << unknown;
     EXPECT_THROW(data_->keypad("garden", "4"), std::runtime_error);

@@ -6,6 +6,7 @@
 #include "orvex/brisvale/InterfaceHelpers.h"
 #include "orvex/brisvale/TaskHelpers.h"
 
+#include <m/log.h>
 #include <orvex/popcap/AlphaFadeControlVisibilityChangeEffect.h>
 #include <orvex/popcap/Animation3dButton.h>
 #include <orvex/popcap/Events.h>
@@ -310,6 +311,16 @@ void BVGuideControl::on_draw(Sexy::Graphics* g) {
 
 // ---- The game object -----------------------------------------------------------------------------
 
+namespace {
+
+// What a player driving the game from outside waits on.
+LogChannel& guide_info() {
+    static LogChannel channel("guide", log_info);
+    return channel;
+}
+
+} // namespace
+
 GuideGameObject::GuideGameObject() = default;
 GuideGameObject::~GuideGameObject() = default;
 
@@ -321,7 +332,10 @@ void GuideGameObject::read(io::IStream& is) {
 }
 
 void GuideGameObject::on_update(float /*seconds*/) {
-    if (guide_ && guide_->is_closed()) guide_.reset();
+    if (guide_ && guide_->is_closed()) {
+        guide_.reset();
+        ORVEX_LOG(guide_info()) << "Guide closed" << std::endl;
+    }
 }
 
 void GuideGameObject::on_game_attached() {
@@ -368,6 +382,7 @@ void GuideGameObject::open_guide() {
     if (!guide_ || !game()) return;
     if (logic::ActionDispatcher* dispatcher = game()->action_dispatcher())
         dispatcher->dispatch(logic::AttachControlAction(guide_.get(), 2, 3));
+    ORVEX_LOG(guide_info()) << "Guide open" << std::endl;
 }
 
 } // namespace orvex::brisvale

@@ -3,6 +3,7 @@
 #include "orvex/brisvale/DiaryControl.h"
 #include "orvex/brisvale/GameLookups.h"
 
+#include <m/log.h>
 #include <m/stream.h>
 #include <orvex/popcap/Animation3dButton.h>
 #include <orvex/popcap/BasicStatic.h>
@@ -145,11 +146,22 @@ std::shared_ptr<popcap::a3d::Animation> DiaryGameObject::find_animation(const st
     return resources ? resources->get_animation(name) : nullptr;
 }
 
+namespace {
+
+// What a player driving the game from outside waits on.
+LogChannel& diary_info() {
+    static LogChannel channel("diary", log_info);
+    return channel;
+}
+
+} // namespace
+
 void DiaryGameObject::open_diary() {
     diary_.reset();
     diary_ = std::make_shared<DiaryControl>(this);
     if (logic::ActionDispatcher* dispatcher = action_dispatcher())
         dispatcher->dispatch(logic::AttachControlAction(diary_.get(), 1, -1));
+    ORVEX_LOG(diary_info()) << "Diary open" << std::endl;
 }
 
 void DiaryGameObject::on_action(const logic::BaseAction& action) {
@@ -187,7 +199,10 @@ void DiaryGameObject::on_update(float /*seconds*/) {
             if (button_) button_->set_visible(true);
         }
     }
-    if (diary_ && diary_->closed()) diary_.reset();
+    if (diary_ && diary_->closed()) {
+        diary_.reset();
+        ORVEX_LOG(diary_info()) << "Diary closed" << std::endl;
+    }
 }
 
 } // namespace orvex::brisvale
