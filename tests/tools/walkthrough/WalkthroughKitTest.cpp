@@ -140,6 +140,13 @@ TEST(WalkthroughPictures, WrittenPicturesReadBackAndDamagedOnesAreEmpty) {
     EXPECT_TRUE(read_png(scratch / "missing.png").empty());
 }
 
+void expect_rect(const Rect& r, int x, int y, int width, int height, const char* what) {
+    EXPECT_EQ(r.x, x) << what;
+    EXPECT_EQ(r.y, y) << what;
+    EXPECT_EQ(r.width, width) << what;
+    EXPECT_EQ(r.height, height) << what;
+}
+
 // A package holding a small front end and a scene, laid out like the demo's.
 class WalkthroughPlaces : public ::testing::Test {
 protected:
@@ -217,11 +224,7 @@ TEST_F(WalkthroughPlaces, ButtonsArePlacedByTheRulesOfTheirScreens) {
         {"sized/go", 362, 284, 10, 10},                // its dimensions; the common place before the language's
     };
     for (const Case& c : cases) {
-        const Rect r = data_->button(c.button);
-        EXPECT_EQ(r.x, c.x) << c.button;
-        EXPECT_EQ(r.y, c.y) << c.button;
-        EXPECT_EQ(r.width, c.width) << c.button;
-        EXPECT_EQ(r.height, c.height) << c.button;
+        expect_rect(data_->button(c.button), c.x, c.y, c.width, c.height, c.button);
     }
     for (const char* unknown : {"options/help", "options", "/ok", "nowhere/ok"}) EXPECT_THROW(data_->button(unknown), std::runtime_error) << unknown;
 }
@@ -249,11 +252,7 @@ TEST_F(WalkthroughPlaces, DialogSpotsLieOnTheirDialogInTheSceneOrTheCommonScene)
         {"hint/page_1/baloon", 312, 560, 20, 20},  // the common scene's
     };
     for (const auto& c : cases) {
-        const Rect r = data_->dialog("hall", c.spot);
-        EXPECT_EQ(r.x, c.x) << c.spot;
-        EXPECT_EQ(r.y, c.y) << c.spot;
-        EXPECT_EQ(r.width, c.width) << c.spot;
-        EXPECT_EQ(r.height, c.height) << c.spot;
+        expect_rect(data_->dialog("hall", c.spot), c.x, c.y, c.width, c.height, c.spot);
     }
     for (const char* unknown : {"hello/page_1/text", "hello", "hello/page_2/button", "farewell/page_1/button"})
         EXPECT_THROW(data_->dialog("hall", unknown), std::runtime_error) << unknown;
@@ -271,11 +270,7 @@ TEST_F(WalkthroughPlaces, KeypadKeysLieInTheCloseUpPastItsFramesPadding) {
     EXPECT_EQ(submit.width, 60);
     // The close button: the window is 4 + 260 + 6 wide (the border stands in
     // for the padding on the right), the button 34 in from its right edge.
-    const Rect close = data_->keypad("hall", "close");
-    EXPECT_EQ(close.x, 382 + 270 - 34);
-    EXPECT_EQ(close.y, 200 + 6);
-    EXPECT_EQ(close.width, 28);
-    EXPECT_EQ(close.height, 24);
+    expect_rect(data_->keypad("hall", "close"), 382 + 270 - 34, 200 + 6, 28, 24, "close");
     // No such key, a key without a place, one without a picture, a scene without a keypad.
     for (const char* unknown : {"12", "enter", "7", "5"}) EXPECT_THROW(data_->keypad("hall", unknown), std::runtime_error) << unknown;
     EXPECT_THROW(data_->keypad("garden", "4"), std::runtime_error);
