@@ -176,6 +176,14 @@ TEST_F(DemoTutorial, ANewPlayerSeesTheTutorialDialogsAndAHintGlidesOutOfTheOpene
     ASSERT_TRUE(inventory);
     EXPECT_TRUE(tutorial_->inventory_done());
     EXPECT_FALSE(tutorial_->battery_done());
+    // The battery sits in the computer until its code is typed; the keypad's
+    // success lets it go.
+    EXPECT_FALSE(inventory->takeable("battery"));
+    orvex::popcap_game::NamedProperties release("inventory_item_takeable");
+    release.set_param("name", "battery");
+    release.set_param("takeable", "true");
+    game_test::dispatch_custom(*session_, release);
+    ASSERT_TRUE(inventory->takeable("battery"));
     click("battery", true);
     ASSERT_TRUE(wait_for("tutorial_battery")) << shown();
     EXPECT_GE(inventory->find_item("battery"), 0);
