@@ -89,6 +89,13 @@ TEST_F(DemoVault, OpenTheChestRingTheBellFillTheCirclesAndFinish) {
     frames(3);
     EXPECT_TRUE(marked("bell_rang"));
     EXPECT_FALSE(bv::find_scene_object<bv::TriggerSceneObject>(vault(), "bell")) << "a trigger fires once";
+    // The lever springs the chest open again, with the note shown; the fader closes it.
+    frames(40);
+    EXPECT_TRUE(chest->is_open());
+    EXPECT_TRUE(visible("note"));
+    click(Point{60, 60}, true);
+    frames(40);
+    EXPECT_FALSE(chest->is_open());
 
     // A save taken here reads back to the same bytes.
     expect_save_reads_back();
