@@ -8,6 +8,8 @@
 #include "GameTestFolders.h"
 #include "file_fault_support.h"
 
+#include <CopyingImageCoder.h>
+
 #include <m/log.h>
 
 #include <orvex/popcap/PSD.h>
@@ -15,6 +17,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <climits>
 #include <sstream>
 
 namespace {
@@ -195,6 +198,100 @@ TEST_F(PSDTest, ANameIsStoredByteForByte) {
     ASSERT_EQ(f.records.size(), 1u);
     EXPECT_EQ(f.records[0].name, name);
     EXPECT_EQ(f.records[0].name_field, 4u);
+}
+
+// Pixel (x, y) of a 3 x 2 picture drawn at (x0, y0) of a picture of that size.
+std::shared_ptr<Sexy::MemoryImage> numbered(int width, int height, int x0, int y0) {
+    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            image->GetBits()[static_cast<std::size_t>(y + y0) * width + x + x0] =
+                0x80000000u | static_cast<std::uint32_t>(y) << 16 | static_cast<std::uint32_t>(x) << 8 | 0x40;
+    image->BitsChanged();
+    return image;
+}
+
+std::shared_ptr<Sexy::MemoryImage> view_of(std::shared_ptr<Sexy::MemoryImage> texture, int x, int y, int w, int h) {
+    auto view = std::make_shared<Sexy::MemoryImage>();
+    view->SetParent(std::move(texture), x, y);
+    view->mWidth = w;
+    view->mHeight = h;
+    return view;
+}
+
+psd_reader::File saved_with(const std::shared_ptr<Sexy::MemoryImage>& picture, const std::string& file) {
+    auto l = boost::make_shared<PSDLayer>();
+    l->set_name("p");
+    l->set_image(picture);
+    l->set_position({1, 1});
+    EXPECT_TRUE(save_psd(5, 4, {l}, file));
+    return psd_reader::read(file);
+}
+
+// A link view, a purged picture and a view of a purged picture write the
+// layer and the merged picture a plain picture writes; purged ones stay purged.
+TEST_F(PSDTest, EveryFormOfAPictureWritesItsPixels) {
+    const test_kit::CopyingImageCoder coder;
+    const psd_reader::File plain = saved_with(numbered(3, 2, 0, 0), "plain.psd");
+    ASSERT_EQ(plain.records.size(), 1u);
+    ASSERT_EQ(plain.records[0].channels[1], (std::vector<std::uint8_t>{0, 0, 0, 1, 1, 1}));
+    ASSERT_EQ(plain.records[0].channels[2], (std::vector<std::uint8_t>{0, 1, 2, 0, 1, 2}));
+    ASSERT_EQ(plain.records[0].channels[3], (std::vector<std::uint8_t>(6, 0x40)));
+
+    auto purged = numbered(3, 2, 0, 0);
+    purged->PurgeBits();
+    ASSERT_FALSE(purged->HasBits());
+    auto texture = numbered(9, 7, 4, 3);
+    auto purged_texture = numbered(9, 7, 4, 3);
+    purged_texture->PurgeBits();
+    const std::vector<std::pair<const char*, std::shared_ptr<Sexy::MemoryImage>>> forms{
+        {"purged", purged}, {"view", view_of(texture, 4, 3, 3, 2)}, {"view of purged", view_of(purged_texture, 4, 3, 3, 2)}};
+    for (const auto& [name, picture] : forms) {
+        SCOPED_TRACE(name);
+        const psd_reader::File f = saved_with(picture, std::string(name) + ".psd");
+        ASSERT_EQ(f.records.size(), 1u);
+        EXPECT_EQ(f.records[0].right - f.records[0].left, 3);
+        EXPECT_EQ(f.records[0].channels, plain.records[0].channels);
+        EXPECT_EQ(f.merged, plain.merged);
+    }
+    EXPECT_FALSE(purged->HasBits());
+    EXPECT_FALSE(purged_texture->HasBits());
+}
+
+// A picture without readable pixels (a link past its picture, an empty
+// picture) is an empty layer at its place; the file stays whole.
+TEST_F(PSDTest, APictureWithoutPixelsIsAnEmptyLayer) {
+    const std::vector<std::pair<const char*, std::shared_ptr<Sexy::MemoryImage>>> forms{
+        {"past its picture", view_of(numbered(3, 2, 0, 0), 0, 0, 20000, 20000)},
+        {"empty", std::make_shared<Sexy::MemoryImage>(0, 0)},
+        {"too large to make", std::make_shared<Sexy::MemoryImage>(70000, 70000)}};
+    for (const auto& [name, picture] : forms) {
+        SCOPED_TRACE(name);
+        const psd_reader::File f = saved_with(picture, "empty.psd");
+        ASSERT_EQ(f.records.size(), 1u);
+        EXPECT_EQ(f.records[0].left, 1);
+        EXPECT_EQ(f.records[0].right, 1);
+        EXPECT_EQ(f.records[0].bottom, 1);
+        EXPECT_EQ(f.at(0, 1, 1), 255);
+    }
+}
+
+// Beyond the 16-bit layer count or the 32-bit rectangles the file would be
+// damaged: it is refused, with the reason logged.
+TEST_F(PSDTest, WhatTheFileCannotHoldIsRefused) {
+    LogCapture log;
+    std::vector<PSDLayerRecord> many(0x8000);
+    EXPECT_FALSE(write_psd(4, 4, many, "many.psd"));
+    many.pop_back();
+    EXPECT_TRUE(write_psd(4, 4, many, "many.psd"));
+    EXPECT_EQ(psd_reader::read("many.psd").layer_count, -0x7FFF);
+
+    for (const orvex::math::Point2<int> at : {orvex::math::Point2<int>{INT_MAX - 1, 0}, {0, INT_MAX - 1}}) {
+        EXPECT_FALSE(save_psd(4, 4, {layer("far", 2, 2, 0xFF112233, at.x, at.y)}, "far.psd"));
+        EXPECT_TRUE(save_psd(4, 4, {layer("far", 1, 1, 0xFF112233, at.x, at.y)}, "far.psd"));
+    }
+    EXPECT_NE(log.text().find("far.psd"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("many.psd"), std::string::npos) << log.text();
 }
 
 } // namespace

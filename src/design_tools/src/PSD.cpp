@@ -1,10 +1,12 @@
 #include "orvex/popcap/PSD.h"
 
 #include <m/file_system.h>
+#include <m/log.h>
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -56,10 +58,32 @@ public:
 struct Extent {
     int w = 0, h = 0;
 };
-Extent extent(const PSDLayerRecord& r) {
-    if (!r.image) return {};
-    return {r.image->GetWidth(), r.image->GetHeight()};
-}
+
+// A record's pixels, read through the picture's own read lock for the whole
+// write: an image-link view reads its rectangle of the picture it is cut
+// from, a purged picture is unpacked for the write alone and stays purged, a
+// render target is read back from the device. A picture that cannot be read
+// (failed, empty, a view past its picture) is an empty layer.
+class RecordPixels {
+public:
+    explicit RecordPixels(const PSDLayerRecord& r) {
+        if (!r.image) return;
+        const int w = r.image->GetWidth(), h = r.image->GetHeight();
+        if (w <= 0 || h <= 0) return;
+        lock_ = std::make_unique<Sexy::Image::Lock>(r.image.get(), Sexy::Rect(0, 0, w, h), 1);
+        if (!lock_->mBits || lock_->mPitch < 4 * w) return;
+        extent_ = {w, h};
+    }
+    const Extent& extent() const { return extent_; }
+    const std::uint32_t* row(int y) const {
+        return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(lock_->mBits) +
+                                                      static_cast<std::size_t>(y) * lock_->mPitch);
+    }
+
+private:
+    std::unique_ptr<Sexy::Image::Lock> lock_;
+    Extent extent_;
+};
 
 std::size_t padded_name(std::size_t n) { return (n & ~std::size_t{3}) + 4; }
 
@@ -67,8 +91,7 @@ std::size_t padded_name(std::size_t n) { return (n & ~std::size_t{3}) + 4; }
 // channel in file order alpha, red, green, blue.
 constexpr int channel_shift[4] = {24, 16, 8, 0};
 
-void write_record(BigEndian& out, const PSDLayerRecord& r) {
-    const Extent e = extent(r);
+void write_record(BigEndian& out, const PSDLayerRecord& r, const Extent& e) {
     const std::uint32_t area = static_cast<std::uint32_t>(e.w) * static_cast<std::uint32_t>(e.h);
     out.s32(r.position.y);
     out.s32(r.position.x);
@@ -103,15 +126,17 @@ void write_record(BigEndian& out, const PSDLayerRecord& r) {
     }
 }
 
-void write_channels(BigEndian& out, const PSDLayerRecord& r) {
-    const Extent e = extent(r);
-    const std::size_t area = static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h);
-    const std::uint32_t* bits = area ? r.image->GetBits() : nullptr;
-    std::vector<std::uint8_t> channel(area);
+void write_channels(BigEndian& out, const RecordPixels& pixels) {
+    const Extent& e = pixels.extent();
     for (int shift : channel_shift) {
         out.u16(0);
-        for (std::size_t i = 0; i < area; ++i) channel[i] = static_cast<std::uint8_t>(bits[i] >> shift);
-        out.bytes.insert(out.bytes.end(), channel.begin(), channel.end());
+        const std::size_t start = out.bytes.size();
+        out.bytes.resize(start + static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h));
+        std::uint8_t* to = out.bytes.data() + start;
+        for (int y = 0; y < e.h; ++y) {
+            const std::uint32_t* row = pixels.row(y);
+            for (int x = 0; x < e.w; ++x) *to++ = static_cast<std::uint8_t>(row[x] >> shift);
+        }
     }
 }
 
@@ -140,7 +165,8 @@ const BlendTerms& blend_terms() {
 }
 
 // Red, green, blue and alpha planes of the visible pictures over white.
-void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLayerRecord>& records) {
+void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLayerRecord>& records,
+                  const std::vector<RecordPixels>& pixels) {
     const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     out.u16(0);
     // Opaque white, blended into in place.
@@ -148,20 +174,21 @@ void write_merged(BigEndian& out, int width, int height, const std::vector<PSDLa
     out.bytes.resize(start + 4 * plane, 255);
     std::uint8_t* const merged = out.bytes.data() + start;
     const BlendTerms& terms = blend_terms();
-    for (const PSDLayerRecord& r : records) {
-        if (!r.visible || !r.image) continue;
-        const Extent e = extent(r);
-        const std::uint32_t* bits = r.image->GetBits();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PSDLayerRecord& r = records[i];
+        const Extent& e = pixels[i].extent();
+        if (!r.visible) continue;
         for (int row = 0; row < e.h; ++row) {
-            const int y = r.position.y + row;
+            const std::int64_t y = std::int64_t{r.position.y} + row;
             if (y < 0 || y >= height) continue;
+            const std::uint32_t* bits = pixels[i].row(row);
             for (int col = 0; col < e.w; ++col) {
-                const int x = r.position.x + col;
+                const std::int64_t x = std::int64_t{r.position.x} + col;
                 if (x < 0 || x >= width) continue;
-                const std::uint32_t pixel = bits[static_cast<std::size_t>(row) * e.w + col];
+                const std::uint32_t pixel = bits[col];
                 const std::uint8_t* ours = terms.ours[pixel >> 24];
                 const std::uint8_t* theirs = terms.theirs[pixel >> 24];
-                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
                 for (int c = 0; c < 3; ++c) {
                     std::uint8_t& old = merged[c * plane + at];
                     const int blended = ours[(pixel >> channel_shift[c + 1]) & 0xFF] + theirs[old];
@@ -205,22 +232,42 @@ bool write_psd(int width, int height, const std::vector<PSDLayerRecord>& given, 
         out.u16(1);
         out.u16(2);
     }
+    std::vector<RecordPixels> pixels;
+    pixels.reserve(records.size());
+    for (const PSDLayerRecord& r : records) pixels.emplace_back(r);
+    // The file stores the layer count in 16 bits, lengths and rectangle sides in 32.
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int32_t>::min();
     std::size_t info = 2;
-    for (const PSDLayerRecord& r : records) {
-        const Extent e = extent(r);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PSDLayerRecord& r = records[i];
+        const Extent& e = pixels[i].extent();
         info += (r.name.size() & ~std::size_t{3}) + 118 + 4 * static_cast<std::size_t>(e.w) * e.h +
                 (r.folder || r.divider ? 16 : 0);
+        if (std::int64_t{r.position.x} + e.w > most || std::int64_t{r.position.y} + e.h > most ||
+            std::int64_t{r.position.x} < least || std::int64_t{r.position.y} < least) {
+            ORVEX_LOG(general_error_channel()) << "\"" << file << "\" not written: the layer \"" << r.name
+                                               << "\" lies outside what the file can hold" << std::endl;
+            return false;
+        }
+    }
+    const std::size_t merged = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (records.size() > 0x7FFF || info + 8 > 0xFFFFFFFFu || merged > 0xFFFFFFFFu) {
+        ORVEX_LOG(general_error_channel()) << "\"" << file << "\" not written: " << records.size()
+                                           << " layers of " << info << " bytes are more than the file can hold"
+                                           << std::endl;
+        return false;
     }
     // Header and resources so far, the layer information, the global mask
     // length and the merged picture.
-    out.bytes.reserve(out.bytes.size() + 8 + info + 4 + 2 + 4 * static_cast<std::size_t>(width) * height);
+    out.bytes.reserve(out.bytes.size() + 8 + info + 4 + 2 + merged);
     out.u32(static_cast<std::uint32_t>(info + 8));
     out.u32(static_cast<std::uint32_t>(info));
     out.s16(static_cast<std::int16_t>(-static_cast<int>(records.size())));
-    for (const PSDLayerRecord& r : records) write_record(out, r);
-    for (const PSDLayerRecord& r : records) write_channels(out, r);
+    for (std::size_t i = 0; i < records.size(); ++i) write_record(out, records[i], pixels[i].extent());
+    for (const RecordPixels& p : pixels) write_channels(out, p);
     out.u32(0);
-    write_merged(out, width, height, records);
+    write_merged(out, width, height, records, pixels);
 
     // Replaced crash-safely: a failed write is logged and leaves the previous file.
     return replace_file(file, std::string_view(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()));
