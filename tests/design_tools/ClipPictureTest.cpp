@@ -2,11 +2,16 @@
 // one over an edge keeps its pixels in place, one outside becomes empty.
 #include <gtest/gtest.h>
 
+#include "PictureViews.h"
 #include "orvex/brisvale/SceneDesignAids.h"
 
 #include <sexy/MemoryImage.h>
 
+#include <CopyingImageCoder.h>
+
 namespace {
+
+using design_tools_test::view_of;
 
 using Point = orvex::math::Point2<int>;
 
@@ -52,6 +57,53 @@ TEST(ClipPicture, CutsAtTheRectangleAndKeepsPixelsInPlace) {
             EXPECT_EQ(bits[row.new_w - 1], 0xFF000000u | row.first_y << 8 | (row.first_x + row.new_w - 1));
         }
     }
+}
+
+std::vector<std::uint32_t> pixels_of(const std::shared_ptr<Sexy::Image>& picture) {
+    auto* memory = static_cast<Sexy::MemoryImage*>(picture.get());
+    const std::uint32_t* bits = memory->GetBits();
+    return {bits, bits + static_cast<std::size_t>(memory->GetWidth()) * memory->GetHeight()};
+}
+
+// A link view and a purged picture are cut as the plain picture is; the
+// purged one stays purged.
+TEST(ClipPicture, EveryFormOfAPictureIsCutToItsPixels) {
+    const test_kit::CopyingImageCoder coder;
+    const orvex::math::Rect2 window(0, 0, 100, 50);
+    std::shared_ptr<Sexy::Image> plain = numbered(10, 4);
+    Point at{-3, 5};
+    ASSERT_TRUE(orvex::brisvale::clip_picture_to_rect(at, plain, window));
+    const std::vector<std::uint32_t> expected = pixels_of(plain);
+
+    auto purged = std::static_pointer_cast<Sexy::MemoryImage>(numbered(10, 4));
+    purged->PurgeBits();
+    // The view's pixel (x, y) is the texture's (x + 2, y + 1).
+    const std::vector<std::uint32_t> shifted = [&] {
+        std::vector<std::uint32_t> v;
+        for (std::uint32_t p : expected) v.push_back(p + (1u << 8) + 2);
+        return v;
+    }();
+    const std::vector<std::pair<std::shared_ptr<Sexy::Image>, const std::vector<std::uint32_t>*>> forms{
+        {purged, &expected}, {view_of(numbered(16, 8), 2, 1, 10, 4), &shifted}};
+    for (const auto& [form, pixels] : forms) {
+        std::shared_ptr<Sexy::Image> picture = form;
+        Point place{-3, 5};
+        ASSERT_TRUE(orvex::brisvale::clip_picture_to_rect(place, picture, window));
+        EXPECT_EQ(place, (Point{0, 5}));
+        EXPECT_EQ(pixels_of(picture), *pixels);
+    }
+    EXPECT_FALSE(purged->HasBits());
+}
+
+// A link past its picture has no pixels to keep: it is left as it is rather
+// than cut to a transparent picture that would be saved over its file.
+TEST(ClipPicture, APictureWithoutPixelsIsLeftAsItIs) {
+    const std::shared_ptr<Sexy::Image> view = view_of(numbered(4, 4), 0, 0, 200, 200);
+    std::shared_ptr<Sexy::Image> picture = view;
+    Point at{-3, 5};
+    EXPECT_FALSE(orvex::brisvale::clip_picture_to_rect(at, picture, orvex::math::Rect2(0, 0, 100, 50)));
+    EXPECT_EQ(picture, view);
+    EXPECT_EQ(at, (Point{-3, 5}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "GameTestFolders.h"
 #include "file_fault_support.h"
+#include "PictureViews.h"
 
 #include <CopyingImageCoder.h>
 
@@ -21,6 +22,8 @@
 #include <sstream>
 
 namespace {
+
+using design_tools_test::view_of;
 
 namespace fs = std::filesystem;
 using namespace orvex::popcap;
@@ -209,14 +212,6 @@ std::shared_ptr<Sexy::MemoryImage> numbered(int width, int height, int x0, int y
                 0x80000000u | static_cast<std::uint32_t>(y) << 16 | static_cast<std::uint32_t>(x) << 8 | 0x40;
     image->BitsChanged();
     return image;
-}
-
-std::shared_ptr<Sexy::MemoryImage> view_of(std::shared_ptr<Sexy::MemoryImage> texture, int x, int y, int w, int h) {
-    auto view = std::make_shared<Sexy::MemoryImage>();
-    view->SetParent(std::move(texture), x, y);
-    view->mWidth = w;
-    view->mHeight = h;
-    return view;
 }
 
 psd_reader::File saved_with(const std::shared_ptr<Sexy::MemoryImage>& picture, const std::string& file) {

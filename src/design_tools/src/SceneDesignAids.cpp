@@ -90,16 +90,23 @@ bool clip_picture_to_rect(math::Point2<int>& position, std::shared_ptr<Sexy::Ima
         return false;
     auto clipped = std::make_shared<Sexy::MemoryImage>(cut.right - cut.left, cut.bottom - cut.top);
     clipped->Clear();
-    // The pixels are copied as they are (no blending).
-    if (clipped->GetWidth() > 0 && clipped->GetHeight() > 0) {
-        std::shared_ptr<Sexy::MemoryImage> source = std::dynamic_pointer_cast<Sexy::MemoryImage>(picture);
-        if (!source) source = popcap::copy_to_memory_image(picture.get());
-        const std::uint32_t* from = source->GetBits();
+    // The pixels are copied as they are (no blending), read through the
+    // picture's read lock: a link view reads its rectangle of the picture it
+    // is cut from, a purged picture stays purged, a render target is read
+    // back. A picture whose pixels cannot be read is left as it is.
+    const int width = clipped->GetWidth(), height = clipped->GetHeight();
+    if (width > 0 && height > 0) {
+        const Sexy::Image::Lock source(picture.get(),
+                                       Sexy::Rect(cut.left - own.left, cut.top - own.top, width, height), 1);
         std::uint32_t* to = clipped->GetBits();
-        const int width = clipped->GetWidth();
-        for (int row = 0; row < clipped->GetHeight(); ++row)
-            std::copy_n(from + static_cast<std::size_t>(cut.top - own.top + row) * source->GetWidth() +
-                            (cut.left - own.left),
+        if (!source.mBits || !to) {
+            ORVEX_LOG(general_error_channel()) << "cannot read a picture of " << picture->GetWidth() << " x "
+                                               << picture->GetHeight() << " to cut it: left as it is" << std::endl;
+            return false;
+        }
+        for (int row = 0; row < height; ++row)
+            std::copy_n(reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(source.mBits) +
+                                                               static_cast<std::size_t>(row) * source.mPitch),
                         width, to + static_cast<std::size_t>(row) * width);
         clipped->BitsChanged();
     }
