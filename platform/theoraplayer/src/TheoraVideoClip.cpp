@@ -7,6 +7,7 @@
 #include <theora/theoradec.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -425,11 +426,20 @@ void TheoraVideoClip::seek(float t) {
         double local = std::max(0.0, double(t));
         int pass = 0;
         if (mDuration > 0 && mAutoRestart.load()) {
-            pass = int(std::floor(local / mDuration));
-            local -= pass * double(mDuration);
+            const double passes = std::floor(local / mDuration);
+            if (passes > double(std::numeric_limits<int>::max())) {
+                // Beyond the passes an int counts: the time within its pass, from the first.
+                local = std::fmod(local, double(mDuration));
+                t = float(local);
+            } else {
+                pass = int(passes);
+                local -= passes * double(mDuration);
+            }
         }
-        long frame = long(std::floor(local * mFpsNum / mFpsDen + 1e-4));
-        mSeekFrame = std::clamp<long>(frame, 0, mNumFrames - 1);
+        // Compared as a double, so a time however far past the end is the last frame.
+        const double frame = std::floor(local * mFpsNum / mFpsDen + 1e-4);
+        const long last = mNumFrames - 1;
+        mSeekFrame = frame >= double(last) ? last : std::max(0L, long(frame));
         mSeekPass = pass;
     }
     mTimer.seek(t);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace videotest;
@@ -154,15 +155,19 @@ TEST_F(VideoTest, StaleFramesAreDroppedForTheDueOne) {
 
 TEST_F(VideoTest, SeekPastTheEndShowsTheLastFrame) {
     const auto colours = Palette(10);
-    auto* clip = Open(EncodeTheora(colours));
-    ASSERT_NE(clip, nullptr);
-    clip->seek(5.0f);
-    ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; }));
-    EXPECT_EQ(clip->getNextFrame()->getFrameNumber(), 9);
-    ExpectColour(clip->getNextFrame(), colours[9], "last");
-    clip->popFrame();
-    EXPECT_TRUE(WaitFor([&] { return clip->isDone(); }));
-    manager.destroyVideoClip(clip);
+    // However far past the end: times beyond what a frame number holds included.
+    for (const float t : {5.0f, 1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(t);
+        auto* clip = Open(EncodeTheora(colours));
+        ASSERT_NE(clip, nullptr);
+        clip->seek(t);
+        ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; }));
+        EXPECT_EQ(clip->getNextFrame()->getFrameNumber(), 9);
+        ExpectColour(clip->getNextFrame(), colours[9], "last");
+        clip->popFrame();
+        EXPECT_TRUE(WaitFor([&] { return clip->isDone(); }));
+        manager.destroyVideoClip(clip);
+    }
 }
 
 TEST_F(VideoTest, AutoRestartLoops) {
@@ -183,6 +188,16 @@ TEST_F(VideoTest, AutoRestartLoops) {
     EXPECT_FALSE(clip->isDone());
     // A seek far into a looping clip lands in the right pass.
     clip->seek(52.3f);
+    ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; }));
+    EXPECT_EQ(clip->getNextFrame()->getFrameNumber(), 3);
+    // A time beyond the passes an int counts is taken within its pass, from
+    // the first: 1e30 is a whole number of these one-second passes.
+    clip->seek(1e30f);
+    ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; }));
+    EXPECT_EQ(clip->getNextFrame()->getFrameNumber(), 0);
+    EXPECT_LT(clip->getNextFrame()->getTimeToDisplay(), 1.0f);
+    clip->popFrame();
+    clip->update(0.35f);
     ASSERT_TRUE(WaitFor([&] { return clip->getNextFrame() != nullptr; }));
     EXPECT_EQ(clip->getNextFrame()->getFrameNumber(), 3);
     manager.destroyVideoClip(clip);
