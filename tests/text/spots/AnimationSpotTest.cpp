@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using orvex::math::Dimensions2;
@@ -204,6 +205,30 @@ TEST_F(AnimationSpotTest, ReadFromTheSkin) {
     EXPECT_FLOAT_EQ(walker.play_time(), 0.8f);
     EXPECT_TRUE(walker.loop());
     EXPECT_TRUE(walker.additive());
+}
+
+// A play time or a time that is not a number is 0; one beyond what the
+// milliseconds hold stops at a million seconds, from the skin as well.
+TEST_F(AnimationSpotTest, TimesThatAreNotANumberOrEnormous) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> rows{{nan, 0.0f}, {1e30f, 1e6f}, {inf, 1e6f}, {-inf, -1e6f}};
+    for (const auto& [given, kept] : rows) {
+        SCOPED_TRACE(given);
+        spot.set_play_time(given);
+        EXPECT_FLOAT_EQ(spot.play_time(), kept);
+    }
+    spot.set_play_time(0.4f);
+    spot.play();
+    spot.set_time(0.25f);
+    ASSERT_EQ(spot.current_frame(), 2);
+    spot.set_time(nan);
+    EXPECT_EQ(spot.current_frame(), 0);
+
+    add_image("root/walker", 40, 8, 0xFF00FF00u);
+    make_skin("<walker play_time=\"1e30\"/>");
+    AnimationSpot walker;
+    walker.read_skin("root/walker");
+    EXPECT_FLOAT_EQ(walker.play_time(), 1e6f);
 }
 
 TEST(PropertyWndImageInfoContext, SizeAndDrawingOfTheImageOrNothing) {

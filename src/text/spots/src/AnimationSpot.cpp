@@ -10,12 +10,18 @@
 #include <sexy/SexyMatrix.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvex::popcap {
 
 namespace {
 
-int milliseconds(float seconds) { return static_cast<int>(seconds * 1000.0f + 0.5f); }
+// Rounded to whole milliseconds; NaN is 0, and a time is held within a
+// billion either way, so a sum of two stays an int.
+int milliseconds(float seconds) {
+    if (std::isnan(seconds)) return 0;
+    return static_cast<int>(std::clamp(seconds * 1000.0f + 0.5f, -1e9f, 1e9f));
+}
 
 } // namespace
 
