@@ -19,6 +19,7 @@
 #include <sexy/MemoryImage.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -63,11 +64,17 @@ bool PictureBackup::keep(const std::string& file) {
     if (std::find(kept_.begin(), kept_.end(), file) != kept_.end()) return true;
     if (folder_.empty()) {
         const fs::path root = fs::path("glue_backup") / scene_;
-        int run = 0;
+        // The runs so far are the folders named by a number; a name beyond a
+        // billion is no run (its next would not fit).
+        constexpr unsigned long long most_runs = 1000000000;
+        unsigned long long run = 0;
         for (const auto& item : fs::directory_iterator(root, error)) {
             const std::string name = item.path().filename().string();
-            if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                run = std::max(run, properties::int_from_text(name));
+            unsigned long long number = 0;
+            const char* end = name.data() + name.size();
+            const auto read = std::from_chars(name.data(), end, number);
+            if (!name.empty() && read.ec == std::errc() && read.ptr == end && number < most_runs)
+                run = std::max(run, number);
         }
         folder_ = (root / std::to_string(run + 1)).string() + "/";
     }
