@@ -14,6 +14,9 @@
 #include <m/stream.h>
 #include <sexy/MemoryImage.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace kinds_test;
@@ -99,6 +102,20 @@ TEST(Rotations, ATimeOfZeroCancelsAndASaveMidTurnLoadsAtTheTarget) {
     table.add(boost::make_shared<bv::RenderableSceneObject>("gone", 1), 1.0f, {0.0f, 0.0f}, 1.0f);
     table.update(0.1f);
     EXPECT_EQ(table.entries().size(), 1u);
+}
+
+TEST(Rotations, ATimeThatIsNotAFiniteNumberTurnsAtOnce) {
+    bv::register_game_classes();
+    auto gate = boost::make_shared<bv::RenderableSceneObject>("gate", 1);
+    bv::RotationTable table;
+    float angle = 0.5f;
+    for (const float time : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(time);
+        table.add(gate, angle, {0.0f, 0.0f}, time);
+        EXPECT_FLOAT_EQ(gate->angle(), angle);
+        EXPECT_TRUE(table.entries().empty()) << "no turn that never ends";
+        angle += 1.0f;
+    }
 }
 
 } // namespace

@@ -18,7 +18,8 @@ TEST(FadeController, FromEqualToOrNoTimeFinishesAtStartCallingBackOnce) {
     struct Case {
         float from, to, seconds;
     };
-    for (const Case c : {Case{0.5f, 0.5f, 1.0f}, Case{0.0f, 1.0f, 0.0f}, Case{1.5f, 1.0f, 2.0f}}) {
+    for (const Case c : {Case{0.5f, 0.5f, 1.0f}, Case{0.0f, 1.0f, 0.0f}, Case{1.5f, 1.0f, 2.0f}, Case{0.0f, 1.0f, -1.0f},
+                         Case{0.0f, 1.0f, std::nanf("")}, Case{1.0f, 0.0f, INFINITY}}) {
         bv::RenderableSceneObjectFadeController fade(c.from, c.to, c.seconds);
         int calls = 0;
         fade.set_on_finish([&] { ++calls; });

@@ -10,6 +10,9 @@
 #include <m/ptr.h>
 #include <m/stream_file.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace scene_test;
 namespace io = orvex::io;
 
@@ -59,6 +62,17 @@ TEST_F(Drops, ATimeOfZeroLandsAtTheNextUpdate) {
     game_->update(0.01f);
     EXPECT_EQ(plate_->position(), (Point{40, 30}));
     EXPECT_FALSE(drops().is_dropping(plate_.get()));
+}
+
+TEST_F(Drops, ATimeThatIsNotAFiniteNumberLandsAtTheNextUpdate) {
+    for (const float time : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(time);
+        plate_->set_position({5, 5});
+        drop({40, 30}, time);
+        game_->update(0.01f);
+        EXPECT_EQ(plate_->position(), (Point{40, 30}));
+        EXPECT_FALSE(drops().is_dropping(plate_.get()));
+    }
 }
 
 TEST_F(Drops, BreakDropKeepsTheLastStepAndClickFlagsAreTold) {

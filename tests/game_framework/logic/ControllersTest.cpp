@@ -6,6 +6,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -43,6 +45,32 @@ TEST(ArcController, ZeroDurationFinishesAtOnce) {
     arc.update(0.1f);
     EXPECT_TRUE(arc.is_finished());
     EXPECT_EQ(calls, 0);
+}
+
+TEST(Controllers, TimesThatNeverRunOutEndAtTheFirstUpdate) {
+    for (const float time : {std::nanf(""), std::numeric_limits<float>::infinity(), -1.0f}) {
+        SCOPED_TRACE(time);
+        ArcController arc({0, 0}, {10, 10}, time);
+        int positions = 0;
+        arc.set_on_position([&](const FloatPoint&) { ++positions; });
+        arc.update(0.1f);
+        EXPECT_TRUE(arc.is_finished());
+        EXPECT_EQ(positions, 0) << "no step off the curve";
+
+        int calls = 0;
+        WaiterController waiter(time, [&] { ++calls; });
+        waiter.update(0.1f);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(waiter.is_finished());
+
+        auto image = boost::make_shared<ImageRenderable>();
+        AlphaImageRenderableController fade(image, 1, 0, time);
+        int finished = 0;
+        fade.set_on_finish([&] { ++finished; });
+        fade.update(0.1f);
+        EXPECT_EQ(image->colour().mAlpha, 0) << "at its end alpha";
+        EXPECT_EQ(finished, 1);
+    }
 }
 
 TEST(CubicInterpolator, OutsideTheKeysGivesTheEndValues) {

@@ -4,6 +4,7 @@
 
 #include <m/ptr.h>
 #include <m/stream.h>
+#include <orvex/popcap/utils.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/ValueText.h>
 
@@ -17,7 +18,7 @@ void RotationTable::add(const RenderableSceneObjectPtr& object, float angle, pop
                         float time) {
     if (!object) return;
     object->set_angle_changed(true);
-    if (time <= 0.0f) {
+    if (!popcap::makes_progress(time)) { // 0, below or not finite: at once
         object->set_rotation(angle, center);
         entries_.erase(object.get());
         return;

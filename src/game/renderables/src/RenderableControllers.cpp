@@ -3,6 +3,8 @@
 #include "orvex/brisvale/RenderableSceneObject.h"
 #include "orvex/brisvale/SceneObjectRenderables.h"
 
+#include <orvex/popcap/utils.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,7 +16,7 @@ void RenderableSceneObjectFadeController::start() {
     to_ = std::clamp(to_, 0.0f, 1.0f);
     current_ = from_;
     apply();
-    if (from_ == to_ || time_ <= 0.0f) end();
+    if (from_ == to_ || !popcap::makes_progress(time_)) end();
 }
 
 void RenderableSceneObjectFadeController::on_update(float seconds) {

@@ -3,8 +3,17 @@
 #include <m/factory.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvex::popcap_game {
+
+namespace {
+
+// Time left that runs out: above 0 and finite. A time that is not a finite
+// number (from data) would never run out, so it counts as none.
+bool time_remains(float seconds) { return seconds > 0 && std::isfinite(seconds); }
+
+} // namespace
 
 void ControllerManager::update(float seconds) {
     active_.splice(active_.end(), added_);
@@ -45,9 +54,9 @@ ArcController::ArcController(FloatPoint start, FloatPoint end, float duration)
 }
 
 void ArcController::on_update(float seconds) {
-    if (time_left_ > 0)
+    if (time_remains(time_left_))
         time_left_ -= seconds;
-    if (time_left_ <= 0) {
+    if (!time_remains(time_left_)) {
         finish();
         return;
     }
@@ -59,7 +68,7 @@ void ArcController::on_update(float seconds) {
 
 void WaiterController::on_update(float seconds) {
     time_left_ -= seconds;
-    if (time_left_ <= 0) {
+    if (!time_remains(time_left_)) {
         if (callback_)
             callback_();
         finish();
@@ -79,7 +88,7 @@ void ImageRenderableTween::on_update(float seconds) {
         return;
     }
     time_left_ -= seconds;
-    if (time_left_ <= 0) {
+    if (!time_remains(time_left_)) {
         apply_end(*target);
         end();
         return;

@@ -33,8 +33,8 @@ public:
         : from_(from), current_(from), to_(to), time_(seconds) {}
 
     void on_update(float seconds) override;
-    // Clamps both alphas and shows the start; with equal alphas or no time
-    // it finishes at once.
+    // Clamps both alphas and shows the start; with equal alphas, or a time
+    // of 0, below 0 or not finite, it finishes at once.
     void start() override;
 
     void set_on_finish(std::function<void()> callback) { finish_ = std::move(callback); }
