@@ -8,6 +8,7 @@
 
 #include <LogsInFolder.h>
 #include <ScratchFolder.h>
+#include <orvex/popcap/resources/ImageResources.h>
 
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/BrisvaleGame.h"
@@ -87,6 +88,12 @@ protected:
         app_.mWidgetManager->DrawWidgetsTo(&g);
     }
     std::uint32_t pixel(int x, int y) { return image_.GetBits()[y * image_.mWidth + x] & 0xFFFFFFu; }
+    // A pixel of a picture file of the game's copy; 0 when the file does not decode.
+    static std::uint32_t picture_pixel(const std::string& path, int x, int y) {
+        const auto picture = Sexy::decode_memory_image(path);
+        if (!picture || !picture->GetBits() || x >= picture->mWidth || y >= picture->mHeight) return 0;
+        return picture->GetBits()[y * picture->mWidth + x] & 0xFFFFFFu;
+    }
     // The resource manager restarted without its loader threads, its hall
     // group recorded as a first visit leaves it: entering the hall waits for
     // those pictures until the test does the loaders' work itself.

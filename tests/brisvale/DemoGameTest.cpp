@@ -113,14 +113,14 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(game_screen->interface_control().is_visible());
     ASSERT_NE(panel->background_picture(), nullptr);
-    EXPECT_EQ(pixel(500, 720), 0x281E14u);
+    EXPECT_EQ(pixel(500, 720), picture_pixel("data/gui/interface/background.png", 500, 720 - 688));
     ASSERT_NE(panel->menu_button(), nullptr);
     EXPECT_EQ(panel->menu_button()->position(), (orvex::math::Point2<int>{930, 708}));
-    EXPECT_EQ(pixel(935, 730), 0x5A3C1Eu);
+    EXPECT_EQ(pixel(935, 730), picture_pixel("data/gui/buttons/menu_button_normal.png", 935 - 930, 730 - 708));
     auto* bv_panel = dynamic_cast<bv::BVInterfaceControl*>(panel.get());
     ASSERT_NE(bv_panel, nullptr);
     EXPECT_EQ(bv_panel->inventory_button().position(), (orvex::math::Point2<int>{14, 698}));
-    EXPECT_EQ(pixel(40, 720), 0x46321Eu);
+    EXPECT_EQ(pixel(40, 720), picture_pixel("data/gui/buttons/inventory_button_normal.png", 40 - 14, 720 - 698));
 
     // Over the pipes box the cursor is its text caption.
     app_.mWidgetManager->MouseMove(470, 590);

@@ -5,6 +5,8 @@
 
 #include "DemoSkin.h"
 
+#include <orvex/popcap/resources/ImageResources.h>
+
 #include "orvex/brisvale/BrisvaleApp.h"
 #include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/brisvale/NewPlayerScreen.h"
@@ -87,8 +89,6 @@ int run_until_shown(BrisvaleApp& app, orvex::popcap::ScreenSystem& screens, cons
     }
     return frames;
 }
-
-constexpr std::uint32_t menu_blue = 0x1C3458u; // the demo's menu background (28, 52, 88)
 
 TEST(MainMenu, WithoutASkinItStillShowsAndItsExitButtonEndsTheMenu) {
     BrisvaleApp app;
@@ -220,10 +220,15 @@ TEST(MainMenu, OverTheDemoAFirstPlayerTypesANameAndTheMenuShowsItsButtons) {
     Sexy::MemoryImage image(app.mWidth, app.mHeight);
     Sexy::Graphics g(&image);
     app.mWidgetManager->DrawWidgetsTo(&g);
-    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, menu_blue) << "the demo's background picture";
-    EXPECT_NE(pixel(image, 392 + 5, 410 + 25) & 0xFFFFFF, menu_blue) << "the high-scores button";
-    // The title of the background picture stays in sight above the buttons.
-    EXPECT_EQ(pixel(image, 250, 180) & 0xFFFFFF, 0xF0E8D2u) << "a stroke of the title";
+    const auto background = Sexy::decode_memory_image("data/gui/main_menu/background.png");
+    ASSERT_TRUE(background && background->GetBits());
+    const auto picture = [&](int x, int y) { return background->GetBits()[y * background->mWidth + x] & 0xFFFFFF; };
+    EXPECT_EQ(pixel(image, 5, 5) & 0xFFFFFF, picture(5, 5)) << "the demo's background picture";
+    EXPECT_NE(pixel(image, 392 + 5, 410 + 25) & 0xFFFFFF, picture(392 + 5, 410 + 25)) << "the high-scores button";
+    // The title of the background picture stays in sight above the buttons: the gold stem of its B.
+    const std::uint32_t stroke = pixel(image, 314, 170) & 0xFFFFFF;
+    EXPECT_EQ(stroke, picture(314, 170)) << "a stroke of the title";
+    EXPECT_GT(stroke >> 16, 0xC8u) << std::hex << stroke << ": gold, not the sky";
     for (auto index : {MainMenuScreen::start_button, MainMenuScreen::high_scores_button, MainMenuScreen::options_button,
                        MainMenuScreen::exit_button})
         EXPECT_GE(menu->button(index).button->absolute_position().y, 240) << "below the title, button " << index;
@@ -254,15 +259,22 @@ TEST(MainMenu, OverTheDemoTheOptionsShowTheGrooveOfEachSlider) {
     ASSERT_NE(options, nullptr);
     ASSERT_EQ(demo.screens()->top(), options);
     const auto origin = options->control()->absolute_position();
-    constexpr std::uint32_t groove = 0x5A4628u; // (90, 70, 40)
+    // The options picture, drawn at the control's corner.
+    const auto background = Sexy::decode_memory_image("data/gui/options/background.png");
+    ASSERT_TRUE(background && background->GetBits());
+    const auto picture = [&](int x, int y) { return background->GetBits()[y * background->mWidth + x] & 0xFFFFFF; };
+    const auto brightness = [](std::uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
     for (auto which : {orvex::brisvale::OptionsScreen::sfx_slider, orvex::brisvale::OptionsScreen::music_slider}) {
         const orvex::popcap::Slidebar& slider = options->slider(which);
-        const int y = origin.y + slider.mY + slider.mHeight / 2;
+        const int y = slider.mY + slider.mHeight / 2;
         // The thumb covers at most one end.
         const int thumb = slider.mX + static_cast<int>(slider.GetValue() * (slider.mWidth - 18));
         for (const int x : {slider.mX + 2, slider.mX + slider.mWidth / 2, slider.mX + slider.mWidth - 3}) {
             if (x >= thumb - 1 && x <= thumb + 18) continue;
-            EXPECT_EQ(pixel(image, origin.x + x, y) & 0xFFFFFF, groove) << "slider " << which << " at " << x;
+            const std::uint32_t groove = picture(x, y);
+            EXPECT_EQ(pixel(image, origin.x + x, origin.y + y) & 0xFFFFFF, groove) << "slider " << which << " at " << x;
+            EXPECT_LT(brightness(groove) + 150, brightness(picture(x, y - 12)))
+                << "a dark groove on the paper, slider " << which << " at " << x;
         }
     }
 }

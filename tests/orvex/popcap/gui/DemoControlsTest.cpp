@@ -189,7 +189,12 @@ TEST_F(DemoControlsTest, EveryControlOfTheScreenAnswersThePlayer) {
         Sexy::Graphics g(&image);
         screen.manager.DrawWidgetsTo(&g);
     }
-    EXPECT_EQ(pixel(image, 105, 205), 0xFF1E8C3Cu) << std::hex << pixel(image, 105, 205); // the check mark
+    // The check mark where its picture draws it (the sound button lies at 100, 200).
+    const auto checked = std::dynamic_pointer_cast<Sexy::MemoryImage>(skin()->image("root/controls/sound/checked-normal"));
+    ASSERT_TRUE(checked && checked->GetBits());
+    const std::uint32_t mark = checked->GetBits()[7 * checked->mWidth + 14];
+    EXPECT_EQ(pixel(image, 114, 207), mark) << std::hex << pixel(image, 114, 207);
+    EXPECT_GT((mark >> 8) & 0xFFu, ((mark >> 16) & 0xFFu) + 40) << std::hex << mark << ": green";
     EXPECT_EQ(pixel(image, 101, 251), 0xFFFFFFFFu) << std::hex << pixel(image, 101, 251);    // the field
     const std::uint32_t item = pixel(image, 305, 105);
     EXPECT_TRUE(item == 0xFFC87828u || item == 0xFFF0C878u) << std::hex << item;
