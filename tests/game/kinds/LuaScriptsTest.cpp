@@ -488,4 +488,30 @@ TEST_F(LuaScripts, ANewStateRunsThePackagedScriptsAndNoLooseOnes) {
     EXPECT_EQ(global("order"), "ab started");
 }
 
+// A script larger than a script can be (1 MiB) is not run, whatever it
+// holds; the scripts after it still are.
+TEST_F(LuaScripts, AnOversizedPackagedScriptIsNotRun) {
+    bv::close_lua_state();
+    std::string big = "big = true\n";
+    big.append((1u << 20) - big.size() + 1, '-');
+    std::string error;
+    ASSERT_TRUE(paklib::write_package("scripts.pak",
+                                      {packaged("xml/scripts/a.lua", big), packaged("xml/scripts/b.lua", "after = true\n"),
+                                       packaged("xml/scripts/c.lua", "fits = true\n" + std::string(1000, '-'))},
+                                      paklib::scramble_key(), &error))
+        << error;
+    paklib::PakInterface packages;
+    ASSERT_TRUE(packages.add_pak_file("scripts.pak"));
+    lua_ = bv::lua_state();
+    const auto set = [this](const char* name) {
+        lua_getglobal(lua_, name);
+        const bool value = !lua_isnil(lua_, -1);
+        lua_pop(lua_, 1);
+        return value;
+    };
+    EXPECT_FALSE(set("big"));
+    EXPECT_TRUE(set("after"));
+    EXPECT_TRUE(set("fits"));
+}
+
 } // namespace
