@@ -7,6 +7,8 @@
 
 #include <sexy/MemoryImage.h>
 
+#include <climits>
+
 #include <CopyingImageCoder.h>
 
 namespace {
@@ -104,6 +106,18 @@ TEST(ClipPicture, APictureWithoutPixelsIsLeftAsItIs) {
     EXPECT_FALSE(orvex::brisvale::clip_picture_to_rect(at, picture, orvex::math::Rect2(0, 0, 100, 50)));
     EXPECT_EQ(picture, view);
     EXPECT_EQ(at, (Point{-3, 5}));
+}
+
+// A position whose far edge an int cannot hold is left as it is.
+TEST(ClipPicture, APictureReachingBeyondAnIntIsLeftAsItIs) {
+    for (const Point start : {Point{INT_MAX - 5, 0}, Point{0, INT_MAX - 2}}) {
+        const std::shared_ptr<Sexy::Image> plain = numbered(10, 4);
+        std::shared_ptr<Sexy::Image> picture = plain;
+        Point at = start;
+        EXPECT_FALSE(orvex::brisvale::clip_picture_to_rect(at, picture, orvex::math::Rect2(0, 0, 100, 50)));
+        EXPECT_EQ(picture, plain);
+        EXPECT_EQ(at, start);
+    }
 }
 
 } // namespace

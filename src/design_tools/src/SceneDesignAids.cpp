@@ -22,6 +22,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace orvex::brisvale {
 
@@ -88,6 +89,10 @@ bool PictureBackup::keep(const std::string& file) {
 bool clip_picture_to_rect(math::Point2<int>& position, std::shared_ptr<Sexy::Image>& picture,
                           const math::Rect2& clip) {
     if (!picture) return false;
+    // A picture whose far edge lies beyond an int (a damaged position) is left as it is.
+    if (std::int64_t{position.x} + picture->GetWidth() > std::numeric_limits<int>::max() ||
+        std::int64_t{position.y} + picture->GetHeight() > std::numeric_limits<int>::max())
+        return false;
     const math::Rect2 own(position, {picture->GetWidth(), picture->GetHeight()});
     math::Rect2 cut(std::max(own.left, clip.left), std::max(own.top, clip.top), std::min(own.right, clip.right),
                     std::min(own.bottom, clip.bottom));

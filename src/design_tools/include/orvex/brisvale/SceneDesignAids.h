@@ -60,6 +60,8 @@ private:
 // right and bottom excluded). False, leaving both, when the picture lies
 // wholly inside; otherwise the picture becomes a new one of the
 // intersection's size (possibly 0 x 0) and the position its top-left corner.
+// A picture whose pixels cannot be read, or whose far edge lies beyond an
+// int, is left as it is (false).
 bool clip_picture_to_rect(math::Point2<int>& position, std::shared_ptr<Sexy::Image>& picture,
                           const math::Rect2& clip);
 
