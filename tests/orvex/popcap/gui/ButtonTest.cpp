@@ -4,6 +4,7 @@
 #include "orvex/popcap/resources/Sounds.h"
 
 #include <RecordingGraphics.h>
+#include <CopyingImageCoder.h>
 #include <appkit/AppKit.h>
 #include <sexy/Graphics.h>
 #include <sexy/SoundManager.h>
@@ -177,6 +178,33 @@ TEST_F(ButtonTest, ATransparentMaskPixelNeitherHoversNorPresses) {
     b.button.set_input_mask(small);
     EXPECT_FALSE(b.button.inside({125, 125}));
     EXPECT_TRUE(b.button.inside({119, 119}));
+}
+
+TEST_F(ButtonTest, AMaskCutFromAPictureOrPurgedTakesTheSameClicks) {
+    const test_kit::CopyingImageCoder coder;
+    auto sheet = std::make_shared<Sexy::MemoryImage>(80, 60);
+    sheet->Fill(0xFF000000u);
+    sheet->GetBits()[(5 + 10) * 80 + (20 + 10)] = 0x00FFFFFFu; // (10, 10) of the view below
+    sheet->BitsChanged();
+    auto view = std::make_shared<Sexy::MemoryImage>();
+    view->SetParent(sheet, 20, 5);
+    view->mWidth = 50;
+    view->mHeight = 50;
+    LoggedButton b(root);
+    for (const bool purged : {false, true}) {
+        SCOPED_TRACE(purged ? "purged" : "in memory");
+        if (purged) sheet->PurgeBits();
+        ASSERT_EQ(sheet->HasBits(), !purged);
+        b.button.set_input_mask(view);
+        EXPECT_FALSE(b.button.inside({110, 110}));
+        EXPECT_TRUE(b.button.inside({111, 110}));
+        EXPECT_TRUE(b.button.inside({149, 149}));
+        EXPECT_EQ(sheet->HasBits(), !purged) << "a purged picture stays purged";
+    }
+    b.button.set_input_mask(sheet); // the purged picture itself
+    EXPECT_FALSE(b.button.inside({130, 115}));
+    EXPECT_TRUE(b.button.inside({131, 115}));
+    EXPECT_FALSE(sheet->HasBits()) << "read without unpacking it for good";
 }
 
 TEST_F(ButtonTest, HidingClearsHoverAndPressSilently) {

@@ -138,8 +138,9 @@ bool BasicButton::inside(math::Point2<int> point) {
     const auto x = static_cast<unsigned>(point.x - origin.x);
     const auto y = static_cast<unsigned>(point.y - origin.y);
     if (x >= static_cast<unsigned>(mask->GetWidth()) || y >= static_cast<unsigned>(mask->GetHeight())) return false;
-    const std::uint32_t* bits = mask->GetBits();
-    return bits && (bits[y * static_cast<unsigned>(mask->GetWidth()) + x] >> 24) != 0;
+    // Read through the picture: a view of a linked picture has no bits of its
+    // own, and a purged one stays purged.
+    return mask->do_get_pixel(static_cast<int>(x), static_cast<int>(y)).mAlpha != 0;
 }
 
 std::shared_ptr<Control> BasicButton::tooltip() {
