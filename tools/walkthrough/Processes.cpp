@@ -3,9 +3,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +113,59 @@ std::string describe(const Ended& ended) {
     if (ended.exited) return ended.code == 127 ? "could not be started (exit 127)" : "exited with " + std::to_string(ended.code);
     if (ended.signal) return std::string("was killed by signal ") + std::to_string(ended.signal) + " (" + strsignal(ended.signal) + ")";
     return "ended in an unknown way";
+}
+
+XServer start_x_server(int width, int height, const std::filesystem::path& output) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
+    Launch launch;
+    launch.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+    launch.output = output.string();
+    launch.keep_fd = fds[1];
+    XServer server;
+    server.pid = start(launch);
+    ::close(fds[1]);
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until && number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buffer[32];
+            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+    if (server.pid < 0 || number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        if (server.pid > 0) stop(server.pid, std::chrono::seconds(2));
+        throw std::runtime_error("the X server (Xvfb) did not start; see " + output.string());
+    }
+    server.display = ":" + number;
+    return server;
+}
+
+std::string find_window(const std::string& display, const std::string& title, const std::filesystem::path& scratch) {
+    std::filesystem::remove(scratch);
+    Launch launch;
+    launch.argv = {"xwininfo", "-root", "-children"};
+    launch.env = {{"DISPLAY", display}};
+    launch.output = scratch.string();
+    if (!run(launch, std::chrono::seconds(10))) return {};
+    // Each child is a line: 0x600002 "Title": ("instance" "class")  590x127+217+213  +217+213
+    std::ifstream in(scratch);
+    std::string line;
+    const std::string quoted = " \"" + title + "\":";
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find(quoted);
+        if (at == std::string::npos) continue;
+        std::istringstream words(line.substr(0, at));
+        std::string id;
+        if (words >> id && id.rfind("0x", 0) == 0) return id;
+    }
+    return {};
 }
 
 } // namespace walkthrough

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,5 +38,17 @@ Ended stop(pid_t pid, std::chrono::milliseconds grace);
 // and reported as failed.
 bool run(const Launch& launch, std::chrono::milliseconds timeout, std::string* why = nullptr);
 std::string describe(const Ended& ended);
+
+// An X server of its own (Xvfb, one screen of the size given, on a free
+// display), its output in the file; throws when it does not start.
+struct XServer {
+    pid_t pid = -1;
+    std::string display; // ":N"
+};
+XServer start_x_server(int width, int height, const std::filesystem::path& output);
+
+// The id of a top-level window of the display with this title ("0x600002"),
+// found with xwininfo; empty when there is none. scratch keeps xwininfo's output.
+std::string find_window(const std::string& display, const std::string& title, const std::filesystem::path& scratch);
 
 } // namespace walkthrough

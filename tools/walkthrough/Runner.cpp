@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -119,6 +118,8 @@ private:
     void perform(const Step& step);
     void wait_for_line(const std::string& line, std::chrono::milliseconds timeout, bool whole_line);
     void wait_for_exit(std::chrono::milliseconds timeout);
+    // Until a message box of this title shows; it takes the keys pressed next.
+    void wait_for_box(const std::string& title, std::chrono::milliseconds timeout);
     // Until the last screen the log reported ready is this one.
     void wait_for_top_screen(const std::string& screen, std::chrono::milliseconds timeout);
     void pause(std::chrono::milliseconds time);
@@ -143,6 +144,7 @@ private:
     std::string scene_;          // the last scene waited for
     std::optional<Point> pointer_; // where the last step put the pointer
     std::optional<std::pair<Point, Clock::time_point>> last_click_;
+    std::vector<std::string> expected_errors_; // texts of the error lines this run may log
     std::unique_ptr<GameData> data_;
     Clock::time_point deadline_;
     std::vector<std::string> failures_;
@@ -199,33 +201,10 @@ void Run::prepare() {
 }
 
 void Run::start_x_server() {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
-    Launch launch;
-    launch.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24", "-nolisten", "tcp",
-                   "-noreset"};
-    launch.output = (root_ / "xvfb.out").string();
-    launch.keep_fd = fds[1];
-    x_server_ = start(launch);
+    const XServer server = walkthrough::start_x_server(screen_width, screen_height, root_ / "xvfb.out");
+    x_server_ = server.pid;
     x_server_pid = x_server_;
-    ::close(fds[1]);
-    std::string number;
-    const auto until = Clock::now() + 15s;
-    while (Clock::now() < until && number.find('\n') == std::string::npos) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0) {
-            char buffer[32];
-            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            number.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
-    if (x_server_ < 0 || number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-        throw std::runtime_error("the X server (Xvfb) did not start; see " + (root_ / "xvfb.out").string());
-    display_ = ":" + number;
+    display_ = server.display;
     std::cout << "X server on display " << display_ << "\n";
 }
 
@@ -244,6 +223,7 @@ void Run::start_game() {
     if (game_ < 0) throw StepFailure("cannot start the game");
     cursor_ = 0;
     scene_.clear();
+    expected_errors_.clear();
     std::cout << "game started (run " << run_number_ << ")\n";
 }
 
@@ -254,7 +234,9 @@ void Run::check_log(const std::string& text, int run) {
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        if (line.find("error: ") != std::string::npos)
+        if (line.find("error: ") != std::string::npos &&
+            std::none_of(expected_errors_.begin(), expected_errors_.end(),
+                         [&line](const std::string& text) { return line.find(text) != std::string::npos; }))
             failures_.push_back("run " + std::to_string(run) + " log line " + std::to_string(number) + ": " + line);
     }
 }
@@ -331,6 +313,27 @@ void Run::wait_for_exit(std::chrono::milliseconds timeout) {
     game_pid = 0;
     check_log(log(), run_number_);
     if (!ended->exited || ended->code != 0) failures_.push_back("the game " + describe(*ended));
+}
+
+void Run::wait_for_box(const std::string& title, std::chrono::milliseconds timeout) {
+    const auto until = Clock::now() + timeout;
+    for (;;) {
+        if (game_ < 0) throw StepFailure("the game is not running");
+        const std::string window = find_window(display_, title, root_ / "xwininfo.out");
+        if (!window.empty()) {
+            xdotool({"windowfocus", "--sync", window});
+            return;
+        }
+        if (const auto ended = wait_for(game_, 0ms)) {
+            game_ = -1;
+            game_pid = 0;
+            check_log(log(), run_number_);
+            throw StepFailure("the game " + describe(*ended) + " while waiting for the box \"" + title + "\"");
+        }
+        if (Clock::now() > until) throw StepFailure("the box \"" + title + "\" did not show in time");
+        check_time();
+        std::this_thread::sleep_for(200ms);
+    }
 }
 
 void Run::pause(std::chrono::milliseconds time) {
@@ -482,6 +485,8 @@ void Run::perform(const Step& step) {
             scene_ = step.words[1];
         } else if (first == "log") {
             wait_for_line(step.words[1], timeout_of(step, 2), false);
+        } else if (first == "box") {
+            wait_for_box(step.words[1], timeout_of(step, 2));
         } else {
             wait_for_exit(timeout_of(step, 1));
         }
@@ -515,9 +520,24 @@ void Run::perform(const Step& step) {
     } else if (verb == "quit") {
         if (game_ < 0) throw StepFailure("the game is not running");
         end_game(true);
+    } else if (verb == "start") {
+        if (game_ > 0) throw StepFailure("the game is running already");
+        start_game();
+    } else if (verb == "write") {
+        if (game_ > 0) throw StepFailure("a per-user file is written while the game is not running");
+        write_text(product_folder() / step.words[1], step.words[2]);
     } else if (verb == "expect") {
         if (first == "log") {
             if (log().find(step.words[1]) == std::string::npos) throw StepFailure("the log has no \"" + step.words[1] + "\"");
+        } else if (first == "error") {
+            const std::string text = log();
+            bool found = false;
+            for (std::size_t at = 0; !found && (at = text.find("error: ", at)) != std::string::npos; ++at) {
+                const std::size_t end = text.find('\n', at);
+                found = text.substr(at, end == std::string::npos ? end : end - at).find(step.words[1]) != std::string::npos;
+            }
+            if (!found) throw StepFailure("the log has no error line with \"" + step.words[1] + "\"");
+            expected_errors_.push_back(step.words[1]);
         } else {
             expect_file(step);
         }

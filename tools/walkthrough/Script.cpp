@@ -49,7 +49,8 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> table{
         {"wait", {1, 3}},   {"click", {2, 4}},      {"move", {2, 4}},    {"type", {1, 1}},
         {"press", {1, 2}},  {"screenshot", {1, 4}}, {"restart", {0, 0}}, {"expect", {2, 4}},
-        {"quit", {0, 0}},   {"sleep", {1, 1}},      {"language", {1, 1}},
+        {"quit", {0, 0}},   {"sleep", {1, 1}},      {"language", {1, 1}}, {"start", {0, 0}},
+        {"write", {3, 3}},
     };
     return table;
 }
@@ -64,12 +65,12 @@ void check(const Step& step) {
     if (step.words.size() < least || step.words.size() > most) fail("wrong number of words");
     const std::string first = step.words.empty() ? std::string() : step.words[0];
     if (step.verb == "wait") {
-        static const std::set<std::string> kinds{"screen", "scene", "log", "exit"};
+        static const std::set<std::string> kinds{"screen", "scene", "log", "box", "exit"};
         if (seconds_of(first)) {
             if (step.words.size() != 1) fail("a pause takes only its seconds");
             return;
         }
-        if (!kinds.count(first)) fail("wait for a screen, a scene, a log line or the exit, or some seconds");
+        if (!kinds.count(first)) fail("wait for a screen, a scene, a log line, a box or the exit, or some seconds");
         const std::size_t named = first == "exit" ? 1 : 2;
         if (step.words.size() < named) fail("what to wait for is missing");
         if (step.words.size() > named + 1 || (step.words.size() == named + 1 && !seconds_of(step.words.back())))
@@ -103,11 +104,14 @@ void check(const Step& step) {
                 fail("expect file \"path\" [contains \"text\"]");
         } else if (first == "no") {
             if (step.words.size() != 3 || step.words[1] != "file") fail("expect no file \"path\"");
-        } else if (first == "log") {
-            if (step.words.size() != 2) fail("expect log \"text\"");
+        } else if (first == "log" || first == "error") {
+            if (step.words.size() != 2) fail("expect log|error \"text\"");
         } else {
-            fail("expect a file, no file or a log line");
+            fail("expect a file, no file, a log line or an error line");
         }
+    } else if (step.verb == "write") {
+        if (first != "file") fail("write file \"path\" \"text\"");
+        if (!is_plain_relative_path(step.words[1])) fail("the path names folders of the per-user folder only");
     } else if (step.verb == "sleep") {
         if (!seconds_of(first)) fail("sleep takes seconds");
     } else if (step.verb == "language") {
@@ -117,6 +121,16 @@ void check(const Step& step) {
 }
 
 } // namespace
+
+bool is_plain_relative_path(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    std::istringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part.empty() || part == "." || part == ".." || part.find_first_of("*\\") != std::string::npos)
+            return false;
+    return path.back() != '/';
+}
 
 std::optional<double> seconds_of(const std::string& word) {
     if (word.empty() || word.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;

@@ -22,6 +22,10 @@ struct Script {
 // Throws std::runtime_error naming the line on a malformed step.
 Script parse_script(const std::string& text);
 
+// A path of folders and a file below a folder: no "..", ".", empty part,
+// '*' or '\\', not absolute.
+bool is_plain_relative_path(const std::string& path);
+
 // "12", "2.5" as seconds; nothing for any other word.
 std::optional<double> seconds_of(const std::string& word);
 // "3%" or "0.5%" as a share in [0, 1]; nothing for any other word.

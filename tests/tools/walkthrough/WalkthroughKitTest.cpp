@@ -28,8 +28,10 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
                                        "screenshot \"hall_left\" 2.5%\n"
                                        "screenshot \"hall_back\" like \"hall_left\"\n"
                                        "expect file \"profiles/*/game.sav\" contains \"a=\\\"1\\\" \\\\ hall\"\n"
-                                       "wait 1.5\n");
-    ASSERT_EQ(script.steps.size(), 7u);
+                                       "wait 1.5\n"
+                                       "write file \"profiles/0/user.dat\" \"damaged\"\n"
+                                       "wait box \"Player profile\" 20\n");
+    ASSERT_EQ(script.steps.size(), 9u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "wait");
     EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
@@ -39,6 +41,8 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
     EXPECT_EQ(script.steps[4].words, (std::vector<std::string>{"hall_back", "like", "hall_left"}));
     EXPECT_EQ(script.steps[5].words.back(), "a=\"1\" \\ hall");
     EXPECT_EQ(script.steps[6].line, 9);
+    EXPECT_EQ(script.steps[7].words, (std::vector<std::string>{"file", "profiles/0/user.dat", "damaged"}));
+    EXPECT_EQ(script.steps[8].words, (std::vector<std::string>{"box", "Player profile", "20"}));
 }
 
 TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
@@ -60,12 +64,25 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "type \"Ann\\\"",
         "expect file \"a\" holds \"b\"",
         "expect no \"a\"",
+        "expect error",
         "sleep soon",
         "restart now",
         "language",                    // a language is a plain code
         "language \"../de\"",
         "language \"DE\"",
         "language \"de en\"",
+        "start now",
+        "wait box",
+        "write \"a\" \"b\"",       // write a file only
+        "write file \"a\"",          // the text is missing
+        // a written file stays in the per-user folder
+        "write file \"../a\" \"b\"",
+        "write file \"profiles/../../a\" \"b\"",
+        "write file \"/etc/a\" \"b\"",
+        "write file \"profiles/*/user.dat\" \"b\"",
+        "write file \"profiles//a\" \"b\"",
+        "write file \"profiles/\" \"b\"",
+        "write file \"..\\\\a\" \"b\"",
     };
     for (const char* line : bad) {
         try {
