@@ -110,7 +110,14 @@ TEST_F(Scores, DefaultsComeSortedOnTheFirstRun) {
 TEST_F(Scores, ADamagedFileIsKeptAsBakAndTheDefaultsReplaceIt) {
     for (const std::string& damaged :
          {std::string("junk"), Bytes().header().u32(3).add(row(u"Ann", 0)).s,
-          Bytes().header().u32(0x7FFFFFFF).s, Bytes().header().u32(1).u32(0).u32(0x40000000).s}) {
+          Bytes().header().u32(0x7FFFFFFF).s, Bytes().header().u32(1).u32(0).u32(0x40000000).s,
+          // Times no game takes: not a number, infinite, negative, none.
+          Bytes().header().u32(1).add(row(u"Ann", 0x7FC00000)).s, Bytes().header().u32(1).add(row(u"Ann", 0x7F800000)).s,
+          Bytes().header().u32(2).add(row(u"Ann", 0x40000000)).add(row(u"Bob", 0xBF800000)).s,
+          Bytes().header().u32(1).add(row(u"Ann", 0)).s,
+          // A name no player types, and a count made smaller than the rows the file holds.
+          Bytes().header().u32(1).add(row(u"A\u0001n", 0x40000000)).s,
+          Bytes().header().u32(1).add(row(u"Ann", 0x40000000)).add(row(u"Bob", 0x40000000)).s}) {
         write_file(file(), damaged);
         fs::remove(file() + ".bak");
         bv::HighScores table;
@@ -118,7 +125,20 @@ TEST_F(Scores, ADamagedFileIsKeptAsBakAndTheDefaultsReplaceIt) {
         EXPECT_EQ(names(table), (std::vector<std::wstring>{L"Fast", L"Mid", L"Slow"}));
         EXPECT_EQ(read_file(file() + ".bak"), damaged);
         EXPECT_NE(read_file(file()), damaged);
+        // Told once.
+        EXPECT_TRUE(table.take_unreadable());
+        EXPECT_FALSE(table.take_unreadable());
     }
+}
+
+TEST_F(Scores, ASoundFileOrNoneIsNotUnreadable) {
+    bv::HighScores first;
+    first.load();
+    EXPECT_FALSE(first.take_unreadable()) << "no file yet";
+    bv::HighScores again;
+    again.load();
+    EXPECT_FALSE(again.take_unreadable()) << "the file the first wrote";
+    EXPECT_EQ(again.size(), 3u);
 }
 
 TEST_F(Scores, NoDefaultTableLeavesItEmpty) {

@@ -509,6 +509,30 @@ TEST_F(Preload, ContinuingOverADamagedSaveTellsThePlayerWhichSaveIsPlayed) {
     EXPECT_EQ(read_file(save), "damaged");
 }
 
+// A high-score table that cannot be read is told once, as the menu first
+// shows; the damaged file is kept.
+TEST_F(MainMenu, UnreadableHighScoresAreToldOnceAndKept) {
+    log_in_ann();
+    const std::string file = orvex::popcap_game::high_scores_file();
+    write_file(file, "damaged");
+    session().high_scores().load();
+    std::vector<std::string> boxes;
+    orvex::MessageBoxFunction previous =
+        orvex::set_message_box_function([&](const std::string& caption, const std::string& text, int) {
+            boxes.push_back(caption + ": " + text);
+            return IDOK;
+        });
+    show();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("High scores: The high scores cannot be read", 0), 0u) << boxes[0];
+    EXPECT_EQ(read_file(file + ".bak"), "damaged");
+    screens->clear();
+    menu.reset();
+    show();
+    orvex::set_message_box_function(previous);
+    EXPECT_EQ(boxes.size(), 1u) << "told once";
+}
+
 TEST_F(Preload, TheMenuJoinsItsThreadWhenDestroyed) {
     show();
     ASSERT_TRUE(wait_for_steps(1));

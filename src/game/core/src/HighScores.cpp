@@ -8,6 +8,8 @@
 #include <orvex/popcap_game/ParamText.h>
 #include <win/crt.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace orvex::brisvale {
@@ -49,6 +51,7 @@ int HighScores::insert(const Record& record, bool* written) {
 
 void HighScores::load() {
     file_name_ = popcap_game::high_scores_file();
+    unreadable_ = false;
     if (!file_exists(file_name_)) {
         // The first run: nothing to read, nothing to keep.
         load_defaults();
@@ -67,7 +70,16 @@ void HighScores::load() {
                     io::read_value(in, version);
                     in.read_wstring(row.name);
                     io::read_value(in, row.time);
+                    // Damaged rows: every game takes some time (a finite number above 0), and
+                    // no player's name holds a control character.
+                    if (!(row.time > 0) || !std::isfinite(row.time) ||
+                        std::any_of(row.name.begin(), row.name.end(), [](wchar_t c) { return c < 0x20; })) {
+                        failed = true;
+                        break;
+                    }
                 }
+                // The table ends the file: more bytes after it mean a count made smaller.
+                if (!failed && in.remaining() > 0) failed = true;
             }
             in.close();
         }
@@ -85,6 +97,7 @@ void HighScores::load() {
         << "high scores \"" << file_name_ << "\" unreadable; kept as .bak, defaults written" << std::endl;
     keep_backup(file_name_, file_name_ + ".bak");
     load_defaults();
+    unreadable_ = true;
 }
 
 void HighScores::load_defaults() {

@@ -295,6 +295,14 @@ void tell_older_save(const popcap_game::logic::User& user, int number) {
     MessageBoxA(nullptr, text.c_str(), "Saved game", MB_OK | MB_ICONWARNING);
 }
 
+// The high-score table could not be read: the player is told that it starts again.
+void tell_high_scores_unreadable() {
+    const std::string text = "The high scores cannot be read; the damaged table is kept beside them as "
+                             "brisvale.hs.bak, and the table starts again from its first scores.";
+    ORVEX_LOG(general_info_channel()) << "player told: " << text << std::endl;
+    MessageBoxA(nullptr, text.c_str(), "High scores", MB_OK | MB_ICONWARNING);
+}
+
 // No save or backup could be read: a new game starts only when the player says so.
 bool ask_new_game_without_save() {
     const std::string text = "No saved game of this player can be read; the damaged files are kept as they "
@@ -435,6 +443,7 @@ void MainMenuScreen::build_content(popcap::Control& content) {
     copyright_->center();
 
     BrisvaleGameSession* session = game_session();
+    if (session && session->high_scores().take_unreadable()) tell_high_scores_unreadable();
     if (session && !session->user()) {
         const std::wstring last = session->users().last_logged_user();
         if (!last.empty())

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::brisvale {
@@ -22,9 +23,12 @@ public:
     // Writes the table once more.
     ~HighScores();
 
-    // Reads the file; an unreadable one is kept as ".bak" and the default
-    // table replaces it.
+    // Reads the file; an unreadable one (or one with a time no game takes)
+    // is kept as ".bak" and the default table replaces it.
     void load();
+    // Whether the last load found the file unreadable; asked once, for the
+    // player to be told, it answers false from then on.
+    bool take_unreadable() { return std::exchange(unreadable_, false); }
     // Puts the record after every row not slower than it, trims the table
     // and writes it; the row, or -1 when it did not stay. written, when
     // given, tells whether the file was written.
@@ -45,6 +49,7 @@ private:
     std::vector<Record> records_;
     std::int32_t capacity_ = 10;
     std::string file_name_;
+    bool unreadable_ = false;
 };
 
 } // namespace orvex::brisvale
