@@ -145,6 +145,7 @@ private:
     std::optional<Point> pointer_; // where the last step put the pointer
     std::optional<std::pair<Point, Clock::time_point>> last_click_;
     std::vector<std::string> expected_errors_; // texts of the error lines this run may log
+    std::string box_;            // the title of the message box that has the keys
     std::unique_ptr<GameData> data_;
     Clock::time_point deadline_;
     std::vector<std::string> failures_;
@@ -224,6 +225,7 @@ void Run::start_game() {
     cursor_ = 0;
     scene_.clear();
     expected_errors_.clear();
+    box_.clear();
     std::cout << "game started (run " << run_number_ << ")\n";
 }
 
@@ -322,6 +324,7 @@ void Run::wait_for_box(const std::string& title, std::chrono::milliseconds timeo
         const std::string window = find_window(display_, title, root_ / "xwininfo.out");
         if (!window.empty()) {
             xdotool({"windowfocus", "--sync", window});
+            box_ = title;
             return;
         }
         if (const auto ended = wait_for(game_, 0ms)) {
@@ -504,6 +507,16 @@ void Run::perform(const Step& step) {
         const int times = step.words.size() == 2 ? static_cast<int>(*seconds_of(step.words[1])) : 1;
         for (int i = 0; i < times; ++i) arguments.push_back(step.words[0]);
         xdotool(arguments);
+        if (!box_.empty()) {
+            // Once the box is answered and gone, the game's window takes the keys again, as a
+            // window manager gives them back (a window without them pauses the game).
+            const auto until = Clock::now() + 10s;
+            while (!find_window(display_, box_, root_ / "xwininfo.out").empty() && Clock::now() < until)
+                std::this_thread::sleep_for(100ms);
+            box_.clear();
+            const std::string window = find_window(display_, "Brisvale", root_ / "xwininfo.out");
+            if (!window.empty()) xdotool({"windowfocus", "--sync", window});
+        }
     } else if (verb == "screenshot") {
         Tolerance tolerance;
         if (const std::optional<double> share = percent_of(step.words.back())) tolerance.share = *share;
