@@ -125,6 +125,7 @@ struct Outcome {
     int copy = 0;
     bool crashed = false, hung = false, told = false;
     int profiles_lost = 0, saves_lost = 0, untold = 0;
+    bool read_damaged = false; // a damaged list or table was taken as sound and kept changed
     std::vector<std::string> faults;
     std::string reached; // how far the start went: "main menu", "player list", "continued game", ...
     double seconds = 0;  // from the start to the end
@@ -392,6 +393,17 @@ void Worker::check(const Kind& kind, const std::string& file, const std::string&
             if (bytes != damaged) outcome.faults.push_back(name + " does not match its digest's size");
         }
     }
+    // A damaged names list or high-score table read as sound, so that what the game keeps differs
+    // (a name with a bit flipped reads as another name): counted, not a fault of the start.
+    if (kind.name == "user_names.dat" && log.find("comes from its backup") == std::string::npos &&
+        log.find("it is listed again") == std::string::npos &&
+        read_names(bytes_of(file)) != read_names(base_.files.at(file))) {
+        outcome.read_damaged = true;
+    }
+    if (kind.name == "brisvale.hs" && log.find("unreadable; kept as .bak") == std::string::npos &&
+        read_high_scores(bytes_of(file)) != read_high_scores(base_.files.at(file))) {
+        outcome.read_damaged = true;
+    }
     // What the game found unreadable and passed over, the player was told.
     outcome.told = log.find("player told: ") != std::string::npos;
     static const char* passed_over[] = {"\" unreadable: ", "\" cannot be read; it is kept as", "\" cannot be read (",
@@ -531,7 +543,8 @@ int main(int argc, char** argv) {
         std::atomic<std::size_t> next{0};
         std::mutex print;
         std::ofstream results(options.output / "results.tsv");
-        results << "kind\tcopy\tdamage\treached\tseconds\tcrashed\thung\tprofiles lost\tsaves lost\ttold\tuntold\tfaults\n";
+        results << "kind\tcopy\tdamage\treached\tseconds\tcrashed\thung\tprofiles lost\tsaves lost\ttold\tuntold\t"
+                   "read damaged\tfaults\n";
         std::vector<std::thread> threads;
         for (int j = 0; j < options.jobs; ++j)
             threads.emplace_back([&, j] {
@@ -550,7 +563,7 @@ int main(int argc, char** argv) {
                     for (const std::string& fault : outcome.faults) faults += (faults.empty() ? "" : "; ") + fault;
                     results << outcome.kind << '\t' << outcome.copy << '\t' << outcome.how << '\t' << outcome.reached
                             << '\t' << outcome.seconds << '\t' << outcome.crashed << '\t' << outcome.hung << '\t' << outcome.profiles_lost << '\t'
-                            << outcome.saves_lost << '\t' << outcome.told << '\t' << outcome.untold << '\t' << faults
+                            << outcome.saves_lost << '\t' << outcome.told << '\t' << outcome.untold << '\t' << outcome.read_damaged << '\t' << faults
                             << std::endl;
                     if (!faults.empty())
                         std::cout << outcome.kind << " copy " << outcome.copy << " (" << outcome.how << "): " << faults
@@ -563,11 +576,12 @@ int main(int argc, char** argv) {
         std::ostringstream table;
         table << std::left << std::setw(22) << "kind" << std::right << std::setw(7) << "starts" << std::setw(9)
               << "crashes" << std::setw(7) << "hangs" << std::setw(15) << "profiles lost" << std::setw(12)
-              << "saves lost" << std::setw(7) << "told" << std::setw(8) << "untold" << std::setw(10) << "continued"
-              << "\n";
+              << "saves lost" << std::setw(7) << "told" << std::setw(8) << "untold" << std::setw(14)
+              << "read damaged" << std::setw(11) << "continued" << "\n";
         bool clean = true;
         for (const Kind* kind : kinds) {
-            int starts = 0, crashes = 0, hangs = 0, profiles = 0, saves = 0, told = 0, untold = 0, continued = 0;
+            int starts = 0, crashes = 0, hangs = 0, profiles = 0, saves = 0, told = 0, untold = 0, damaged = 0,
+                continued = 0;
             for (const Outcome& o : outcomes) {
                 if (o.kind != kind->name) continue;
                 ++starts;
@@ -577,12 +591,14 @@ int main(int argc, char** argv) {
                 saves += o.saves_lost > 0;
                 told += o.told;
                 untold += o.untold > 0;
+                damaged += o.read_damaged;
                 continued += o.reached == "continued game";
                 clean = clean && o.faults.empty();
             }
             table << std::left << std::setw(22) << kind->name << std::right << std::setw(7) << starts << std::setw(9)
                   << crashes << std::setw(7) << hangs << std::setw(15) << profiles << std::setw(12) << saves
-                  << std::setw(7) << told << std::setw(8) << untold << std::setw(10) << continued << "\n";
+                  << std::setw(7) << told << std::setw(8) << untold << std::setw(14) << damaged << std::setw(11)
+                  << continued << "\n";
         }
         std::cout << table.str();
         write_file(options.output / "summary.txt", table.str());
