@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace walkthrough {
 
@@ -94,6 +95,19 @@ Comparison compare(const Picture& expected, const Picture& actual, const Toleran
         }
     }
     return result;
+}
+
+Settled settle(const Picture& expected, const std::function<Picture()>& take, const Tolerance& tolerance,
+               std::chrono::milliseconds every, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    Settled result;
+    for (;;) {
+        result.actual = take();
+        ++result.takes;
+        result.comparison = compare(expected, result.actual, tolerance);
+        if (result.comparison.matches(tolerance) || std::chrono::steady_clock::now() + every > until) return result;
+        std::this_thread::sleep_for(every);
+    }
 }
 
 } // namespace walkthrough

@@ -2,7 +2,9 @@
 // screenshot with its kept reference.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,5 +41,16 @@ struct Comparison {
 // the differing pixels in red over a dimmed copy of the actual picture.
 Comparison compare(const Picture& expected, const Picture& actual, const Tolerance& tolerance,
                    Picture* diff = nullptr);
+
+// A screen that is still drawing what it reported is taken again: the
+// screenshot is retaken every `every` until one matches the expected picture
+// or `patience` has passed since the first. Holds the last one taken.
+struct Settled {
+    Picture actual;
+    Comparison comparison;
+    int takes = 0;
+};
+Settled settle(const Picture& expected, const std::function<Picture()>& take, const Tolerance& tolerance,
+               std::chrono::milliseconds every, std::chrono::milliseconds patience);
 
 } // namespace walkthrough

@@ -27,6 +27,9 @@ namespace {
 
 constexpr int screen_width = 1024;
 constexpr int screen_height = 768;
+// A screenshot that does not match is taken again this often, for this long.
+constexpr auto screenshot_every = std::chrono::milliseconds(250);
+constexpr auto screenshot_patience = std::chrono::milliseconds(6000);
 
 // The children a signal to the runner must take down with it.
 volatile sig_atomic_t x_server_pid = 0;
@@ -424,23 +427,36 @@ void Run::screenshot(const std::string& name, const std::string& like, const Tol
         std::cout << "  reference written: " << reference_file.string() << "\n";
         return;
     }
-    std::string error;
-    const Picture actual = read_png(actual_file.string(), &error);
-    if (actual.empty()) throw StepFailure("cannot read the screenshot: " + error);
     if (!fs::exists(reference_file))
         throw StepFailure(like.empty() ? "no reference " + reference_file.string() + " (write it with --update)"
                                        : "no earlier screenshot \"" + like + "\" in this run");
+    std::string error;
     const Picture expected = read_png(reference_file.string(), &error);
     if (expected.empty()) throw StepFailure("cannot read the reference: " + error);
-    Picture diff;
-    const Comparison result = compare(expected, actual, tolerance, &diff);
+    bool first = true;
+    const auto take = [&] {
+        // The first is the one taken above; a later one, under load, may show the frames drawn since.
+        if (!first) {
+            check_time();
+            take_screenshot(actual_file);
+        }
+        first = false;
+        const Picture picture = read_png(actual_file.string(), &error);
+        if (picture.empty()) throw StepFailure("cannot read the screenshot: " + error);
+        return picture;
+    };
+    const Settled settled = settle(expected, take, tolerance, screenshot_every, screenshot_patience);
+    const Comparison& result = settled.comparison;
     std::ostringstream share;
     share.precision(2);
     share << std::fixed << result.share() * 100 << "% of the pixels differ (at most " << tolerance.share * 100 << "%)";
+    if (settled.takes > 1) share << ", taken " << settled.takes << " times";
     if (result.matches(tolerance)) {
         std::cout << "  " << share.str() << "\n";
         return;
     }
+    Picture diff;
+    compare(expected, settled.actual, tolerance, &diff);
     keep_output_ = true;
     if (!result.same_size) throw StepFailure("the screenshot's size differs from the reference's");
     const fs::path diff_file = root_ / "screenshots" / (name + ".diff.png");

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace walkthrough;
@@ -141,6 +143,54 @@ TEST(WalkthroughPictures, AChannelDiffersOnlyPastTheToleranceAndAlphaIsIgnored) 
     const Tolerance tolerance{40, 0.0};
     EXPECT_TRUE(compare(reference, filled(10, 10, 140, 60, 100, 0), tolerance).matches(tolerance));
     EXPECT_EQ(compare(reference, filled(10, 10, 100, 141, 100), tolerance).differing, 100u);
+}
+
+TEST(WalkthroughPictures, AScreenStillDrawingIsTakenAgainUntilItMatches) {
+    const Tolerance tolerance{40, 0.01};
+    const Picture hall = filled(200, 100, 20, 40, 80);
+    Picture menu = hall;
+    paint(menu, 50, 20, 100, 60, 230);    // the menu drawn over the hall
+    Picture menu_with_pointer = menu;
+    paint(menu_with_pointer, 0, 0, 10, 10, 255);
+
+    // The first screenshots still show the hall, a later one the menu.
+    std::vector<Picture> screens{hall, hall, menu_with_pointer, hall};
+    std::size_t taken = 0;
+    const auto take = [&] { return screens.at(taken++); };
+    const Settled settled = settle(menu, take, tolerance, std::chrono::milliseconds(1), std::chrono::seconds(30));
+    EXPECT_TRUE(settled.comparison.matches(tolerance));
+    EXPECT_EQ(settled.takes, 3);
+    EXPECT_EQ(taken, 3u);
+    EXPECT_EQ(settled.actual.rgba, menu_with_pointer.rgba);
+
+    // A screen matching at once is taken once.
+    taken = 2;
+    EXPECT_EQ(settle(menu, take, tolerance, std::chrono::milliseconds(1), std::chrono::seconds(30)).takes, 1);
+}
+
+TEST(WalkthroughPictures, AScreenThatNeverMatchesFailsWithItsLastScreenshotOnceThePatienceIsOver) {
+    const Tolerance tolerance{40, 0.01};
+    const Picture menu = filled(200, 100, 230, 230, 230);
+    int taken = 0;
+    Picture last;
+    const auto take = [&] {
+        ++taken;
+        last = filled(200, 100, 20, 40, static_cast<std::uint8_t>(taken));
+        return last;
+    };
+    const Settled settled = settle(menu, take, tolerance, std::chrono::milliseconds(2), std::chrono::milliseconds(40));
+    EXPECT_FALSE(settled.comparison.matches(tolerance));
+    EXPECT_EQ(settled.comparison.differing, 20000u);
+    EXPECT_GT(settled.takes, 1);
+    EXPECT_EQ(settled.takes, taken);
+    EXPECT_EQ(settled.actual.rgba, last.rgba);
+
+    // A picture of another size never matches either; a step of zero still ends.
+    taken = 0;
+    const Settled other = settle(filled(10, 10, 0, 0, 0), take, tolerance, std::chrono::milliseconds(0),
+                                 std::chrono::milliseconds(20));
+    EXPECT_FALSE(other.comparison.same_size);
+    EXPECT_GT(other.takes, 1);
 }
 
 TEST(WalkthroughPictures, WrittenPicturesReadBackAndDamagedOnesAreEmpty) {
