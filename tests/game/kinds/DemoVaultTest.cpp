@@ -89,10 +89,15 @@ TEST_F(DemoVault, OpenTheChestRingTheBellFillTheCirclesAndFinish) {
     frames(3);
     EXPECT_TRUE(marked("bell_rang"));
     EXPECT_FALSE(bv::find_scene_object<bv::TriggerSceneObject>(vault(), "bell")) << "a trigger fires once";
-    // The lever springs the chest open again, with the note shown; the fader closes it.
+    // The lever springs the chest open again with the note shown, douses the lamps
+    // and shakes the coin loose; the note, read, lights them again.
     frames(40);
     EXPECT_TRUE(chest->is_open());
     EXPECT_TRUE(visible("note"));
+    click("note", true);
+    frames(10);
+    close_dialogs();
+    frames(130);
     click(Point{60, 60}, true);
     frames(40);
     EXPECT_FALSE(chest->is_open());
