@@ -45,7 +45,7 @@ protected:
     }
     // A message of the keypad: over the whole keypad, its text in a font in the strip below the keys.
     static void expect_message(const bv::EnterQuestPasswordControl& keypad, bv::ImageWithTextControl& message,
-                               const wchar_t* text) {
+                               const wchar_t* text, std::int32_t lines) {
         EXPECT_TRUE(message.image());
         EXPECT_EQ(message.position(), (Point{0, 0}));
         EXPECT_EQ(message.dimensions(), keypad.dimensions());
@@ -53,6 +53,7 @@ protected:
         EXPECT_TRUE(message.text_spot().font()) << "the text is drawn";
         EXPECT_EQ(message.text_spot().position(), (Point{30, 275}));
         EXPECT_EQ(message.text_spot().dimensions(), (orvex::math::Dimensions2<int>{200, 40}));
+        EXPECT_LE(message.text_spot().line_count(), lines) << "the message fits its strip";
     }
     void type(bv::EnterQuestPasswordControl& keypad, const std::string& digits) {
         for (char c : digits) press(*keypad.digit_buttons().at(static_cast<std::size_t>(c - '0')).button);
@@ -88,7 +89,7 @@ TEST_F(DemoKeypad, TheRightCodeOnTheButtonsUnlocksTheComputerOnce) {
     EXPECT_EQ(keypad->typed(), "1");
     press(*keypad->submit_button().button);
     ASSERT_TRUE(keypad->incorrect());
-    expect_message(*keypad, *keypad->incorrect(), L"Wrong code: click to try again.");
+    expect_message(*keypad, *keypad->incorrect(), L"Wrong code: click to try again.", 2);
     ASSERT_TRUE(keypad->dismiss_catcher());
     const Point catcher = keypad->dismiss_catcher()->absolute_position();
     input_.set_cursor_position({catcher.x + 5, catcher.y + 5});
@@ -100,7 +101,7 @@ TEST_F(DemoKeypad, TheRightCodeOnTheButtonsUnlocksTheComputerOnce) {
     type(*keypad, code);
     press(*keypad->submit_button().button);
     ASSERT_TRUE(keypad->done());
-    expect_message(*keypad, *keypad->done(), L"The computer is unlocked.");
+    expect_message(*keypad, *keypad->done(), L"Computer unlocked.", 1);
     EXPECT_TRUE(keypad->digit_buttons().empty());
     frames(3);
     EXPECT_TRUE(marked("computer_unlocked"));
