@@ -595,6 +595,29 @@ TEST_F(Fade, TheCallbackRunsAtFullBlackWithLoadingModeOffThenTheFadeInFollows) {
     app.SetLoadingMode(false);
 }
 
+TEST_F(Fade, APopupOpenedOverTheFadeStaysUntilClosedThenTheFadeGoes) {
+    log_in_ann();
+    show();
+    int runs = 0;
+    auto fade = std::make_shared<FadeScreen>(menu.get(), 0.05f, [&] { ++runs; }, false);
+    screens->push_popup(fade);
+    frame();
+    auto over = std::make_shared<orvex::popcap::BasicScreen>(std::string());
+    screens->push_popup(over);
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        draw_frame();
+    }
+    EXPECT_EQ(screens->top(), over) << "the pop-up over the finished fade stays";
+    EXPECT_EQ(runs, 0);
+    over->close();
+    frame();
+    frame();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(screens->top(), menu) << "the fade goes once it is on top";
+    EXPECT_TRUE(menu->is_active());
+}
+
 TEST_F(Fade, ADurationOfZeroIsDoneAtOnce) {
     log_in_ann();
     show();

@@ -159,10 +159,12 @@ void FadeScreen::calculate() {
         left_ = std::max(0.0f, left_ - (system ? system->frame_seconds() : 0.0f));
         return;
     }
-    if (!done_ || finished_ || !screen_system()) return;
+    // A pop-up opened over the fade (the game menu on a lost focus) is left
+    // to close first: popping the top would take it away instead.
+    if (!done_ || finished_ || !screen_system() || !is_top()) return;
     finished_ = true;
     screens::ScreenSystem* system = screen_system();
-    system->pop_top();
+    close();
     if (callback_) {
         Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
         const bool loading = app && app->mLoadingMode;
