@@ -23,7 +23,8 @@ const char* kFragment = R"(#version 330 core
 in vec2 uv;
 out vec4 color;
 uniform sampler2D screen;
-void main() { color = vec4(texture(screen, uv).rgb, 1.0); }
+// The texture holds the pixels' bytes as they lie in memory (B, G, R, A).
+void main() { color = vec4(texture(screen, uv).bgr, 1.0); }
 )";
 
 } // namespace
@@ -44,13 +45,23 @@ bool SoftwareScreen::Init(int width, int height) {
     glGenVertexArrays(1, &mVao);
     glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    SetFilter(false);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // Uploaded as RGBA bytes, the pixels go in as they are: a BGRA upload
+    // into RGBA storage is swizzled pixel by pixel in software drivers.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     mReady = glGetError() == GL_NO_ERROR;
     return mReady;
+}
+
+void SoftwareScreen::SetFilter(bool linear) {
+    if (mFilterSet && mLinear == linear) return;
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    mLinear = linear;
+    mFilterSet = true;
 }
 
 bool SoftwareScreen::Present(const uint32_t* bits, int width, int height, const Rect& content, int drawableW,
@@ -58,10 +69,15 @@ bool SoftwareScreen::Present(const uint32_t* bits, int width, int height, const 
     if (!mReady || !bits || width != mWidth || height != mHeight) return false;
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
-    glViewport(0, 0, drawableW, drawableH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bits);
+    // Black bars only where the picture leaves room for them.
+    if (content != Rect(0, 0, drawableW, drawableH)) {
+        glViewport(0, 0, drawableW, drawableH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Drawn at its own size each pixel is one texel: no filtering needed.
+    SetFilter(content.mWidth != width || content.mHeight != height);
     // GL's origin is the bottom-left corner.
     glViewport(content.mX, drawableH - content.mY - content.mHeight, content.mWidth, content.mHeight);
     glUseProgram(mProgram);

@@ -25,7 +25,12 @@ public:
     bool ReadBack(int drawableW, int drawableH, std::vector<uint32_t>& out) const;
 
 private:
+    // Linear or nearest sampling of the bound texture, set only on a change.
+    void SetFilter(bool linear);
+
     bool mReady = false;
+    bool mFilterSet = false;
+    bool mLinear = false;
     unsigned mTexture = 0;
     unsigned mProgram = 0;
     unsigned mVao = 0;
