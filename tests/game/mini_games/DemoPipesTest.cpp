@@ -53,14 +53,21 @@ TEST_F(DemoPipes, OneTurnJoinsTheChainAndTheSubmitCompletesOnce) {
     frames(110);
     EXPECT_FALSE(puzzle->opening_fade());
     EXPECT_TRUE(board.is_visible());
-    // The chain's two ends have no tiles: the background draws them, in the pipes' green, under the board.
+    // The chain's two ends have no tiles: the background's pipe ends show, as its picture draws them.
     {
+        const auto background = board.background();
+        ASSERT_TRUE(background);
+        auto* picture = dynamic_cast<Sexy::MemoryImage*>(background->image().get());
+        ASSERT_TRUE(picture && picture->GetBits());
         Sexy::MemoryImage drawn(1024, 768);
         Sexy::Graphics g(&drawn);
         board.on_draw(&g);
-        for (const Point end : {Point{422 + 45, 294 + 60 + 30}, Point{422 + 120 + 15, 294 + 60 + 30}})
-            EXPECT_EQ(drawn.GetBits()[end.y * 1024 + end.x] & 0xFFFFFFu, 0x3CAA3Cu) << end.x;
-        EXPECT_NE(drawn.GetBits()[(294 + 30) * 1024 + 422 + 30] & 0xFFFFFFu, 0x3CAA3Cu) << "no pipe in an empty cell";
+        const auto at = [](Sexy::MemoryImage& image, Point p) { return image.GetBits()[p.y * image.mWidth + p.x]; };
+        const Point empty{422 + 30, 294 + 30};
+        for (const Point end : {Point{422 + 45, 294 + 60 + 30}, Point{422 + 120 + 15, 294 + 60 + 30}}) {
+            EXPECT_EQ(at(drawn, end), at(*picture, end)) << end.x;
+            EXPECT_NE(at(drawn, end) & 0xFFFFFFu, at(drawn, empty) & 0xFFFFFFu) << "no pipe in an empty cell";
+        }
     }
 
     expect_save_reads_back();
