@@ -161,6 +161,25 @@ TEST_F(GameRun, MountsThePackagesRunsFramesAndQuitsCleanly) {
     EXPECT_TRUE(fs::exists(product_folder() / "grm.dat"));
 }
 
+// Start-up is timed to this line (the start-up benchmark): written once, when
+// the menu's first frame is drawn, after the main loop started.
+TEST_F(GameRun, WithoutLogosTheMainMenusFirstDrawingIsLoggedOnce) {
+    const fs::path config = game_ / "config" / "config.cfg.xml";
+    std::string text = read_file(config);
+    const std::string on = "show_logo=\"true\"";
+    const auto at = text.find(on);
+    ASSERT_NE(at, std::string::npos) << text;
+    write_file(config, text.replace(at, on.size(), "show_logo=\"false\""));
+    const RunResult result = run(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.code, 0);
+    const std::string log_text = log();
+    const auto shown = log_text.find("Main menu shown");
+    ASSERT_NE(shown, std::string::npos) << log_text;
+    EXPECT_EQ(log_text.find("Main menu shown", shown + 1), std::string::npos) << log_text;
+    EXPECT_LT(log_text.find("Main loop started"), shown) << log_text;
+}
+
 TEST_F(GameRun, StartedByItsFullPathFromAnotherFolderItFindsItsOwnFiles) {
     const fs::path elsewhere = root_ / "elsewhere";
     fs::create_directories(elsewhere);

@@ -18,6 +18,7 @@
 #include <sexy/SexyAppBase.h>
 
 #include <boost/make_shared.hpp>
+#include <m/log.h>
 #include <m/thread.h>
 
 namespace orvex::popcap_game::gui {
@@ -26,6 +27,11 @@ namespace {
 
 constexpr const char* menu_group = "main_menu";
 constexpr const char* intro_group = "main_menu_intro";
+
+LogChannel& menu_channel() {
+    static LogChannel channel("MainMenu", log_info);
+    return channel;
+}
 
 math::Dimensions2<int> window_size() {
     if (!Sexy::gSexyAppBase) return {0, 0};
@@ -194,6 +200,12 @@ void MenuIntroBackgoundControl::set_background(BaseRenderablePtr background) {
     background_ = std::move(background);
     if (on_intro_done_ && !intro_) on_intro_done_();
     progress_.reset();
+}
+
+void MenuContentControl::on_draw(Sexy::Graphics* g) {
+    if (drawn_ || !g) return;
+    drawn_ = true;
+    ORVEX_LOG(menu_channel()) << "Main menu shown" << std::endl;
 }
 
 // ---------------------------------------------------------------- screen

@@ -145,6 +145,16 @@ private:
     Callback on_intro_done_;
 };
 
+// The control the menu is built into; its first drawing logs "Main menu
+// shown" (the frame that shows the menu is being drawn).
+class MenuContentControl : public popcap::Control {
+public:
+    void on_draw(Sexy::Graphics* g) override;
+
+private:
+    bool drawn_ = false;
+};
+
 class BaseMainMenuScreen : public popcap::BasicScreen {
 public:
     explicit BaseMainMenuScreen(GameScreenSystem* system);
@@ -185,7 +195,7 @@ private:
     void poll_intro_loader();
 
     GameScreenSystem* system_;
-    popcap::Control content_;
+    MenuContentControl content_;
     bool show_logo_ = false;
     bool menu_built_ = false;
     bool intro_end_reported_ = false;
