@@ -362,6 +362,55 @@ TEST_F(Profiles, AnUnlistedFolderWhoseNameIsTakenIsListedUnderItsNumber) {
     EXPECT_TRUE(fs::exists(folder / "0" / "user_name.dat"));
 }
 
+// A damaged folder name in the list makes two players share one folder: the
+// one the folder names as its player keeps it, the other is listed again
+// with the folder that keeps its name, and neither loads the other's profile.
+struct SharedFolder {
+    const char* name;
+    std::string first_folder, second_folder;
+    bool backup_too;
+    bool name_files = true;
+    friend void PrintTo(const SharedFolder& s, std::ostream* os) { *os << s.name; }
+};
+
+class NamesFileSharingAFolder : public Profiles, public ::testing::WithParamInterface<SharedFolder> {};
+
+TEST_P(NamesFileSharingAFolder, EachPlayerKeepsTheirOwnFolder) {
+    make_two_players(folder);
+    {
+        Users users(folder.string());
+        auto bob = users.load_user(L"Bob");
+        ASSERT_TRUE(bob);
+        bob->strings().insert("bob's");
+        users.save_user(*bob);
+    }
+    const std::string damaged = Bytes().header().u32(0).u32(2).add(utf16_ann()).str(GetParam().first_folder)
+                                    .u32(3).u16('B').u16('o').u16('b').str(GetParam().second_folder).s;
+    write_bytes(folder / "user_names.dat", damaged);
+    if (GetParam().backup_too) write_bytes(folder / "user_names.dat.bak", damaged);
+    if (!GetParam().name_files)
+        for (const char* player : {"0", "1"}) fs::remove(folder / player / "user_name.dat");
+    Users users(folder.string());
+    EXPECT_EQ(std::set<std::wstring>(users.names()), (std::set<std::wstring>{ann, L"Bob"}));
+    auto bob = users.load_user(L"Bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->folder(), "1");
+    EXPECT_EQ(bob->strings(), std::set<std::string>{"bob's"});
+    auto ann_user = users.load_user(ann);
+    ASSERT_TRUE(ann_user);
+    EXPECT_EQ(ann_user->folder(), "0");
+    EXPECT_TRUE(ann_user->strings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamesFileSharingAFolder,
+                         ::testing::Values(SharedFolder{"SecondTakesTheFirsts", "0", "0", false},
+                                           SharedFolder{"FirstTakesTheSeconds", "1", "1", false},
+                                           SharedFolder{"SecondTakesTheFirstsInBoth", "0", "0", true},
+                                           SharedFolder{"FirstTakesTheSecondsInBoth", "1", "1", true},
+                                           SharedFolder{"SecondTakesTheFirstsOfFoldersWithoutNames", "0", "0",
+                                                        false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Profiles, NothingIsWrittenWhileADemoPlays) {
     struct DemoUsers : Users {
         using Users::Users;

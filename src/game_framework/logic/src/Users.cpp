@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace orvex::popcap_game::logic {
 
@@ -57,6 +59,11 @@ NamesFile read_names_file(const std::string& path, Records& records) {
                 return records.empty() ? NamesFile::unreadable : NamesFile::partial;
             records.emplace_back(name, folder);
         }
+        // Two players in one folder: a folder name is damaged.
+        std::set<std::string> folders;
+        for (const auto& record : records)
+            if (!folders.insert(record.second).second)
+                return NamesFile::partial;
         return NamesFile::whole;
     } catch (const std::exception& e) {
         ORVEX_LOG(users_log()) << "\"" << path << "\": " << e.what() << std::endl;
@@ -227,6 +234,7 @@ void Users::read_user_names() {
             changed = true;
         }
     }
+    changed = keep_one_player_a_folder(records) || changed;
     for (const auto& [name, folder] : records) {
         impl_->records.emplace_back(name, folder);
         impl_->names.insert(name);
@@ -239,6 +247,32 @@ void Users::read_user_names() {
         if (is_plain_folder_name(folder) && file_exists(impl_->folder + "/" + folder) &&
             !file_exists(name_file_path(folder)))
             write_folder_name(folder, name);
+}
+
+bool Users::keep_one_player_a_folder(std::vector<std::pair<std::wstring, std::string>>& records) const {
+    // Per folder, the record that keeps it: the one of the player the folder
+    // names, else the first. The others' players are listed again from the
+    // folders that keep their names.
+    std::map<std::string, std::size_t> keeper;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto [it, first] = keeper.emplace(records[i].second, i);
+        if (!first && records[it->second].first != records[i].first &&
+            read_folder_name(records[i].second) == records[i].first)
+            it->second = i;
+    }
+    if (keeper.size() == records.size())
+        return false;
+    Records kept;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (keeper[records[i].second] == i)
+            kept.push_back(records[i]);
+        else
+            ORVEX_LOG(users_log()) << "profile \"" << utf16_to_utf8(to_utf16(records[i].first))
+                                   << "\" is listed with the folder \"" << records[i].second
+                                   << "\" of another player; it is listed again from the folders" << std::endl;
+    }
+    records = std::move(kept);
+    return true;
 }
 
 bool Users::adopt_unlisted_folders() {

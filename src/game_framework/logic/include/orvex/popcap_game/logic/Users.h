@@ -148,6 +148,8 @@ public:
 private:
     struct Impl;
     void read_user_names();
+    // Drops the records that list a folder another record lists; true when any went.
+    bool keep_one_player_a_folder(std::vector<std::pair<std::wstring, std::string>>& records) const;
     bool adopt_unlisted_folders();
     bool save_user_names();
     std::wstring read_folder_name(const std::string& folder) const;
