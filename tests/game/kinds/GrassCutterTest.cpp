@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,41 @@ TEST(GrassCut, TheBrushOnlyLowersTheGrassAlpha) {
     EXPECT_EQ(grass->GetBits()[2], 0xC8102030u);
     bv::cut_grass_stamp(*grass, *brush, {100, 100});
     EXPECT_EQ(grass->GetBits()[2], 0xC8102030u) << "a stamp outside the picture is clipped away";
+}
+
+// Every width a row loop meets (whole vectors, a tail, both), brushes with
+// coloured pixels and pictures with opaque colour bytes, cut by the edges:
+// each pixel under the brush keeps its colour and takes the smaller alpha.
+TEST(GrassCut, EveryRowWidthLowersOnlyTheAlpha) {
+    const struct {
+        int brushW, brushH, x, y;
+    } cases[] = {{1, 1, 5, 5},  {3, 2, 5, 5},  {4, 4, 5, 5},   {5, 3, 6, 4},  {7, 5, 6, 6},
+                 {8, 8, 10, 8}, {9, 3, 10, 3}, {13, 6, 0, 2},  {13, 6, 19, 7}, {9, 9, -3, -3},
+                 {16, 4, 10, 5}, {20, 2, 10, 0}};
+    for (const auto& c : cases) {
+        const auto grass = std::make_shared<Sexy::MemoryImage>(21, 12);
+        const auto brush = std::make_shared<Sexy::MemoryImage>(c.brushW, c.brushH);
+        std::uint32_t* g = grass->GetBits();
+        for (int i = 0; i < 21 * 12; ++i)
+            g[i] = (std::uint32_t(i * 37) & 0xFF) << 24 | (i % 3 == 0 ? 0xFFFFFFu : std::uint32_t(i * 2654435761u) >> 8);
+        for (int i = 0; i < c.brushW * c.brushH; ++i)
+            brush->GetBits()[i] = std::uint32_t(i * 71 + 13) << 24 | 0x00FF00FFu;
+        const std::vector<std::uint32_t> before(g, g + 21 * 12);
+        bv::cut_grass_stamp(*grass, *brush, {c.x, c.y});
+        const int left = c.x - c.brushW / 2, top = c.y - c.brushH / 2;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 21; ++x) {
+                const std::uint32_t was = before[std::size_t(y * 21 + x)];
+                std::uint32_t want = was;
+                const int bx = x - left, by = y - top;
+                if (bx >= 0 && by >= 0 && bx < c.brushW && by < c.brushH) {
+                    const std::uint32_t keep = 255u - (brush->GetBits()[by * c.brushW + bx] >> 24);
+                    want = std::min(keep, was >> 24) << 24 | (was & 0xFFFFFFu);
+                }
+                ASSERT_EQ(g[y * 21 + x], want) << c.brushW << "x" << c.brushH << " at " << c.x << "," << c.y
+                                                << ": pixel " << x << "," << y;
+            }
+    }
 }
 
 class Mower : public KindsFixture {

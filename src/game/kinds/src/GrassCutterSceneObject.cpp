@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvex::brisvale {
 
 namespace logic = popcap_game::logic;
@@ -86,8 +90,19 @@ double first_stamp_from(double distance, double stride) { return std::ceil(dista
 
 void cut_grass_stamp(Sexy::MemoryImage& picture, Sexy::Image& brush, math::Point2<int> centre) {
     for_each_clipped_row(picture, brush, centre, [](std::uint32_t* t, const std::uint32_t* s, int width) {
-        // Branch-free so that the row loop vectorises.
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Byte by byte: the alpha byte takes the smaller of its own and the
+        // brush's inverted one, the colour bytes the smaller of theirs and 255.
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= width; x += 4) {
+            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            const __m128i keep = _mm_or_si128(_mm_andnot_si128(b, _mm_set1_epi32(-1)), colours);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), _mm_min_epu8(g, keep));
+        }
+#endif
+        for (; x < width; ++x) {
             const std::uint32_t m = 255u - (s[x] >> 24);
             t[x] = (std::min(m, t[x] >> 24) << 24) | (t[x] & 0xFFFFFFu);
         }
