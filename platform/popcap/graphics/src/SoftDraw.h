@@ -132,6 +132,19 @@ inline void additive_pixel(uint32_t& d, uint32_t s, bool alphaMax) {
     d = pack(alphaMax ? std::max(sa, da) : da, r, g, b);
 }
 
+// "Over" with the default factors keeping the larger alpha: the colours
+// mix as onto an opaque pixel; a clear source leaves the pixel as it is.
+inline void over_max_pixel(uint32_t& d, uint32_t s) {
+    using namespace blend_detail;
+    uint32_t sa = s >> 24;
+    if (sa == 0)
+        return;
+    uint32_t da = d >> 24;
+    uint32_t isa = 255 - sa;
+    d = pack(std::max(sa, da), div255(ch(s, 16) * sa + ch(d, 16) * isa), div255(ch(s, 8) * sa + ch(d, 8) * isa),
+             div255(ch(s, 0) * sa + ch(d, 0) * isa));
+}
+
 inline void Blender::apply(uint32_t& d, uint32_t s) const {
     using namespace blend_detail;
     uint32_t sa = s >> 24;
@@ -167,16 +180,10 @@ inline void Blender::apply(uint32_t& d, uint32_t s) const {
         return;
     }
 
-    if (!alphaMax) {
+    if (alphaMax)
+        over_max_pixel(d, s);
+    else
         over_pixel(d, s);
-        return;
-    }
-    if (sa == 0)
-        return;
-    uint32_t da = d >> 24;
-    uint32_t isa = 255 - sa;
-    d = pack(std::max(sa, da), div255(ch(s, 16) * sa + ch(d, 16) * isa), div255(ch(s, 8) * sa + ch(d, 8) * isa),
-             div255(ch(s, 0) * sa + ch(d, 0) * isa));
 }
 
 

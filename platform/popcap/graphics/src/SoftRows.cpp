@@ -56,10 +56,18 @@ const Kernels* fast_kernels() {
     }
 }
 
-bool default_over(const Blender& bl) {
+namespace {
+
+bool over_with_default_factors(const Blender& bl) {
     return bl.mode != DRAWMODE_REPLACE && bl.mode != DRAWMODE_ADDITIVE && bl.mode != DRAWMODE_MULTIPLY &&
-           bl.srcBlend == d3d9::BLEND_SRCALPHA && bl.destBlend == d3d9::BLEND_INVSRCALPHA && !bl.alphaMax;
+           bl.srcBlend == d3d9::BLEND_SRCALPHA && bl.destBlend == d3d9::BLEND_INVSRCALPHA;
 }
+
+} // namespace
+
+bool default_over(const Blender& bl) { return over_with_default_factors(bl) && !bl.alphaMax; }
+
+bool max_over(const Blender& bl) { return over_with_default_factors(bl) && bl.alphaMax; }
 
 void blend_row(const Kernels& k, uint32_t* d, const uint32_t* s, int n, const Blender& bl, const Color& c,
                bool white) {
@@ -79,6 +87,10 @@ void blend_row(const Kernels& k, uint32_t* d, const uint32_t* s, int n, const Bl
     }
     if (default_over(bl)) {
         k.over(d, s, n, tint);
+        return;
+    }
+    if (max_over(bl)) {
+        k.over_max(d, s, n, tint);
         return;
     }
     for (int i = 0; i < n; ++i)

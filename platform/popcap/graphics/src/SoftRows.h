@@ -151,6 +151,9 @@ struct Kernels {
     // and sPitch pixels apart; target rows kRowsAhead on are prefetched.
     void (*over_rect)(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch, int n, int rows,
                       const Color* c);
+    // over_max_pixel (the target keeps the larger alpha), colourised by c
+    // unless c is null.
+    void (*over_max)(uint32_t* d, const uint32_t* s, int n, const Color* c);
     // Additive, colourised by c unless c is null.
     void (*additive)(uint32_t* d, const uint32_t* s, int n, const Color* c, bool alphaMax);
     // Texture coordinates of kSpans spans (unused ones of count 0), stepping
@@ -182,6 +185,8 @@ inline void prefetch_row(const uint32_t* p, int n) {
 
 // Whether bl is "over" with the default factors and no alpha max.
 bool default_over(const Blender& bl);
+// Whether bl is "over" with the default factors and the alpha max.
+bool max_over(const Blender& bl);
 
 // Blends the n pixels of s onto d as bl.apply does pixel by pixel, each
 // source pixel modulated by c first unless white.
