@@ -169,15 +169,25 @@ std::string GameData::scene_folder(const std::string& scene) {
     return "data/objects/" + std::string(record.attribute("objects_folder").as_string(scene.c_str()));
 }
 
-Point GameData::object(const std::string& scene, const std::string& name) {
-    const std::string folder = scene_folder(scene);
+// An object of a sub-scene is named "<sub-scene>/<object>": its folder is
+// the scene folder's sub_scenes/<sub-scene>, its level node lies under the
+// scene's sub_scenes/<sub-scene>/objects.
+Point GameData::object(const std::string& scene, const std::string& path) {
+    const std::size_t slash = path.find('/');
+    const std::string sub_scene = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.find('/') != std::string::npos || (slash != std::string::npos && sub_scene.empty()))
+        throw missing("an object is named \"<object>\" or \"<sub-scene>/<object>\": " + path);
+    const std::string folder = scene_folder(scene) + (sub_scene.empty() ? "" : "/sub_scenes/" + sub_scene);
+    const std::string objects =
+        "scenes/" + scene + (sub_scene.empty() ? "" : "/sub_scenes/" + sub_scene) + "/objects/" + name;
     std::optional<Point> at;
     if (const pugi::xml_document* layers = xml(folder + "/layer_positions.xml"))
         if (const pugi::xml_node layer = node_at(*layers, name)) at = pair_of(layer.attribute("position").value());
     if (const pugi::xml_document* level = xml("xml/levels/" + scene + ".xml"))
-        if (const pugi::xml_node object = node_at(*level, "scenes/" + scene + "/objects/" + name))
+        if (const pugi::xml_node object = node_at(*level, objects))
             if (const pugi::xml_attribute position = object.attribute("position")) at = pair_of(position.value());
-    if (!at) throw missing("no position for object \"" + name + "\" of scene \"" + scene + "\"");
+    if (!at) throw missing("no position for object \"" + path + "\" of scene \"" + scene + "\"");
     const Picture& picture = this->picture(folder + "/" + name + ".png");
     if (picture.empty()) throw missing("no picture " + folder + "/" + name + ".png");
     // The opaque pixel nearest to the middle.

@@ -243,7 +243,13 @@ protected:
         add_text("xml/scenario.xml",
                  R"(<root><brisvale><scenario><scenes><hall objects_folder="rooms"/></scenes></scenario></brisvale></root>)");
         add_text("data/objects/rooms/layer_positions.xml", R"(<root><ring position="100; 200"/><lamp position="10; 20"/><ghost position="1; 1"/></root>)");
-        add_text("xml/levels/hall.xml", R"(<root><scenes><hall><objects><lamp position="300; 310"/>
+        // The attic, a sub-scene of the hall: its own folder and level nodes.
+        add_text("data/objects/rooms/sub_scenes/attic/layer_positions.xml",
+                 R"(<root><ring position="50; 60"/><lamp position="1; 2"/></root>)");
+        add_picture("data/objects/rooms/sub_scenes/attic/ring.png", filled(10, 10, 9, 9, 9));
+        add_picture("data/objects/rooms/sub_scenes/attic/lamp.png", filled(20, 20, 9, 9, 9));
+        add_text("xml/levels/hall.xml", R"(<root><scenes><hall>
+            <sub_scenes><attic><objects><lamp position="700; 500"/></objects></attic></sub_scenes><objects><lamp position="300; 310"/>
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
@@ -354,6 +360,17 @@ TEST_F(WalkthroughPlaces, ObjectsAreClickedOnTheirOpaquePixelNearestTheMiddle) {
     EXPECT_THROW(data_->object("hall", "ghost"), std::runtime_error);   // no opaque pixel
     EXPECT_THROW(data_->object("hall", "sofa"), std::runtime_error);
     EXPECT_THROW(data_->object("cellar", "ring"), std::runtime_error);
+}
+
+TEST_F(WalkthroughPlaces, SubSceneObjectsArePlacedFromTheirOwnFolderAndLevelNodes) {
+    const Point ring = data_->object("hall", "attic/ring");
+    EXPECT_EQ(ring.x, 50 + 5);
+    EXPECT_EQ(ring.y, 60 + 5);
+    const Point lamp = data_->object("hall", "attic/lamp");
+    EXPECT_EQ(lamp.x, 700 + 10);
+    EXPECT_EQ(lamp.y, 500 + 10);
+    for (const char* name : {"cellar/ring", "attic/sofa", "/ring", "attic/", "attic/ring/x"})
+        EXPECT_THROW(data_->object("hall", name), std::runtime_error) << name;
 }
 
 } // namespace

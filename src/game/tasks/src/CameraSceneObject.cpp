@@ -13,6 +13,7 @@
 #include "orvex/brisvale/SceneObjectAction.h"
 #include "orvex/brisvale/TaskHelpers.h"
 
+#include <m/log.h>
 #include <m/stream.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap_game/GameResources.h>
@@ -25,6 +26,16 @@ namespace orvex::brisvale {
 
 namespace logic = popcap_game::logic;
 namespace events = logic::events;
+
+namespace {
+
+// What a player driving the game from outside waits on.
+LogChannel& camera_info() {
+    static LogChannel channel("camera", log_info);
+    return channel;
+}
+
+} // namespace
 
 // ---- The input handler --------------------------------------------------------------------------
 
@@ -180,6 +191,7 @@ void CameraSceneObject::end_episode() {
     by_name_manager_.reset();
     by_type_manager_.reset();
     camera_input_handler_.reset();
+    ORVEX_LOG(camera_info()) << "Object found: " << name() << std::endl;
     if (logic::ActionDispatcher* dispatcher = action_dispatcher()) dispatcher->dispatch(TakeCameraAction(this));
     run(take_actions_);
     // The scene's update walks a copy of its objects, which keeps this one
