@@ -133,6 +133,7 @@ private:
     void screenshot(const std::string& name, const std::string& like, const Tolerance& tolerance);
     void take_screenshot(const fs::path& file);
     void expect_file(const Step& step);
+    void mark(const std::string& name);
     std::chrono::milliseconds timeout_of(const Step& step, std::size_t index) const;
 
     const Options& options_;
@@ -217,6 +218,7 @@ void Run::start_game() {
     fs::remove(game_folder_ / "brisvale.log");
     Launch launch;
     launch.argv = {(game_folder_ / "brisvale").string()};
+    launch.argv.insert(launch.argv.end(), options_.game_arguments.begin(), options_.game_arguments.end());
     launch.folder = game_folder_.string();
     launch.output = (root_ / ("game-" + std::to_string(run_number_) + ".out")).string();
     launch.env = {{"HOME", home_.string()},         {"XDG_DATA_HOME", (home_ / "share").string()},
@@ -465,6 +467,25 @@ void Run::screenshot(const std::string& name, const std::string& like, const Tol
                       actual_file.string() + ", " + diff_file.string());
 }
 
+// The time and the processor time the game has used so far, for what reads
+// the run's files afterwards (frame logs, idle load).
+void Run::mark(const std::string& name) {
+    if (game_ < 0) throw StepFailure("the game is not running");
+    const std::string stat = read_text("/proc/" + std::to_string(game_) + "/stat");
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    std::istringstream fields(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
+    std::vector<std::string> field;
+    for (std::string word; fields >> word;) field.push_back(word);
+    if (field.size() < 13) throw StepFailure("cannot read the game's processor time");
+    const double ticks = std::stod(field[11]) + std::stod(field[12]);
+    const double cpu_ms = ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    const double now_ms =
+        std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    std::ofstream out(root_ / "marks.txt", std::ios::app);
+    out.precision(3);
+    out << std::fixed << name << " " << now_ms << " " << cpu_ms << "\n";
+}
+
 void Run::expect_file(const Step& step) {
     const bool absent = step.words[0] == "no";
     const std::string& pattern = absent ? step.words[2] : step.words[1];
@@ -542,6 +563,8 @@ void Run::perform(const Step& step) {
         if (game_ < 0) throw StepFailure("the game is not running");
         end_game(true);
         start_game();
+    } else if (verb == "mark") {
+        mark(first);
     } else if (verb == "language") {
         // The game reads it when it starts: a restart plays in the language.
         write_text(game_folder_ / "language_id.xml",

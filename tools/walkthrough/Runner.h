@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace walkthrough {
 
@@ -17,6 +18,7 @@ struct Options {
     bool update = false;                    // write the references instead of comparing
     std::chrono::seconds total{240};        // the whole walkthrough
     std::chrono::seconds step{30};          // a wait step without its own time-out
+    std::vector<std::string> game_arguments; // given to the game at each start
 };
 
 // 0 when every step passed and every check held; prints what it does.

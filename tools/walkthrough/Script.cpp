@@ -50,7 +50,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
         {"wait", {1, 3}},   {"click", {2, 4}},      {"move", {2, 4}},    {"type", {1, 1}},
         {"press", {1, 2}},  {"screenshot", {1, 4}}, {"restart", {0, 0}}, {"expect", {2, 4}},
         {"quit", {0, 0}},   {"sleep", {1, 1}},      {"language", {1, 1}}, {"start", {0, 0}},
-        {"write", {3, 3}},
+        {"write", {3, 3}},  {"mark", {1, 1}},
     };
     return table;
 }
@@ -114,6 +114,8 @@ void check(const Step& step) {
         if (!is_plain_relative_path(step.words[1])) fail("the path names folders of the per-user folder only");
     } else if (step.verb == "sleep") {
         if (!seconds_of(first)) fail("sleep takes seconds");
+    } else if (step.verb == "mark") {
+        if (first.empty() || first.find_first_of(" \t\n") != std::string::npos) fail("a mark is one word");
     } else if (step.verb == "language") {
         if (first.size() < 2 || first.size() > 8 || first.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
             fail("a language is a code of 2 to 8 small letters");

@@ -1,7 +1,8 @@
 // bv_walkthrough: plays a walkthrough file on the built game.
 //
 //   bv_walkthrough --program <folder> --loose <folder> [--references <folder>]
-//                  [--output <folder>] [--update] [--timeout <seconds>] <walkthrough>
+//                  [--output <folder>] [--update] [--timeout <seconds>] [--game-arg <argument>]...
+//                  <walkthrough>
 #include "Runner.h"
 
 #include <cstdlib>
@@ -12,7 +13,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: bv_walkthrough --program <folder> --loose <folder> [--references <folder>]\n"
-                 "                      [--output <folder>] [--update] [--timeout <seconds>] <walkthrough>\n";
+                 "                      [--output <folder>] [--update] [--timeout <seconds>]\n"
+                 "                      [--game-arg <argument>]... <walkthrough>\n";
     return 2;
 }
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
             options.references = argv[++i];
         else if (arg == "--output" && has_value)
             options.output = argv[++i];
+        else if (arg == "--game-arg" && has_value)
+            options.game_arguments.push_back(argv[++i]);
         else if (arg == "--update")
             options.update = true;
         else if (arg == "--timeout" && has_value) {

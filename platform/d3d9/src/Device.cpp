@@ -131,6 +131,11 @@ UINT vertices_of(D3DPRIMITIVETYPE type, UINT primitives) {
     }
 }
 
+std::function<void(const DrawnPicture&)>& draw_observer() {
+    static std::function<void(const DrawnPicture&)> observer;
+    return observer;
+}
+
 } // namespace
 
 // ---- Creation ----
@@ -1021,6 +1026,7 @@ HRESULT DeviceImpl::append(Method method, D3DPRIMITIVETYPE type, UINT primitives
     if (!batch_.empty() && (mode != batch_mode_ || l.pretransformed != batch_pretransformed_)) flush();
     batch_mode_ = mode;
     batch_pretransformed_ = l.pretransformed;
+    const std::size_t first = batch_.size();
     auto vertex = [&](UINT i) {
         const std::uint8_t* p = data + std::size_t(i) * stride;
         GLVertex v{};
@@ -1054,7 +1060,53 @@ HRESULT DeviceImpl::append(Method method, D3DPRIMITIVETYPE type, UINT primitives
     default:
         for (UINT i = 0; i < n; ++i) vertex(i);
     }
+    if (draw_observer() && mode == GL_TRIANGLES) observe(first);
     return D3D_OK;
+}
+
+// Reports the triangles appended from first on, a quad (six vertices) at a time.
+void DeviceImpl::observe(std::size_t first) {
+    D3DMATRIX wvp = identity();
+    if (!batch_pretransformed_) {
+        auto matrix = [&](DWORD state) {
+            auto it = transforms_.find(state);
+            return it == transforms_.end() ? identity() : it->second;
+        };
+        wvp = multiply(multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+    }
+    DrawnPicture picture;
+    const TextureImpl* texture = textures_[0] && stage_[0][D3DTSS_COLOROP] != D3DTOP_DISABLE ? textures_[0] : nullptr;
+    if (texture) {
+        picture.texture_width = int(const_cast<TextureImpl*>(texture)->level(0).width);
+        picture.texture_height = int(const_cast<TextureImpl*>(texture)->level(0).height);
+    }
+    if (render_[D3DRS_ALPHABLENDENABLE])
+        picture.blend = render_[D3DRS_DESTBLEND] == D3DBLEND_ONE ? 2 : 1;
+    for (std::size_t at = first; at < batch_.size(); at += 6) {
+        const std::size_t end = std::min(batch_.size(), at + 6);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f, u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+        for (std::size_t i = at; i < end; ++i) {
+            const GLVertex& v = batch_[i];
+            float x = v.x, y = v.y;
+            if (!batch_pretransformed_) {
+                const float cx = v.x * wvp._11 + v.y * wvp._21 + v.z * wvp._31 + wvp._41;
+                const float cy = v.x * wvp._12 + v.y * wvp._22 + v.z * wvp._32 + wvp._42;
+                const float cw = v.x * wvp._14 + v.y * wvp._24 + v.z * wvp._34 + wvp._44;
+                const float w = cw != 0.0f ? cw : 1.0f;
+                x = float(viewport_.X) + (cx / w + 1.0f) * 0.5f * float(viewport_.Width);
+                y = float(viewport_.Y) + (1.0f - cy / w) * 0.5f * float(viewport_.Height);
+            }
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            u0 = std::min(u0, v.u0), v0 = std::min(v0, v.v0), u1 = std::max(u1, v.u0), v1 = std::max(v1, v.v0);
+        }
+        picture.x = int(std::lround(x0));
+        picture.y = int(std::lround(y0));
+        picture.width = int(std::lround(x1 - x0));
+        picture.height = int(std::lround(y1 - y0));
+        picture.source_width = texture ? int(std::lround((u1 - u0) * float(picture.texture_width))) : 0;
+        picture.source_height = texture ? int(std::lround((v1 - v0) * float(picture.texture_height))) : 0;
+        draw_observer()(picture);
+    }
 }
 
 bool DeviceImpl::apply_state() {
@@ -1215,6 +1267,10 @@ FrameStats current_frame_stats(IDirect3DDevice9* device) {
 
 FrameStats last_frame_stats(IDirect3DDevice9* device) {
     return device ? static_cast<detail::DeviceImpl*>(device)->last_stats() : FrameStats{};
+}
+
+void set_draw_observer(std::function<void(const DrawnPicture&)> observer) {
+    detail::draw_observer() = std::move(observer);
 }
 
 bool debug_read_back_buffer(IDirect3DDevice9* device, std::vector<std::uint32_t>& pixels, int& width, int& height) {

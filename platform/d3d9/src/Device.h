@@ -117,6 +117,8 @@ private:
     // Appends converted vertices of a draw (strips and fans become lists).
     HRESULT append(Method method, D3DPRIMITIVETYPE type, UINT primitive_count, const std::uint8_t* data,
                    std::size_t available, UINT stride);
+    // Tells the draw observer what was appended from first on.
+    void observe(std::size_t first);
     // False when no program could be built for the state.
     bool apply_state();
     void target_size(int& width, int& height);

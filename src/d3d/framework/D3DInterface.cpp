@@ -83,6 +83,14 @@ bool D3DInterface::init(HWND window, bool windowed) {
         app_height_ = app_->mHeight;
     }
     windowed_ = windowed;
+    // The developer's frame log lists what each frame draws.
+    if (app_ && app_->mFrameLog.IsOpen()) {
+        Sexy::FrameLog* log = &app_->mFrameLog;
+        d3d9_standin::set_draw_observer([log](const d3d9_standin::DrawnPicture& p) {
+            log->AddDraw({p.x, p.y, p.width, p.height, p.source_width, p.source_height, p.texture_width,
+                          p.texture_height, p.blend});
+        });
+    }
     return create_device();
 }
 
@@ -152,6 +160,7 @@ void D3DInterface::cleanup() {
     while (drawing_depth_ > 0) end_drawing();
     scene_begun_ = false;
     device_.free();
+    if (app_ && app_->mFrameLog.IsOpen()) d3d9_standin::set_draw_observer(nullptr);
 }
 
 // ---- Frame ----

@@ -542,3 +542,46 @@ TEST_F(D3d9Draw, StageOperationsTextureMatricesAndWireframe) {
 }
 
 } // namespace
+
+// The draw observer sees each quad on the target with the part of the
+// texture it shows and its blend; a strip of two quads is two pictures.
+TEST_F(D3d9Draw, DrawObserverReportsEachQuad) {
+    std::vector<d3d9_standin::DrawnPicture> seen;
+    d3d9_standin::set_draw_observer([&seen](const d3d9_standin::DrawnPicture& p) { seen.push_back(p); });
+    device_->SetTexture(0, texture(16, 8, D3DFMT_A8R8G8B8, std::vector<std::uint32_t>(16 * 8, 0xFF102030u)));
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    quad(2, 3, 10, 7, 0xFFFFFFFFu, 0, 0, 0.5f, 0.5f);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    TLVertex strip[6] = {
+        {0, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},  {0, 4, 0, 1, 0xFFFFFFFFu, 0, 0, 1, 0, 0},
+        {4, 0, 0, 1, 0xFFFFFFFFu, 0, 1, 0, 0, 0},  {4, 4, 0, 1, 0xFFFFFFFFu, 0, 1, 1, 0, 0},
+        {12, 0, 0, 1, 0xFFFFFFFFu, 0, 1, 0, 0, 0}, {12, 4, 0, 1, 0xFFFFFFFFu, 0, 1, 1, 0, 0},
+    };
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 4, strip, sizeof(TLVertex)), D3D_OK);
+    device_->SetTexture(0, nullptr);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    quad(1, 1, 31, 31, 0xFF00FF00u);
+    d3d9_standin::set_draw_observer(nullptr);
+    quad(0, 0, 1, 1, 0xFF00FF00u);
+
+    struct Expected {
+        int x, y, w, h, sw, sh, tw, th, blend;
+    };
+    const Expected expected[] = {
+        {2, 3, 8, 4, 8, 4, 16, 8, 1},
+        {0, 0, 4, 4, 16, 8, 16, 8, 2},
+        {4, 0, 8, 4, 0, 8, 16, 8, 2},
+        {1, 1, 30, 30, 0, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const auto& s = seen[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ((std::vector<int>{s.x, s.y, s.width, s.height, s.source_width, s.source_height, s.texture_width,
+                                    s.texture_height, s.blend}),
+                  (std::vector<int>{e.x, e.y, e.w, e.h, e.sw, e.sh, e.tw, e.th, e.blend}))
+            << "picture " << i;
+    }
+}

@@ -32,8 +32,9 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
                                        "expect file \"profiles/*/game.sav\" contains \"a=\\\"1\\\" \\\\ hall\"\n"
                                        "wait 1.5\n"
                                        "write file \"profiles/0/user.dat\" \"damaged\"\n"
-                                       "wait box \"Player profile\" 20\n");
-    ASSERT_EQ(script.steps.size(), 9u);
+                                       "wait box \"Player profile\" 20\n"
+                                       "mark \"menu_idle\"\n");
+    ASSERT_EQ(script.steps.size(), 10u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "wait");
     EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
@@ -45,6 +46,7 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
     EXPECT_EQ(script.steps[6].line, 9);
     EXPECT_EQ(script.steps[7].words, (std::vector<std::string>{"file", "profiles/0/user.dat", "damaged"}));
     EXPECT_EQ(script.steps[8].words, (std::vector<std::string>{"box", "Player profile", "20"}));
+    EXPECT_EQ(script.steps[9].words, (std::vector<std::string>{"menu_idle"}));
 }
 
 TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
@@ -85,6 +87,9 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "write file \"profiles//a\" \"b\"",
         "write file \"profiles/\" \"b\"",
         "write file \"..\\\\a\" \"b\"",
+        "mark",                        // a mark is one word
+        "mark \"menu idle\"",
+        "mark \"a\" \"b\"",
     };
     for (const char* line : bad) {
         try {

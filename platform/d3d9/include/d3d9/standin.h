@@ -27,6 +27,7 @@
 #include <d3d9.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,19 @@ struct FrameStats {
 // The frame in progress and the last presented one.
 FrameStats current_frame_stats(IDirect3DDevice9* device);
 FrameStats last_frame_stats(IDirect3DDevice9* device);
+
+// A picture the device draws on the main thread: each pair of triangles
+// (a quad) with its bounding rectangle on the target, the part of stage 0's
+// texture it shows and that texture's size (0 x 0: untextured), and its blend
+// (0 none, 1 alpha, 2 additive).
+struct DrawnPicture {
+    int x = 0, y = 0, width = 0, height = 0;
+    int source_width = 0, source_height = 0;
+    int texture_width = 0, texture_height = 0;
+    int blend = 0;
+};
+// While set, every drawn picture is reported to it (empty: none).
+void set_draw_observer(std::function<void(const DrawnPicture&)> observer);
 
 // The back buffer as 0xAARRGGBB rows, top row first; false without pixels.
 bool debug_read_back_buffer(IDirect3DDevice9* device, std::vector<std::uint32_t>& pixels, int& width,

@@ -241,6 +241,9 @@ void SexyAppBase::ParseCommandLine(int argc, char** argv) {
             mDemoFileName = arg.substr(10);
         } else if (arg == "-demofile" && i + 1 < argc) {
             mDemoFileName = argv[++i];
+        } else if (arg.rfind("-frametimes=", 0) == 0) {
+            if (!mFrameLog.Open(arg.substr(12)))
+                ORVEX_LOG(orvex::general_error_channel()) << "Cannot write the frame log " << arg.substr(12) << std::endl;
         }
     }
 }

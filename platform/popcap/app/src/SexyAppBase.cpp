@@ -314,6 +314,7 @@ bool SexyAppBase::ProcessUnfixed(bool allowSleep) {
 
 void SexyAppBase::UpdateFrames() {
     SEXY_PROFILE("UpdateFrames()");
+    const double start = mFrameLog.IsOpen() ? FrameLog::Now() : 0.0;
     ++mUpdateCount;
     if (!mMinimized && mWidgetManager) {
         mWidgetManager->mFrameTimeMs = mLastUpdateStepMs;
@@ -321,6 +322,7 @@ void SexyAppBase::UpdateFrames() {
     }
     if (sUpdateSound) sUpdateSound(this);
     if (mUpdateCount % 64 == 0) UpdateCrashDescription();
+    if (mFrameLog.IsOpen()) mFrameLog.AddUpdate(FrameLog::Now() - start);
 }
 
 void SexyAppBase::SafeDeleteWidget(Widget* widget) {
@@ -352,6 +354,9 @@ bool SexyAppBase::DrawDirtyStuff() {
         Redraw(nullptr);
         return false;
     }
+    const bool timed = mFrameLog.IsOpen();
+    const double start = timed ? FrameLog::Now() : 0.0;
+    double sleptMs = 0;
     if (mShowFPS && mShowFPSMode == FPS_SHOWFPS) update_statistics_image();
     if (mInterface3D) mInterface3D->clear_frame_counters();
     if (mPeakCountdown <= 0) {
@@ -377,12 +382,16 @@ bool SexyAppBase::DrawDirtyStuff() {
         int period = mInterface3D ? mInterface3D->ms_per_frame() : 0;
         uint32_t since = now - mLastPresentTick;
         if (period > 0 && mLastPresentTick != 0 && since < uint32_t(period)) {
+            const double before = timed ? FrameLog::Now() : 0.0;
             mClock->Sleep(int(uint32_t(period) - since));
+            if (timed) sleptMs = FrameLog::Now() - before;
             now = mClock->Milliseconds();
         }
         mLastDrawTick = now;
         mLastPresentTick = now;
+        const double presentStart = timed ? FrameLog::Now() : 0.0;
         Redraw(nullptr);
+        if (timed) mFrameLog.EndFrame(start, presentStart - start - sleptMs, FrameLog::Now() - presentStart);
         AccumulateTime();
         return true;
     }

@@ -22,6 +22,7 @@
 #include "sexy/ButtonListener.h"
 #include "sexy/DemoBuffer.h"
 #include "sexy/DialogListener.h"
+#include "sexy/FrameLog.h"
 #include "sexy/Interface3D.h"
 #include "sexy/MTRand.h"
 #include "sexy/Rect.h"
@@ -269,6 +270,8 @@ public:
     uint32_t mLastPresentTick = 0;
     uint32_t mNextDrawTick = 0;
     bool mDrawing = false;
+    // The developer's frame-time log (-frametimes=<file>), closed unless asked.
+    FrameLog mFrameLog;
 
     // Peak counters over windows of 101 draws.
     int mPeakTriangles = 0;

@@ -1,0 +1,48 @@
+#pragma once
+// A developer's log of the presented frames (the switch -frametimes=<file>):
+// per frame what its updates, its drawing and its presentation took, and
+// before it the pictures the Direct3D path drew in it, for benchmarks that
+// compare the program's frames with a peer drawing the same.
+//
+//   draw <x> <y> <w> <h> <source w> <source h> <texture w> <texture h> <blend>
+//   frame <start ms> <update ms> <draw ms> <present ms>
+//
+// Times are milliseconds of the steady clock; a draw without a texture has
+// texture size 0 x 0; blend is 0 (none), 1 (alpha) or 2 (additive).
+
+#include <cstdio>
+#include <string>
+
+namespace Sexy {
+
+struct FrameDraw {
+    int x = 0, y = 0, width = 0, height = 0;
+    int sourceWidth = 0, sourceHeight = 0;
+    int textureWidth = 0, textureHeight = 0;
+    int blend = 0;
+};
+
+class FrameLog {
+public:
+    FrameLog() = default;
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+    ~FrameLog();
+
+    // False (and nothing logged) when the file cannot be written.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return mFile != nullptr; }
+    // The steady clock in ms.
+    static double Now();
+    // Time the updates took since the last presented frame.
+    void AddUpdate(double ms) { mUpdateMs += ms; }
+    void AddDraw(const FrameDraw& draw);
+    void EndFrame(double startMs, double drawMs, double presentMs);
+
+private:
+    std::FILE* mFile = nullptr;
+    std::string mPending;
+    double mUpdateMs = 0;
+};
+
+} // namespace Sexy

@@ -1,0 +1,65 @@
+// The developer's frame-time log: one frame line per presented frame, after
+// the pictures drawn in it.
+
+#include <gtest/gtest.h>
+
+#include <ScratchFolder.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "appkit/AppKit.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Word(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+// The application after n steps of 17 ms, each one update and one draw.
+void Play(appkit::FakeApp& app, int n) {
+    app.InitAndFlush();
+    app.RunProcessSteps(1);
+    for (int i = 0; i < n; ++i) {
+        app.mFakeClock.Advance(17);
+        app.RunProcessSteps(1);
+    }
+}
+
+TEST(FrameLogTest, EachPresentedFrameIsALineAfterItsPictures) {
+    test_kit::ScratchFolder scratch("frame_log");
+    const std::string file = scratch / "frames.log";
+    appkit::FakeApp app;
+    std::string arg = "-frametimes=" + file;
+    char* argv[] = {const_cast<char*>("game"), arg.data()};
+    app.ParseCommandLine(2, argv);
+    ASSERT_TRUE(app.mFrameLog.IsOpen());
+    Play(app, 3);
+    app.mFrameLog.AddDraw({1, 2, 30, 40, 30, 40, 64, 64, 1});
+    const int presented = app.mDrawCount;
+    app.mFakeClock.Advance(17);
+    app.RunProcessSteps(1);
+    ASSERT_GT(app.mDrawCount, presented);
+
+    const std::vector<std::string> lines = Lines(file);
+    int frames = 0;
+    for (const std::string& line : lines) frames += Word(line) == "frame";
+    EXPECT_EQ(frames, app.mDrawCount);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "draw 1 2 30 40 30 40 64 64 1");
+    double start = 0, update = -1, draw = -1, present = -1;
+    ASSERT_EQ(std::sscanf(lines.back().c_str(), "frame %lf %lf %lf %lf", &start, &update, &draw, &present), 4);
+    EXPECT_GT(start, 0.0);
+    EXPECT_GE(update, 0.0);
+    EXPECT_GE(draw, 0.0);
+    EXPECT_GE(present, 0.0);
+}
+
+} // namespace
