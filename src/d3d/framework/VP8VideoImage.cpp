@@ -3,6 +3,7 @@
 #include <paklib/PakInterface.h>
 
 #include <m/clock.h>
+#include <m/log.h>
 
 #include <vpx/vp8dx.h>
 
@@ -15,6 +16,12 @@
 namespace Sexy {
 
 namespace {
+
+// What a player driving the game from outside waits on.
+orvex::LogChannel& video_info() {
+    static orvex::LogChannel channel("videos", orvex::log_info);
+    return channel;
+}
 
 constexpr std::size_t ivf_header_size = 32;
 constexpr std::size_t frame_header_size = 12;
@@ -294,6 +301,10 @@ void VP8VideoImage::do_update() {
         if (mColourStream) mColourStream->copy_frame(this);
         if (mAlphaStream) mAlphaStream->copy_frame(this);
         mLastShownFrame = mFramesDone;
+        if (mFramesDone > 0 && !mPlayingLogged) {
+            mPlayingLogged = true;
+            ORVEX_LOG(video_info()) << "Video playing: " << mFilePath << std::endl;
+        }
     }
 }
 

@@ -132,6 +132,7 @@ private:
     float mLastClock = 0;
     float mTotalDuration = 0;
     int mLastShownFrame = -1;
+    bool mPlayingLogged = false;
 };
 
 } // namespace Sexy

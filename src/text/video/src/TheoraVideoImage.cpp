@@ -20,6 +20,12 @@ orvex::LogChannel& video_channel() {
     return channel;
 }
 
+// What a player driving the game from outside waits on.
+orvex::LogChannel& video_info() {
+    static orvex::LogChannel channel("videos", orvex::log_info);
+    return channel;
+}
+
 // The kit's process-wide manager, made with one worker on first need. No
 // image destroys it: images held by caches may go away while static
 // destruction has begun, so it stays for the whole run.
@@ -148,7 +154,8 @@ void TheoraVideoImage::copy_due_frame() {
     mClip->setOutputMode(alpha_only() ? TH_WHITE_LUMA : TH_BGRA);
     TheoraVideoFrame* frame = mClip->getNextFrame();
     if (!frame) return;
-    if (copy_frame(frame)) ++mCopiedFrames;
+    if (copy_frame(frame) && ++mCopiedFrames == 1)
+        ORVEX_LOG(video_info()) << "Video playing: " << mFileName << std::endl;
     mClip->popFrame();
 }
 
