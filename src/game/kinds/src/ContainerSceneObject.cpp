@@ -293,6 +293,7 @@ void ContainerSceneObject::open() {
     }
     opened_ = true;
     fader_shown_ = need_fader_;
+    closing_names_.clear();
     ORVEX_LOG(container_info()) << "Container open: " << name() << std::endl;
     if (need_fader_)
         if (logic::ActionDispatcher* dispatcher = action_dispatcher())
@@ -410,6 +411,21 @@ void ContainerSceneObject::close() {
     opened_ = false;
     fader_shown_ = false;
     ORVEX_LOG(container_info()) << "Container closed: " << name() << std::endl;
+    closing_names_.clear();
+    for (const std::string& hidden : properties::split_list(names)) closing_names_.insert(hidden);
+}
+
+void ContainerSceneObject::report_faded() {
+    auto* owner = dynamic_cast<BrisvaleScene*>(scene());
+    if (closing_names_.empty() || !owner) return;
+    bool fading = false;
+    for_each_listed(*owner, closing_names_, [&](const RenderableSceneObject& object) {
+        fading = fading || owner->fade_objects_manager().is_fading(&object);
+    });
+    if (fading) return;
+    closing_names_.clear();
+    // The fader takes clicks until it is gone.
+    ORVEX_LOG(container_info()) << "Container faded: " << name() << std::endl;
 }
 
 void ContainerSceneObject::on_update(float seconds) {
@@ -423,6 +439,7 @@ void ContainerSceneObject::on_update(float seconds) {
     }
     if (zoom_renderable_ && zoom_renderable_->is_removed()) zoom_renderable_.reset();
     if (zoom_show_pending_ && !zoom_renderable_) show_contents();
+    report_faded();
 }
 
 void ContainerSceneObject::on_lb_down(math::Point2<int> point) {

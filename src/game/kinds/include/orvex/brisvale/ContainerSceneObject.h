@@ -132,6 +132,8 @@ public:
     void open();
     // Shows the contents after the opening zoom.
     void show_contents();
+    // Logs once what the last close hid has faded out.
+    void report_faded();
     void close();
     void on_action(const popcap_game::logic::BaseAction& action);
     void on_items_changed(const std::string& text);
@@ -187,6 +189,8 @@ private:
     std::set<std::string> hidden_items_;
     std::string open_close_effect_;
     bool zoom_show_pending_ = false;
+    // What the last close hides, until its fade is over (not saved).
+    std::set<std::string> closing_names_;
     boost::shared_ptr<ZoomFromPointContainerRenderable> zoom_renderable_;
     bool opened_ = false;
     bool enabled_ = true;
