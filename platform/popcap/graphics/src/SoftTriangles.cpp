@@ -256,11 +256,17 @@ struct Raster {
             }
             const bool fixedV = ddx[1] == 0 && ddx[9] == 0;
             const bool over = default_over(bl);
+            auto target = [&](const Pending& p) {
+                return dst->bits + size_t(p.py) * size_t(dst->pitch) + size_t(p.lo);
+            };
             for (int l = 0; l < pendingCount; ++l) {
                 const Pending& p = pending[l];
                 const int n = p.hi - p.lo + 1;
                 const size_t at = size_t(l) * stride;
-                uint32_t* dp = dst->bits + size_t(p.py) * size_t(dst->pitch) + size_t(p.lo);
+                uint32_t* dp = target(p);
+                // The next span's pixels on their way while this one is drawn.
+                if (l + 1 < pendingCount)
+                    prefetch_row(target(pending[l + 1]), pending[l + 1].hi - pending[l + 1].lo + 1);
                 if (plain && over) {
                     fast->sample(tex.map, tex.linear, us.data() + at, vs.data() + at, fixedV, n, dp, true);
                     continue;

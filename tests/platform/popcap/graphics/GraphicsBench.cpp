@@ -4,6 +4,7 @@
 // both from the best of several runs of each, taken in the same benchmark.
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/PixelPath.h"
 
 #include "BestTime.h"
 
@@ -73,11 +74,15 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy);
 
 // A whole-picture blit in draw mode `mode`, against SDL_BlitSurface with
-// `sdlMode`. A colour other than white colourises.
-void blit(benchmark::State& state, bool alpha, int mode, SDL_BlendMode sdlMode, Color color = Color::White) {
+// `sdlMode`. A colour other than white colourises. With alphaMax the target
+// keeps the larger alpha, as a render target drawn in software does; x_over
+// is then the plain "over" blit's time over ours.
+void blit(benchmark::State& state, bool alpha, int mode, SDL_BlendMode sdlMode, Color color = Color::White,
+          bool alphaMax = false) {
     auto src = picture(alpha);
     MemoryImage dest(kW, kH);
     dest.Fill(0xFF336699);
+    dest.mAlphaMax = alphaMax;
     Graphics g(&dest);
     g.SetDrawMode(mode);
     if (color != Color::White) {
@@ -90,6 +95,18 @@ void blit(benchmark::State& state, bool alpha, int mode, SDL_BlendMode sdlMode, 
     SDL_Surface* d = surface_of(peerDest);
     SDL_SetSurfaceBlendMode(s, sdlMode);
     run(state, [&] { g.DrawImage(src.get(), 0, 0); }, [&] { SDL_BlitSurface(s, nullptr, d, nullptr); });
+    if (alphaMax) {
+        MemoryImage plainDest(kW, kH);
+        plainDest.Fill(0xFF336699);
+        Graphics plain(&plainDest);
+        const double mine = best_seconds([&] { g.DrawImage(src.get(), 0, 0); });
+        state.counters["x_over"] = best_seconds([&] { plain.DrawImage(src.get(), 0, 0); }) / mine;
+        // The per-pixel blender, as every such blit drew before it had row loops.
+        const PixelPath path = GetPixelPath();
+        SetPixelPath(PixelPath::Plain);
+        state.counters["x_per_pixel"] = best_seconds([&] { g.DrawImage(src.get(), 0, 0); }) / mine;
+        SetPixelPath(path);
+    }
     SDL_FreeSurface(s);
     SDL_FreeSurface(d);
 }
@@ -99,6 +116,11 @@ BENCHMARK(BM_BlitOpaque);
 
 void BM_BlitAlpha(benchmark::State& state) { blit(state, true, DRAWMODE_NORMAL, SDL_BLENDMODE_BLEND); }
 BENCHMARK(BM_BlitAlpha);
+
+void BM_BlitAlphaMax(benchmark::State& state) {
+    blit(state, true, DRAWMODE_NORMAL, SDL_BLENDMODE_BLEND, Color::White, true);
+}
+BENCHMARK(BM_BlitAlphaMax);
 
 void BM_BlitAdditive(benchmark::State& state) { blit(state, true, DRAWMODE_ADDITIVE, SDL_BLENDMODE_ADD); }
 BENCHMARK(BM_BlitAdditive);
