@@ -353,6 +353,7 @@ TEST_F(Profiles, AnUnlistedFolderWhoseNameIsTakenIsListedUnderItsNumber) {
     write_bytes(folder / "user_names.dat",
                 Bytes().header().u32(0).u32(2).add(utf16_ann()).str("0").u32(3).u16('B').u16('o').u16('b').str("5").s);
     fs::remove(folder / "user_names.dat.bak");
+    fs::create_directories(folder / "5"); // the new Bob's
     Users users(folder.string());
     EXPECT_EQ(users.records(), (Records{{ann, "0"}, {L"Bob", "5"}, {L"Bob (1)", "1"}}));
     // Profiles kept from before get their folder's name file.
@@ -362,20 +363,22 @@ TEST_F(Profiles, AnUnlistedFolderWhoseNameIsTakenIsListedUnderItsNumber) {
     EXPECT_TRUE(fs::exists(folder / "0" / "user_name.dat"));
 }
 
-// A damaged folder name in the list makes two players share one folder: the
-// one the folder names as its player keeps it, the other is listed again
-// with the folder that keeps its name, and neither loads the other's profile.
-struct SharedFolder {
+// A damaged folder name in the list: two players share one folder (the one
+// the folder names as its player keeps it, the other is listed again with the
+// folder that keeps its name), or a player is listed with a folder that is not
+// there (the folder that names the player is theirs again). Neither player
+// loads the other's profile or a fresh one in place of their own.
+struct DamagedFolder {
     const char* name;
     std::string first_folder, second_folder;
     bool backup_too;
     bool name_files = true;
-    friend void PrintTo(const SharedFolder& s, std::ostream* os) { *os << s.name; }
+    friend void PrintTo(const DamagedFolder& s, std::ostream* os) { *os << s.name; }
 };
 
-class NamesFileSharingAFolder : public Profiles, public ::testing::WithParamInterface<SharedFolder> {};
+class NamesFileWithADamagedFolder : public Profiles, public ::testing::WithParamInterface<DamagedFolder> {};
 
-TEST_P(NamesFileSharingAFolder, EachPlayerKeepsTheirOwnFolder) {
+TEST_P(NamesFileWithADamagedFolder, EachPlayerKeepsTheirOwnFolder) {
     make_two_players(folder);
     {
         Users users(folder.string());
@@ -402,13 +405,16 @@ TEST_P(NamesFileSharingAFolder, EachPlayerKeepsTheirOwnFolder) {
     EXPECT_TRUE(ann_user->strings().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NamesFileSharingAFolder,
-                         ::testing::Values(SharedFolder{"SecondTakesTheFirsts", "0", "0", false},
-                                           SharedFolder{"FirstTakesTheSeconds", "1", "1", false},
-                                           SharedFolder{"SecondTakesTheFirstsInBoth", "0", "0", true},
-                                           SharedFolder{"FirstTakesTheSecondsInBoth", "1", "1", true},
-                                           SharedFolder{"SecondTakesTheFirstsOfFoldersWithoutNames", "0", "0",
-                                                        false, false}),
+INSTANTIATE_TEST_SUITE_P(Table, NamesFileWithADamagedFolder,
+                         ::testing::Values(DamagedFolder{"SecondTakesTheFirsts", "0", "0", false},
+                                           DamagedFolder{"FirstTakesTheSeconds", "1", "1", false},
+                                           DamagedFolder{"SecondTakesTheFirstsInBoth", "0", "0", true},
+                                           DamagedFolder{"FirstTakesTheSecondsInBoth", "1", "1", true},
+                                           DamagedFolder{"SecondTakesTheFirstsOfFoldersWithoutNames", "0", "0",
+                                                         false, false},
+                                           DamagedFolder{"SecondListedWithAFolderNotThere", "0", "3", true},
+                                           DamagedFolder{"FirstListedWithAFolderNotThere", "7", "1", true},
+                                           DamagedFolder{"SecondListedWithAFolderNoPlayerHas", "0", "\x11", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Profiles, NothingIsWrittenWhileADemoPlays) {

@@ -299,6 +299,19 @@ bool Users::adopt_unlisted_folders() {
         // A folder from before the names were kept in it, with something of a player's.
         if (name.empty() && !file_exists(path + "/user.dat") && !file_exists(path + "/game.sav"))
             continue;
+        // The player the folder names is listed with a folder that is not there (its name is
+        // damaged): the player has this one back.
+        const auto listed = std::find_if(impl_->records.begin(), impl_->records.end(), [&](const auto& r) {
+            return !name.empty() && r.first == name && !file_exists(impl_->folder + "/" + r.second);
+        });
+        if (listed != impl_->records.end()) {
+            ORVEX_LOG(users_log()) << "profile \"" << utf16_to_utf8(to_utf16(name)) << "\" was listed with the folder \""
+                                   << listed->second << "\", which is not there; it has its folder \"" << folder
+                                   << "\" again" << std::endl;
+            listed->second = folder;
+            added = true;
+            continue;
+        }
         if (name.empty())
             name = L"Player " + std::wstring(folder.begin(), folder.end());
         if (impl_->names.count(name))
