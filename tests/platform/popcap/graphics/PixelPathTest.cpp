@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Sexy;
@@ -352,8 +353,8 @@ TEST_P(PixelPaths, EveryPathDrawsThePlainPixels) {
 }
 
 // The blend of every source alpha and channel onto every opaque destination
-// channel: the vector paths' shortened division by 255 stays exact; and with
-// the larger alpha kept, onto every destination alpha as well.
+// channel: the vector paths' shortened division by 255 stays exact; onto
+// destinations of every alpha, plainly and keeping the larger alpha, as well.
 TEST_F(PixelPathBlend, EveryAlphaSourceAndDestinationMatchesThePlainPath) {
     MemoryImage src(256, 256), dest(256, 256);
     uint32_t* s = src.GetBits();
@@ -362,11 +363,11 @@ TEST_F(PixelPathBlend, EveryAlphaSourceAndDestinationMatchesThePlainPath) {
             s[a * 256 + c] = (a << 24) | (c << 16) | ((c ^ 0x5A) << 8) | (255 - c);
     const std::vector<PixelPath> paths = SupportedPixelPaths();
     ASSERT_GE(paths.size(), 2u);
-    for (bool alphaMax : {false, true})
+    for (const auto& [alphaMax, anyAlpha] : {std::pair{false, false}, {false, true}, {true, true}})
     for (uint32_t d = 0; d < 256; ++d) {
         std::vector<uint32_t> plain;
         dest.mAlphaMax = alphaMax;
-        const uint32_t destAlpha = alphaMax ? (d * 97) & 0xFF : 0xFF;
+        const uint32_t destAlpha = anyAlpha ? (d * 97) & 0xFF : 0xFF;
         for (PixelPath path : paths) {
             SetPixelPath(path);
             std::fill_n(dest.GetBits(), 256 * 256, destAlpha << 24 | (d << 16) | ((255 - d) << 8) | (d ^ 0xA5));
@@ -380,7 +381,7 @@ TEST_F(PixelPathBlend, EveryAlphaSourceAndDestinationMatchesThePlainPath) {
                 continue;
             }
             for (size_t i = 0; i < after.size(); ++i)
-                ASSERT_EQ(after[i], plain[i]) << PixelPathName(path) << " alpha max " << alphaMax << " destination " << d << " source alpha "
+                ASSERT_EQ(after[i], plain[i]) << PixelPathName(path) << " alpha max " << alphaMax << " destination alpha " << destAlpha << " destination " << d << " source alpha "
                                               << i / 256 << " channel " << i % 256;
         }
     }
