@@ -112,6 +112,12 @@ TEST_F(DemoTutorial, ANewPlayerSeesTheTutorialDialogsAndAHintGlidesOutOfTheOpene
     // The names slide into the panel; once they rest the task panel is explained.
     ASSERT_TRUE(wait_for("tutorial_task_panel")) << shown() << ", " << panel().slots_count() << " slots";
     EXPECT_TRUE(tutorial_->task_panel_done());
+    // The hall has no camera: the step leaves the scene's input as it was, so
+    // that a mini-game's board that disables it keeps the scene's clicks.
+    EXPECT_TRUE(mouse().input_enabled());
+    mouse().enable_input(false, false);
+    EXPECT_FALSE(mouse().input_enabled());
+    mouse().enable_input(true, false);
     EXPECT_EQ(panel().slots_count(), 2u);
     for (std::uint32_t i = 0; i < panel().slots_count(); ++i)
         EXPECT_EQ(panel().slot(i)->position().x, panel().slot_target(i).target_x) << "at rest";

@@ -97,10 +97,12 @@ TEST_F(Tutorial, TheCameraBlocksTheSceneUntilTheTaskPanelStep) {
     ASSERT_TRUE(input->input_enabled());
     send(ev::take_camera);
     EXPECT_FALSE(input->input_enabled());
+    send(ev::take_camera);
     session_->update(0.02f);
     EXPECT_FALSE(input->input_enabled()) << "no task panel yet";
     EXPECT_FALSE(tutorial_->task_panel_done());
     input->enable_input(true, false);
+    EXPECT_TRUE(input->input_enabled()) << "a second take holds the input no further";
 }
 
 TEST_F(Tutorial, AContainerHintInTheFirstSceneShowsItsDialogOnce) {

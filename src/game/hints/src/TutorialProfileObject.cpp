@@ -152,8 +152,11 @@ void TutorialProfileObject::on_action(const logic::BaseAction& action) {
     logic::BaseGameSession* owner = session();
     const auto scene = owner && owner->game() ? get_current_scene(*owner->game()) : nullptr;
     if (action.id == events::take_camera) {
-        if (task_panel_done_ || !scene) return;
-        if (auto* input = input_handler(*scene)) input->enable_input(false, false);
+        if (task_panel_done_ || !scene || input_held_) return;
+        if (auto* input = input_handler(*scene)) {
+            input->enable_input(false, false);
+            input_held_ = true;
+        }
     } else if (action.id == events::container_hint) {
         if (container_hint_done_) return;
         container_hint_done_ = true;
@@ -218,7 +221,10 @@ void TutorialProfileObject::update_first_scene(BrisvaleScene& scene) {
     if (!task_panel_done_) {
         if (const auto task = find_scene_object<NecessaryObjectsByNameSceneObject>(scene); task && task_panel_ready(*task)) {
             task_panel_done_ = true;
-            if (auto* input = input_handler(scene)) input->enable_input(true, false);
+            // Given back only when the camera took it: an unmatched enable
+            // would cancel the next disable (a mini-game's, a penalty's).
+            if (auto* input = input_held_ ? input_handler(scene) : nullptr) input->enable_input(true, false);
+            input_held_ = false;
             show_dialog(scene, "tutorial_task_panel", 0.0f);
         }
     }

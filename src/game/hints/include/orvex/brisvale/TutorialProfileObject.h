@@ -67,6 +67,8 @@ private:
 
     bool intro_seen_ = false;
     bool task_panel_done_ = false;
+    // The scene's input was disabled at the camera's take, until the task panel step.
+    bool input_held_ = false;
     bool inventory_done_ = true;
     bool container_hint_done_ = false;
     bool battery_done_ = false;
