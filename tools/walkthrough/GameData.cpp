@@ -18,19 +18,21 @@ namespace {
 constexpr const char* common_properties = "xml/properties.xml";
 constexpr const char* language_properties = "xml_en/properties_en.xml";
 
-pugi::xml_node node_at(const pugi::xml_document& document, const std::string& path) {
-    pugi::xml_node node = document.document_element();
-    if (!node) return {};
+// The node at a relative path below a node.
+pugi::xml_node node_at_below(pugi::xml_node node, const std::string& path) {
     std::size_t start = 0;
-    while (start < path.size()) {
+    while (node && start < path.size()) {
         const std::size_t end = path.find('/', start);
         const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!part.empty()) node = node.child(part.c_str());
-        if (!node) return {};
         if (end == std::string::npos) break;
         start = end + 1;
     }
     return node;
+}
+
+pugi::xml_node node_at(const pugi::xml_document& document, const std::string& path) {
+    return node_at_below(document.document_element(), path);
 }
 
 std::runtime_error missing(const std::string& what) { return std::runtime_error(what); }
@@ -188,9 +190,13 @@ Point GameData::object(const std::string& scene, const std::string& path) {
         if (const pugi::xml_node object = node_at(*level, objects))
             if (const pugi::xml_attribute position = object.attribute("position")) at = pair_of(position.value());
     if (!at) throw missing("no position for object \"" + path + "\" of scene \"" + scene + "\"");
-    const Picture& picture = this->picture(folder + "/" + name + ".png");
-    if (picture.empty()) throw missing("no picture " + folder + "/" + name + ".png");
-    // The opaque pixel nearest to the middle.
+    const Point found = opaque_middle(folder + "/" + name + ".png", "\"" + path + "\"");
+    return {at->x + found.x, at->y + found.y};
+}
+
+Point GameData::opaque_middle(const std::string& picture_name, const std::string& what) {
+    const Picture& picture = this->picture(picture_name);
+    if (picture.empty()) throw missing("no picture " + picture_name);
     const int cx = picture.width / 2, cy = picture.height / 2;
     long best = -1;
     Point found{};
@@ -200,8 +206,39 @@ Point GameData::object(const std::string& scene, const std::string& path) {
             const long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
             if (best < 0 || d < best) best = d, found = {x, y};
         }
-    if (best < 0) throw missing("the picture of \"" + name + "\" has no opaque pixel");
-    return {at->x + found.x, at->y + found.y};
+    if (best < 0) throw missing("the picture of " + what + " has no opaque pixel");
+    return found;
+}
+
+Point GameData::board(const std::string& scene, const std::string& path) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+        throw missing("a board's spot is named \"<game>/<spot>\": " + path);
+    const std::string game = path.substr(0, slash), spot = path.substr(slash + 1);
+    const pugi::xml_document* level = xml("xml/levels/" + scene + ".xml");
+    const pugi::xml_node host = level ? node_at(*level, "scenes/" + scene + "/mini_games/" + game) : pugi::xml_node();
+    if (!host) throw missing("no mini-game \"" + game + "\" in scene \"" + scene + "\"");
+    const pugi::xml_node start = level->document_element().find_node([&](const pugi::xml_node& node) {
+        return std::string(node.name()) == "start_mini_game" && game == node.attribute("name").value();
+    });
+    const std::string type = start.attribute("type").value();
+    if (type.empty()) throw missing("no start_mini_game of \"" + game + "\" in scene \"" + scene + "\"");
+    const auto position_of = [](const pugi::xml_node& node) {
+        return pair_of(node.attribute("position").value()).value_or(Point{});
+    };
+    const Point origin = position_of(host);
+    const auto centre_of = [&](const pugi::xml_node& node, Point moved) {
+        const auto at = pair_of(node.attribute("position").value());
+        const auto size = pair_of(node.attribute("dimensions").value());
+        if (!node || !at || !size) throw missing("no position and dimensions for the spot \"" + path + "\"");
+        return Point{origin.x + moved.x + at->x + size->x / 2, origin.y + moved.y + at->y + size->y / 2};
+    };
+    if (type == "shyup") {
+        const pugi::xml_node area = host.child("game");
+        const bool own = spot.rfind("item_", 0) == 0;
+        return centre_of(node_at_below(own ? area : host, spot), position_of(area));
+    }
+    throw missing("the walkthrough knows no spots of a \"" + type + "\" board");
 }
 
 // Where slot n stands while the open panel shows its first `shown` slots: the

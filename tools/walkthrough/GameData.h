@@ -70,6 +70,14 @@ public:
     // keypad's picture, enter_password@image, and the padding on both sides)
     // moved by "close_button_right_offset", as large as buttons/close_normal.
     Rect keypad(const std::string& scene, const std::string& key);
+    // The place to press of a spot of a mini-game board, "<game>/<spot>", by
+    // the board's rules; its type is the one the scene's start_mini_game of
+    // that name gives. Places lie under root/scenes/<scene>/mini_games/<game>
+    // of the level file, moved by the board's "position":
+    // - shyup: "item_<n>", "item_<n>/target", "target" (the common target)
+    //   and "box": the centre of their rectangle (the items' under "game"),
+    //   moved by the game area's "position" too.
+    Point board(const std::string& scene, const std::string& path);
 
 private:
     // A game resource picture by its name ("buttons/exit_normal"): the
@@ -80,6 +88,8 @@ private:
     Rect screen_rect(const std::string& screen);
     // The scene's pictures folder, "data/objects/<objects_folder>".
     std::string scene_folder(const std::string& scene);
+    // The opaque pixel of a picture nearest to its middle.
+    Point opaque_middle(const std::string& picture_name, const std::string& what);
 
     std::unique_ptr<paklib::PakInterface> pak_;
     std::size_t mounted_ = 0;

@@ -128,7 +128,11 @@ private:
     void pause(std::chrono::milliseconds time);
     void xdotool(std::vector<std::string> arguments);
     void point_at(Point at, bool click);
-    Point place_of(const Step& step);
+    // The place of "<kind> <name>"; a slot may give the slots the open panel shows.
+    Point place_of(const std::string& kind, const std::string& name, const std::string* shown_word = nullptr);
+    // A press at one place, the pointer moved there in steps, a release at the other.
+    void drag(Point from, Point to);
+    void keep_apart_from_last_press(Point at);
     // Compared with its kept reference, or with the run's earlier screenshot "like".
     void screenshot(const std::string& name, const std::string& like, const Tolerance& tolerance);
     void take_screenshot(const fs::path& file);
@@ -371,40 +375,59 @@ void Run::point_at(Point at, bool click) {
         arguments = {"mousemove", std::to_string(at.x > 0 ? at.x - 1 : at.x + 1), std::to_string(at.y), "sleep", "0.05"};
     arguments.insert(arguments.end(), {"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.15"});
     pointer_ = at;
-    // Two presses close in time and place are a double click to SDL (500 ms,
-    // 32 pixels by default): a step's click is a single one.
-    if (click && last_click_) {
-        const auto& [where, when] = *last_click_;
-        const auto since = Clock::now() - when;
-        if (std::abs(where.x - at.x) <= 32 && std::abs(where.y - at.y) <= 32 && since < 600ms)
-            pause(std::chrono::duration_cast<std::chrono::milliseconds>(600ms - since));
-    }
+    if (click) keep_apart_from_last_press(at);
     if (click) arguments.insert(arguments.end(), {"mousedown", "1", "sleep", "0.08", "mouseup", "1", "sleep", "0.05"});
     xdotool(arguments);
     if (click) last_click_ = {at, Clock::now()};
 }
 
-Point Run::place_of(const Step& step) {
-    const std::string& kind = step.words[0];
-    const std::string& name = step.words[1];
+Point Run::place_of(const std::string& kind, const std::string& name, const std::string* shown_word) {
     try {
         if (kind == "button") return data_->button(name).centre();
         if (kind == "slot") {
             const std::optional<double> n = seconds_of(name);
-            const std::optional<double> shown = step.words.size() == 4 ? seconds_of(step.words[3]) : n;
+            const std::optional<double> shown = shown_word ? seconds_of(*shown_word) : n;
             if (!n || *n < 1 || *n > 64) throw StepFailure("a slot is numbered from 1");
             if (!shown || *shown < *n || *shown > 64) throw StepFailure("the open panel shows at least that slot");
             return data_->slot(static_cast<int>(*n), static_cast<int>(*shown)).centre();
         }
-        if (scene_.empty()) throw StepFailure("click an object or a dialog only after waiting for its scene");
+        if (scene_.empty()) throw StepFailure("click an object, a dialog or a board only after waiting for its scene");
         if (kind == "dialog") return data_->dialog(scene_, name).centre();
         if (kind == "keypad") return data_->keypad(scene_, name).centre();
+        if (kind == "board") return data_->board(scene_, name);
         return data_->object(scene_, name);
     } catch (const StepFailure&) {
         throw;
     } catch (const std::exception& e) {
         throw StepFailure(e.what());
     }
+}
+
+// Two presses close in time and place are a double click to SDL (500 ms, 32
+// pixels by default): a step's press is a single one.
+void Run::keep_apart_from_last_press(Point at) {
+    if (!last_click_) return;
+    const auto& [where, when] = *last_click_;
+    const auto since = Clock::now() - when;
+    if (std::abs(where.x - at.x) <= 32 && std::abs(where.y - at.y) <= 32 && since < 600ms)
+        pause(std::chrono::duration_cast<std::chrono::milliseconds>(600ms - since));
+}
+
+// The game sees the press where the pointer came to rest, then the pointer's
+// way in steps of a frame or two, then the release where it ends.
+void Run::drag(Point from, Point to) {
+    point_at(from, false);
+    keep_apart_from_last_press(from);
+    std::vector<std::string> arguments{"mousedown", "1", "sleep", "0.1"};
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const int x = from.x + (to.x - from.x) * i / steps, y = from.y + (to.y - from.y) * i / steps;
+        arguments.insert(arguments.end(), {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.04"});
+    }
+    arguments.insert(arguments.end(), {"sleep", "0.1", "mouseup", "1", "sleep", "0.05"});
+    xdotool(arguments);
+    pointer_ = to;
+    last_click_ = {from, Clock::now()};
 }
 
 void Run::take_screenshot(const fs::path& file) {
@@ -531,10 +554,14 @@ void Run::perform(const Step& step) {
             wait_for_exit(timeout_of(step, 1));
         }
     } else if (verb == "click" || verb == "move") {
-        const Point at = place_of(step);
+        const Point at = place_of(step.words[0], step.words[1], step.words.size() == 4 ? &step.words[3] : nullptr);
         // What the input brings is looked for from here on.
         cursor_ = log().size();
         point_at(at, verb == "click");
+    } else if (verb == "drag") {
+        const Point from = place_of(step.words[0], step.words[1]), to = place_of(step.words[3], step.words[4]);
+        cursor_ = log().size();
+        drag(from, to);
     } else if (verb == "type") {
         cursor_ = log().size();
         xdotool({"type", "--delay", "80", "--", step.words[0]});

@@ -50,9 +50,14 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
         {"wait", {1, 3}},   {"click", {2, 4}},      {"move", {2, 4}},    {"type", {1, 1}},
         {"press", {1, 2}},  {"screenshot", {1, 4}}, {"restart", {0, 0}}, {"expect", {2, 4}},
         {"quit", {0, 0}},   {"sleep", {1, 1}},      {"language", {1, 1}}, {"start", {0, 0}},
-        {"write", {3, 3}},  {"mark", {1, 1}},
+        {"write", {3, 3}},  {"mark", {1, 1}},      {"drag", {5, 5}},
     };
     return table;
+}
+
+bool is_place_kind(const std::string& kind) {
+    return kind == "button" || kind == "object" || kind == "slot" || kind == "dialog" || kind == "keypad" ||
+           kind == "board";
 }
 
 void check(const Step& step) {
@@ -76,10 +81,12 @@ void check(const Step& step) {
         if (step.words.size() > named + 1 || (step.words.size() == named + 1 && !seconds_of(step.words.back())))
             fail("the last word of a wait is its time-out in seconds");
     } else if (step.verb == "click" || step.verb == "move") {
-        if (first != "button" && first != "object" && first != "slot" && first != "dialog" && first != "keypad")
-            fail("click a button, an object, a slot, a dialog's spot or a keypad's key");
+        if (!is_place_kind(first)) fail("click a button, an object, a slot, a dialog's spot, a keypad's key or a board's spot");
         if (step.words.size() > 2 && (first != "slot" || step.words.size() != 4 || step.words[2] != "of"))
             fail("only a slot takes more: \"slot N of K\", K the slots the open panel shows");
+    } else if (step.verb == "drag") {
+        if (!is_place_kind(first) || step.words[2] != "to" || !is_place_kind(step.words[3]))
+            fail("drag <kind> \"name\" to <kind> \"name\"");
     } else if (step.verb == "press") {
         if (step.words.size() == 2) {
             const std::optional<double> count = seconds_of(step.words[1]);

@@ -33,8 +33,9 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
                                        "wait 1.5\n"
                                        "write file \"profiles/0/user.dat\" \"damaged\"\n"
                                        "wait box \"Player profile\" 20\n"
-                                       "mark \"menu_idle\"\n");
-    ASSERT_EQ(script.steps.size(), 10u);
+                                       "mark \"menu_idle\"\n"
+                                       "drag board \"scales/item_1\" to slot 2\n");
+    ASSERT_EQ(script.steps.size(), 11u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "wait");
     EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
@@ -47,6 +48,7 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
     EXPECT_EQ(script.steps[7].words, (std::vector<std::string>{"file", "profiles/0/user.dat", "damaged"}));
     EXPECT_EQ(script.steps[8].words, (std::vector<std::string>{"box", "Player profile", "20"}));
     EXPECT_EQ(script.steps[9].words, (std::vector<std::string>{"menu_idle"}));
+    EXPECT_EQ(script.steps[10].words, (std::vector<std::string>{"board", "scales/item_1", "to", "slot", "2"}));
 }
 
 TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
@@ -90,6 +92,12 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "mark",                        // a mark is one word
         "mark \"menu idle\"",
         "mark \"a\" \"b\"",
+        "drag object \"a\" object \"b\"",      // from one place to another
+        "drag object \"a\" to",
+        "drag object \"a\" onto object \"b\"",
+        "drag at \"a\" to object \"b\"",
+        "drag object \"a\" to at \"b\"",
+        "click board",
     };
     for (const char* line : bad) {
         try {
@@ -255,11 +263,16 @@ protected:
         add_picture("data/objects/rooms/sub_scenes/attic/lamp.png", filled(20, 20, 9, 9, 9));
         add_text("xml/levels/hall.xml", R"(<root><scenes><hall>
             <sub_scenes><attic><objects><lamp position="700; 500"/></objects></attic></sub_scenes><objects><lamp position="300; 310"/>
+            <balance><actions actions="start_mini_game"><start_mini_game type="shyup" name="scales"/></actions></balance>
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
             <dialogs><hello position="10; 20"><page_1><button position="100; 200" dimensions="40; 20"/><text position="5; 5"/></page_1></hello>
-            <plain><page_1><baloon position="30; 40" dimensions="20; 10"/></page_1></plain></dialogs></hall></scenes></root>)");
+            <plain><page_1><baloon position="30; 40" dimensions="20; 10"/></page_1></plain></dialogs>
+            <mini_games><scales position="10; 20"><game position="100; 50"><item_1 position="5; 6" dimensions="60; 40">
+              <target position="200; 0" dimensions="60; 40"/></item_1></game>
+              <target position="30; 40" dimensions="20; 20"/><box position="0; 300"/></scales>
+              <loose/></mini_games></hall></scenes></root>)");
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
             <hint><page_1><baloon position="312; 560" dimensions="20; 20"/></page_1></hint></dialogs></common_scene></scenes></root>)");
         // A ring: transparent in the middle, opaque in its right half.
@@ -376,6 +389,26 @@ TEST_F(WalkthroughPlaces, SubSceneObjectsArePlacedFromTheirOwnFolderAndLevelNode
     EXPECT_EQ(lamp.y, 500 + 10);
     for (const char* name : {"cellar/ring", "attic/sofa", "/ring", "attic/", "attic/ring/x"})
         EXPECT_THROW(data_->object("hall", name), std::runtime_error) << name;
+}
+
+// A shyup board's items and targets lie in its game area, which lies on the board.
+TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
+    const struct {
+        const char* spot;
+        int x, y;
+    } cases[] = {
+        {"scales/item_1", 10 + 100 + 5 + 30, 20 + 50 + 6 + 20},
+        {"scales/item_1/target", 10 + 100 + 200 + 30, 20 + 50 + 0 + 20},
+        {"scales/target", 10 + 100 + 30 + 10, 20 + 50 + 40 + 10},
+    };
+    for (const auto& c : cases) {
+        const Point at = data_->board("hall", c.spot);
+        EXPECT_EQ(at.x, c.x) << c.spot;
+        EXPECT_EQ(at.y, c.y) << c.spot;
+    }
+    // No such spot, one without dimensions, no spot named, no such mini-game, one no object starts.
+    for (const char* unknown : {"scales/item_2", "scales/box", "scales", "scales/", "weights/item_1", "loose/item_1"})
+        EXPECT_THROW(data_->board("hall", unknown), std::runtime_error) << unknown;
 }
 
 } // namespace

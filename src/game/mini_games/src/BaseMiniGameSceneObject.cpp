@@ -152,13 +152,12 @@ void BaseMiniGameSceneObject::attach_control_with_effect(const std::weak_ptr<pop
     control_ = control;
     if (!active || shown_) {
         control->set_visible(true);
+        if (active) log_mini_game("shown", name_);
     } else {
         const auto image = control_snapshot(*control);
         control->set_visible(false);
         auto fader = boost::make_shared<AlphaFaderImageRenderable>(image, 0, 0.0f, 1.0f, fade_seconds, true);
-        fader->set_finish_callback([board] {
-            if (const auto shown = board.lock()) shown->set_visible(true);
-        });
+        fader->set_finish_callback(show_board_step(control, name_));
         control_renderable_ = std::make_shared<ControlRenderable>(fader);
         control_renderable_->move(control->position());
         control_renderable_->resize(control->dimensions());

@@ -221,7 +221,7 @@ void FindDifferenciesMiniGameSceneObject::on_update(float seconds) {
             dispatcher->dispatch(popcap_game::logic::AttachControlAction(board_.get(), 1, -1));
         if (!board_shown_) {
             board_->update(0.0f);
-            add_fader(make_board_snapshot(*board_, 0.0f, 1.0f, fade_seconds, show_board_step(board_)));
+            add_fader(make_board_snapshot(*board_, 0.0f, 1.0f, fade_seconds, show_board_step(board_, name_)));
         }
         board_shown_ = true;
     }
@@ -234,6 +234,7 @@ void FindDifferenciesMiniGameSceneObject::on_update(float seconds) {
         board_.reset();
     }
     if (finished_ && scene()) {
+        log_mini_game("complete", name_);
         run_mini_game_actions(*this, actions_);
         scene()->remove_object(this);
     }

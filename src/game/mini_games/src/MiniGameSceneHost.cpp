@@ -18,6 +18,7 @@
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/ValueUpdater.h>
+#include <m/log.h>
 #include <sexy/MemoryImage.h>
 
 namespace orvex::brisvale {
@@ -87,10 +88,18 @@ boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control
     return fader;
 }
 
-std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board) {
+void log_mini_game(const char* what, const std::string& name) {
+    static LogChannel channel("mini_games", log_info);
+    ORVEX_LOG(channel) << "Mini-game " << what << ": " << name << std::endl;
+}
+
+std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board, const std::string& name) {
     std::weak_ptr<popcap::Control> weak = board;
-    return [weak] {
-        if (const auto shown = weak.lock()) shown->set_visible(true);
+    return [weak, name] {
+        if (const auto shown = weak.lock()) {
+            shown->set_visible(true);
+            log_mini_game("shown", name);
+        }
     };
 }
 
@@ -104,8 +113,9 @@ boost::shared_ptr<AlphaFaderImageRenderable> fade_board_snapshot(const popcap_ga
 }
 
 boost::shared_ptr<AlphaFaderImageRenderable> fade_board_in(const popcap_game::logic::BaseSceneObject& object,
-                                                           const std::shared_ptr<popcap::Control>& board, float seconds) {
-    return fade_board_snapshot(object, *board, 0.0f, 1.0f, seconds, show_board_step(board));
+                                                           const std::shared_ptr<popcap::Control>& board, float seconds,
+                                                           const std::string& name) {
+    return fade_board_snapshot(object, *board, 0.0f, 1.0f, seconds, show_board_step(board, name));
 }
 
 void drop_board_fades(boost::shared_ptr<AlphaFaderImageRenderable>& opening,

@@ -190,7 +190,7 @@ void PipesMiniGameSceneObject::create_board() {
     control_->refresh();
     if (!restored_) {
         control_->update(0.0f);
-        opening_fade_ = fade_board_in(*this, control_, fade_seconds);
+        opening_fade_ = fade_board_in(*this, control_, fade_seconds, name_);
     }
     start_actions_holder_ = bind_action_list(node + "/on_start_actions", manager, start_actions_);
     actions_holder_ = bind_action_list(node + "/actions", manager, actions_);

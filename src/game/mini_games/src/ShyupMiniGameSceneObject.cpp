@@ -149,7 +149,7 @@ void ShyupMiniGameSceneObject::on_game_attached() {
     if (!restored_ || left_) {
         left_ = false;
         board_->update(0.0f);
-        opening_fader_ = fade_board_in(*this, board_, opening_seconds);
+        opening_fader_ = fade_board_in(*this, board_, opening_seconds, name());
     }
     take_scene_input(*this, true, [](const popcap_game::logic::BaseAction&) { return 0.0f; });
     items_ready_ = true;

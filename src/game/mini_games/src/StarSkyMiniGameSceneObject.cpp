@@ -216,7 +216,7 @@ void StarSkyMiniGameSceneObject::set_up() {
     opening_fader_.reset();
     if (!restored_ && board_) {
         board_->update(0.0f);
-        opening_fader_ = fade_board_in(*this, board_, fade_seconds);
+        opening_fader_ = fade_board_in(*this, board_, fade_seconds, name_);
     }
     hint_price_ = take_scene_input(*this, true, [this](const popcap_game::logic::BaseAction& a) { return show_hint(a); });
     setup_pending_ = false;
@@ -234,6 +234,7 @@ void StarSkyMiniGameSceneObject::on_update(float seconds) {
     if (gone(closing_fader_)) closing_fader_.reset();
     // Not before the set-up: the sky is not read yet.
     if (!setup_pending_ && !closing_fader_ && !finished_ && all_complete() && (!board_ || board_->is_idle())) {
+        log_mini_game("complete", name_);
         run_on_complete();
         if (board_)
             closing_fader_ = fade_board_snapshot(*this, *board_, 1.0f, 0.0f, fade_seconds, [this] { finished_ = true; });

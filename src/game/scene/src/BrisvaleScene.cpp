@@ -161,6 +161,7 @@ void BrisvaleScene::update_mini_game() {
         }
     }
     if (game->is_closing()) return;
+    ORVEX_LOG(scene_info_channel()) << "Mini-game " << (complete ? "complete: " : "left: ") << game->name() << std::endl;
     if (!complete) {
         dispatch_custom_actions(game->on_leave_actions(), *this);
         parked_mini_games_[mini_game_name_] = game;

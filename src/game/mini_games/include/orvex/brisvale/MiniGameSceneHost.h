@@ -58,8 +58,12 @@ std::shared_ptr<Sexy::MemoryImage> control_snapshot(popcap::Control& control);
 // alpha to alpha that removes itself, with the finish step, not yet shown.
 boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control& board, float from, float to,
                                                                  float seconds, std::function<void()> on_finish);
-// The finish step that shows the board (weakly held).
-std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board);
+// What a player driving the game from outside waits on: "Mini-game shown:
+// <name>" once a board's opening fade is over and it takes input,
+// "Mini-game complete: <name>" and "Mini-game left: <name>".
+void log_mini_game(const char* what, const std::string& name);
+// The finish step that shows the board (weakly held) and logs it shown.
+std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board, const std::string& name);
 // The board drawn into a picture and hidden; a fader of the picture from
 // alpha to alpha that removes itself, with the finish step, added by the
 // object's dispatcher to the scene layer, sub-layer 2. Nothing is added
@@ -67,9 +71,11 @@ std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& bo
 boost::shared_ptr<AlphaFaderImageRenderable> fade_board_snapshot(const popcap_game::logic::BaseSceneObject& object,
                                                                  popcap::Control& board, float from, float to,
                                                                  float seconds, std::function<void()> on_finish);
-// The fade that shows the board at its end (the board is weakly held).
+// The fade that shows the board of the mini-game of that name at its end (the
+// board is weakly held).
 boost::shared_ptr<AlphaFaderImageRenderable> fade_board_in(const popcap_game::logic::BaseSceneObject& object,
-                                                           const std::shared_ptr<popcap::Control>& board, float seconds);
+                                                           const std::shared_ptr<popcap::Control>& board, float seconds,
+                                                           const std::string& name);
 // Takes the opening and closing fades off the scene as the host leaves the
 // game; a closing fade taken off counts as finished (its actions have run,
 // a later attach only leaves).
