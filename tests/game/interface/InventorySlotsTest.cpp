@@ -130,7 +130,7 @@ TEST_F(SlotPictures, TheStateNamesTheItemPictureAndAChangeFetchesItAgain) {
     EXPECT_NE(first(picture).find("inventory/open"), std::string::npos);
 }
 
-TEST_F(SlotPictures, AGlobalItemKeepsThePictureOfItsFirstState) {
+TEST_F(SlotPictures, AGlobalItemsPictureFollowsItsState) {
     start();
     write_file("xml/common_scene.xml", "<?xml version=\"1.0\"?>\n<root/>\n");
     orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager("common_scene",
@@ -141,9 +141,11 @@ TEST_F(SlotPictures, AGlobalItemKeepsThePictureOfItsFirstState) {
     EXPECT_NE(first(picture).find("data/gui/inventory/medal"), std::string::npos);
     set_level_property(entry->scene_name(), entry->item_path() + "/states/shiny", "image", "inventory/shiny");
     entry->set_state("shiny");
-    // A scene item's picture would follow the state; a global one does not.
+    // The picture follows the state, as a scene item's does.
     bv::GlobalInventorySlotItemRenderable fresh(entry);
     EXPECT_NE(first(fresh).find("data/gui/inventory/shiny"), std::string::npos);
+    EXPECT_NE(first(picture).find("data/gui/inventory/shiny"), std::string::npos);
+    entry->set_state("normal");
     EXPECT_NE(first(picture).find("data/gui/inventory/medal"), std::string::npos);
 }
 

@@ -152,11 +152,16 @@ void InventorySlotItemRenderable::draw_counter(Sexy::Graphics& g, const Inventor
 GlobalInventorySlotItemRenderable::GlobalInventorySlotItemRenderable(
     const boost::shared_ptr<InventoryItemGameObject>& entry)
     : InventorySlotItemRenderable(entry) {
-    if (!entry) return;
-    state_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(state_node(*entry), entry->scene_name());
+    if (entry) bind_state(*entry);
+}
+
+void GlobalInventorySlotItemRenderable::bind_state(const InventoryItemGameObject& entry) {
+    holder_state_ = entry.state();
+    state_image_.reset();
+    state_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(state_node(entry), entry.scene_name());
     // The updater runs while registering and again on every edit; without
     // level data there is nothing to register and the default is loaded.
-    const std::string name = state_holder_->property("image", "inventory/" + entry->item_name(),
+    const std::string name = state_holder_->property("image", "inventory/" + entry.item_name(),
                                                      properties::make_property_value_updater<const std::string&>(
                                                          [this](const std::string& name) { load(name); }));
     if (!state_image_) load(name);
@@ -173,7 +178,12 @@ void GlobalInventorySlotItemRenderable::load(const std::string& name) {
 
 void GlobalInventorySlotItemRenderable::on_removed() { state_holder_.reset(); }
 
-InventorySlotItemRenderable::ImagePtr GlobalInventorySlotItemRenderable::image() { return state_image_; }
+// Asked again whenever the entry's state changed: the picture follows it, as
+// a scene item's does.
+InventorySlotItemRenderable::ImagePtr GlobalInventorySlotItemRenderable::image() {
+    if (const auto item = entry(); item && item->state() != holder_state_) bind_state(*item);
+    return state_image_;
+}
 
 // ---- Collections by type -------------------------------------------------------------------------
 

@@ -77,8 +77,8 @@ private:
     boost::weak_ptr<InventoryGameObject> inventory_;
 };
 
-// The game resources' image of the state the entry had when the picture was
-// made; a red slot with the item's name without one.
+// The game resources' image of the entry's state; a red slot with the item's
+// name without one.
 class GlobalInventorySlotItemRenderable : public InventorySlotItemRenderable {
 public:
     explicit GlobalInventorySlotItemRenderable(const boost::shared_ptr<InventoryItemGameObject>& entry);
@@ -88,10 +88,12 @@ public:
     ImagePtr image() override;
 
 private:
+    void bind_state(const InventoryItemGameObject& entry);
     void load(const std::string& name);
 
     ImagePtr state_image_;
     std::shared_ptr<popcap::PopCapPropertyHolder> state_holder_;
+    std::string holder_state_;
 };
 
 // "inventory/<type>" fitted into the slot, and a strip along its bottom
