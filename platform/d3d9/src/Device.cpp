@@ -163,7 +163,8 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     context_ = window_->gl;
     if (SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_)) != 0) return;
     if (epoxy_gl_version() < 33) return;
-    SDL_GL_SetSwapInterval(0);
+    // Presents wait for the display where the driver offers it.
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     if (!program_for(std::vector<int>{4, 2, 1, 2, 2, 1, 1, 2, 1, 1, 2, 1, 0, 0, 0, 8, 0})) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);

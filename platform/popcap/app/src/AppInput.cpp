@@ -156,7 +156,8 @@ void SexyAppBase::MakeWindow() {
     }
     if (!mInterface3DReady && mHWnd->gl) {
         SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mHWnd->gl));
-        SDL_GL_SetSwapInterval(0);
+        // Presents wait for the display where the driver offers it.
+        if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         mSoftwareScreen = std::make_unique<SoftwareScreen>();
         if (!mSoftwareScreen->Init(mWidth, mHeight)) mSoftwareScreen.reset();
     }

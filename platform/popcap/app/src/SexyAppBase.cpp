@@ -275,7 +275,9 @@ bool SexyAppBase::ProcessUnfixed(bool allowSleep) {
     double threshold = 1000.0 / double(mRefreshRate > 0 ? mRefreshRate : 60);
     if (allowSleep && mPendingUpdatesAcc < threshold) {
         SEXY_PROFILE("SexyAppBase::ProcessUnfixed.Sleep");
-        mClock->Sleep(1);
+        // Ahead of the display: sleep until the next frame is due (whole
+        // milliseconds, so the step never starts late), at least 1 ms.
+        mClock->Sleep(std::max(1, int(threshold - mPendingUpdatesAcc)));
         return true;
     }
     SEXY_PROFILE("SexyAppBase::ProcessUnfixed");

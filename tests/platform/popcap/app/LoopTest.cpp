@@ -1,5 +1,5 @@
-// The variable step at 60 Hz: sleep below one refresh period, otherwise one
-// update of all pending time and one draw.
+// The variable step at 60 Hz: below one refresh period it sleeps until the
+// next frame is due, otherwise one update of all pending time and one draw.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +60,8 @@ TEST_P(LoopTest, OneIteration) {
 INSTANTIATE_TEST_SUITE_P(
     At60Hz, LoopTest,
     ::testing::Values(LoopCase{"below_period_sleeps", 16, 1.0, false, {1}, {}, 0},
+                      LoopCase{"sleeps_until_the_next_frame", 5, 1.0, false, {11}, {}, 0},
+                      LoopCase{"nothing_pending_sleeps_a_period", 0, 1.0, false, {16}, {}, 0},
                       LoopCase{"whole_pending_time", 23, 1.0, false, {}, {23}, 1},
                       LoopCase{"stall_is_capped", 3000, 1.0, false, {}, {1000}, 1},
                       LoopCase{"multiplier_doubles", 20, 2.0, false, {}, {40}, 1},
