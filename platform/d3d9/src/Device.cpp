@@ -131,6 +131,11 @@ UINT vertices_of(D3DPRIMITIVETYPE type, UINT primitives) {
     }
 }
 
+bool& nearest_for_whole_texels() {
+    static bool on = true;
+    return on;
+}
+
 std::function<void(const DrawnPicture&)>& draw_observer() {
     static std::function<void(const DrawnPicture&)> observer;
     return observer;
@@ -1061,8 +1066,32 @@ HRESULT DeviceImpl::append(Method method, D3DPRIMITIVETYPE type, UINT primitives
     default:
         for (UINT i = 0; i < n; ++i) vertex(i);
     }
+    if (first == 0) batch_whole_texels_ = true;
+    if (batch_whole_texels_) batch_whole_texels_ = copies_whole_texels(first);
     if (draw_observer() && mode == GL_TRIANGLES) observe(first);
     return D3D_OK;
+}
+
+bool DeviceImpl::copies_whole_texels(std::size_t first) {
+    if (!nearest_for_whole_texels() || batch_mode_ != GL_TRIANGLES || !batch_pretransformed_ || !textures_[0])
+        return false;
+    const float tw = float(textures_[0]->level(0).width), th = float(textures_[0]->level(0).height);
+    // Pixel centres lie at whole Direct3D coordinates, texel centres at
+    // halves: each triangle must move texels by the same whole offset plus
+    // a half, unscaled and unmirrored.
+    constexpr float tolerance = 1.0f / 1024.0f;
+    auto whole_and_a_half = [](float d) { return std::fabs(d - std::floor(d) - 0.5f) < tolerance; };
+    for (std::size_t at = first; at + 3 <= batch_.size(); at += 3) {
+        const GLVertex& a = batch_[at];
+        const float dx = a.u0 * tw - a.x, dy = a.v0 * th - a.y;
+        if (!whole_and_a_half(dx) || !whole_and_a_half(dy)) return false;
+        for (std::size_t i = at; i < at + 3; ++i) {
+            const GLVertex& v = batch_[i];
+            if (v.w != 1.0f || std::fabs(v.u0 * tw - v.x - dx) > tolerance || std::fabs(v.v0 * th - v.y - dy) > tolerance)
+                return false;
+        }
+    }
+    return true;
 }
 
 // Reports the triangles appended from first on, a quad (six vertices) at a time.
@@ -1212,11 +1241,15 @@ bool DeviceImpl::apply_state() {
         const auto& sm = sampler_[s];
         glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_S, address_mode(sm[D3DSAMP_ADDRESSU]));
         glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_T, address_mode(sm[D3DSAMP_ADDRESSV]));
-        const bool mag_linear = sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
-        const bool min_linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        // A one-to-one copy of whole texels samples nearest: the same pixels, less work.
+        const bool whole = s == 0 && batch_whole_texels_ && st[D3DTSS_TEXCOORDINDEX] == 0 && !xf;
+        const bool mag_linear = sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR && !whole;
+        const bool min_linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR && !whole;
         glSamplerParameteri(samplers_[s], GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
         GLint min = min_linear ? GL_LINEAR : GL_NEAREST;
-        if (sm[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
+        if (whole)
+            min = GL_NEAREST;
+        else if (sm[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
             min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (sm[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
             min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
@@ -1268,6 +1301,10 @@ FrameStats current_frame_stats(IDirect3DDevice9* device) {
 
 FrameStats last_frame_stats(IDirect3DDevice9* device) {
     return device ? static_cast<detail::DeviceImpl*>(device)->last_stats() : FrameStats{};
+}
+
+void set_nearest_for_whole_texels(bool on) {
+    detail::nearest_for_whole_texels() = on;
 }
 
 void set_draw_observer(std::function<void(const DrawnPicture&)> observer) {

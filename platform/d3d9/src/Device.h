@@ -117,6 +117,9 @@ private:
     // Appends converted vertices of a draw (strips and fans become lists).
     HRESULT append(Method method, D3DPRIMITIVETYPE type, UINT primitive_count, const std::uint8_t* data,
                    std::size_t available, UINT stride);
+    // Whether the triangles appended from first on copy texels of stage 0's
+    // texture one to one onto whole pixels (sampled at texel centres).
+    bool copies_whole_texels(std::size_t first);
     // Tells the draw observer what was appended from first on.
     void observe(std::size_t first);
     // False when no program could be built for the state.
@@ -175,6 +178,9 @@ private:
     std::vector<GLVertex> batch_;
     unsigned batch_mode_ = 0;
     bool batch_pretransformed_ = true;
+    // Every triangle of the batch copies whole texels: linear sampling gives
+    // the texels themselves, so it samples nearest.
+    bool batch_whole_texels_ = false;
 
     FrameStats frame_, last_frame_;
 };

@@ -138,6 +138,7 @@ public:
     std::recursive_mutex& critical_section() { return critical_section_; }
 
 private:
+    bool fill_is_clear(const Color& colour, int mode, Graphics* g);
     // The image's texture data after the common steps of an image draw;
     // null when nothing is to be drawn.
     class TextureData* begin_image_draw(Image* source, int mode, Graphics* g, bool smooth);

@@ -9,6 +9,7 @@
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Sexy {
@@ -198,9 +199,40 @@ void D3DInterface::draw_untextured(D3DPRIMITIVETYPE type, int primitives, const 
     device_.draw_primitive_up(type, primitives, vertices, int(sizeof(_D3DTLVERTEX)));
 }
 
+// An opaque colour in the normal mode over the plain untextured states
+// replaces what lies under it: a clear gives its pixels.
+bool D3DInterface::fill_is_clear(const Color& colour, int mode, Graphics* g) {
+    Device& d = device_;
+    const DWORD src = g ? DWORD(g->mSrcBlend) : DWORD(D3DBLEND_SRCALPHA);
+    const DWORD dst = g ? DWORD(g->mDestBlend) : DWORD(D3DBLEND_INVSRCALPHA);
+    return mode == DRAWMODE_NORMAL && colour.mAlpha == 255 && src == D3DBLEND_SRCALPHA &&
+           dst == D3DBLEND_INVSRCALPHA && !d.render_state(D3DRS_SEPARATEALPHABLENDENABLE) &&
+           d.render_state(D3DRS_BLENDOP) == D3DBLENDOP_ADD && !d.render_state(D3DRS_FOGENABLE) &&
+           (!d.render_state(D3DRS_ALPHATESTENABLE) || d.render_state(D3DRS_ALPHAFUNC) == D3DCMP_ALWAYS ||
+            (d.render_state(D3DRS_ALPHAFUNC) == D3DCMP_GREATER && d.render_state(D3DRS_ALPHAREF) < 255)) &&
+           (d.render_state(D3DRS_COLORWRITEENABLE) & 0xF) == 0xF &&
+           d.texture_stage_state(0, D3DTSS_COLOROP) == D3DTOP_MODULATE &&
+           d.texture_stage_state(0, D3DTSS_ALPHAOP) == D3DTOP_MODULATE &&
+           d.texture_stage_state(0, D3DTSS_COLORARG2) == D3DTA_DIFFUSE &&
+           d.texture_stage_state(0, D3DTSS_ALPHAARG2) == D3DTA_DIFFUSE &&
+           d.texture_stage_state(0, D3DTSS_COLORARG1) == D3DTA_TEXTURE &&
+           d.texture_stage_state(0, D3DTSS_ALPHAARG1) == D3DTA_TEXTURE &&
+           d.texture_stage_state(1, D3DTSS_COLOROP) == D3DTOP_DISABLE;
+}
+
 void D3DInterface::fill_rect(const Rect& r, const Color& colour, int mode, Graphics* g) {
     if (!pre_draw(g)) return;
     const D3DCOLOR c = d3d_colour(colour);
+    if (fill_is_clear(colour, mode, g)) {
+        RECT rect{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight};
+        if (device_.render_state(D3DRS_SCISSORTESTENABLE)) {
+            const RECT& s = device_.scissor_rect();
+            rect = RECT{std::max(rect.left, s.left), std::max(rect.top, s.top), std::min(rect.right, s.right),
+                        std::min(rect.bottom, s.bottom)};
+        }
+        if (rect.left < rect.right && rect.top < rect.bottom) device_.clear(1, &rect, D3DCLEAR_TARGET, c, 0, 1.0f);
+        return;
+    }
     const float x = float(r.mX), y = float(r.mY), w = float(r.mWidth), h = float(r.mHeight);
     const _D3DTLVERTEX v[4] = {plain_vertex(x - 0.5f, y - 0.5f, c), plain_vertex(x + w - 0.5f, y - 0.5f, c),
                                plain_vertex(x - 0.5f, y + h - 0.5f, c), plain_vertex(x + w - 0.5f, y + h - 0.5f, c)};

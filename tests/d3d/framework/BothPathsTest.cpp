@@ -121,6 +121,17 @@ const std::vector<Case>& cases() {
              g.SetColor(Color(250, 230, 120));
              g.DrawString(L"Brisvale 1:1", 4, 28);
          }},
+        {"opaque fills", 80, 80,
+         [](Graphics& g, Sources& s) {
+             // Opaque fills over a picture, one past the far edges, one inside a clip.
+             g.DrawImage(s.pic.get(), 5, 5);
+             g.SetColor(Color(30, 160, 90));
+             g.FillRect(0, 20, 50, 12);
+             g.FillRect(60, 60, 40, 40);
+             g.SetClipRect(10, 50, 20, 20);
+             g.SetColor(Color(200, 40, 10));
+             g.FillRect(0, 0, 80, 80);
+         }},
         {"rectangles and lines", 80, 80,
          [](Graphics& g, Sources&) {
              g.SetColor(Color(0, 200, 100, 160));

@@ -585,3 +585,41 @@ TEST_F(D3d9Draw, DrawObserverReportsEachQuad) {
             << "picture " << i;
     }
 }
+
+// A linearly filtered quad that copies whole texels one to one samples
+// nearest: its pixels are the filtered drawing's and the texels themselves;
+// a quad off by half a pixel, scaled or mirrored is still filtered.
+TEST_F(D3d9Draw, WholeTexelCopiesKeepTheFilteredPixels) {
+    std::vector<std::uint32_t> texels(8 * 8);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | std::uint32_t(i * 2654435761u) >> 8;
+    device_->SetTexture(0, texture(8, 8, D3DFMT_A8R8G8B8, texels));
+    for (DWORD f : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+        device_->SetSamplerState(0, D3DSAMPLERSTATETYPE(f), D3DTEXF_LINEAR);
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1, u0, u1;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"whole pixels", 2.5f, 2.5f, 10.5f, 10.5f, 0, 1, true},
+        {"half a pixel off", 3.0f, 4.0f, 11.0f, 12.0f, 0, 1, false},
+        {"scaled", 2.5f, 3.5f, 18.5f, 19.5f, 0, 1, false},
+        {"mirrored", 2.5f, 3.5f, 10.5f, 11.5f, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> drawn[2];
+        for (int filtered = 0; filtered < 2; ++filtered) {
+            d3d9_standin::set_nearest_for_whole_texels(filtered == 0);
+            clear(0);
+            quad(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFFu, c.u0, 0, c.u1, 1);
+            drawn[filtered] = pixels();
+        }
+        d3d9_standin::set_nearest_for_whole_texels(true);
+        EXPECT_EQ(drawn[0], drawn[1]) << c.name;
+        if (!c.copies) continue;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(drawn[0][std::size_t(y + 3) * size + std::size_t(x + 3)], texels[std::size_t(y) * 8 + x])
+                    << c.name << " at " << x << ", " << y;
+    }
+}

@@ -150,6 +150,11 @@ struct FrameStats {
 FrameStats current_frame_stats(IDirect3DDevice9* device);
 FrameStats last_frame_stats(IDirect3DDevice9* device);
 
+// Draws that copy whole texels one to one sample nearest even when the
+// sampler asks for linear filtering (the same pixels); tests compare with
+// the filtered drawing by switching it off.
+void set_nearest_for_whole_texels(bool on);
+
 // A picture the device draws on the main thread: each pair of triangles
 // (a quad) with its bounding rectangle on the target, the part of stage 0's
 // texture it shows and that texture's size (0 x 0: untextured), and its blend
