@@ -145,10 +145,11 @@ std::vector<const Frame*> frames_in(const Played& played, const Phase& phase) {
     return in;
 }
 
-double p99(std::vector<double> values) {
+// The share p of the values lies at or below the result.
+double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[std::size_t(0.99 * double(values.size() - 1) + 0.5)];
+    return values[std::size_t(p * double(values.size() - 1) + 0.5)];
 }
 
 // SDL2's GL renderer on a window of the game's size, on an X server of its own.
@@ -249,8 +250,8 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
         }
         double worst = 0;
         for (const Phase& phase : ours.phases) {
-            std::vector<double> times;
-            for (const Frame* f : frames_in(ours, phase)) times.push_back(f->total());
+            std::vector<double> times, presents;
+            for (const Frame* f : frames_in(ours, phase)) times.push_back(f->total()), presents.push_back(f->present);
             std::vector<double> peer_times;
             const auto* same = [&]() -> const Phase* {
                 for (const Phase& p : pictures.phases)
@@ -263,11 +264,14 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
                 for (const Frame* f : drawn) peer_times.push_back(peer.frame(*f));
             }
             const double seconds = (phase.end - phase.start) / 1000.0;
-            const double ours_p99 = p99(times), peer_p99 = p99(peer_times);
+            const double ours_p99 = percentile(times, 0.99), peer_p99 = percentile(peer_times, 0.99);
             worst = std::max(worst, ours_p99);
             state.counters[phase.name + "_p99_ms"] = ours_p99;
             state.counters[phase.name + "_sdl_p99_ms"] = peer_p99;
             state.counters[phase.name + "_ratio"] = peer_p99 > 0 ? ours_p99 / peer_p99 : 0;
+            state.counters[phase.name + "_p50_ms"] = percentile(times, 0.5);
+            state.counters[phase.name + "_sdl_p50_ms"] = percentile(peer_times, 0.5);
+            state.counters[phase.name + "_present_p50_ms"] = percentile(presents, 0.5);
             state.counters[phase.name + "_fps"] = double(times.size()) / seconds;
             state.counters[phase.name + "_core"] = (phase.cpu_end - phase.cpu_start) / (phase.end - phase.start);
         }

@@ -190,6 +190,7 @@ void Run::prepare() {
         fs::remove_all(root_ / "game");
         fs::remove_all(root_ / "home");
         fs::remove_all(root_ / "screenshots");
+        fs::remove(root_ / "marks.txt");
         fs::create_directories(root_);
     }
     game_folder_ = root_ / "game";
