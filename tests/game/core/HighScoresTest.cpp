@@ -103,7 +103,10 @@ TEST_F(Scores, DefaultsComeSortedOnTheFirstRun) {
     bv::HighScores table;
     table.load();
     EXPECT_EQ(names(table), (std::vector<std::wstring>{L"Fast", L"Mid", L"Slow"}));
-    EXPECT_TRUE(fs::exists(file()));
+    // Written by the load already, as the table stands.
+    Bytes expected;
+    expected.header().u32(3).add(row(u"Fast", 0x42C80000)).add(row(u"Mid", 0x43480000)).add(row(u"Slow", 0x43964000));
+    EXPECT_EQ(read_file(file()), expected.s);
     EXPECT_FALSE(fs::exists(file() + ".bak"));
 }
 

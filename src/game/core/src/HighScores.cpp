@@ -30,7 +30,7 @@ HighScores::~HighScores() { save(); }
 
 const HighScores::Record& HighScores::at(std::size_t index) const { return win::crt::checked_at(records_, index); }
 
-int HighScores::insert(const Record& record, bool* written) {
+int HighScores::place(const Record& record) {
     int row = 0;
     if (records_.empty()) {
         records_.push_back(record);
@@ -44,6 +44,11 @@ int HighScores::insert(const Record& record, bool* written) {
             if (row >= capacity_) row = -1;
         }
     }
+    return row;
+}
+
+int HighScores::insert(const Record& record, bool* written) {
+    const int row = place(record);
     const bool saved = save();
     if (written) *written = saved;
     return row;
@@ -110,8 +115,11 @@ void HighScores::load_defaults() {
         const popcap::xml::Attribute* name = child ? child->attribute("name") : nullptr;
         std::string time;
         if (!name || !popcap::xml::get_attribute(child, "time", time)) continue;
-        insert({name->value, static_cast<float>(popcap_game::text_to_double(time))});
+        place({name->value, static_cast<float>(popcap_game::text_to_double(time))});
     }
+    // The table as inserting row by row would have left the file, written
+    // once instead of after each row.
+    if (!records_.empty()) save();
 }
 
 bool HighScores::save() {

@@ -45,6 +45,8 @@ public:
 
 private:
     void load_defaults();
+    // Puts the record in its place and trims the table, without writing.
+    int place(const Record& record);
 
     std::vector<Record> records_;
     std::int32_t capacity_ = 10;
