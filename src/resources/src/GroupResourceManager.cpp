@@ -279,6 +279,8 @@ void GroupResourceManager::wait_statistics(WaitStatistics* out) {
             out->resource_count = count;
         }
     }
+    lock.unlock();
+    if (count > 0) wake_loaders();
 }
 
 bool GroupResourceManager::is_loaded() const {
@@ -467,6 +469,26 @@ bool GroupResourceManager::sleep_or_stop(int ms) {
     return stop_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_requested_; });
 }
 
+std::uint64_t GroupResourceManager::work_count() {
+    std::lock_guard lock(stop_lock_);
+    return work_count_;
+}
+
+bool GroupResourceManager::wait_for_work(std::uint64_t seen, int ms) {
+    std::unique_lock lock(stop_lock_);
+    stop_cv_.wait_for(lock, std::chrono::milliseconds(ms),
+                      [this, seen] { return stop_requested_ || work_count_ != seen; });
+    return stop_requested_;
+}
+
+void GroupResourceManager::wake_loaders() {
+    {
+        std::lock_guard lock(stop_lock_);
+        ++work_count_;
+    }
+    stop_cv_.notify_all();
+}
+
 void GroupResourceManager::ruler_thread() {
     lower_thread_priority();
     for (;;) {
@@ -492,7 +514,9 @@ void GroupResourceManager::loader_thread(int /*index*/) {
             std::lock_guard lock(stop_lock_);
             if (stop_requested_) return;
         }
-        if (!load_step() && sleep_or_stop(10)) return;
+        // Jobs queued after this look end the idle wait at once.
+        const std::uint64_t seen = work_count();
+        if (!load_step() && wait_for_work(seen, 10)) return;
     }
 }
 
@@ -518,6 +542,7 @@ void GroupResourceManager::rebuild_jobs() {
     }
     const LevelRequests requests = copy_requests();
     std::set<std::string> seen;
+    bool queued = false;
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         if (it->first == 0) continue;
         for (const ResourceDesc& desc : it->second->resources()) {
@@ -525,8 +550,10 @@ void GroupResourceManager::rebuild_jobs() {
             if (is_resource_loaded(desc.key) || is_being_loaded(desc.key)) continue;
             std::lock_guard lock(normal_lock_);
             normal_jobs_.push_back({desc, it->first});
+            queued = true;
         }
     }
+    if (queued) wake_loaders();
 }
 
 void GroupResourceManager::clean_memory() {

@@ -218,6 +218,12 @@ private:
     std::uint64_t weight_locked(const std::string& key);
     LevelRequests copy_requests() const;
     bool sleep_or_stop(int ms);
+    // Idle loader threads: the count of job lists filled so far, a wait of
+    // at most ms that ends early when jobs come after seen, or a stop (true),
+    // and the wake-up of every waiting loader once jobs were queued.
+    std::uint64_t work_count();
+    bool wait_for_work(std::uint64_t seen, int ms);
+    void wake_loaders();
     void ruler_thread();
     void loader_thread(int index);
 
@@ -263,6 +269,7 @@ private:
     std::mutex stop_lock_;
     std::condition_variable stop_cv_;
     bool stop_requested_ = false;
+    std::uint64_t work_count_ = 0; // under stop_lock_
 };
 
 } // namespace orvex::resources
