@@ -87,7 +87,9 @@ function(bv_test name)
 endfunction()
 
 # bv_benchmark(name SOURCES ... LINK libs ...): a Google Benchmark program,
-# built with the tests but not run by ctest.
+# built with the tests. ctest runs each once, as briefly as it allows (label
+# "benchmarks", in a scratch folder of its own), so a benchmark that breaks
+# or reports an error fails; the figures come from running it by hand.
 function(bv_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
   if(NOT BV_BUILD_BENCHMARKS OR NOT benchmark_FOUND)
@@ -96,6 +98,12 @@ function(bv_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${BV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LINK} benchmark::benchmark benchmark::benchmark_main)
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}_runs)
+  file(MAKE_DIRECTORY ${scratch})
+  add_test(NAME benchmarks.${name} COMMAND ${name} --benchmark_min_time=0.001 --benchmark_repetitions=1
+           WORKING_DIRECTORY ${scratch})
+  set_tests_properties(benchmarks.${name} PROPERTIES LABELS benchmarks ENVIRONMENT "${BV_TEST_ENV}"
+                       FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" TIMEOUT 300)
 endfunction()
 
 # bv_tests_in_folder(prefix LINK libs ...): every *Test.cpp of the current
