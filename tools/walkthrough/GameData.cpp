@@ -273,6 +273,45 @@ Rect GameData::dialog(const std::string& scene, const std::string& path) {
     throw missing("no dialog spot \"" + path + "\" in scene \"" + scene + "\" or the common scene");
 }
 
+std::string GameData::answer(const std::string& scene, const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+        throw missing("an answer is \"<dialog>/page_<n>/<spot>/<answer>\": " + path);
+    const std::string spot_path = path.substr(0, slash), name = path.substr(slash + 1);
+    for (const std::string& owner : {scene, std::string("common_scene")}) {
+        const pugi::xml_document* level = xml("xml/levels/" + owner + ".xml");
+        const std::string dialogs = "scenes/" + owner + "/dialogs/";
+        const pugi::xml_node spot = level ? node_at(*level, dialogs + spot_path) : pugi::xml_node();
+        if (!spot) continue;
+        std::istringstream answers(spot.attribute("answers").value());
+        std::string listed;
+        while (std::getline(answers, listed, ';')) {
+            listed.erase(0, listed.find_first_not_of(" \t"));
+            listed.erase(listed.find_last_not_of(" \t") + 1);
+            if (listed == name) return "root/" + dialogs + path;
+        }
+        throw missing("the spot \"" + spot_path + "\" has no answer \"" + name + "\"");
+    }
+    throw missing("no question spot \"" + spot_path + "\" in scene \"" + scene + "\" or the common scene");
+}
+
+std::optional<Rect> answer_place(const std::string& log, const std::string& node) {
+    const std::string mark = "Dialog answer shown: " + node + " at ";
+    std::optional<Rect> place;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        std::istringstream numbers(line.substr(at + mark.size()));
+        Rect r;
+        std::string rest;
+        if (numbers >> r.x >> r.y >> r.width >> r.height && !(numbers >> rest) && r.width > 0 && r.height > 0)
+            place = r;
+    }
+    return place;
+}
+
 Rect GameData::keypad(const std::string& scene, const std::string& key) {
     const pugi::xml_document* level = xml("xml/levels/" + scene + ".xml");
     const pugi::xml_node objects = level ? node_at(*level, "scenes/" + scene + "/objects") : pugi::xml_node();

@@ -78,6 +78,11 @@ public:
     //   and "box": the centre of their rectangle (the items' under "game"),
     //   moved by the game area's "position" too.
     Point board(const std::string& scene, const std::string& path);
+    // The node of an answer of a dialog's question spot,
+    // "<dialog>/page_<n>/<spot>/<answer>", the answer one of the spot's
+    // "answers" in the scene's level file (else the common scene's):
+    // "root/scenes/<owner>/dialogs/<dialog>/page_<n>/<spot>/<answer>".
+    std::string answer(const std::string& scene, const std::string& path);
 
 private:
     // A game resource picture by its name ("buttons/exit_normal"): the
@@ -101,5 +106,9 @@ private:
 
 // "x; y" (or "w; h") as two numbers.
 std::optional<Point> pair_of(const std::string& text);
+
+// Where the game last drew an answer, from its log's
+// "Dialog answer shown: <node> at <x> <y> <width> <height>" lines.
+std::optional<Rect> answer_place(const std::string& log, const std::string& node);
 
 } // namespace walkthrough

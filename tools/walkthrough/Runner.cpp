@@ -396,6 +396,17 @@ Point Run::place_of(const std::string& kind, const std::string& name, const std:
         if (kind == "dialog") return data_->dialog(scene_, name).centre();
         if (kind == "keypad") return data_->keypad(scene_, name).centre();
         if (kind == "board") return data_->board(scene_, name);
+        if (kind == "answer") {
+            // The game tells where it draws the answer once its page is shown.
+            const std::string node = data_->answer(scene_, name);
+            const auto until = Clock::now() + 30s;
+            for (;;) {
+                if (const std::optional<Rect> place = answer_place(log(), node)) return place->centre();
+                if (Clock::now() > until) throw StepFailure("the game did not show the answer " + node);
+                check_time();
+                std::this_thread::sleep_for(50ms);
+            }
+        }
         return data_->object(scene_, name);
     } catch (const StepFailure&) {
         throw;

@@ -57,7 +57,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
 
 bool is_place_kind(const std::string& kind) {
     return kind == "button" || kind == "object" || kind == "slot" || kind == "dialog" || kind == "keypad" ||
-           kind == "board";
+           kind == "board" || kind == "answer";
 }
 
 void check(const Step& step) {
@@ -81,7 +81,8 @@ void check(const Step& step) {
         if (step.words.size() > named + 1 || (step.words.size() == named + 1 && !seconds_of(step.words.back())))
             fail("the last word of a wait is its time-out in seconds");
     } else if (step.verb == "click" || step.verb == "move") {
-        if (!is_place_kind(first)) fail("click a button, an object, a slot, a dialog's spot, a keypad's key or a board's spot");
+        if (!is_place_kind(first))
+            fail("click a button, an object, a slot, a dialog's spot or answer, a keypad's key or a board's spot");
         if (step.words.size() > 2 && (first != "slot" || step.words.size() != 4 || step.words[2] != "of"))
             fail("only a slot takes more: \"slot N of K\", K the slots the open panel shows");
     } else if (step.verb == "drag") {

@@ -34,8 +34,9 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
                                        "write file \"profiles/0/user.dat\" \"damaged\"\n"
                                        "wait box \"Player profile\" 20\n"
                                        "mark \"menu_idle\"\n"
-                                       "drag board \"scales/item_1\" to slot 2\n");
-    ASSERT_EQ(script.steps.size(), 11u);
+                                       "drag board \"scales/item_1\" to slot 2\n"
+                                       "click answer \"welcome/page_1/question/look\"\n");
+    ASSERT_EQ(script.steps.size(), 12u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "wait");
     EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
@@ -49,6 +50,7 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
     EXPECT_EQ(script.steps[8].words, (std::vector<std::string>{"box", "Player profile", "20"}));
     EXPECT_EQ(script.steps[9].words, (std::vector<std::string>{"menu_idle"}));
     EXPECT_EQ(script.steps[10].words, (std::vector<std::string>{"board", "scales/item_1", "to", "slot", "2"}));
+    EXPECT_EQ(script.steps[11].words, (std::vector<std::string>{"answer", "welcome/page_1/question/look"}));
 }
 
 TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
@@ -59,6 +61,8 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "wait screen \"a\" 1 2",       // too many words
         "click at 10",                 // places come from the data only
         "click button",                // no button named
+        "click answer",                // no answer named
+        "click answer \"a/page_1/q/yes\" of 2",
         "press Return 0",              // a key is pressed at least once
         "press Return 1.5",
         "screenshot \"../hall\"",      // screenshots stay in their folder
@@ -267,14 +271,15 @@ protected:
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
-            <dialogs><hello position="10; 20"><page_1><button position="100; 200" dimensions="40; 20"/><text position="5; 5"/></page_1></hello>
+            <dialogs><hello position="10; 20"><page_1><button position="100; 200" dimensions="40; 20"/><text position="5; 5"/>
+              <question answers="look;  leave "/></page_1></hello>
             <plain><page_1><baloon position="30; 40" dimensions="20; 10"/></page_1></plain></dialogs>
             <mini_games><scales position="10; 20"><game position="100; 50"><item_1 position="5; 6" dimensions="60; 40">
               <target position="200; 0" dimensions="60; 40"/></item_1></game>
               <target position="30; 40" dimensions="20; 20"/><box position="0; 300"/></scales>
               <loose/></mini_games></hall></scenes></root>)");
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
-            <hint><page_1><baloon position="312; 560" dimensions="20; 20"/></page_1></hint></dialogs></common_scene></scenes></root>)");
+            <hint><page_1><baloon position="312; 560" dimensions="20; 20"/><ask answers="yes"/></page_1></hint></dialogs></common_scene></scenes></root>)");
         // A ring: transparent in the middle, opaque in its right half.
         Picture ring = filled(40, 20, 255, 255, 255, 0);
         paint(ring, 25, 0, 15, 20, 255);
@@ -347,6 +352,30 @@ TEST_F(WalkthroughPlaces, DialogSpotsLieOnTheirDialogInTheSceneOrTheCommonScene)
     }
     for (const char* unknown : {"hello/page_1/text", "hello", "hello/page_2/button", "farewell/page_1/button"})
         EXPECT_THROW(data_->dialog("hall", unknown), std::runtime_error) << unknown;
+}
+
+// An answer is named by its question in the data; its place is where the game
+// last said it drew it.
+TEST_F(WalkthroughPlaces, AnswersAreNamedByTheirQuestionAndPlacedWhereTheGameLastDrewThem) {
+    const std::string look = "root/scenes/hall/dialogs/hello/page_1/question/look";
+    EXPECT_EQ(data_->answer("hall", "hello/page_1/question/look"), look);
+    EXPECT_EQ(data_->answer("hall", "hello/page_1/question/leave"), "root/scenes/hall/dialogs/hello/page_1/question/leave");
+    EXPECT_EQ(data_->answer("hall", "hint/page_1/ask/yes"), "root/scenes/common_scene/dialogs/hint/page_1/ask/yes");
+    for (const char* unknown : {"hello/page_1/question/stay", "hello/page_1/button/look", "hello/page_2/question/look",
+                                "look", "/look", "hello/page_1/question/", "hint/page_1/ask/no"})
+        EXPECT_THROW(data_->answer("hall", unknown), std::runtime_error) << unknown;
+
+    const std::string log = "[dialogs] Dialog answer shown: " + look + " at 400 300 120 18\n"
+                            "[dialogs] Dialog answer shown: " + look + "_twice at 1 1 1 1\n"
+                            "[dialogs] Dialog answer shown: " + look + " at 410 320 100 20\n"
+                            "[dialogs] Dialog answer shown: " + look + " at 5 5 0 20\n"
+                            "[dialogs] Dialog answer shown: " + look + " at 5 5 10 20 more\n"
+                            "[dialogs] Dialog answer shown: " + look + " at 5 5\n";
+    const std::optional<Rect> place = answer_place(log, look);
+    ASSERT_TRUE(place);
+    expect_rect(*place, 410, 320, 100, 20, "the last whole line");
+    EXPECT_FALSE(answer_place(log, "root/scenes/hall/dialogs/hello/page_1/question/leave"));
+    EXPECT_FALSE(answer_place("", look));
 }
 
 // A key lies in the close-up's content, which starts past the frame's padding.

@@ -1,6 +1,7 @@
 #include "orvex/popcap_game/gui/DialogControl.h"
 
 #include "orvex/popcap_game/gui/DialogPage.h"
+#include "orvex/popcap_game/gui/DialogPageQuestionSpot.h"
 #include "DialogSupport.h"
 
 #include <m/log.h>
@@ -23,6 +24,22 @@ const std::string& with_default_rectangle(const DialogControl::Args& args) {
         holder.dimensions_property("dimensions", popcap::application_dimensions());
     }
     return args.name;
+}
+
+// Where each answer of the page's questions lies on the screen, for a player
+// driving the game from outside.
+void log_answer_places(const DialogPage& page, math::Point2<int> origin) {
+    for (const auto& [name, spot] : page.spots()) {
+        const auto* question = dynamic_cast<const DialogPageQuestionSpot*>(spot.get());
+        if (!question) continue;
+        for (std::size_t i = 0; i < question->answers().size(); ++i) {
+            const math::Rect2 r = question->answer_rect(i);
+            ORVEX_LOG(detail::dialog_info()) << "Dialog answer shown: " << page.path() << "/" << name << "/"
+                                             << question->answers()[i]->name << " at " << origin.x + r.left << " "
+                                             << origin.y + r.top << " " << r.right - r.left << " "
+                                             << r.bottom - r.top << std::endl;
+        }
+    }
 }
 
 } // namespace
@@ -132,6 +149,7 @@ void DialogControl::update(float seconds) {
     // Once per page, when it is shown and a click may leave it.
     if (!pages_.empty() && !finished_ && ready_page_ != page_index_ && skip_delay_ == 0 && pages_.front()->is_shown()) {
         ready_page_ = page_index_;
+        log_answer_places(*pages_.front(), absolute_position());
         ORVEX_LOG(detail::dialog_info()) << "Dialog page ready: " << pages_.front()->path() << std::endl;
     }
 }
