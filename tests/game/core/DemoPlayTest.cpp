@@ -23,7 +23,7 @@ protected:
         GameFixture::SetUp();
         test_kit::copy_demo(BV_DEMO_DIR, BV_DEMO_PICTURES_DIR, work_);
         copy_built_demo_data(work_);
-        use_data_resources(grm_);
+        use_data_resources(grm_, loader_threads_);
     }
     void TearDown() override {
         orvex::resources::set_resource_manager(nullptr);
@@ -36,6 +36,7 @@ protected:
         return n;
     }
     orvex::resources::GroupResourceManager grm_;
+    bool loader_threads_ = false;
 };
 
 TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
@@ -124,6 +125,73 @@ TEST_F(DemoPlay, TwoScenesByExitAndActionWithSavesAndALoad) {
     ASSERT_TRUE(update_until(*session, [&] { return !loaded->is_loading() && loaded->current_scene()->name() == "hall"; }));
     session->detach_game();
     loaded->wait_loading();
+}
+
+// The program's own resource manager, with its loader threads: a continued
+// game waits for them to load its scene's groups.
+class DemoContinue : public DemoPlay {
+protected:
+    DemoContinue() { loader_threads_ = true; }
+};
+
+// A close saves the game as it stands, also between a scene change and the
+// scene's entering, and the program ends; the game continued from that save
+// enters the garden whole.
+TEST_F(DemoContinue, AGameSavedWhileChangingSceneContinuesIntoAWholeScene) {
+    struct Case {
+        const char* what;
+        const char* start_new;
+        bool loading; // saved while the loading thread loads the garden
+    };
+    for (const Case& c : {Case{"a fresh garden, not yet entered", "true", false},
+                          Case{"the prepared garden, on the loading thread", "false", true}}) {
+        SCOPED_TRACE(c.what);
+        auto session = std::make_unique<bv::BrisvaleGameSession>();
+        auto user = boost::shared_ptr<logic::User>(new logic::User(L"Ann", "1"));
+        session->set_user(user);
+        auto game = boost::shared_ptr<bv::BrisvaleGame>(new bv::BrisvaleGame());
+        ASSERT_TRUE(game->set_scenario_path("root/brisvale/scenario"));
+        ASSERT_TRUE(game->start_scene(0));
+        session->attach_game(game, 0);
+        session->update(0.02f);
+        ASSERT_TRUE(update_until(*session, [&] { return game->preparing_scenes().empty(); }));
+        dispatch_custom(*session, action("change_scene", {{"name", "garden"}, {"start_new", c.start_new}}));
+        if (c.loading) {
+            ASSERT_TRUE(update_until(*session, [&] { return game->is_loading(); }));
+        }
+        ASSERT_TRUE(game->pending_scene());
+        ASSERT_TRUE(bv::save_game(session->game(), user));
+        // The program ends: the game goes with the session, its switch dropped.
+        session->detach_game();
+        game.reset();
+
+        auto loaded = boost::dynamic_pointer_cast<bv::BrisvaleGame>(bv::load_game(user));
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(loaded->pending_scene());
+        EXPECT_EQ(loaded->pending_scene()->name(), "garden");
+        session->attach_game(loaded, 1);
+        ASSERT_TRUE(update_until(*session, [&] {
+            return !loaded->is_loading() && loaded->current_scene() && loaded->current_scene()->name() == "garden" &&
+                   grm_.is_loaded();
+        }));
+        for (int i = 0; i < 5; ++i) session->update(0.02f);
+        const auto& garden = *loaded->current_scene();
+        const auto resources = bv::get_scene_resources(garden);
+        ASSERT_TRUE(resources);
+        EXPECT_GT(resources->total_count(), 0);
+        EXPECT_TRUE(resources->all_loaded());
+        for (const char* name : {"watering_can", "bird", "study_door"}) {
+            const auto object = bv::find_scene_object<bv::MaterialSceneObject>(garden, name);
+            ASSERT_TRUE(object) << name;
+            EXPECT_TRUE(object->renderable()) << name;
+            EXPECT_GT(object->dimensions().width, 0) << name;
+        }
+        session->detach_game();
+        loaded->wait_loading();
+        loaded.reset();
+        std::error_code ec;
+        fs::remove_all(user->folder(), ec);
+    }
 }
 
 } // namespace

@@ -103,11 +103,11 @@ inline void set_level_visit_once(const std::string& scene, bool once) {
 // Events of the game, in order, with their payloads as text.
 // The common properties of the data in the working folder, and the manager,
 // without threads, installed as the application's resource manager.
-inline void use_data_resources(orvex::resources::GroupResourceManager& grm) {
+inline void use_data_resources(orvex::resources::GroupResourceManager& grm, bool loader_threads = false) {
     orvex::popcap::PropertyManagerSelecter::instance()->register_property_manager(
         orvex::popcap::common_property_manager_id, "xml/properties.xml");
     Sexy::register_image_font_loaders(grm);
-    grm.start("", "", 0, false);
+    grm.start("", "", 0, loader_threads);
     orvex::resources::set_resource_manager(&grm);
 }
 
