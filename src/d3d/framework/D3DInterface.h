@@ -139,6 +139,7 @@ public:
 
 private:
     bool fill_is_clear(const Color& colour, int mode, Graphics* g);
+    bool draws_opaque(Image* source, const Color& colour, int mode, Graphics* g);
     // The image's texture data after the common steps of an image draw;
     // null when nothing is to be drawn.
     class TextureData* begin_image_draw(Image* source, int mode, Graphics* g, bool smooth);

@@ -272,12 +272,28 @@ TextureData* D3DInterface::begin_image_draw(Image* source, int mode, Graphics* g
     return memory->mTextureData;
 }
 
+// A picture without a transparent pixel, drawn opaque in the normal mode,
+// covers what lies under it: blending would give its own pixels.
+bool D3DInterface::draws_opaque(Image* source, const Color& colour, int mode, Graphics* g) {
+    auto* memory = dynamic_cast<MemoryImage*>(source);
+    Device& d = device_;
+    const DWORD src = g ? DWORD(g->mSrcBlend) : DWORD(D3DBLEND_SRCALPHA);
+    const DWORD dst = g ? DWORD(g->mDestBlend) : DWORD(D3DBLEND_INVSRCALPHA);
+    return memory && !memory->mFlagsDirty && !memory->mImageModeForced && !memory->mHasTrans &&
+           !memory->mHasAlpha && !memory->own_texture() && mode == DRAWMODE_NORMAL && colour.mAlpha == 255 &&
+           src == D3DBLEND_SRCALPHA && dst == D3DBLEND_INVSRCALPHA && !d.render_state(D3DRS_SEPARATEALPHABLENDENABLE) &&
+           d.texture_stage_state(1, D3DTSS_COLOROP) == D3DTOP_DISABLE;
+}
+
 void D3DInterface::draw_image(Image* source, float x, float y, const Rect& source_rect, const Color& colour,
                               int mode, Graphics* g, bool smooth) {
     if (!pre_draw(g)) return;
     TextureData* data = begin_image_draw(source, mode, g, smooth);
     if (!data || !has_device()) return;
+    const bool opaque = draws_opaque(source, colour, mode, g);
+    if (opaque) set_render_state_if(device_, D3DRS_ALPHABLENDENABLE, FALSE);
     data->draw(device_, x, y, source_rect, d3d_colour(colour), g);
+    if (opaque) set_render_state_if(device_, D3DRS_ALPHABLENDENABLE, TRUE);
 }
 
 void D3DInterface::draw_image_clipped(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,

@@ -282,6 +282,59 @@ TEST_F(Screen, ALostDeviceDrawsTheSameFrameAfterItsReset) {
     EXPECT_NE(picture->mTextureData, nullptr);
 }
 
+// Opaque pictures and fills on the screen replace what lies under them
+// without blending (a fill by a clear of its clipped rectangle); translucent
+// ones drawn after them blend again.
+TEST_F(Screen, OpaquePicturesCoverWhatLiesUnderAndTranslucentOnesStillBlend) {
+    appkit::FakeApp app;
+    app.mWidth = 64;
+    app.mHeight = 64;
+    app.mFramesSinceFlush = 1;
+    ASSERT_TRUE(start_on(&app, 64, 64));
+    auto opaque = fwtest::pattern(16, 16, [](int x, int y) {
+        return 0xFF000000u | std::uint32_t(x * 16) << 16 | std::uint32_t(y * 16) << 8 | 0x40u;
+    });
+    auto glass = fwtest::pattern(16, 16, [](int, int) { return 0x800000FFu; });
+    Image* screen = iface().screen_image();
+    screen->begin_draw();
+    {
+        Graphics g(screen);
+        g.SetColor(Color(255, 0, 0));
+        g.FillRect(0, 0, 64, 64);
+        g.DrawImage(opaque.get(), 4, 4);
+        g.DrawImage(glass.get(), 24, 4);
+        g.DrawImage(opaque.get(), 44, 24);
+        g.DrawImage(glass.get(), 44, 24);
+        // An opaque fill inside a clip.
+        g.SetClipRect(0, 44, 20, 10);
+        g.SetColor(Color(0, 255, 0));
+        g.FillRect(0, 0, 64, 64);
+    }
+    // The picture is the back buffer itself: read before the present.
+    screen->end_draw();
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> px = back_buffer(w, h);
+    ASSERT_EQ(w, 64);
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int s = 0; s < 24; s += 8)
+            if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 1) return false;
+        return true;
+    };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const std::uint32_t texel = opaque->GetBits()[y * 16 + x];
+            EXPECT_EQ(px[std::size_t(4 + y) * 64 + std::size_t(4 + x)] & 0xFFFFFF, texel & 0xFFFFFF) << x << ", " << y;
+            // Half the glass over the red fill and over the opaque picture.
+            EXPECT_TRUE(near(px[std::size_t(4 + y) * 64 + std::size_t(24 + x)], 0x7F0080u)) << x << ", " << y;
+            const std::uint32_t r = (texel >> 16) & 0xFF, gr = (texel >> 8) & 0xFF, b = texel & 0xFF;
+            const std::uint32_t mixed = (r * 127 / 255) << 16 | (gr * 127 / 255) << 8 | (b * 127 / 255 + 128);
+            EXPECT_TRUE(near(px[std::size_t(24 + y) * 64 + std::size_t(44 + x)], mixed)) << x << ", " << y;
+        }
+    EXPECT_EQ(px[48 * 64 + 10] & 0xFFFFFF, 0x00FF00u) << "inside the clip";
+    EXPECT_EQ(px[48 * 64 + 30] & 0xFFFFFF, 0xFF0000u) << "beside the clip";
+    EXPECT_EQ(px[40 * 64 + 10] & 0xFFFFFF, 0xFF0000u) << "above the clip";
+}
+
 // ---- Cursor ----
 
 class Cursor : public InterfaceTest {};
