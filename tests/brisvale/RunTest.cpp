@@ -119,7 +119,7 @@ protected:
         if (!done) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end in time";
+            ADD_FAILURE() << "the game did not end in time\n" << log() << "\n" << read_file(stderr_file());
             return result;
         }
         result.exited = WIFEXITED(status);
@@ -348,8 +348,8 @@ TEST_F(GameRun, ReadOnlyGameFolderStartsRunsAndLogsTheWritesItCouldNotMake) {
     fs::permissions(game_, fs::perms::owner_write, fs::perm_options::add);
     for (const auto& entry : fs::recursive_directory_iterator(game_))
         fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
-    ASSERT_TRUE(result.exited) << "signal " << result.signal;
-    EXPECT_EQ(result.code, 0);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal << "\n" << read_file(stderr_file());
+    EXPECT_EQ(result.code, 0) << "(120: no chdir, 121: no exec, 122: no change of user)\n" << read_file(stderr_file());
     const std::string text = log();
     EXPECT_GT(updates_in(text), 0) << text;
     EXPECT_NE(text.find("cannot replace \"" + (game_ / "config" / "config.cfg.xml").string() + "\""),
