@@ -16,7 +16,11 @@ if(BV_FUZZ)
 endif()
 
 # scripts/test --sanitize builds with one of these; undefined behaviour stops
-# the program, so a test that meets it fails.
+# the program, so a test that meets it fails. Their programs pack their
+# relative relocations: unpacked they were near a third of each test program.
+if(BV_SANITIZE)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
 if(BV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
