@@ -12,6 +12,7 @@
 
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
+#include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/HintRenderables.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
@@ -168,6 +169,22 @@ protected:
         const auto o = object<bv::RenderableSceneObject>(name);
         ASSERT_TRUE(o) << name;
         click(centre(*o), rest_first);
+    }
+    // A click on the object a camera episode asks for: its stand-in takes
+    // the clicks until then. The tutorial's task panel step, which a new
+    // player meets in the first scene, is not done here, and the found camera
+    // holds the scene's clicks until it is: they are given back as the step
+    // would.
+    void find_with_camera(const std::string& name) {
+        const auto camera = bv::find_scene_object<bv::CameraInputHandler>(scene());
+        const auto o = object<bv::RenderableSceneObject>(name);
+        ASSERT_TRUE(camera && o) << "a camera episode asks for " << name;
+        camera->set_position(centre(*o), false);
+        camera->on_select_press(false);
+        frames(3);
+        ASSERT_FALSE(object(name)) << name << " is found";
+        ASSERT_EQ(mouse().scene(), &scene()) << "the scene's handler is back";
+        while (!mouse().input_enabled()) mouse().enable_input(true, false);
     }
     // The scene's find-by-name panel; the test knows the scene has one.
     bv::NecessaryObjectsByNameControl& by_name_panel() {

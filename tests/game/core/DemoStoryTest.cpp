@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DemoStory, TheCellarsHatchEndsTheGameOnceTheWritingWasSeen) {
     start_demo_scene(4, "cellar");
     EXPECT_EQ(exit_at({980, 500}), "vault") << "the way back is open";
+    find_with_camera("lamp");
     click("hatch");
     frames(10);
     const auto hint = scene().dialog_manager().current_control();

@@ -1,5 +1,5 @@
-// The demo's dark cellar played headless with the mouse: the lantern and the
-// ultra-violet lamp switched on by clicking their lamps, the sign's text, the
+// The demo's dark cellar played headless with the mouse: the lantern lit by
+// finding its lamp in the dark, the ultra-violet lamp switched on by a click, the sign's text, the
 // cat sitting on the curtain, the box changing its stage, the drips waiting
 // to play, a swath mown through the grass and the pointer's Lua script
 // turning it towards the cursor; a save made after all that reads back to
@@ -9,6 +9,7 @@
 #include "DemoSceneFixture.h"
 #include "GlDrawing.h"
 
+#include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/CatSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/GrassCutterSceneObject.h"
@@ -56,8 +57,8 @@ TEST_F(DemoCellar, LightTheLampsMowTheGrassAndPointTheArrow) {
     ASSERT_TRUE(night && night->darkness_picture());
     ASSERT_TRUE(writing && writing->ultra_violet_picture());
     EXPECT_FALSE(night->darkness_picture()->lantern_on()) << "the cellar starts dark";
-    click("lamp");
-    EXPECT_TRUE(night->darkness_picture()->lantern_on()) << "the lamp's action switched the lantern";
+    find_with_camera("lamp");
+    EXPECT_TRUE(night->darkness_picture()->lantern_on()) << "finding the lamp switched the lantern";
     EXPECT_FALSE(writing->ultra_violet_picture()->lantern_on());
     click("uv_lamp");
     EXPECT_TRUE(writing->ultra_violet_picture()->lantern_on());
@@ -143,7 +144,7 @@ TEST_F(DemoCellarWithRays, TheLitPartsFollowTheCursorAlikeOnBothPaths) {
     const auto writing = object<bv::UltraVioletSceneObject>("writing");
     ASSERT_TRUE(night && night->darkness_picture() && night->darkness_picture()->ray());
     ASSERT_TRUE(writing && writing->ultra_violet_picture() && writing->ultra_violet_picture()->ray());
-    click("lamp");
+    find_with_camera("lamp");
     click("uv_lamp");
     auto& darkness = *night->darkness_picture();
     auto& ultra_violet = *writing->ultra_violet_picture();

@@ -4,6 +4,7 @@
 #include "KindsTestSupport.h"
 #include <CopyingImageCoder.h>
 
+#include "orvex/brisvale/CameraSceneObject.h"
 #include "orvex/brisvale/DarknessSceneObject.h"
 #include "orvex/brisvale/KeyHolderSceneObject.h"
 #include "orvex/brisvale/LanternRenderables.h"
@@ -71,6 +72,32 @@ TEST_F(LanternLight, ASwitchTurnedOnBeforeThePictureExistsIsApplied) {
     open("", [this] { dispatch("lantern_on"); dispatch("ultra_violet_on"); });
     EXPECT_TRUE(night_->darkness_picture()->lantern_on());
     EXPECT_TRUE(writing_->ultra_violet_picture()->lantern_on());
+}
+
+TEST_F(LanternLight, ARayWhoseHandlerLeftTheSceneFollowsTheScenesHandlerAgain) {
+    open();
+    const auto own = scene_->input_handler();
+    ASSERT_EQ(night_->darkness_picture()->cursor_source().lock(), own);
+    // A stand-in takes the clicks while the scene's handler is away, as in a
+    // game loaded during a camera episode, and the pictures follow it.
+    scene_->remove_object(own.get());
+    auto stand_in = boost::make_shared<bv::CameraInputHandler>();
+    scene_->add_object(stand_in);
+    night_->darkness_picture()->set_cursor_source(stand_in);
+    writing_->ultra_violet_picture()->set_cursor_source(stand_in);
+    update();
+    EXPECT_EQ(night_->darkness_picture()->cursor_source().lock(), stand_in) << "kept while it is in the scene";
+    // The episode ends: the scene's handler comes back and the stand-in leaves
+    // (still alive, or gone).
+    scene_->add_object(own);
+    scene_->remove_object(stand_in.get());
+    update();
+    EXPECT_EQ(night_->darkness_picture()->cursor_source().lock(), own);
+    EXPECT_EQ(writing_->ultra_violet_picture()->cursor_source().lock(), own);
+    writing_->ultra_violet_picture()->set_cursor_source(stand_in);
+    stand_in.reset();
+    update();
+    EXPECT_EQ(writing_->ultra_violet_picture()->cursor_source().lock(), own);
 }
 
 TEST_F(LanternLight, TheLanternScaleComesFromTheNodeTheCommonNodeOrOne) {

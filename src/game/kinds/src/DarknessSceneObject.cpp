@@ -43,6 +43,16 @@ CursorSource scene_cursor_source(const logic::BaseScene* scene) {
     return {};
 }
 
+// The ray follows a handler while it is in the scene: a stand-in that took
+// the clicks while the scene's own handler was away (a camera episode, a game
+// loaded during one) hands the ray back when it leaves.
+template <class Picture>
+void refresh_cursor(Picture* picture, const logic::BaseScene* scene) {
+    if (!picture || !scene) return;
+    const auto followed = picture->cursor_source().lock();
+    if (!followed || followed->scene() != scene) picture->set_cursor_source(scene_cursor_source(scene));
+}
+
 popcap_game::ImagePtr game_image(const logic::BaseSceneObject& object, const char* name) {
     const auto resources = get_scene_object_game_resources(object);
     return resources ? resources->get_image(name) : nullptr;
@@ -64,6 +74,7 @@ void LanternLitSceneObject::read(io::IStream& is) {
 void LanternLitSceneObject::on_update(float seconds) {
     RenderableSceneObject::on_update(seconds);
     if (dirty_ && apply_switch()) dirty_ = false;
+    refresh_cursor_source();
 }
 
 void LanternLitSceneObject::on_game_attached() {
@@ -111,6 +122,8 @@ bool DarknessSceneObject::apply_switch() {
     return true;
 }
 
+void DarknessSceneObject::refresh_cursor_source() { refresh_cursor(picture_.get(), scene()); }
+
 SceneObjectRenderablePtr UltraVioletSceneObject::create_renderable(SceneResourcesObject* resources) {
     picture_ = boost::make_shared<UltraVioletSceneObjectRenderable>(
         resources ? resources->get_image(resource_id()) : nullptr, deep_level());
@@ -125,5 +138,7 @@ bool UltraVioletSceneObject::apply_switch() {
     picture_->set_lantern_on(switch_on<UltraVioletLanternSceneObject>(scene()));
     return true;
 }
+
+void UltraVioletSceneObject::refresh_cursor_source() { refresh_cursor(picture_.get(), scene()); }
 
 } // namespace orvex::brisvale

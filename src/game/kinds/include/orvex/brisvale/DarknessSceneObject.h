@@ -37,6 +37,9 @@ protected:
     // Hands the switch's state (false without a switch) to the picture;
     // false while there is no picture yet.
     virtual bool apply_switch() = 0;
+    // Points the picture's ray at the scene's input handler again when the
+    // one it followed is gone or left the scene.
+    virtual void refresh_cursor_source() = 0;
 
 private:
     const char* on_type_;
@@ -60,6 +63,7 @@ public:
 
 private:
     bool apply_switch() override;
+    void refresh_cursor_source() override;
 
     boost::shared_ptr<DarknessSceneObjectRenderable> picture_;
     float lantern_scale_ = 1.0f;
@@ -77,6 +81,7 @@ public:
 
 private:
     bool apply_switch() override;
+    void refresh_cursor_source() override;
 
     boost::shared_ptr<UltraVioletSceneObjectRenderable> picture_;
 };
