@@ -238,6 +238,35 @@ Point GameData::board(const std::string& scene, const std::string& path) {
         const bool own = spot.rfind("item_", 0) == 0;
         return centre_of(node_at_below(own ? area : host, spot), position_of(area));
     }
+    if (type == "find_differencies") {
+        // An object's picture at its place on the board; "second_board/<object>"
+        // is the same place on the second picture.
+        const bool second = spot.rfind("second_board/", 0) == 0;
+        const std::string name = second ? spot.substr(std::string("second_board/").size()) : spot;
+        const std::string folder = scene_folder(scene) + "/mini_games/" + game;
+        std::optional<Point> at;
+        if (const pugi::xml_document* layers = xml(folder + "/layer_positions.xml"))
+            if (const pugi::xml_node layer = node_at(*layers, name)) at = pair_of(layer.attribute("position").value());
+        if (const pugi::xml_attribute position = host.child("objects").child(name.c_str()).attribute("position"))
+            at = pair_of(position.value());
+        if (name.empty() || !at) throw missing("no position for the object \"" + name + "\" of \"" + game + "\"");
+        const Point found = opaque_middle(folder + "/" + name + ".png", "\"" + path + "\"");
+        Point moved{};
+        if (second) {
+            const Point first = position_of(host.child("first_board")), other = position_of(host.child("second_board"));
+            moved = {other.x - first.x, other.y - first.y};
+        }
+        return {origin.x + at->x + found.x + moved.x, origin.y + at->y + found.y + moved.y};
+    }
+    if (type == "star_sky") {
+        // A star's rectangle under "stars", else in its folder's layer positions.
+        pugi::xml_node star = host.child("stars").child(spot.c_str());
+        if (!pair_of(star.attribute("position").value()))
+            if (const pugi::xml_document* layers =
+                    xml(scene_folder(scene) + "/" + host.child("stars").attribute("folder").value() + "/layer_positions.xml"))
+                star = node_at(*layers, spot);
+        return centre_of(star, Point{});
+    }
     throw missing("the walkthrough knows no spots of a \"" + type + "\" board");
 }
 

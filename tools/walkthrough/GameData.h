@@ -77,6 +77,14 @@ public:
     // - shyup: "item_<n>", "item_<n>/target", "target" (the common target)
     //   and "box": the centre of their rectangle (the items' under "game"),
     //   moved by the game area's "position" too.
+    // - find_differencies: "<object>", the opaque pixel nearest the middle of
+    //   its picture (mini_games/<game>/<object> in the scene folder) at its
+    //   "position" under "objects" (else in the folder's layer positions);
+    //   "second_board/<object>" the same place on the second board, moved by
+    //   the second board's position less the first's.
+    // - star_sky: "<star>", the centre of its "position" and "dimensions"
+    //   under "stars" (else in the layer positions of the stars' folder,
+    //   stars@folder in the scene folder).
     Point board(const std::string& scene, const std::string& path);
     // The node of an answer of a dialog's question spot,
     // "<dialog>/page_<n>/<spot>/<answer>", the answer one of the spot's

@@ -268,6 +268,8 @@ protected:
         add_text("xml/levels/hall.xml", R"(<root><scenes><hall>
             <sub_scenes><attic><objects><lamp position="700; 500"/></objects></attic></sub_scenes><objects><lamp position="300; 310"/>
             <balance><actions actions="start_mini_game"><start_mini_game type="shyup" name="scales"/></actions></balance>
+            <scope><actions actions="start_mini_game"><start_mini_game type="star_sky" name="sky"/></actions></scope>
+            <frames><actions actions="start_mini_game"><start_mini_game type="find_differencies" name="twins"/></actions></frames>
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
@@ -277,9 +279,17 @@ protected:
             <mini_games><scales position="10; 20"><game position="100; 50"><item_1 position="5; 6" dimensions="60; 40">
               <target position="200; 0" dimensions="60; 40"/></item_1></game>
               <target position="30; 40" dimensions="20; 20"/><box position="0; 300"/></scales>
+              <twins position="100; 50"><first_board position="0; 0"/><second_board position="400; 10"/>
+                <objects><bird position="30; 40"/><lamp/></objects></twins>
+              <sky position="0; 8"><stars folder="sky/stars"><b position="500; 400" dimensions="20; 10"/></stars></sky>
               <loose/></mini_games></hall></scenes></root>)");
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
             <hint><page_1><baloon position="312; 560" dimensions="20; 20"/><ask answers="yes"/></page_1></hint></dialogs></common_scene></scenes></root>)");
+        add_text("data/objects/rooms/mini_games/twins/layer_positions.xml", R"(<root><bird position="1; 1"/><kite position="60; 70"/></root>)");
+        add_picture("data/objects/rooms/mini_games/twins/bird.png", filled(10, 10, 9, 9, 9));
+        add_picture("data/objects/rooms/mini_games/twins/kite.png", filled(20, 30, 9, 9, 9));
+        add_picture("data/objects/rooms/mini_games/twins/lamp.png", filled(20, 30, 9, 9, 9));
+        add_text("data/objects/rooms/sky/stars/layer_positions.xml", R"(<root><a position="100; 200" dimensions="30; 40"/><b position="1; 1" dimensions="2; 2"/></root>)");
         // A ring: transparent in the middle, opaque in its right half.
         Picture ring = filled(40, 20, 255, 255, 255, 0);
         paint(ring, 25, 0, 15, 20, 255);
@@ -420,7 +430,8 @@ TEST_F(WalkthroughPlaces, SubSceneObjectsArePlacedFromTheirOwnFolderAndLevelNode
         EXPECT_THROW(data_->object("hall", name), std::runtime_error) << name;
 }
 
-// A shyup board's items and targets lie in its game area, which lies on the board.
+// A shyup board's items and targets lie in its game area, which lies on the
+// board; a differences board's objects are its pictures.
 TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
     const struct {
         const char* spot;
@@ -429,6 +440,13 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
         {"scales/item_1", 10 + 100 + 5 + 30, 20 + 50 + 6 + 20},
         {"scales/item_1/target", 10 + 100 + 200 + 30, 20 + 50 + 0 + 20},
         {"scales/target", 10 + 100 + 30 + 10, 20 + 50 + 40 + 10},
+        // A picture's middle at its place on the board, the level's place before the layer record's.
+        {"twins/bird", 100 + 30 + 5, 50 + 40 + 5},
+        {"twins/kite", 100 + 60 + 10, 50 + 70 + 15},
+        {"twins/second_board/bird", 100 + 400 + 30 + 5, 50 + 10 + 40 + 5},
+        // A star from its folder's layer record, or the level's.
+        {"sky/a", 100 + 15, 8 + 200 + 20},
+        {"sky/b", 500 + 10, 8 + 400 + 5},
     };
     for (const auto& c : cases) {
         const Point at = data_->board("hall", c.spot);
@@ -436,7 +454,8 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
         EXPECT_EQ(at.y, c.y) << c.spot;
     }
     // No such spot, one without dimensions, no spot named, no such mini-game, one no object starts.
-    for (const char* unknown : {"scales/item_2", "scales/box", "scales", "scales/", "weights/item_1", "loose/item_1"})
+    for (const char* unknown : {"scales/item_2", "scales/box", "scales", "scales/", "weights/item_1", "loose/item_1",
+                                "twins/lamp", "twins/cat", "twins/second_board/", "sky/c"})
         EXPECT_THROW(data_->board("hall", unknown), std::runtime_error) << unknown;
 }
 
