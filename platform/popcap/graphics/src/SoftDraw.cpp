@@ -53,13 +53,9 @@ Rect readable(const Source& src, const Rect& r) {
 inline uint32_t bilinear(const Source& src, const Rect& area, float fx, float fy) {
     // area: readable rectangle in source-image coordinates; samples clamp to it.
     const Tap tx = bilinear_tap(fx, area.mX, area.Right()), ty = bilinear_tap(fy, area.mY, area.Bottom());
-    const float ax = tx.a, ay = ty.a;
     uint32_t p[4] = {src.at(src.offX + tx.i0, src.offY + ty.i0), src.at(src.offX + tx.i1, src.offY + ty.i0),
                      src.at(src.offX + tx.i0, src.offY + ty.i1), src.at(src.offX + tx.i1, src.offY + ty.i1)};
-    float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
-    if (p[0] == p[1] && p[1] == p[2] && p[2] == p[3])
-        return p[0];
-    return filter4(p, w);
+    return filter4(p, frac8(tx.a), frac8(ty.a));
 }
 
 inline uint32_t nearest(const Source& src, const Rect& area, float fx, float fy) {
@@ -214,13 +210,13 @@ void stretch_rows(const Kernels& k, const Surface& dst, const Source& src, const
                   const Color& c, bool white, const Blender& bl, bool smooth) {
     const size_t n = size_t(d.mWidth);
     std::vector<int> x0(n), x1(smooth ? n : 0);
-    std::vector<float> ax(smooth ? n : 0);
+    std::vector<int32_t> fx(smooth ? n : 0);
     for (size_t i = 0; i < n; ++i) {
         if (smooth) {
             const Tap t = bilinear_tap(us[i], area.mX, area.Right());
             x0[i] = src.offX + t.i0;
             x1[i] = src.offX + t.i1;
-            ax[i] = t.a;
+            fx[i] = frac8(t.a);
         } else {
             x0[i] = src.offX + nearest_tap(us[i], area.mX, area.Right());
         }
@@ -261,7 +257,7 @@ void stretch_rows(const Kernels& k, const Surface& dst, const Source& src, const
         const Gathered& upper = gathered(t.i0);
         const Gathered& lower = gathered(t.i1);
         const StretchRow r{upper.left.data(), upper.right.data(), lower.left.data(), lower.right.data(),
-                           ax.data(), t.a};
+                           fx.data(), frac8(t.a)};
         k.stretch_bilinear(r, d.mWidth, row.data());
         blend_row(k, dp, row.data(), d.mWidth, bl, c, white);
     }

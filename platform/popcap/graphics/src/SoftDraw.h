@@ -207,15 +207,23 @@ inline int ifloor(float x) {
 }
 
 // Weighted sum of four straight-alpha pixels, as a texture unit filters.
-inline uint32_t filter4(const uint32_t p[4], const float w[4]) {
-    float out[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c)
-            out[c] += float((p[i] >> (24 - 8 * c)) & 0xFF) * w[i];
-    auto q = [](float v) { return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    return (q(out[0]) << 24) | (q(out[1]) << 16) | (q(out[2]) << 8) | q(out[3]);
-}
+// A bilinear weight as texture units keep it: the fraction (0 to 1) in
+// 256ths, to the nearest.
+inline int frac8(float a) { return int(a * 256.0f + 0.5f); }
 
+// a to b by f 256ths, rounded half up.
+inline uint32_t lerp8(uint32_t a, uint32_t b, int f) { return (a * uint32_t(256 - f) + b * uint32_t(f) + 128) >> 8; }
+
+// Bilinear filter of texels p (upper left, upper right, lower left, lower
+// right) per channel: across by fx, then the two results down by fy.
+inline uint32_t filter4(const uint32_t p[4], int fx, int fy) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto c = [&](int i) { return (p[i] >> shift) & 0xFF; };
+        out |= lerp8(lerp8(c(0), c(1), fx), lerp8(c(2), c(3), fx), fy) << shift;
+    }
+    return out;
+}
 // Taps of a bilinear sample along one axis: the two texels inside [lo, hi)
 // around f - 0.5, and the weight of the second.
 struct Tap {

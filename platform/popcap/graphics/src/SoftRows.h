@@ -45,10 +45,8 @@ struct TexelMap {
         x -= 0.5f;
         y -= 0.5f;
         int ix = ifloor(x), iy = ifloor(y);
-        float ax = x - float(ix), ay = y - float(iy);
         uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
-        float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
-        return filter4(p, w);
+        return filter4(p, frac8(x - float(ix)), frac8(y - float(iy)));
     }
 };
 
@@ -60,16 +58,12 @@ struct StretchRow {
     const uint32_t* p1 = nullptr;
     const uint32_t* p2 = nullptr;
     const uint32_t* p3 = nullptr;
-    const float* ax = nullptr;
-    float ay = 0;
+    const int32_t* fx = nullptr; // frac8 weights
+    int fy = 0;
 
     uint32_t sample(int i) const {
-        const float fx = ax[i];
         uint32_t p[4] = {p0[i], p1[i], p2[i], p3[i]};
-        float w[4] = {(1 - fx) * (1 - ay), fx * (1 - ay), (1 - fx) * ay, fx * ay};
-        if (p[0] == p[1] && p[1] == p[2] && p[2] == p[3])
-            return p[0];
-        return filter4(p, w);
+        return filter4(p, fx[i], fy);
     }
 };
 

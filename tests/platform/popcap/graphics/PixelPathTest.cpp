@@ -217,6 +217,28 @@ const Case kCases[] = {
          g.SetDrawMode(DRAWMODE_ADDITIVE);
          stretch(g, p, &p.view, 3 * p.w, 12, false);
      }},
+    {"StretchSmoothUnevenScales",
+     [](Graphics& g, Pictures& p) {
+         stretch(g, p, p.src.get(), (3 * p.w + 1) / 2, 7, false);
+         stretch(g, p, p.src.get(), 5 * p.w / 3 + 2, 17, false);
+         stretch(g, p, p.src.get(), std::max(1, 2 * p.w / 3), 5, false);
+     }},
+    {"StretchSmoothOffsetSourceClipped",
+     [](Graphics& g, Pictures& p) {
+         g.SetFastStretch(false);
+         g.SetClipRect(p.x + 2, 2, std::max(1, p.w - 3), 9);
+         g.SetColorizeImages(true);
+         g.SetColor(Color(180, 240, 60, 170));
+         g.DrawImage(p.src.get(), Rect(p.x - 1, 1, 2 * p.w - 1, 11),
+                     Rect(1, 2, std::max(1, p.src->mWidth - 2), kSrcH - 3));
+     }},
+    {"StretchSmoothEmpty",
+     [](Graphics& g, Pictures& p) {
+         stretch(g, p, p.src.get(), 0, 5, false);
+         stretch(g, p, p.src.get(), p.w, 0, false);
+         g.DrawImage(p.src.get(), Rect(p.x, 1, p.w, 5), Rect(0, 0, 0, kSrcH));
+         stretch(g, p, p.src.get(), p.w + 2, 6, false);
+     }},
     {"StretchReplace",
      [](Graphics& g, Pictures& p) {
          g.SetDrawMode(DRAWMODE_REPLACE);
