@@ -194,6 +194,9 @@ TEST_F(LogTest, UnendedTextIsWrittenUnderItsOwnPrefix) {
 // folder nor in any fallback (the program's folder, the per-user and the
 // temporary folders); once files open again it is not tried again.
 TEST_F(LogTest, ALogFileThatCannotBeOpenedIsNotTriedAgain) {
+#if defined(BV_VPTR_CHECKED)
+    GTEST_SKIP() << "the sanitizer's type checks open descriptors of their own";
+#endif
     const fs::path folder = work_dir / "later";
     LogFileBuf buf;
     LogStream stream(buf, (folder / "x.log").string(), std::ios_base::trunc);

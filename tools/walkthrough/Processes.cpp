@@ -26,6 +26,7 @@ pid_t start(const Launch& launch) {
         const char* eq = std::strchr(*e, '=');
         if (eq) env[std::string(static_cast<const char*>(*e), eq)] = eq + 1;
     }
+    if (!launch.keep_preload) env.erase("LD_PRELOAD");
     for (const auto& [name, value] : launch.env) env[name] = value;
     std::vector<std::string> env_text;
     for (const auto& [name, value] : env) env_text.push_back(name + "=" + value);

@@ -19,6 +19,8 @@ struct Launch {
     std::string folder;                         // working folder; empty: the runner's
     std::string output;                         // file for stdout and stderr; empty: /dev/null
     int keep_fd = -1;                           // a descriptor the child keeps open
+    bool keep_preload = false;                  // keeps the runner's LD_PRELOAD (the game's own
+                                                // sanitizer set-up); other tools run without it
 };
 
 // The child's pid; -1 when fork failed. An exec failure ends the child with 127.

@@ -225,6 +225,7 @@ void Run::start_game() {
     launch.argv = {(game_folder_ / "brisvale").string()};
     launch.argv.insert(launch.argv.end(), options_.game_arguments.begin(), options_.game_arguments.end());
     launch.folder = game_folder_.string();
+    launch.keep_preload = true;
     launch.output = (root_ / ("game-" + std::to_string(run_number_) + ".out")).string();
     launch.env = {{"HOME", home_.string()},         {"XDG_DATA_HOME", (home_ / "share").string()},
                   {"TMPDIR", home_.string()},       {"DISPLAY", display_},

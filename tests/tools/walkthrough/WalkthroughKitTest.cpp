@@ -2,6 +2,7 @@
 // comparison and the places computed from packed data.
 #include "GameData.h"
 #include "Pictures.h"
+#include "Processes.h"
 #include "Script.h"
 
 #include "paklib/PakInterface.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -460,3 +462,25 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
 }
 
 } // namespace
+
+// The runner's LD_PRELOAD (a sanitizer build's runtime and drivers) reaches the
+// game only: the X server and the X tools would load it and fail.
+TEST(WalkthroughProcesses, OnlyTheGameKeepsTheRunnersPreload) {
+    test_kit::ScratchFolder scratch("walkthrough_preload");
+    ASSERT_FALSE(scratch.path().empty());
+    const char* saved = std::getenv("LD_PRELOAD");
+    const std::string kept = saved ? saved : "";
+    ::setenv("LD_PRELOAD", "libm.so.6", 1);
+    for (const bool keep : {false, true}) {
+        Launch launch;
+        launch.argv = {"sh", "-c", "printf '%s' \"${LD_PRELOAD-unset}\""};
+        launch.keep_preload = keep;
+        launch.output = scratch / (keep ? "kept.out" : "dropped.out");
+        ASSERT_TRUE(run(launch, std::chrono::seconds(10)));
+        std::ifstream in(launch.output);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, keep ? "libm.so.6" : "unset") << "keep_preload " << keep;
+    }
+    if (saved) ::setenv("LD_PRELOAD", kept.c_str(), 1);
+    else ::unsetenv("LD_PRELOAD");
+}
