@@ -90,6 +90,7 @@ bool D3DInterface::init(HWND window, bool windowed) {
             log->AddDraw({p.x, p.y, p.width, p.height, p.source_width, p.source_height, p.texture_width,
                           p.texture_height, p.blend});
         });
+        observes_draws_ = true;
     }
     return create_device();
 }
@@ -160,7 +161,8 @@ void D3DInterface::cleanup() {
     while (drawing_depth_ > 0) end_drawing();
     scene_begun_ = false;
     device_.free();
-    if (app_ && app_->mFrameLog.IsOpen()) d3d9_standin::set_draw_observer(nullptr);
+    if (observes_draws_) d3d9_standin::set_draw_observer(nullptr);
+    observes_draws_ = false;
 }
 
 // ---- Frame ----

@@ -167,6 +167,9 @@ private:
     std::recursive_mutex critical_section_;
     std::atomic<std::uint64_t> cursor_{0};
     SexyAppBase* app_ = nullptr;
+    // This interface set the stand-in's draw observer (writing to its app's
+    // frame log) and clears it when it goes, without asking the app again.
+    bool observes_draws_ = false;
     orvex::g::d3d::Device device_;
     std::shared_ptr<BaseCursorDrawer> cursor_drawer_;
     std::unique_ptr<D3dScreenImage> screen_;

@@ -203,7 +203,20 @@ TEST(Limits, WithoutATextureMaximumTheSmallLimitsStay) {
 
 // ---- Frame, screen and bars ----
 
-class Screen : public InterfaceTest {};
+class Screen : public InterfaceTest {
+protected:
+    // Presents a frame of the app's screen showing the picture at its corner.
+    void present(appkit::FakeApp& app, Image* picture) {
+        app.mFramesSinceFlush = 1;
+        Image* screen = iface().screen_image();
+        screen->begin_draw();
+        {
+            Graphics g(screen);
+            g.DrawImage(picture, 0, 0);
+        }
+        iface().redraw();
+    }
+};
 
 TEST_F(Screen, ContentRectangleOfThePicture) {
     struct Row {
@@ -261,14 +274,7 @@ TEST_F(Screen, ALostDeviceDrawsTheSameFrameAfterItsReset) {
     ASSERT_TRUE(start_on(&app, 64, 64));
     auto picture = fwtest::pattern(32, 32, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8); });
     auto frame = [&] {
-        app.mFramesSinceFlush = 1;
-        Image* screen = iface().screen_image();
-        screen->begin_draw();
-        {
-            Graphics g(screen);
-            g.DrawImage(picture.get(), 0, 0);
-        }
-        iface().redraw();
+        present(app, picture.get());
         int w = 0, h = 0;
         return back_buffer(w, h);
     };
@@ -333,6 +339,34 @@ TEST_F(Screen, OpaquePicturesCoverWhatLiesUnderAndTranslucentOnesStillBlend) {
     EXPECT_EQ(px[48 * 64 + 10] & 0xFFFFFF, 0x00FF00u) << "inside the clip";
     EXPECT_EQ(px[48 * 64 + 30] & 0xFFFFFF, 0xFF0000u) << "beside the clip";
     EXPECT_EQ(px[40 * 64 + 10] & 0xFFFFFF, 0xFF0000u) << "above the clip";
+}
+
+// The frame log hears the draws of the interface made for its app, and of no
+// other: the observer goes with that interface even when the log was closed
+// before it (the interface does not ask its app again as it goes, the app may
+// be gone by then).
+TEST_F(Screen, TheFrameLogHearsOnlyTheInterfaceMadeForItsApp) {
+    const std::string file = (fwtest::scratch().path() / "frames.log").string();
+    appkit::FakeApp app;
+    app.mWidth = 32;
+    app.mHeight = 32;
+    auto picture = fwtest::pattern(32, 32, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8); });
+    auto draws = [&] {
+        present(app, picture.get());
+        app.mFrameLog.EndFrame(0, 0, 0);
+        std::ifstream in(file);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.rfind("draw ", 0) == 0;
+        return n;
+    };
+    ASSERT_TRUE(app.mFrameLog.Open(file));
+    ASSERT_TRUE(start_on(&app, 64, 64));
+    EXPECT_GT(draws(), 0) << "the app's own interface";
+    app.mFrameLog.Open("");
+    iface_.reset();
+    ASSERT_TRUE(start_on(nullptr, 64, 64));
+    ASSERT_TRUE(app.mFrameLog.Open(file));
+    EXPECT_EQ(draws(), 0) << "an interface of no app after the app's went";
 }
 
 // ---- Cursor ----
