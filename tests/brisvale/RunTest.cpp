@@ -68,7 +68,8 @@ protected:
     std::string log() const { return read_file(log_file_.empty() ? game_ / "brisvale.log" : log_file_); }
 
     // Runs the game until its main loop has run for a while, then sends the
-    // quit request SDL turns SIGTERM into; kills it after a generous time-out.
+    // quit request SDL turns SIGTERM into; kills it once its log has stood
+    // still for a generous time (longer in the slow sanitizer builds).
     // The game starts by its full path from the launch folder (its own by default).
     RunResult run(std::chrono::milliseconds after_start = std::chrono::milliseconds(1000),
                   const fs::path& launch_folder = {}, const std::vector<std::string>& arguments = {}) {
@@ -97,7 +98,8 @@ protected:
         EXPECT_GT(pid, 0);
         if (pid <= 0) return result;
         using clock = std::chrono::steady_clock;
-        const auto deadline = clock::now() + std::chrono::seconds(60);
+        auto deadline = clock::now() + quiet_limit;
+        std::size_t logged = 0;
         int status = 0;
         bool done = false;
         bool asked = false;
@@ -108,7 +110,12 @@ protected:
                 done = true;
                 break;
             }
-            if (started_at == clock::time_point{} && log().find("Main loop started") != std::string::npos)
+            const std::string text = log();
+            if (text.size() != logged) {
+                logged = text.size();
+                deadline = clock::now() + quiet_limit;
+            }
+            if (started_at == clock::time_point{} && text.find("Main loop started") != std::string::npos)
                 started_at = clock::now();
             if (!asked && started_at != clock::time_point{} && clock::now() - started_at >= after_start) {
                 ::kill(pid, SIGTERM);
@@ -128,6 +135,12 @@ protected:
         result.signal = result.signalled ? WTERMSIG(status) : 0;
         return result;
     }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr std::chrono::seconds quiet_limit{300};
+#else
+    static constexpr std::chrono::seconds quiet_limit{60};
+#endif
 
     static int updates_in(const std::string& log) {
         std::smatch match;
