@@ -23,7 +23,7 @@ struct Journal {
 
 struct ManagerListener : PropertyManagerEvents {
     explicit ManagerListener(Journal& j) : journal(j) {}
-    void property_value_changed(Property* p) override { journal.lines.push_back("manager:" + p->name()); }
+    void property_value_changed(Property* p) override { journal.lines.push_back("manager:" + std::string(p->name())); }
     Journal& journal;
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 std::string attrs(const Properties* set) {
     std::string out;
-    for (const PropertyPtr& p : set->property_list()) out += p->name() + "=" + p->value() + ";";
+    for (const Property* p : set->property_list()) out += std::string(p->name()) + "=" + std::string(p->value()) + ";";
     return out;
 }
 

@@ -1,13 +1,15 @@
 // Loading property files and looking sets and properties up: paths in and
 // out of name order, repeated paths, lookups before and after a set indexes
-// its properties, sets replaced or removed, and loaded sets outliving their
-// manager.
+// its properties, sets replaced or removed, loaded sets outliving their
+// manager or the load, and sets of one load growing on several threads.
 #include "../orvex/popcap/DataTestSupport.h"
 
 #include "orvex/popcap/PopCapPropertyManager.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace orvex;
@@ -19,7 +21,7 @@ namespace {
 std::string attrs(const Properties* set) {
     if (!set) return "(none)";
     std::string out;
-    for (const PropertyPtr& p : set->property_list()) out += p->name() + "=" + p->value() + ";";
+    for (const Property* p : set->property_list()) out += std::string(p->name()) + "=" + std::string(p->value()) + ";";
     return out;
 }
 
@@ -93,7 +95,7 @@ TEST(PropertyLoad, LookupsBeforeAndAfterASetIndexesItsProperties) {
         small.remove_property("dup");
         EXPECT_EQ(small.own_property("dup"), nullptr) << many;
         ASSERT_EQ(small.property_list().size(), std::size_t(many + 1));
-        EXPECT_EQ(small.property_list().back(), first);
+        EXPECT_EQ(small.property_list().back(), first.get());
         EXPECT_EQ(small.own_property("q0")->value(), "x");
     }
 }
@@ -109,13 +111,16 @@ TEST(PropertyLoad, ReplacedAndRemovedSetsLeaveNoStaleNames) {
     m.child_names("a", children);
     EXPECT_EQ(children, std::set<std::string>{"b"});
 
-    // A loader's set placed before another that is then removed.
-    ASSERT_NE(m.create_missing_properties("k"), nullptr);
-    ASSERT_NE(m.create_missing_properties("c"), nullptr);
+    // Sets made out of name order, one removed between them, go in name order.
+    ASSERT_NE(m.create_properties("k"), nullptr);
+    Properties* c = m.create_properties("c");
     m.remove_properties("k");
-    ASSERT_NE(m.create_missing_properties("z"), nullptr);
-    ASSERT_NE(m.create_missing_properties("d"), nullptr);
-    EXPECT_EQ(m.create_missing_properties("c"), nullptr);
+    m.remove_properties("k");
+    ASSERT_NE(m.create_properties("z"), nullptr);
+    ASSERT_NE(m.create_properties("d"), nullptr);
+    EXPECT_EQ(m.find_properties("c"), c);
+    EXPECT_EQ(m.find_properties("k"), nullptr);
+    EXPECT_EQ(m.find_properties("e"), nullptr);
     EXPECT_EQ(names(m), (std::vector<std::string>{"a/b", "c", "d", "z"}));
 }
 
@@ -138,4 +143,110 @@ TEST(PropertyLoad, LoadedSetsOutliveTheirManager) {
     for (const PropertiesPtr& set : kept) values.insert(set->own_property("long_name_of_a_value")->value());
     EXPECT_EQ(values.size(), 300u);
     EXPECT_EQ(values.count("a value longer than sixteen 299"), 1u);
+}
+
+TEST(PropertyLoad, RepeatedNamesInOneElementAndInARow) {
+    // The first attribute of a name stays, also among many (then found by
+    // name through the index); of elements of one path in a row, the first.
+    std::string many = "<wide";
+    for (int i = 0; i < 12; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    many += " a3=\"again\"/>";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* set;
+        const char* expected;
+    } cases[] = {
+        {"repeated attribute", "<root><d x=\"1\" y=\"2\" x=\"3\"/></root>", "root/d", "x=1;y=2;"},
+        {"among many", "<root>" + many + "</root>", "root/wide", "a0=0;a1=1;a2=2;a3=3;a4=4;a5=5;a6=6;a7=7;a8=8;a9=9;a10=10;a11=11;"},
+        {"elements in a row", "<root><e k=\"1\"/><e k=\"2\" j=\"3\"/><f k=\"4\"/></root>", "root/e", "k=1;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        datatest::Scratch scratch;
+        write_file("p.xml", c.text);
+        popcap::PopCapPropertyManager m;
+        m.set_read_only();
+        m.load("p.xml");
+        Properties* set = m.find_properties(c.set);
+        EXPECT_EQ(attrs(set), c.expected);
+        const std::vector<std::string> all = names(m);
+        EXPECT_EQ(std::count(all.begin(), all.end(), c.set), 1);
+        if (set && set->property_list().size() > 8) {
+            EXPECT_EQ(set->own_property("a3")->value(), "3");
+        }
+    }
+}
+
+TEST(PropertyLoad, ALoadIntoAManagerThatHoldsSetsKeepsThem) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><a k=\"file\"/><b k=\"b\"/><c k=\"c\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.set_read_only();
+    Properties* held = m.create_properties("root/b");
+    held->add_property(std::make_shared<Property>("k", "held"));
+    m.create_properties("root/d");
+    m.load_file("p.xml");
+    EXPECT_EQ(m.find_properties("root/b"), held);
+    EXPECT_EQ(attrs(held), "k=held;");
+    EXPECT_EQ(attrs(m.find_properties("root/a")), "k=file;");
+    EXPECT_EQ(names(m), (std::vector<std::string>{"root/a", "root/b", "root/c", "root/d"}));
+}
+
+TEST(PropertyLoad, LoadedTextsLiveAsLongAsTheirSets) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><a name=\"first file\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.set_read_only();
+    m.load("p.xml");
+    const PropertiesPtr kept = m.sets().front();
+    Property* p = kept->own_property("name");
+
+    // A value set after the load is the property's own, not the caller's text.
+    std::string text = "changed";
+    p->set_value(text);
+    text.assign("XXXXXXX");
+    EXPECT_EQ(p->value(), "changed");
+    EXPECT_EQ(p->name(), "name");
+
+    // The file loaded again: the set held from the first load keeps its texts.
+    write_file("p.xml", "<root><a name=\"second file, a longer value than the first\"/></root>");
+    m.load("p.xml");
+    std::vector<std::string> filler;
+    for (int i = 0; i < 1000; ++i) filler.push_back(std::string(40, char('a' + i % 26)));
+    EXPECT_EQ(kept->own_property("name")->value(), "changed");
+    EXPECT_EQ(std::string(kept->name()), "root/a");
+    EXPECT_EQ(m.find_properties("root/a")->own_property("name")->value(), "second file, a longer value than the first");
+}
+
+TEST(PropertyLoad, SetsOfOneLoadGrowOnSeveralThreads) {
+    datatest::Scratch scratch;
+    std::string text = "<root>";
+    for (int i = 0; i < 400; ++i) text += "<s" + std::to_string(i) + " k=\"v\"/>";
+    write_file("p.xml", text + "</root>");
+    popcap::PopCapPropertyManager m;
+    m.set_read_only();
+    m.load("p.xml");
+    // Each set on one thread, out of the manager (whose flags the threads
+    // would share); the lists of the sets grow at once on four threads.
+    const std::vector<PropertiesPtr> sets = m.sets();
+    for (const PropertiesPtr& set : sets) set->set_manager(nullptr);
+    constexpr std::size_t threads = 4, added = 64;
+    std::vector<std::thread> running;
+    for (std::size_t t = 0; t < threads; ++t)
+        running.emplace_back([&sets, t] {
+            for (std::size_t i = 0; i < added; ++i)
+                for (std::size_t s = t; s < sets.size(); s += threads)
+                    sets[s]->add_property(std::make_shared<Property>("p" + std::to_string(i), std::string(sets[s]->name())));
+        });
+    for (std::thread& t : running) t.join();
+    for (const PropertiesPtr& set : sets) {
+        ASSERT_EQ(set->property_list().size(), added + 1);
+        EXPECT_EQ(set->property_list().front()->name(), "k");
+        for (std::size_t i = 1; i <= added; ++i) {
+            const Property* p = set->property_list()[i];
+            ASSERT_EQ(p->owner(), set.get());
+            ASSERT_EQ(p->value(), set->name());
+        }
+    }
 }

@@ -144,7 +144,7 @@ void RectanglePropertyHolder::register_rectangle_properties(math::Point2<int> po
 std::string RectanglePropertyHolder::text_of(const char* name) const {
     const Properties* set = properties();
     const properties::Property* p = set ? set->property(name) : nullptr;
-    return p ? p->value() : std::string();
+    return p ? std::string(p->value()) : std::string();
 }
 
 math::Point2<int> RectanglePropertyHolder::position() const { return properties::point_from_text(text_of("position")); }

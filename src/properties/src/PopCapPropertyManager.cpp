@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -31,36 +32,49 @@ LogChannel& save_info() {
     return channel;
 }
 
+// What one load's walk keeps: the numbers of the "name." elements by path,
+// and room for an element's attributes.
+struct Walk {
+    properties::PropertyManager::Load& load;
+    std::unordered_map<std::string, int> counters;
+    std::vector<std::pair<const char*, const char*>> attributes;
+};
+
 // path holds the parent's path on entry and on return.
-void walk(properties::PropertyManager& manager, const pugi::xml_node& node, std::string& path,
-          std::unordered_map<std::string, int>& counters) {
+void walk(Walk& w, const pugi::xml_node& node, std::string& path) {
     const std::size_t parent = path.size();
+    // The counter of the last numbered name among these children.
+    const char* numbered = nullptr;
+    int* counter = nullptr;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         path.resize(parent);
         if (parent > 0) path += '/';
         path += child.name();
-        if (!path.empty() && path.back() == '.') path += xml::format_index5(++counters[path]);
-        if (child.first_attribute()) {
-            if (properties::Properties* set = manager.create_missing_properties(path)) {
-                const auto attributes = child.attributes();
-                set->reserve_properties(std::size_t(std::distance(attributes.begin(), attributes.end())));
-                for (const pugi::xml_attribute& a : attributes)
-                    if (!set->own_property(a.name()))
-                        set->add_property(manager.make_property(a.name(), a.value()));
+        if (!path.empty() && path.back() == '.') {
+            if (!numbered || std::strcmp(numbered, child.name()) != 0) {
+                numbered = child.name();
+                counter = &w.counters[path];
             }
+            xml::append_index5(path, ++*counter);
         }
-        walk(manager, child, path, counters);
+        if (pugi::xml_attribute a = child.first_attribute()) {
+            w.attributes.clear();
+            for (; a; a = a.next_attribute()) w.attributes.emplace_back(a.name(), a.value());
+            properties::Properties* set = w.load.set(path, w.attributes.size());
+            for (const auto& [name, value] : w.attributes) set->add_file_property(name, value);
+        }
+        walk(w, child, path);
     }
     path.resize(parent);
 }
 
-std::vector<std::string> components(const std::string& name) {
+std::vector<std::string> components(std::string_view name) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = name.find('/', start);
-        parts.push_back(name.substr(start, slash == std::string::npos ? slash : slash - start));
+        parts.emplace_back(name.substr(start, slash == std::string::npos ? slash : slash - start));
         if (slash == std::string::npos) return parts;
         start = slash + 1;
     }
@@ -79,7 +93,7 @@ std::string numbered_step(const std::string& part) {
     return part.substr(0, dot + 1) + "[" + std::to_string(number) + "]";
 }
 
-pugi::xml_node element_for(xml::PugiXmlNodeReader& doc, const std::string& name) {
+pugi::xml_node element_for(xml::PugiXmlNodeReader& doc, std::string_view name) {
     const std::vector<std::string> parts = components(name);
     bool numbered = false;
     std::string xpath;
@@ -110,10 +124,14 @@ PopCapPropertyManager::~PopCapPropertyManager() {
 }
 
 void PopCapPropertyManager::load_file(const std::string& file_name) {
-    xml::PugiXmlNodeReader reader(file_name);
-    std::unordered_map<std::string, int> counters;
+    // The sets' names and values stay in the document's memory.
+    auto reader = std::make_shared<xml::PugiXmlNodeReader>(file_name);
+    Load load(*this);
+    load.keep(reader);
+    Walk w{load, {}, {}};
     std::string path;
-    walk(*this, reader.root(), path, counters);
+    walk(w, reader->root(), path);
+    load.finish();
 }
 
 void PopCapPropertyManager::save_file(const std::string& file_name) {
@@ -144,7 +162,7 @@ void PopCapPropertyManager::save_file(const std::string& file_name) {
                                        << std::endl;
             continue;
         }
-        for (const properties::PropertyPtr& p : set->property_list()) {
+        for (const properties::Property* p : set->property_list()) {
             if (p->is_unsaved() || p->follows_base()) continue;
             if (!xml::is_xml_name(p->name())) {
                 ORVEX_LOG(save_warnings()) << file_name << ": property \"" << p->name() << "\" of set \""
@@ -152,7 +170,7 @@ void PopCapPropertyManager::save_file(const std::string& file_name) {
                                            << std::endl;
                 continue;
             }
-            element.append_attribute(p->name().c_str()).set_value(p->value().c_str());
+            element.append_attribute(std::string(p->name()).c_str()).set_value(std::string(p->value()).c_str());
         }
     }
     ReplaceOptions replace;

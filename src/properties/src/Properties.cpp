@@ -4,6 +4,7 @@
 #include <m/log.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvex::properties {
 namespace {
@@ -17,76 +18,110 @@ LogChannel& property_errors() {
 
 // ---------------------------------------------------------------- Property
 
-const std::string& Property::value() const {
-    const Property* p = this;
-    while (p->base_) p = p->base_;
-    return p->value_;
+Property::Property(std::string name, std::string value) {
+    Extra& e = extra();
+    e.name = std::move(name);
+    e.value = std::move(value);
+    e.name_owned = e.value_owned = true;
 }
 
-Property::~Property() {
+Property::Extra& Property::extra() {
+    if (!extra_) extra_ = std::make_unique<Extra>();
+    return *extra_;
+}
+
+Text Property::value() const {
+    const Property* p = this;
+    while (p->extra_ && p->extra_->base) p = p->extra_->base;
+    return p->own_value();
+}
+
+void Property::own_value_text(std::string_view text) {
+    Extra& e = extra();
+    e.value.assign(text.data(), text.size());
+    e.value_owned = true;
+}
+
+void Property::tidy() {
     release_followers();
     detach_from_base(false);
 }
 
 void Property::set_base(Property* base, PropertyHolder* holder, Properties* registry) {
     detach_from_base(false);
-    base_ = base;
-    base_holder_ = holder;
-    base_registry_ = registry;
-    if (base_) {
-        if (!base_->followers_) base_->followers_ = std::make_unique<std::set<Property*>>();
-        base_->followers_->insert(this);
-    }
+    Extra& e = extra();
+    e.base = base;
+    e.base_holder = holder;
+    e.base_registry = registry;
+    if (base) base->extra().followers.insert(this);
 }
 
 void Property::detach_from_base(bool keep_value) {
-    if (!base_) return;
-    if (keep_value) value_ = value();
-    base_->followers_->erase(this);
-    Properties* registry = base_registry_;
-    PropertyHolder* holder = base_holder_;
-    base_ = nullptr;
-    base_holder_ = nullptr;
-    base_registry_ = nullptr;
-    if (registry) registry->remove_base_listener(name_, holder, this);
+    if (!extra_ || !extra_->base) return;
+    if (keep_value) own_value_text(value());
+    Extra& e = *extra_;
+    e.base->extra_->followers.erase(this);
+    Properties* registry = e.base_registry;
+    PropertyHolder* holder = e.base_holder;
+    e.base = nullptr;
+    e.base_holder = nullptr;
+    e.base_registry = nullptr;
+    if (registry) registry->remove_base_listener(name(), holder, this);
 }
 
 void Property::release_followers() {
-    if (!followers_ || followers_->empty()) return;
-    for (Property* follower : std::set<Property*>(*followers_)) follower->detach_from_base(true);
+    if (!has_followers()) return;
+    for (Property* follower : std::set<Property*>(extra_->followers)) follower->detach_from_base(true);
 }
 
 void Property::set_flags(int flags) {
-    flags_ = flags;
+    extra().flags = flags;
     if (owner_ && owner_->manager()) owner_->manager()->set_modified();
 }
 
 void Property::add_base_updater(PropertyValueUpdaterPtr updater) {
-    if (base_ && base_registry_ && updater)
-        base_registry_->add_base_listener(name_, base_holder_, this, std::move(updater));
+    if (base() && base_registry() && updater)
+        extra_->base_registry->add_base_listener(name(), extra_->base_holder, this, std::move(updater));
 }
 
-void Property::set_value(const std::string& text) {
-    const std::string old = value();
+void Property::set_value(std::string_view text) {
+    const std::string old(value());
     if (text == old) return;
     detach_from_base(false);
-    value_ = text;
+    own_value_text(text);
     if (owner_) owner_->on_property_value_change(this, old);
 }
 
 void Property::set_unsaved(bool unsaved) {
-    unsaved_ = unsaved;
+    extra().unsaved = unsaved;
     if (owner_ && owner_->manager()) owner_->manager()->set_modified();
 }
 
-bool Property::is_unsaved() const { return unsaved_ || (owner_ && owner_->unsaved()); }
+bool Property::is_unsaved() const { return (extra_ && extra_->unsaved) || (owner_ && owner_->unsaved()); }
 
 bool Property::follows_base() const {
-    if (!base_) return false;
-    return !base_->unsaved_ && !(base_->owner() && base_->owner()->unsaved());
+    const Property* b = base();
+    if (!b) return false;
+    return !(b->extra_ && b->extra_->unsaved) && !(b->owner() && b->owner()->unsaved());
 }
 
 // ---------------------------------------------------------------- Properties
+
+Properties::Properties(std::string name)
+    : owned_(std::make_unique<Owned>(Owned{std::move(name), {}})), name_(owned_->name) {}
+
+Properties::Owned& Properties::owned() {
+    if (!owned_) owned_ = std::make_unique<Owned>();
+    return *owned_;
+}
+
+Properties::Properties(Text name, std::pmr::memory_resource* memory, std::size_t file_properties)
+    : name_(name), list_(memory) {
+    if (file_properties == 0) return;
+    list_.reserve(file_properties);
+    in_file_ = static_cast<Property*>(memory->allocate(sizeof(Property) * file_properties, alignof(Property)));
+    in_file_room_ = std::uint32_t(file_properties);
+}
 
 Properties::~Properties() {
     // Followers registered here keep following their base, without an entry.
@@ -95,14 +130,18 @@ Properties::~Properties() {
         links_->base_listeners.clear();
         for (const auto& [name, by_holder] : registry)
             for (const auto& [holder, by_derived] : by_holder)
-                for (const auto& [derived, updaters] : by_derived) derived->base_registry_ = nullptr;
+                for (const auto& [derived, updaters] : by_derived)
+                    if (derived->extra_) derived->extra_->base_registry = nullptr;
     }
-    for (const PropertyPtr& p : list_) {
-        p->release_followers();
-        p->detach_from_base(true);
+    for (Property* p : list_) {
+        if (p->extra_) {
+            p->release_followers();
+            p->detach_from_base(true);
+        }
         p->owner_ = nullptr;
     }
     detach_inheritance();
+    for (std::uint32_t i = 0; i < in_file_count_; ++i) in_file_[i].~Property();
 }
 
 Properties::Links& Properties::links() {
@@ -114,30 +153,33 @@ namespace {
 
 const std::set<Properties*> no_sets;
 
+// Sets with up to this many properties of different names find them by
+// searching their list.
+constexpr std::size_t listed_search = 8;
+
+template <class Map>
+typename Map::mapped_type& entry(Map& map, std::string_view key) {
+    auto it = map.find(key);
+    if (it == map.end()) it = map.emplace(std::string(key), typename Map::mapped_type()).first;
+    return it->second;
+}
+
 } // namespace
 
 const std::set<Properties*>& Properties::inherited() const { return links_ ? links_->inherited : no_sets; }
 const std::set<Properties*>& Properties::inheritors() const { return links_ ? links_->inheritors : no_sets; }
 
-namespace {
-
-// Sets with up to this many properties of different names find them by
-// searching their list.
-constexpr std::size_t listed_search = 8;
-
-} // namespace
-
 Property* Properties::own_property(std::string_view name) const {
-    if (indexed_) {
-        auto it = by_name_.find(name);
-        return it == by_name_.end() ? nullptr : it->second;
+    if (by_name_) {
+        auto it = by_name_->find(name);
+        return it == by_name_->end() ? nullptr : it->second;
     }
-    for (const PropertyPtr& p : list_)
-        if (p->name() == name) return p.get();
+    for (Property* p : list_)
+        if (p->name() == name) return p;
     return nullptr;
 }
 
-Property* Properties::property(const std::string& name) const {
+Property* Properties::property(std::string_view name) const {
     if (Property* own = own_property(name)) return own;
     if (!links_ || links_->inherited.empty()) return nullptr;
     ProfileScope scope("Properties::property.inherited");
@@ -146,38 +188,68 @@ Property* Properties::property(const std::string& name) const {
     return nullptr;
 }
 
-void Properties::add_property(PropertyPtr property) {
-    property->owner_ = this;
-    Property* raw = property.get();
-    if (!indexed_ && (list_.size() >= listed_search || own_property(raw->name()))) {
+void Properties::file_in(Property* raw, bool new_name) {
+    raw->owner_ = this;
+    if (!by_name_ && (list_.size() >= listed_search || (!new_name && own_property(raw->name())))) {
         // Many properties, or a second of one name (which then shadows the
         // first): from now on by name through the index.
-        indexed_ = true;
-        for (const PropertyPtr& p : list_) by_name_.emplace(p->name(), p.get());
+        by_name_ = std::make_unique<std::unordered_map<std::string_view, Property*>>();
+        for (Property* p : list_) by_name_->emplace(p->name(), p);
     }
-    if (indexed_) {
+    if (by_name_) {
         // The key views the name of the property it leads to.
-        by_name_.erase(raw->name());
-        by_name_.emplace(raw->name(), raw);
+        by_name_->erase(raw->name());
+        by_name_->emplace(raw->name(), raw);
     }
-    list_.push_back(std::move(property));
+    list_.push_back(raw);
+}
+
+void Properties::add_property(PropertyPtr property) {
+    Property* raw = property.get();
+    owned().shared.push_back(std::move(property));
+    file_in(raw, false);
     if (manager_) manager_->notify_property_added(raw);
 }
 
-void Properties::remove_property(const std::string& name) {
+Property* Properties::add_file_property(const char* name, const char* value) {
+    for (std::uint32_t i = 0; i < in_file_count_; ++i)
+        if (in_file_[i].name_[0] == name[0] && std::strcmp(in_file_[i].name_, name) == 0) return nullptr;
+    if (in_file_count_ == in_file_room_ || (owned_ && !owned_->shared.empty())) {
+        if (own_property(name)) return nullptr;
+        auto own = std::make_shared<Property>(name, value);
+        Property* raw = own.get();
+        owned().shared.push_back(std::move(own));
+        file_in(raw, true);
+        return raw;
+    }
+    Property* raw = new (in_file_ + in_file_count_) Property(Property::InFile{}, name, value);
+    ++in_file_count_;
+    file_in(raw, true);
+    return raw;
+}
+
+void Properties::remove_property(std::string_view name) {
     Property* found = own_property(name);
     if (!found) return;
-    auto at = std::find_if(list_.begin(), list_.end(), [&](const PropertyPtr& p) { return p.get() == found; });
-    PropertyPtr property = *at;
-    if (manager_) manager_->notify_property_removed(property.get());
-    list_.erase(std::find(list_.begin(), list_.end(), property));
-    if (indexed_) by_name_.erase(name);
+    // A shared property stays while this runs (name may be its own).
+    PropertyPtr keep;
+    if (owned_) {
+        auto& shared = owned_->shared;
+        auto at = std::find_if(shared.begin(), shared.end(), [&](const PropertyPtr& p) { return p.get() == found; });
+        if (at != shared.end()) keep = *at;
+    }
+    if (manager_) manager_->notify_property_removed(found);
+    list_.erase(std::find(list_.begin(), list_.end(), found));
+    if (by_name_) by_name_->erase(name);
     // A removed property leaves the registry of its base and lets its own
     // followers keep the value they show.
-    property->release_followers();
-    property->detach_from_base(true);
-    property->owner_ = nullptr;
-    if (links_) links_->own_listeners.erase(name);
+    found->release_followers();
+    found->detach_from_base(true);
+    found->owner_ = nullptr;
+    if (links_)
+        if (auto it = links_->own_listeners.find(name); it != links_->own_listeners.end())
+            links_->own_listeners.erase(it);
+    if (keep) std::erase(owned_->shared, keep);
 }
 
 bool Properties::inherits_from(const Properties* other) const {
@@ -188,7 +260,7 @@ bool Properties::inherits_from(const Properties* other) const {
     return false;
 }
 
-Properties* Properties::add_inherited(const std::string& name) {
+Properties* Properties::add_inherited(std::string_view name) {
     if (links_) {
         auto known = links_->inherited_by_name.find(name);
         if (known != links_->inherited_by_name.end()) return known->second;
@@ -203,12 +275,12 @@ Properties* Properties::add_inherited(const std::string& name) {
         return nullptr;
     }
     links().inherited.insert(set);
-    links_->inherited_by_name[name] = set;
+    links_->inherited_by_name.emplace(std::string(name), set);
     set->links().inheritors.insert(this);
     return set;
 }
 
-Properties* Properties::remove_inherited(const std::string& name) {
+Properties* Properties::remove_inherited(std::string_view name) {
     if (!links_) return nullptr;
     auto it = links_->inherited_by_name.find(name);
     if (it == links_->inherited_by_name.end()) return nullptr;
@@ -222,15 +294,15 @@ Properties* Properties::remove_inherited(const std::string& name) {
 void Properties::detach_inheritance() {
     if (!links_ || (links_->inheritors.empty() && links_->inherited.empty())) return;
     for (Properties* heir : std::set<Properties*>(links_->inheritors)) heir->remove_inherited(name_);
-    for (const auto& [name, set] : std::map<std::string, Properties*>(links_->inherited_by_name))
-        remove_inherited(name);
+    const auto inherited = links_->inherited_by_name;
+    for (const auto& [name, set] : inherited) remove_inherited(name);
     links_->inheritors.clear();
 }
 
-void Properties::on_property_value_change(Property* property, const std::string& old_text) {
+void Properties::on_property_value_change(Property* property, std::string_view old_text) {
     ProfileScope scope("Properties::on_property_value_change");
-    const std::string& name = property->name();
-    const std::string value = property->value();
+    const std::string_view name = property->name();
+    const std::string value(property->value());
     // Copies: an updater may change the registries while it runs.
     if (links_) {
         if (auto it = links_->own_listeners.find(name); it != links_->own_listeners.end()) {
@@ -247,9 +319,11 @@ void Properties::on_property_value_change(Property* property, const std::string&
     }
     if (property->is_inherit_link() && property->owner() == this) {
         remove_inherited(old_text);
-        if (Properties* now = add_inherited(property->value()))
-            for (const PropertyPtr& q : std::vector<PropertyPtr>(now->list_))
-                now->on_property_value_change(q.get(), q->value());
+        if (Properties* now = add_inherited(value))
+            for (Property* q : std::vector<Property*>(now->list_.begin(), now->list_.end())) {
+                const std::string shown(q->value());
+                now->on_property_value_change(q, shown);
+            }
     }
     // An inheritor hears the change only where it shows this property: its
     // own property of the name, or one another inherited set gives first,
@@ -264,9 +338,8 @@ void Properties::set_unsaved() {
     if (manager_) manager_->set_modified();
 }
 
-void Properties::add_own_listener(const std::string& name, PropertyHolder* holder,
-                                  PropertyValueUpdaterPtr updater) {
-    links().own_listeners[name][holder].push_back(std::move(updater));
+void Properties::add_own_listener(std::string_view name, PropertyHolder* holder, PropertyValueUpdaterPtr updater) {
+    entry(links().own_listeners, name)[holder].push_back(std::move(updater));
 }
 
 void Properties::remove_own_listeners(PropertyHolder* holder) {
@@ -275,21 +348,21 @@ void Properties::remove_own_listeners(PropertyHolder* holder) {
     for (auto it = own_listeners.begin(); it != own_listeners.end();) {
         if (auto mine = it->second.find(holder); mine != it->second.end()) {
             Property* p = property(it->first);
-            if (p && p->base_ && p->base_registry_)
-                p->base_registry_->remove_base_updaters(it->first, p->base_holder_, p, mine->second);
+            if (p && p->base() && p->base_registry())
+                p->extra_->base_registry->remove_base_updaters(it->first, p->extra_->base_holder, p, mine->second);
         }
         it->second.erase(holder);
         it = it->second.empty() ? own_listeners.erase(it) : std::next(it);
     }
 }
 
-void Properties::add_base_listener(const std::string& name, PropertyHolder* base_holder,
-                                   Property* derived, PropertyValueUpdaterPtr updater) {
-    UpdaterList& list = links().base_listeners[name][base_holder][derived];
+void Properties::add_base_listener(std::string_view name, PropertyHolder* base_holder, Property* derived,
+                                   PropertyValueUpdaterPtr updater) {
+    UpdaterList& list = entry(links().base_listeners, name)[base_holder][derived];
     if (updater) list.push_back(std::move(updater));
 }
 
-void Properties::remove_base_listener(const std::string& name, PropertyHolder* base_holder,
+void Properties::remove_base_listener(std::string_view name, PropertyHolder* base_holder,
                                       Property* derived) {
     if (!links_) return;
     auto& base_listeners = links_->base_listeners;
@@ -302,7 +375,7 @@ void Properties::remove_base_listener(const std::string& name, PropertyHolder* b
     if (by_name->second.empty()) base_listeners.erase(by_name);
 }
 
-void Properties::remove_base_updaters(const std::string& name, PropertyHolder* base_holder,
+void Properties::remove_base_updaters(std::string_view name, PropertyHolder* base_holder,
                                       Property* derived, const UpdaterList& updaters) {
     if (!links_) return;
     auto by_name = links_->base_listeners.find(name);
@@ -332,7 +405,7 @@ std::vector<Property*> Properties::take_base_listeners(PropertyHolder* base_hold
     return derived;
 }
 
-std::size_t Properties::own_listener_count(const std::string& name) const {
+std::size_t Properties::own_listener_count(std::string_view name) const {
     if (!links_) return 0;
     auto it = links_->own_listeners.find(name);
     if (it == links_->own_listeners.end()) return 0;

@@ -27,10 +27,7 @@ PropertyHolder::~PropertyHolder() {
     if (manager_) manager_->unregister_holder(this);
 }
 
-const std::string& PropertyHolder::properties_name() const {
-    static const std::string empty;
-    return set_ ? set_->name() : empty;
-}
+std::string PropertyHolder::properties_name() const { return set_ ? std::string(set_->name()) : std::string(); }
 
 void PropertyHolder::record_view(const std::string& name, const char* type) const {
     if (PropertyViewHolder* views = property_view_holder())

@@ -6,9 +6,14 @@
 #include <m/clock.h>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <memory_resource>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,17 +21,56 @@
 namespace orvex::properties {
 
 // Memory of one load: the sets and properties it makes, taken one after
-// another from large blocks and given back with the last of them.
-class PropertyManager::LoadMemory {
+// another from large blocks and given back with the last of them, and what
+// the file's texts are kept in. While the load runs only its thread takes
+// memory; afterwards sets may grow on any thread, under the lock.
+class PropertyManager::LoadMemory : public std::pmr::memory_resource {
 public:
     void* take(std::size_t bytes, std::size_t align) {
-        std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+        if (shared_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return take_unlocked(bytes, align);
+        }
+        return take_unlocked(bytes, align);
+    }
+    // A copy of the text, null-terminated; the texts of one load lie one
+    // after another, apart from the objects.
+    Text keep_text(std::string_view text) {
+        if (text.size() + 1 > texts_left_) {
+            const std::size_t size = std::max(block, text.size() + 1);
+            texts_ = static_cast<char*>(take(size, 1));
+            texts_left_ = size;
+        }
+        char* at = texts_;
+        std::memcpy(at, text.data(), text.size());
+        at[text.size()] = 0;
+        texts_ += text.size() + 1;
+        texts_left_ -= text.size() + 1;
+        return {at, text.size()};
+    }
+    void keep(std::shared_ptr<void> kept) { kept_.push_back(std::move(kept)); }
+    void share() { shared_ = true; }
+
+    // The memory lives while it has users: its load and each set in it.
+    void use() { users_.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (users_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t align) override { return take(bytes, align); }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    // align is a power of two.
+    void* take_unlocked(std::size_t bytes, std::size_t align) {
+        std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
         if (!next_ || pad + bytes > left_) {
             const std::size_t size = std::max(block, bytes + align);
             blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size])); // not zeroed
             next_ = blocks_.back().get();
             left_ = size;
-            pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+            pad = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
         }
         std::byte* at = next_ + pad;
         next_ = at + bytes;
@@ -34,26 +78,94 @@ public:
         return at;
     }
 
-private:
     static constexpr std::size_t block = 256 * 1024;
+    std::vector<std::shared_ptr<void>> kept_;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
+    char* texts_ = nullptr;
+    std::size_t texts_left_ = 0;
+    bool shared_ = false;
+    std::mutex mutex_;
+    std::atomic<std::size_t> users_{1};
 };
 
 namespace {
 
-// Allocates from a load's memory, keeping it alive; gives nothing back.
+// Allocates from a load's memory, which lives on while something allocated
+// is not given back.
 template <class T, class Memory> struct LoadAllocator {
     using value_type = T;
-    std::shared_ptr<Memory> memory;
+    Memory* memory;
 
-    explicit LoadAllocator(std::shared_ptr<Memory> m) : memory(std::move(m)) {}
+    explicit LoadAllocator(Memory* m) : memory(m) {}
     template <class U> LoadAllocator(const LoadAllocator<U, Memory>& other) : memory(other.memory) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(memory->take(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) noexcept {}
+    T* allocate(std::size_t n) {
+        T* at = static_cast<T*>(memory->take(n * sizeof(T), alignof(T)));
+        memory->use();
+        return at;
+    }
+    void deallocate(T*, std::size_t) noexcept { memory->release(); }
     template <class U> bool operator==(const LoadAllocator<U, Memory>& other) const { return memory == other.memory; }
 };
+
+struct NameKey {
+    std::string_view name;
+    std::size_t index;
+};
+
+// Two runs of keys in name order without repeats merged into out; of two
+// equal names the first run's stays.
+void merge_runs(const NameKey* a, const NameKey* a_end, const NameKey* b, const NameKey* b_end,
+                std::vector<NameKey>& out) {
+    while (a != a_end && b != b_end) {
+        const int order = a->name.compare(b->name);
+        if (order <= 0) {
+            out.push_back(*a++);
+            if (order == 0) ++b;
+        } else {
+            out.push_back(*b++);
+        }
+    }
+    out.insert(out.end(), a, a_end);
+    out.insert(out.end(), b, b_end);
+}
+
+// The names in name order with their indexes, of repeated names the first.
+// Files list their sets mostly in name order: the runs in name order are
+// merged.
+std::vector<NameKey> name_order(const std::vector<std::string_view>& names) {
+    std::vector<NameKey> keys;
+    keys.reserve(names.size());
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!keys.empty()) {
+            const int order = names[i].compare(keys.back().name);
+            if (order == 0) continue;
+            if (order < 0) runs.push_back(keys.size());
+        }
+        keys.push_back({names[i], i});
+    }
+    runs.push_back(keys.size());
+    std::vector<NameKey> merged;
+    while (runs.size() > 2) {
+        merged.clear();
+        merged.reserve(keys.size());
+        std::vector<std::size_t> next{0};
+        const NameKey* k = keys.data();
+        for (std::size_t r = 2; r < runs.size(); r += 2) {
+            merge_runs(k + runs[r - 2], k + runs[r - 1], k + runs[r - 1], k + runs[r], merged);
+            next.push_back(merged.size());
+        }
+        if (runs.size() % 2 == 0) {
+            merged.insert(merged.end(), k + runs[runs.size() - 2], k + runs.back());
+            next.push_back(merged.size());
+        }
+        keys.swap(merged);
+        runs.swap(next);
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -64,7 +176,7 @@ PropertyManager::~PropertyManager() {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
         sets.swap(sets_);
     }
-    for (auto& [name, set] : sets) set->set_manager(nullptr);
+    for (const PropertiesPtr& set : sets) set->set_manager(nullptr);
     std::lock_guard<std::recursive_mutex> lock(holders_lock_);
     for (PropertyHolder* holder : holders_) holder->detach_manager();
 }
@@ -93,22 +205,14 @@ void PropertyManager::load(const std::string& file_name) {
     file_name_ = file_name;
     {
         std::lock_guard<std::recursive_mutex> sets(sets_lock_);
-        for (auto& [name, set] : sets_) set->set_manager(nullptr);
+        for (const PropertiesPtr& set : sets_) set->set_manager(nullptr);
         sets_.clear();
-        ++removals_;
     }
     {
         std::lock_guard<std::recursive_mutex> lock(holders_lock_);
         for (PropertyHolder* holder : holders_) holder->detach_set();
     }
-    load_memory_ = std::make_shared<LoadMemory>();
-    try {
-        load_file(file_name);
-    } catch (...) {
-        load_memory_.reset();
-        throw;
-    }
-    load_memory_.reset();
+    load_file(file_name);
     modified_ = false;
     hold_file();
 }
@@ -124,40 +228,79 @@ void PropertyManager::save() {
     hold_file();
 }
 
-Properties* PropertyManager::find_properties(const std::string& name) const {
+std::vector<PropertiesPtr>::const_iterator PropertyManager::place_of(std::string_view name) const {
+    return std::lower_bound(sets_.begin(), sets_.end(), name,
+                            [](const PropertiesPtr& set, std::string_view n) { return set->name() < n; });
+}
+
+Properties* PropertyManager::find_properties(std::string_view name) const {
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-    auto it = sets_.find(name);
-    return it == sets_.end() ? nullptr : it->second.get();
+    auto it = place_of(name);
+    return it != sets_.end() && (*it)->name() == name ? it->get() : nullptr;
 }
 
-PropertyPtr PropertyManager::make_property(const char* name, const char* value) {
-    if (load_memory_)
-        return std::allocate_shared<Property>(LoadAllocator<Property, LoadMemory>(load_memory_), name, value);
-    return std::make_shared<Property>(name, value);
+PropertyManager::Load::Load(PropertyManager& manager)
+    : manager_(manager), memory_(new LoadMemory) {}
+
+PropertyManager::Load::~Load() {
+    made_.clear();
+    memory_->release();
 }
 
-Properties* PropertyManager::create_missing_properties(const std::string& name) {
-    std::lock_guard<std::recursive_mutex> file(file_lock_);
-    auto set = load_memory_
-                   ? std::allocate_shared<Properties>(LoadAllocator<Properties, LoadMemory>(load_memory_), name)
-                   : std::make_shared<Properties>(name);
-    Properties* raw = set.get();
+Properties* PropertyManager::Load::set(std::string_view name, std::size_t file_properties) {
+    const Text kept = memory_->keep_text(name);
+    made_.push_back(
+        std::allocate_shared<Properties>(LoadAllocator<Properties, LoadMemory>(memory_), kept, memory_, file_properties));
+    names_.push_back(kept);
+    return made_.back().get();
+}
+
+void PropertyManager::Load::keep(std::shared_ptr<void> kept) { memory_->keep(std::move(kept)); }
+
+void PropertyManager::Load::finish() {
+    std::vector<PropertiesPtr> made;
+    made.swap(made_);
+    memory_->share();
+    PropertyManager& m = manager_;
+    std::lock_guard<std::recursive_mutex> file(m.file_lock_);
+    // Listeners hear of the sets in the order they were made.
+    std::vector<Properties*> in_file_order;
+    if (!m.listeners_.empty())
+        for (const PropertiesPtr& set : made) in_file_order.push_back(set.get());
     {
-        std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-        // The hint is where the last set made this way went; in name order
-        // the new one goes there without a search, and when the name is
-        // there already it is found the same way.
-        const auto hint = hint_generation_ == removals_ ? next_hint_ : sets_.end();
-        const auto size = sets_.size();
-        const auto it = sets_.emplace_hint(hint, raw->name(), set);
-        if (sets_.size() == size) return nullptr;
-        next_hint_ = std::next(it);
-        hint_generation_ = removals_;
+        std::vector<PropertiesPtr> sorted;
+        sorted.reserve(made.size());
+        for (const NameKey& key : name_order(names_)) sorted.push_back(std::move(made[key.index]));
+        names_.clear();
+        made.swap(sorted);
     }
-    raw->set_manager(this);
-    modified_ = true;
-    each_listener([&](PropertyManagerEvents* l) { l->properties_added(raw); });
-    return raw;
+    for (const PropertiesPtr& set : made) set->set_manager(&m);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m.sets_lock_);
+        if (m.sets_.empty()) {
+            m.sets_.swap(made);
+        } else {
+            // The manager's own set of a name stays.
+            std::vector<PropertiesPtr> all;
+            all.reserve(m.sets_.size() + made.size());
+            auto held = m.sets_.begin();
+            for (PropertiesPtr& set : made) {
+                while (held != m.sets_.end() && (*held)->name() < set->name()) all.push_back(std::move(*held++));
+                if (held != m.sets_.end() && (*held)->name() == set->name())
+                    set->set_manager(nullptr);
+                else
+                    all.push_back(std::move(set));
+            }
+            std::move(held, m.sets_.end(), std::back_inserter(all));
+            m.sets_.swap(all);
+        }
+    }
+    m.modified_ = true;
+    for (Properties* set : in_file_order) {
+        if (set->manager() != &m) continue;
+        m.each_listener([&](PropertyManagerEvents* l) { l->properties_added(set); });
+        for (Property* p : set->property_list()) m.each_listener([&](PropertyManagerEvents* l) { l->property_added(p); });
+    }
 }
 
 Properties* PropertyManager::create_properties(const std::string& name) {
@@ -172,28 +315,27 @@ void PropertyManager::add_properties(PropertiesPtr set) {
     Properties* raw = set.get();
     {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-        // A set of the same name goes; the key views the new set's name.
-        if (auto it = sets_.find(set->name()); it != sets_.end()) {
-            sets_.erase(it);
-            ++removals_;
-        }
-        sets_.emplace(set->name(), set);
+        // A set of the same name goes.
+        const auto at = sets_.begin() + (place_of(set->name()) - sets_.cbegin());
+        if (at != sets_.end() && (*at)->name() == set->name())
+            *at = std::move(set);
+        else
+            sets_.insert(at, std::move(set));
     }
     raw->set_manager(this);
     modified_ = true;
     each_listener([&](PropertyManagerEvents* l) { l->properties_added(raw); });
 }
 
-void PropertyManager::remove_properties(const std::string& name) {
+void PropertyManager::remove_properties(std::string_view name) {
     std::lock_guard<std::recursive_mutex> file(file_lock_);
     PropertiesPtr set;
     {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-        auto it = sets_.find(name);
-        if (it == sets_.end()) return;
-        set = it->second;
-        sets_.erase(it);
-        ++removals_;
+        const auto at = sets_.begin() + (place_of(name) - sets_.cbegin());
+        if (at == sets_.end() || (*at)->name() != name) return;
+        set = std::move(*at);
+        sets_.erase(at);
     }
     each_listener([&](PropertyManagerEvents* l) { l->properties_removed(set.get()); });
     {
@@ -206,12 +348,12 @@ void PropertyManager::remove_properties(const std::string& name) {
     modified_ = true;
 }
 
-void PropertyManager::child_names(const std::string& prefix, std::set<std::string>& names) const {
-    const std::string head = prefix + "/";
+void PropertyManager::child_names(std::string_view prefix, std::set<std::string>& names) const {
+    const std::string head = std::string(prefix) + "/";
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-    for (auto it = sets_.lower_bound(head); it != sets_.end(); ++it) {
-        const std::string_view name = it->first;
-        if (name.compare(0, head.size(), head) != 0) break;
+    for (auto it = place_of(head); it != sets_.end(); ++it) {
+        const std::string_view name = (*it)->name();
+        if (!name.starts_with(head)) break;
         const std::size_t end = name.find('/', head.size());
         std::string part(name.substr(head.size(), end == std::string::npos ? end : end - head.size()));
         if (!part.empty()) names.insert(std::move(part));
@@ -220,10 +362,7 @@ void PropertyManager::child_names(const std::string& prefix, std::set<std::strin
 
 std::vector<PropertiesPtr> PropertyManager::sets() const {
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-    std::vector<PropertiesPtr> out;
-    out.reserve(sets_.size());
-    for (const auto& [name, set] : sets_) out.push_back(set);
-    return out;
+    return sets_;
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {

@@ -112,7 +112,7 @@ void PropertyWndCallback::copy_sets(const std::string& source, const std::string
     }
     for (Properties* set : collected) {
         PropertyManager* manager = set->manager() == language ? language : target;
-        const std::string path = destination + set->name().substr(source.size());
+        const std::string path = destination + std::string(set->name().substr(source.size()));
         if (!manager) {
             ORVEX_LOG(property_wnd_channel()) << "copy of \"" << set->name() << "\" to \"" << path
                                               << "\" skipped: no set under \"" << destination
@@ -123,8 +123,8 @@ void PropertyWndCallback::copy_sets(const std::string& source, const std::string
         Properties* copy = holder.properties();
         if (!copy || copy == set) continue;
         // A copy of the list: the target may be the source's own manager.
-        const std::vector<properties::PropertyPtr> list = set->property_list();
-        for (const properties::PropertyPtr& property : list) {
+        const std::vector<properties::Property*> list(set->property_list().begin(), set->property_list().end());
+        for (const properties::Property* property : list) {
             if (properties::Property* existing = copy->own_property(property->name()))
                 existing->set_value(property->value());
             else

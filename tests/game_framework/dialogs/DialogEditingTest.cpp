@@ -41,7 +41,7 @@ protected:
         for (const auto& set : popcap::property_manager(manager)->sets())
             if (set->name().compare(0, prefix.size(), prefix) == 0) {
                 const properties::Property* die = set->own_property("die_on_page");
-                out[set->name().substr(prefix.size())] = die ? die->value() : "-";
+                out[std::string(set->name().substr(prefix.size()))] = die ? std::string(die->value()) : "-";
             }
         return out;
     }

@@ -93,7 +93,7 @@ std::vector<CollectedNode> collect_pages(properties::PropertyManager& dialog_man
             const bool later = page->number > index;
             if (manager == &language && !later) continue;
             CollectedNode node{manager, set->name(), *page, later, {}};
-            for (const properties::PropertyPtr& p : set->property_list()) node.values.emplace_back(p->name(), p->own_value());
+            for (const properties::Property* p : set->property_list()) node.values.emplace_back(p->name(), p->own_value());
             nodes.push_back(std::move(node));
         }
     return nodes;
@@ -152,11 +152,11 @@ void copy_sets(properties::PropertyManager& from, properties::PropertyManager& t
                const std::string& name) {
     for (const properties::PropertiesPtr& set : from.sets()) {
         if (!set->name().starts_with(prefix)) continue;
-        const std::string target = name + set->name().substr(prefix.size());
+        const std::string target = name + std::string(set->name().substr(prefix.size()));
         properties::Properties* copy = to.find_properties(target);
         if (!copy) copy = to.create_properties(target);
         if (!copy) continue;
-        for (const properties::PropertyPtr& p : set->property_list()) {
+        for (const properties::Property* p : set->property_list()) {
             if (properties::Property* own = copy->own_property(p->name())) own->set_value(p->own_value());
             else copy->add_property(std::make_shared<properties::Property>(p->name(), p->own_value()));
         }

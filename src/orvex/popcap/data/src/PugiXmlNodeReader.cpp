@@ -185,15 +185,22 @@ pugi::xml_node PugiXmlNodeReader::find_or_create(const std::string& path) {
 }
 
 std::string format_index5(int value) {
+    std::string text;
+    append_index5(text, value);
+    return text;
+}
+
+void append_index5(std::string& text, int value) {
     char buf[32];
     if (value < 0) {
-        std::snprintf(buf, sizeof buf, "%05d", value);
-        return buf;
+        text += (std::snprintf(buf, sizeof buf, "%05d", value), buf);
+        return;
     }
     // As "%05d", without the formatter: loaders number thousands of elements.
     char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     const std::size_t digits = std::size_t(end - buf);
-    return digits >= 5 ? std::string(buf, digits) : std::string(5 - digits, '0').append(buf, digits);
+    if (digits < 5) text.append(5 - digits, '0');
+    text.append(buf, digits);
 }
 
 } // namespace orvex::popcap::xml

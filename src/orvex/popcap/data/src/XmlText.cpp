@@ -35,7 +35,7 @@ bool read_pak_file(const std::string& path, std::string& bytes) {
     return true;
 }
 
-bool is_xml_name(const std::string& text) {
+bool is_xml_name(std::string_view text) {
     if (text.empty()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

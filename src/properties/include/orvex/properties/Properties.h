@@ -4,8 +4,10 @@
 
 #include "orvex/properties/ValueUpdater.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,32 +23,55 @@ class PropertyHolder;
 
 using UpdaterList = std::vector<PropertyValueUpdaterPtr>;
 
+// A name or value text of a property or set: a view that is also
+// null-terminated (the texts are a loaded file's or the owner's own), read
+// as a std::string where one is wanted.
+class Text : public std::string_view {
+public:
+    Text() : std::string_view("") {}
+    Text(const char* text) : std::string_view(text) {}
+    explicit Text(const std::string& text) : std::string_view(text) {}
+    // text[size] is 0.
+    Text(const char* text, std::size_t size) : std::string_view(text, size) {}
+    const char* c_str() const { return data(); }
+    operator std::string() const { return std::string(data(), size()); }
+};
+
 class Property {
 public:
-    Property(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
+    // A property that keeps its own name and value.
+    Property(std::string name, std::string value);
+    // A property of a loaded file: name and value are null-terminated texts
+    // in the file's memory, which must outlive the property (its set keeps it).
+    struct InFile {};
+    Property(InFile, const char* name, const char* value) : name_(name), value_(value) {}
     Property(const Property&) = delete;
     Property& operator=(const Property&) = delete;
+    ~Property() {
+        if (extra_) tidy();
+    }
 
-    const std::string& name() const { return name_; }
-    // The effective value: the own value, or the base chain's.
-    const std::string& value() const;
-    const std::string& own_value() const { return value_; }
+    Text name() const { return extra_ && extra_->name_owned ? Text(extra_->name) : Text(name_); }
+    // The effective value: the own value, or the base chain's. The view
+    // lasts until the value is changed.
+    Text value() const;
+    Text own_value() const { return extra_ && extra_->value_owned ? Text(extra_->value) : Text(value_); }
     // Changes the value; a property following a base gets a value of its own.
-    void set_value(const std::string& text);
+    void set_value(std::string_view text);
 
     void set_unsaved(bool unsaved);
     bool is_unsaved() const;
     // Has a base, and neither the base nor the base's set is unsaved.
     bool follows_base() const;
-    bool is_inherit_link() const { return inherit_link_; }
+    bool is_inherit_link() const { return extra_ && extra_->inherit_link; }
     // The flag word kept for the design tools; setting it marks the manager modified.
-    int flags() const { return flags_; }
+    int flags() const { return extra_ ? extra_->flags : 0; }
     void set_flags(int flags);
-    void set_inherit_link(bool link) { inherit_link_ = link; }
+    void set_inherit_link(bool link) { extra().inherit_link = link; }
 
     Properties* owner() const { return owner_; }
-    Property* base() const { return base_; }
-    PropertyHolder* base_holder() const { return base_holder_; }
+    Property* base() const { return extra_ ? extra_->base : nullptr; }
+    PropertyHolder* base_holder() const { return extra_ ? extra_->base_holder : nullptr; }
     // Makes the property show base's value (done by holders); registry is
     // the set whose base-listener registry holds the property's entry.
     void set_base(Property* base, PropertyHolder* holder, Properties* registry);
@@ -58,34 +83,54 @@ public:
     // While the property follows a base, the updater also hears the base's
     // changes (the reader that made the property registered its own so).
     void add_base_updater(PropertyValueUpdaterPtr updater);
-    ~Property();
 
 private:
     friend class Properties;
 
-    std::string name_;
-    std::string value_;
-    int flags_ = 0;
+    void own_value_text(std::string_view text);
+    // Lets followers and the base go.
+    void tidy();
+
+    // What most loaded properties never have: the texts the property owns
+    // (its name when it was not loaded, its value once it has one of its
+    // own that is not the file's), its base with its links, its followers
+    // and its flags.
+    struct Extra {
+        std::string name;
+        std::string value;
+        Property* base = nullptr;
+        PropertyHolder* base_holder = nullptr;
+        Properties* base_registry = nullptr;
+        std::set<Property*> followers;
+        int flags = 0;
+        bool name_owned = false;
+        bool value_owned = false;
+        bool unsaved = false;
+        bool inherit_link = false;
+    };
+    Extra& extra();
+    Properties* base_registry() const { return extra_ ? extra_->base_registry : nullptr; }
+    bool has_followers() const { return extra_ && !extra_->followers.empty(); }
+
+    const char* name_ = "";
+    const char* value_ = "";
     Properties* owner_ = nullptr;
-    Property* base_ = nullptr;
-    PropertyHolder* base_holder_ = nullptr;
-    Properties* base_registry_ = nullptr;
-    // The properties following this one; made with the first.
-    std::unique_ptr<std::set<Property*>> followers_;
-    bool unsaved_ = false;
-    bool inherit_link_ = false;
+    std::unique_ptr<Extra> extra_;
 };
 
 using PropertyPtr = std::shared_ptr<Property>;
 
 class Properties {
 public:
-    explicit Properties(std::string name) : name_(std::move(name)) {}
+    explicit Properties(std::string name);
+    // A set of a loaded file: its name and its properties are kept in the
+    // load's memory, which must outlive the set (the set's owner keeps it).
+    Properties(Text name, std::pmr::memory_resource* memory, std::size_t file_properties);
     ~Properties();
     Properties(const Properties&) = delete;
     Properties& operator=(const Properties&) = delete;
 
-    const std::string& name() const { return name_; }
+    Text name() const { return name_; }
     PropertyManager* manager() const { return manager_; }
     void set_manager(PropertyManager* manager) { manager_ = manager; }
     // A set that stands for another one (or, with a null target, for none):
@@ -98,18 +143,23 @@ public:
     }
 
     // The set's own property of that name, else the first one an inherited set finds.
-    Property* property(const std::string& name) const;
+    Property* property(std::string_view name) const;
     Property* own_property(std::string_view name) const;
     void add_property(PropertyPtr property);
-    // Room for count more properties.
-    void reserve_properties(std::size_t count) { list_.reserve(list_.size() + count); }
-    void remove_property(const std::string& name);
-    const std::vector<PropertyPtr>& property_list() const { return list_; }
+    // For loaders: a property of the file placed in the set's memory (one of
+    // the file_properties it was made with), added without telling anyone;
+    // name and value as in Property's InFile form. Null when the set holds
+    // a property of that name (the first one stays).
+    Property* add_file_property(const char* name, const char* value);
+    void remove_property(std::string_view name);
+    // The properties in the order they were added. A property lives as long
+    // as its set; one added as a shared pointer lives on where it is shared.
+    const std::pmr::vector<Property*>& property_list() const { return list_; }
 
     // Inherits from the manager's set of that name. Null when there is none or
     // when it would make sets inherit from each other in a cycle (logged).
-    Properties* add_inherited(const std::string& name);
-    Properties* remove_inherited(const std::string& name);
+    Properties* add_inherited(std::string_view name);
+    Properties* remove_inherited(std::string_view name);
     const std::set<Properties*>& inherited() const;
     const std::set<Properties*>& inheritors() const;
     // Drops every inheritance link in both directions.
@@ -117,45 +167,60 @@ public:
     // True when this set is other or inherits from it, at any depth.
     bool inherits_from(const Properties* other) const;
 
-    void on_property_value_change(Property* property, const std::string& old_text);
+    void on_property_value_change(Property* property, std::string_view old_text);
 
     void set_unsaved();
     bool unsaved() const { return unsaved_; }
 
     // Listener registries, filled and emptied by property holders.
-    void add_own_listener(const std::string& name, PropertyHolder* holder, PropertyValueUpdaterPtr updater);
+    void add_own_listener(std::string_view name, PropertyHolder* holder, PropertyValueUpdaterPtr updater);
     // Drops the holder's registrations, also where a followed base delivers
     // to the same updaters.
     void remove_own_listeners(PropertyHolder* holder);
-    void add_base_listener(const std::string& name, PropertyHolder* base_holder, Property* derived,
+    void add_base_listener(std::string_view name, PropertyHolder* base_holder, Property* derived,
                            PropertyValueUpdaterPtr updater);
-    void remove_base_listener(const std::string& name, PropertyHolder* base_holder, Property* derived);
+    void remove_base_listener(std::string_view name, PropertyHolder* base_holder, Property* derived);
     // Takes out every base-listener entry of base_holder; the derived properties.
     std::vector<Property*> take_base_listeners(PropertyHolder* base_holder);
-    std::size_t own_listener_count(const std::string& name) const;
+    std::size_t own_listener_count(std::string_view name) const;
 
 private:
-    void remove_base_updaters(const std::string& name, PropertyHolder* base_holder, Property* derived,
+    // Lists the property and files it by name; new_name when the set holds
+    // no property of that name.
+    void file_in(Property* raw, bool new_name);
+    void remove_base_updaters(std::string_view name, PropertyHolder* base_holder, Property* derived,
                               const UpdaterList& updaters);
 
-    std::string name_;
+    // The name of a set not loaded, and the properties held by shared pointer.
+    struct Owned {
+        std::string name;
+        std::vector<PropertyPtr> shared;
+    };
+    Owned& owned();
+    std::unique_ptr<Owned> owned_;
+    Text name_;
     PropertyManager* manager_ = nullptr;
-    bool redirect_ = false;
     Properties* redirect_target_ = nullptr;
+    bool redirect_ = false;
     bool unsaved_ = false;
-    std::vector<PropertyPtr> list_;
-    // The own properties by name. While the names in list_ are all different
-    // and few, list_ is searched instead; then by_name_ is empty.
-    std::unordered_map<std::string_view, Property*> by_name_;
-    bool indexed_ = false;
+    std::pmr::vector<Property*> list_;
+    // The file's properties, in the load's memory and destroyed with the
+    // set; the others are held by shared pointer.
+    Property* in_file_ = nullptr;
+    std::uint32_t in_file_count_ = 0;
+    std::uint32_t in_file_room_ = 0;
+    // The own properties by name, made once the set holds more than a few
+    // properties or a second of one name; until then list_ is searched.
+    std::unique_ptr<std::unordered_map<std::string_view, Property*>> by_name_;
     // Inheritance and listener registries, made with the first entry (most
     // sets never have one).
     struct Links {
         std::set<Properties*> inherited;
-        std::map<std::string, Properties*> inherited_by_name;
+        std::map<std::string, Properties*, std::less<>> inherited_by_name;
         std::set<Properties*> inheritors;
-        std::map<std::string, std::map<PropertyHolder*, UpdaterList>> own_listeners;
-        std::map<std::string, std::map<PropertyHolder*, std::map<Property*, UpdaterList>>> base_listeners;
+        std::map<std::string, std::map<PropertyHolder*, UpdaterList>, std::less<>> own_listeners;
+        std::map<std::string, std::map<PropertyHolder*, std::map<Property*, UpdaterList>>, std::less<>>
+            base_listeners;
     };
     Links& links();
     std::unique_ptr<Links> links_;
@@ -190,21 +255,39 @@ public:
     void load(const std::string& file_name);
     void save();
 
-    Properties* find_properties(const std::string& name) const;
+    Properties* find_properties(std::string_view name) const;
     Properties* create_properties(const std::string& name);
-    // For loaders: a new set of that name, or null when the manager has one.
-    // Sets made in name order one after another are placed without a search.
-    Properties* create_missing_properties(const std::string& name);
-    // For loaders: a new property. During a load, properties and sets are
-    // made in memory of the load's own, given back as a whole once the last
-    // of them is gone.
-    PropertyPtr make_property(const char* name, const char* value);
     void add_properties(PropertiesPtr set);
-    void remove_properties(const std::string& name);
+    void remove_properties(std::string_view name);
     // The next path component of every set below prefix + "/".
-    void child_names(const std::string& prefix, std::set<std::string>& names) const;
+    void child_names(std::string_view prefix, std::set<std::string>& names) const;
     // A copy of the sets, in name order.
     std::vector<PropertiesPtr> sets() const;
+
+    class LoadMemory;
+    // What a loader makes: sets in memory of the load's own, given back as a
+    // whole once the last of them is gone. The sets go into the manager when
+    // the load finishes, each the first of its name, none of a name the
+    // manager holds already; without finish they go.
+    class Load {
+    public:
+        explicit Load(PropertyManager& manager);
+        ~Load();
+        Load(const Load&) = delete;
+        Load& operator=(const Load&) = delete;
+
+        // A new set of that name with room for file_properties properties of the file.
+        Properties* set(std::string_view name, std::size_t file_properties);
+        // What the file's texts are in: it lives as long as any set of the load.
+        void keep(std::shared_ptr<void> kept);
+        void finish();
+
+    private:
+        PropertyManager& manager_;
+        LoadMemory* memory_;
+        std::vector<PropertiesPtr> made_;
+        std::vector<std::string_view> names_; // of made_
+    };
 
     void register_holder(PropertyHolder* holder);
     void unregister_holder(PropertyHolder* holder);
@@ -231,19 +314,13 @@ protected:
     void close_held_file();
 
 private:
-    class LoadMemory;
-
     template <class F>
     void each_listener(F f);
+    // Where a set of that name is or would go in sets_.
+    std::vector<PropertiesPtr>::const_iterator place_of(std::string_view name) const;
 
-    std::shared_ptr<LoadMemory> load_memory_; // while a load runs
-    // Keyed by each set's own name.
-    std::map<std::string_view, PropertiesPtr> sets_;
-    // Where the set after the last one a loader made is; valid while no set
-    // was taken out since (removals change the generation).
-    std::map<std::string_view, PropertiesPtr>::iterator next_hint_;
-    std::uint64_t hint_generation_ = ~std::uint64_t(0);
-    std::uint64_t removals_ = 0;
+    // In name order.
+    std::vector<PropertiesPtr> sets_;
     bool modified_ = false;
     bool read_only_ = false;
     int held_fd_ = -1;

@@ -33,7 +33,7 @@ public:
                                        PropertyValueUpdaterPtr updater = {});
 
     Properties* properties() const { return set_; }
-    const std::string& properties_name() const;
+    std::string properties_name() const;
     PropertyManager* manager() const { return manager_; }
     PropertyHolder* owner_holder() const { return owner_; }
     const std::shared_ptr<PropertyHolder>& base_holder() const { return base_holder_; }

@@ -49,5 +49,7 @@ using PugiXmlNodeReaderPtr = std::shared_ptr<PugiXmlNodeReader>;
 
 // Decimal text padded with '0' to at least five digits.
 std::string format_index5(int value);
+// The same, appended to text.
+void append_index5(std::string& text, int value);
 
 } // namespace orvex::popcap::xml

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace orvex::popcap::xml {
 
@@ -15,7 +16,7 @@ bool read_pak_file(const std::string& path, std::string& bytes);
 // Whether text can stand as an element or attribute name in an XML file: a
 // letter, '_', ':' or a non-ASCII character first, then also digits, '.' and
 // '-' ("Old Barrel", "2nd" and "hit points" cannot).
-bool is_xml_name(const std::string& text);
+bool is_xml_name(std::string_view text);
 
 // What decode_xml_bytes found.
 struct XmlBytesInfo {
