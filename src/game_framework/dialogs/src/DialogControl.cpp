@@ -30,8 +30,10 @@ const std::string& with_default_rectangle(const DialogControl::Args& args) {
 // driving the game from outside.
 void log_answer_places(const DialogPage& page, math::Point2<int> origin) {
     for (const auto& [name, spot] : page.spots()) {
-        const auto* question = dynamic_cast<const DialogPageQuestionSpot*>(spot.get());
+        auto* question = dynamic_cast<DialogPageQuestionSpot*>(spot.get());
         if (!question) continue;
+        // Its answers lie where its balloon's layout puts them, made at the latest here.
+        question->picture();
         for (std::size_t i = 0; i < question->answers().size(); ++i) {
             const math::Rect2 r = question->answer_rect(i);
             ORVEX_LOG(detail::dialog_info()) << "Dialog answer shown: " << page.path() << "/" << name << "/"
