@@ -32,6 +32,19 @@ struct TexelMap {
         return bits[size_t(address(y, rootH, wrapV)) * size_t(pitch) + size_t(address(x, rootW, wrapU))];
     }
 
+    // Point or bilinear sample at the texel position (x, y) in 16.16: the
+    // texel under it, or the four around it less half a texel, weighted by
+    // the fractions to the nearest 256th.
+    uint32_t sample_fixed(int32_t x, int32_t y, bool linear) const {
+        if (!linear)
+            return fetch(x >> 16, y >> 16);
+        x -= 0x8000;
+        y -= 0x8000;
+        const int ix = x >> 16, iy = y >> 16;
+        uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
+        return filter4(p, ((x & 0xFFFF) + 128) >> 8, ((y & 0xFFFF) + 128) >> 8);
+    }
+
     // Point or bilinear sample; 0 where the coordinates are not finite.
     uint32_t sample(float u, float v, bool linear) const {
         float x = (u * uScale + uOff) * float(rootW);
@@ -48,6 +61,49 @@ struct TexelMap {
         uint32_t p[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
         return filter4(p, frac8(x - float(ix)), frac8(y - float(iy)));
     }
+};
+
+// Texel positions along a span of an affine triangle, stepped in fixed
+// point: x and y in the root's texels, with 32 fractional bits, at the
+// span's first pixel, and their steps per pixel. Pixel i lies i steps on,
+// rounded to 16 fractional bits, so that a position on a texel's edge stays
+// on it however far along the span.
+struct FixedSpan {
+    int64_t x = 0, y = 0, dx = 0, dy = 0;
+
+    // The positions of n pixels from the stage's coordinates (u, v) at the
+    // first and their steps (du, dv); false when they are not finite or
+    // leave the range where 16.16 holds them with room (then the span is
+    // sampled at its coordinates instead). Wrapped sides are moved by whole
+    // repeats first.
+    static bool make(const TexelMap& t, double u, double v, double du, double dv, int n, FixedSpan& out) {
+        // Within the reach every pixel's position holds in 16.16 with room
+        // to spare; beyond the far bound a double keeps too little of a
+        // texel's fraction to wrap.
+        constexpr double kReach = 8192, kFar = 4294967296.0, kOne = 4294967296.0;
+        double x = (u * double(t.uScale) + double(t.uOff)) * double(t.rootW);
+        double y = (v * double(t.vScale) + double(t.vOff)) * double(t.rootH);
+        // A single pixel takes no step.
+        const double sx = n > 1 ? du * double(t.uScale) * double(t.rootW) : 0;
+        const double sy = n > 1 ? dv * double(t.vScale) * double(t.rootH) : 0;
+        if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::isfinite(sx) && std::isfinite(sy)))
+            return false;
+        if (t.wrapU)
+            x -= std::floor(x / double(t.rootW)) * double(t.rootW);
+        if (t.wrapV)
+            y -= std::floor(y / double(t.rootH)) * double(t.rootH);
+        const double last = double(std::max(n, 1) - 1);
+        for (double e : {x, y, x + last * sx, y + last * sy})
+            if (!(std::fabs(e) <= kReach))
+                return false;
+        out = {std::llround(x * kOne), std::llround(y * kOne), std::llround(sx * kOne), std::llround(sy * kOne)};
+        return true;
+    }
+
+    // Position of pixel i in 16.16, half up.
+    static int32_t at(int64_t p, int64_t d, int i) { return int32_t((p + int64_t(i) * d + 0x8000) >> 16); }
+    int32_t x_at(int i) const { return at(x, dx, i); }
+    int32_t y_at(int i) const { return at(y, dy, i); }
 };
 
 // One destination row of a smooth stretch: per column the texels of the
@@ -159,6 +215,8 @@ struct Kernels {
     // with fixedV all at v[0].
     void (*sample)(const TexelMap& t, bool linear, const float* u, const float* v, bool fixedV, int n,
                    uint32_t* out, bool over);
+    // sample of n pixels at the fixed positions of a span.
+    void (*sample_fixed)(const TexelMap& t, bool linear, const FixedSpan& span, int n, uint32_t* out, bool over);
     // Smooth stretch samples of columns [0, n) of a row.
     void (*stretch_bilinear)(const StretchRow& row, int n, uint32_t* out);
     // The n shaded texels of a row (out may be its texels).

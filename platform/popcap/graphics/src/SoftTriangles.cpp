@@ -103,11 +103,30 @@ struct Raster {
     std::vector<uint32_t> texels, maskTexels;
     size_t stride = 0;
 
-    void shade(uint32_t& dest, const double* at) {
+    // Set per triangle: all three vertices share their 1/w, so the texture
+    // coordinates are linear along a span and step in fixed point
+    // (FixedSpan), by the attributes over that 1/w.
+    bool affine = false;
+    double affineInv = 1;
+
+    // The fixed positions of a span's texture (stage 0) or mask (stage 1)
+    // coordinates from the attributes at its first pixel; false when the
+    // span has none (not affine, or beyond their range).
+    bool fixed_span(int stage, const double* at, const double* ddx, int n, FixedSpan& out) const {
+        if (!affine)
+            return false;
+        const int k = 2 * stage;
+        return FixedSpan::make(stage == 0 ? tex.map : mask.map, at[k] * affineInv, at[k + 1] * affineInv,
+                               ddx[k] * affineInv, ddx[k + 1] * affineInv, n, out);
+    }
+
+    // Pixel i of a span: its attributes at, and the fixed positions of its
+    // stages where the span has them.
+    void shade(uint32_t& dest, const double* at, int i, const FixedSpan* fixedTex, const FixedSpan* fixedMask) {
         double ws = at[9];
         double inv = ws > 0 && std::isfinite(ws) ? 1.0 / ws : 0.0;
-        float u = float(at[0] * inv), vv = float(at[1] * inv);
-        uint32_t t = tex.sample(u, vv);
+        uint32_t t = fixedTex ? tex.map.sample_fixed(fixedTex->x_at(i), fixedTex->y_at(i), tex.linear)
+                              : tex.sample(float(at[0] * inv), float(at[1] * inv));
         if (plain) {
             bl.apply(dest, t);
             return;
@@ -117,7 +136,9 @@ struct Raster {
             d[c] = float(at[4 + c] * inv);
         shade_channels(t, d, alphaOp, colorOp, out);
         if (hasMask)
-            out[0] = mask_alpha(out[0], mask.sample(float(at[2] * inv), float(at[3] * inv)));
+            out[0] = mask_alpha(out[0], fixedMask ? mask.map.sample_fixed(fixedMask->x_at(i), fixedMask->y_at(i),
+                                                                          mask.linear)
+                                                  : mask.sample(float(at[2] * inv), float(at[3] * inv)));
         if (fog) {
             double dist = untransformed ? at[8] * inv : inv;
             float f = float(std::exp(-double(fogDensity) * std::fabs(dist)));
@@ -194,10 +215,13 @@ struct Raster {
         }
         // Plane of each attribute: value at (cx0, y) and steps along x and y.
         double va[3][kAttrs];
+        double rhws[3];
         for (int i = 0; i < 3; ++i) {
-            double rhw = v[i].rhw > 0 && std::isfinite(v[i].rhw) ? v[i].rhw : 1.0;
-            attrs_of(v[i], rhw, va[i]);
+            rhws[i] = v[i].rhw > 0 && std::isfinite(v[i].rhw) ? v[i].rhw : 1.0;
+            attrs_of(v[i], rhws[i], va[i]);
         }
+        affine = rhws[0] == rhws[1] && rhws[1] == rhws[2];
+        affineInv = 1.0 / rhws[0];
         double ddx[kAttrs], ddy[kAttrs], base[kAttrs];
         const double inv = 1.0 / area;
         const int x0 = int(cx0), x1 = int(cx1), y0 = int(cy0), y1 = int(cy1);
@@ -247,8 +271,24 @@ struct Raster {
         if (rows && !plain && !fixedDiffuse && diffuse.empty())
             diffuse.resize(4 * channel);
         auto flush = [&] {
-            step(0, 1, us.data(), vs.data());
-            if (!plain && hasMask)
+            // Spans with fixed positions need no coordinates stepped.
+            FixedSpan fixedTex[kSpans], fixedMask[kSpans];
+            bool hasFixedTex[kSpans], hasFixedMask[kSpans];
+            bool allTex = true, allMask = true;
+            for (int l = 0; l < pendingCount; ++l) {
+                const Pending& p = pending[l];
+                double first[kAttrs];
+                for (int k = 0; k < 4; ++k)
+                    first[k] = start(k, p);
+                const int n = p.hi - p.lo + 1;
+                hasFixedTex[l] = fixed_span(0, first, ddx, n, fixedTex[l]);
+                hasFixedMask[l] = !plain && hasMask && fixed_span(1, first, ddx, n, fixedMask[l]);
+                allTex = allTex && hasFixedTex[l];
+                allMask = allMask && hasFixedMask[l];
+            }
+            if (!allTex)
+                step(0, 1, us.data(), vs.data());
+            if (!plain && hasMask && !allMask)
                 step(2, 3, u2s.data(), v2s.data());
             if (!plain && !fixedDiffuse) {
                 step(4, 5, diffuse.data(), diffuse.data() + channel);
@@ -267,19 +307,28 @@ struct Raster {
                 // The next span's pixels on their way while this one is drawn.
                 if (l + 1 < pendingCount)
                     prefetch_row(target(pending[l + 1]), pending[l + 1].hi - pending[l + 1].lo + 1);
+                auto sample = [&](uint32_t* out, bool blend) {
+                    if (hasFixedTex[l])
+                        fast->sample_fixed(tex.map, tex.linear, fixedTex[l], n, out, blend);
+                    else
+                        fast->sample(tex.map, tex.linear, us.data() + at, vs.data() + at, fixedV, n, out, blend);
+                };
                 if (plain && over) {
-                    fast->sample(tex.map, tex.linear, us.data() + at, vs.data() + at, fixedV, n, dp, true);
+                    sample(dp, true);
                     continue;
                 }
-                fast->sample(tex.map, tex.linear, us.data() + at, vs.data() + at, fixedV, n, texels.data(), false);
+                sample(texels.data(), false);
                 if (!plain) {
                     ShadeRow sr;
                     sr.texels = texels.data();
                     sr.alphaOp = alphaOp;
                     sr.colorOp = colorOp;
                     if (hasMask) {
-                        fast->sample(mask.map, mask.linear, u2s.data() + at, v2s.data() + at,
-                                     ddx[3] == 0 && ddx[9] == 0, n, maskTexels.data(), false);
+                        if (hasFixedMask[l])
+                            fast->sample_fixed(mask.map, mask.linear, fixedMask[l], n, maskTexels.data(), false);
+                        else
+                            fast->sample(mask.map, mask.linear, u2s.data() + at, v2s.data() + at,
+                                         ddx[3] == 0 && ddx[9] == 0, n, maskTexels.data(), false);
                         sr.mask = maskTexels.data();
                     }
                     float fixedD[4];
@@ -357,8 +406,11 @@ struct Raster {
             for (int k = 0; k < kAttrs; ++k)
                 at[k] = base[k] + ddy[k] * row + ddx[k] * (lo - x0);
             uint32_t* dp = dst->bits + size_t(py) * size_t(dst->pitch);
+            FixedSpan fixedTex, fixedMask;
+            const bool hasFixedTex = fixed_span(0, at, ddx, hi - lo + 1, fixedTex);
+            const bool hasFixedMask = hasMask && fixed_span(1, at, ddx, hi - lo + 1, fixedMask);
             for (int px = lo; px <= hi; ++px) {
-                shade(dp[px], at);
+                shade(dp[px], at, px - lo, hasFixedTex ? &fixedTex : nullptr, hasFixedMask ? &fixedMask : nullptr);
                 for (int k = 0; k < kAttrs; ++k)
                     at[k] += ddx[k];
             }

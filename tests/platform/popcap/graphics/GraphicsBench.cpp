@@ -161,15 +161,17 @@ BENCHMARK(BM_StretchSmooth);
 void BM_StretchFast(benchmark::State& state) { stretch(state, true); }
 BENCHMARK(BM_StretchFast);
 
-// Two triangles covering the frame, texels landing on pixels one to one.
-void textured_quad(benchmark::State& state, bool bilinear) {
+// Two triangles covering the frame, texels landing on pixels one to one,
+// or (shift) a third of a texel right and down of them, where every sample
+// filters four texels.
+void textured_quad(benchmark::State& state, bool bilinear, float shift = 0) {
     auto src = picture(false);
     MemoryImage dest(kW, kH);
     Graphics g(&dest);
     g.SetLinearBlend(bilinear);
-    const float r = kW - 0.5f, b = kH - 0.5f;
-    TriVertex tl{-0.5f, -0.5f, 0, 1, 0, 0, 0, 0, 0}, tr{r, -0.5f, 0, 1, 1, 0, 1, 0, 0};
-    TriVertex br{r, b, 0, 1, 1, 1, 1, 1, 0}, bl{-0.5f, b, 0, 1, 0, 1, 0, 1, 0};
+    const float r = kW - 0.5f, b = kH - 0.5f, u = shift / kW, v = shift / kH;
+    TriVertex tl{-0.5f, -0.5f, 0, 1, u, v, 0, 0, 0}, tr{r, -0.5f, 0, 1, 1 + u, v, 1, 0, 0};
+    TriVertex br{r, b, 0, 1, 1 + u, 1 + v, 1, 1, 0}, bl{-0.5f, b, 0, 1, u, 1 + v, 0, 1, 0};
     TriVertex tris[2][3] = {{tl, tr, br}, {tl, br, bl}};
     run(state, [&] { g.DrawTrianglesTex(src.get(), tris, 2); }, nullptr);
 }
@@ -179,5 +181,8 @@ BENCHMARK(BM_TexturedQuad);
 
 void BM_TexturedQuadBilinear(benchmark::State& state) { textured_quad(state, true); }
 BENCHMARK(BM_TexturedQuadBilinear);
+
+void BM_TexturedQuadBilinearBetweenTexels(benchmark::State& state) { textured_quad(state, true, 1.0f / 3); }
+BENCHMARK(BM_TexturedQuadBilinearBetweenTexels);
 
 } // namespace

@@ -265,6 +265,21 @@ const Case kCases[] = {
          triangles(g, p.pow2.get(), quad(x, 0.5f, x + p.w + 7, 12.5f, -0.7f, -1.2f, 2.6f, 1.9f), false);
          triangles(g, p.pow2.get(), quad(x + 1, 1.5f, x + p.w + 3, 11.5f, -0.7f, -1.2f, 2.6f, 1.9f, 0.2f), true);
      }},
+    // Texture coordinates out of the reach of fixed steps on some rows and
+    // not on others (slanted), and far out in repeats; a mask far out while
+    // the texture is near.
+    {"TrianglesFarCoordinates",
+     [](Graphics& g, Pictures& p) {
+         const float x = float(p.x) - 0.5f;
+         triangles(g, p.src.get(), quad(x, 0.5f, x + p.w + 9, 12.5f, -300.3f, -0.4f, 280.6f, 1.3f, 0.3f), true);
+         g.SetWrap(0, true, true);
+         triangles(g, p.pow2.get(), quad(x, 0.5f, x + p.w + 7, 12.5f, 3000.7f, -901.2f, 3003.6f, -898.1f, 0.2f),
+                   true);
+         g.SetWrap(0, false, false);
+         g.SetMaskImage(p.pow2.get());
+         const Quad q = quad(x, 1.5f, x + p.w, 10.5f, 0, 0, 1, 1, 0, 1, 0xC0FFFFFF);
+         triangles(g, p.src.get(), with_mask_coords(q, -200.4f, 0.2f, 900.0f), true);
+     }},
     {"TrianglesClampOutside",
      [](Graphics& g, Pictures& p) {
          const float x = float(p.x) - 0.5f;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Sexy;
@@ -93,6 +94,69 @@ TEST(Triangles, ClampWhenWrapIsOff) {
     g.DrawTrianglesTex(tex.get(), q.v, 2);
     EXPECT_EQ(at(dest, 200, 0), texel(127, 0));
 }
+
+// A quad whose left edge lies on a pixel's centre: pixel i samples texel
+// column i * texels / pixels, on the left edge of a texel whenever that
+// divides evenly, which it keeps to however far along the row.
+TEST(Triangles, PointSamplesOnTexelEdgesTakeTheTexelRightOfThem) {
+    for (auto [pixels, texels] : {std::pair{74, 64}, std::pair{96, 64}, std::pair{40, 64}, std::pair{1000, 250}}) {
+        auto tex = pix::coords(texels, 2);
+        MemoryImage dest(pixels, 1);
+        Graphics g(&dest);
+        Quad q = quad(0, -0.5f, float(pixels), 0.5f, 0, 0.25f, 1, 0.25f);
+        g.DrawTrianglesTex(tex.get(), q.v, 2);
+        for (int x = 0; x < pixels; ++x)
+            ASSERT_EQ(at(dest, x, 0), texel(x * texels / pixels, 0)) << x << " of " << pixels << " over " << texels;
+    }
+}
+
+// Texture coordinates thousands of repeats out: clamped ones show the edge
+// texels, wrapped ones the texels their place in a repeat names, point and
+// bilinear, from quads stepping a texel a pixel and ones stepping thousands.
+struct FarCase {
+    const char* name;
+    float u0, u1; // across the 16 pixels of the quad
+    bool wrap;
+    int column(int x) const; // the texel column pixel x shows
+};
+
+int FarCase::column(int x) const {
+    // Every pixel's centre falls on a texel's centre, or far outside.
+    const double u = u0 + (u1 - u0) * (x + 0.5) / 16;
+    if (!wrap)
+        return u < 0 ? 0 : 15;
+    return int(std::floor((u - std::floor(u)) * 16));
+}
+
+class FarCoordinates : public ::testing::TestWithParam<FarCase> {};
+
+TEST_P(FarCoordinates, ShowTheTexelsTheirPlaceNames) {
+    const FarCase& c = GetParam();
+    auto tex = pix::coords(16, 8);
+    for (bool linear : {false, true}) {
+        MemoryImage dest(16, 1);
+        Graphics g(&dest);
+        g.SetWrap(0, c.wrap, c.wrap);
+        g.SetLinearBlend(linear);
+        // Row 3 of the texture, at a texel's centre.
+        const float v = 3.5f / 8;
+        Quad q = quad(-0.5f, -0.5f, 15.5f, 0.5f, c.u0, v, c.u1, v);
+        g.DrawTrianglesTex(tex.get(), q.v, 2);
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(at(dest, x, 0), texel(c.column(x), 3)) << c.name << " pixel " << x << " linear " << linear;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarCoordinates,
+    ::testing::Values(FarCase{"ClampedFarRight", 3000, 3001, false}, FarCase{"ClampedFarLeft", -3001, -3000, false},
+                      FarCase{"ClampedStepsOfThousands", 3000, -3000, false},
+                      // A texel a pixel.
+                      FarCase{"WrappedFarRight", 3000, 3001, true}, FarCase{"WrappedFarLeft", -3001, -3000, true},
+                      // Twelve repeats and a texel a pixel, then two hundred.
+                      FarCase{"WrappedStepsOfRepeats", 0, 16 * 12 + 1, true},
+                      FarCase{"WrappedStepsOfThousandsOfTexels", 0, 16 * 200 + 1, true}),
+    [](const ::testing::TestParamInfo<FarCase>& info) { return std::string(info.param.name); });
 
 TEST(Triangles, MaskAlphaMultipliesTheResultAlpha) {
     auto tex = pix::solid(4, 4, 0xC8FF0000);  // alpha 200
@@ -196,6 +260,53 @@ TEST(Triangles, PerspectiveCorrectByRhw) {
         double f = (x + 0.5) / 100.0;
         double u = (f * 0.25) / ((1 - f) * 1.0 + f * 0.25);
         EXPECT_EQ(at(dest, x, 0), texel(int(std::floor(u * 100)), 0)) << x;
+    }
+}
+
+// Texels alternating black and red: a bilinear sample's red is its weight
+// between two texels. Along long rows scaled by steps no binary fraction
+// holds, every sample stays within two levels of the exact position's, at
+// the far end of the row as at its start, each way and on every row of a
+// slanted quad (whose rows step down the texture too).
+TEST(Triangles, BilinearWeightsHoldAlongLongRows) {
+    constexpr int kTexW = 64, kTexH = 64, kW = 2000, kH = 4;
+    MemoryImage tex(kTexW, kTexH);
+    for (int y = 0; y < kTexH; ++y)
+        for (int x = 0; x < kTexW; ++x)
+            pix::put(tex, x, y, 0xFF000000u | (uint32_t((x + y) % 2 * 255) << 16));
+    // Texels per pixel across: each step half a 65536th off its nearest.
+    const double across = 1950.5 / 65536, down = 0.37;
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "right to left" : "left to right");
+        MemoryImage dest(kW, kH);
+        Graphics g(&dest);
+        g.SetLinearBlend(true);
+        // From a texel in to sixty on: no sample reaches the clamped edges.
+        const float first = 1.0f / kTexW, last = float((1 + across * kW) / kTexW);
+        const float u0 = mirrored ? last : first, u1 = mirrored ? first : last;
+        // The lower corners a little along: v grows along each row too.
+        const float vTop = 0.1f, vSlant = float(kW * across / 40 / kTexH);
+        TriVertex tl{-0.5f, -0.5f, 0, 1, u0, vTop, 0, 0, 0xFFFFFFFF};
+        TriVertex tr{kW - 0.5f, -0.5f, 0, 1, u1, vTop + vSlant, 0, 0, 0xFFFFFFFF};
+        TriVertex br{kW - 0.5f, kH - 0.5f, 0, 1, u1, vTop + vSlant + float(down * kH / kTexH), 0, 0, 0xFFFFFFFF};
+        TriVertex bl{-0.5f, kH - 0.5f, 0, 1, u0, vTop + float(down * kH / kTexH), 0, 0, 0xFFFFFFFF};
+        TriVertex tris[2][3] = {{tl, tr, br}, {tl, br, bl}};
+        g.DrawTrianglesTex(&tex, tris, 2);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const double f = (x + 0.5) / kW, h = (y + 0.5) / kH;
+                const double u = u0 + (u1 - u0) * f;
+                const double v = vTop + vSlant * f + down * kH / kTexH * h;
+                const double tx = u * kTexW - 0.5, ty = v * kTexH - 0.5;
+                const double ax = tx - std::floor(tx), ay = ty - std::floor(ty);
+                // Red of the four texels around: 255 on the odd sums.
+                const bool odd = (int(std::floor(tx)) + int(std::floor(ty))) % 2 != 0;
+                const double top = odd ? 255 * (1 - ax) : 255 * ax, bottom = 255 - top;
+                const double exact = top * (1 - ay) + bottom * ay;
+                const int red = int((at(dest, x, y) >> 16) & 0xFF);
+                // Weights in 256ths, each rounded, across then down: within two levels.
+                ASSERT_LE(std::fabs(red - exact), 2.0) << x << "," << y;
+            }
     }
 }
 
