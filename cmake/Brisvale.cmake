@@ -53,10 +53,20 @@ function(bv_add_subdirectories)
   endforeach()
 endfunction()
 
+# The sanitizer builds link the project's libraries shared: copied into each
+# of the test programs, their instrumented code made each program a few
+# hundred megabytes and the suite's build more than the disk holds. The
+# programs find them in the build's lib folder through their build-tree rpath.
+if(BV_SANITIZE)
+  set(BV_LIBRARY_TYPE SHARED)
+else()
+  set(BV_LIBRARY_TYPE STATIC)
+endif()
+
 # bv_library(name SOURCES ... [PUBLIC_INCLUDE dirs] [LINK libs] [PRIVATE_LINK libs])
 function(bv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_INCLUDE;LINK;PRIVATE_LINK" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} ${BV_LIBRARY_TYPE} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${BV_WARNINGS})
   if(A_PUBLIC_INCLUDE)
     target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})
