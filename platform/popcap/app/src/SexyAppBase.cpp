@@ -72,6 +72,10 @@ Rect ContentRectFor(int clientW, int clientH, int gameW, int gameH) {
 
 SexyAppBase::SexyAppBase() : mClock(&SystemClock()) {
     gSexyAppBase = this;
+    // As on Windows, the click that activates the window is the game's too.
+    // SDL's X11 video drops a press handled within 10 ms of the focus coming:
+    // a busy frame handles both at once, losing a click made well after it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         // Sound starts with its device (Sexy::AudioDevice); without video
         // the program runs only headless.
