@@ -290,6 +290,34 @@ TEST(PakInterface, DiskNamesFollowTheFolderAfterItChanges) {
     EXPECT_EQ(paklib::disk_path("pics2/sub/a.txt"), "Pics2/Sub/A.txt");
 }
 
+// Every spelling finds the disk name, whichever components differ in case;
+// a name that is not there comes back as asked.
+TEST(PakInterface, DiskNamesResolveInEveryComponent) {
+    ScratchFolder scratch;
+    write_file("Top.TXT", "t");
+    write_file("Art/Menu/Back.PNG", "b");
+    const std::string root = std::filesystem::current_path().string();
+    const struct {
+        std::string asked, found;
+    } cases[] = {
+        {"top.txt", "Top.TXT"},
+        {"./TOP.txt", "./Top.TXT"},
+        {"Art/Menu/back.png", "Art/Menu/Back.PNG"},
+        {"art/menu/Back.PNG", "Art/Menu/Back.PNG"},
+        {"ART/Menu/BACK.png", "Art/Menu/Back.PNG"},
+        {"art\\menu\\back.png", "Art/Menu/Back.PNG"},
+        {root + "/art/menu/back.png", root + "/Art/Menu/Back.PNG"},
+        {root + "/Art/Menu/back.png", root + "/Art/Menu/Back.PNG"},
+        {"Art/Menu/back_.png", "Art/Menu/back_.png"},
+        {"art/menu/back_.png", "Art/Menu/back_.png"},
+        {"Art/Nothing/back.png", "Art/Nothing/back.png"},
+        {"nothing/menu/back.png", "nothing/menu/back.png"},
+        {"art/nothing/deeper/back.png", "Art/nothing/deeper/back.png"},
+        {"Art/Menu/", "Art/Menu/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paklib::disk_path(c.asked), c.found) << c.asked;
+}
+
 TEST(PakInterface, AFolderExistsWhenAnEntryLiesBelowIt) {
     ScratchFolder scratch;
     make_package("lang.pak", {source("data_fr/gui/menu/start.png", "p")});

@@ -94,14 +94,17 @@ namespace {
 // times): a loader probing many missing names reads each folder once.
 class FolderNames {
 public:
-    // The entry of folder whose name equals part ignoring case; empty when none.
-    std::string find(const std::string& folder, const std::string& part) {
+    // The entry of folder whose name equals part ignoring case into found
+    // (empty when none); false when folder is no folder.
+    bool find(const std::string& folder, const std::string& part, std::string& found) {
+        found.clear();
         struct stat st{};
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
         std::lock_guard<std::mutex> lock(mutex_);
         Listing& listing = listing_for(folder, st);
         const auto it = listing.by_upper.find(upper_text(part));
-        return it == listing.by_upper.end() ? std::string() : it->second;
+        if (it != listing.by_upper.end()) found = it->second;
+        return true;
     }
 
 private:
@@ -136,9 +139,9 @@ private:
     std::unordered_map<std::string, Listing> listings_;
 };
 
-std::string name_ignoring_case(const std::string& folder, const std::string& part) {
+FolderNames& folder_names() {
     static FolderNames names;
-    return names.find(folder, part);
+    return names;
 }
 
 } // namespace
@@ -150,7 +153,20 @@ std::string disk_path(const std::string& name) {
         if (c == '\\') c = '/';
     struct stat st{};
     if (path.empty() || ::stat(path.c_str(), &st) == 0) return path;
-    // Data written on case-insensitive systems: resolve each component.
+    std::string found;
+    // Mostly the folder is there as written and only the name is missing or
+    // spelt in another case: its listing answers at once.
+    const std::size_t last = path.rfind('/');
+    if (last + 1 < path.size() || last == std::string::npos) {
+        const std::string part = path.substr(last + 1);
+        const std::string folder = last == std::string::npos ? std::string(".")
+                                   : last == 0                ? std::string("/")
+                                                              : path.substr(0, last);
+        if (part != "." && part != ".." && folder_names().find(folder, part, found))
+            return found.empty() ? path : path.substr(0, last + 1) + found;
+    }
+    // Data written on case-insensitive systems: resolve each component. Past
+    // a component with no match the rest cannot be there either.
     std::string resolved;
     std::size_t i = 0;
     if (path[0] == '/') {
@@ -165,8 +181,9 @@ std::string disk_path(const std::string& name) {
             std::string base = resolved.empty() ? std::string(".") : resolved;
             std::string candidate = resolved + part;
             if (::lstat(candidate.c_str(), &st) != 0 && part != "." && part != "..") {
-                const std::string found = name_ignoring_case(base, part);
-                if (!found.empty()) candidate = resolved + found;
+                if (!folder_names().find(base, part, found) || found.empty())
+                    return resolved + path.substr(i);
+                candidate = resolved + found;
             }
             resolved = candidate;
             if (next < path.size()) resolved += '/';
