@@ -247,9 +247,9 @@ void GroupResourceManager::wait_group(const std::string& name) {
     waited_.push_back(group);
 }
 
-std::uint64_t GroupResourceManager::weight_locked(const std::string& key) {
-    const std::uint64_t saved = saved_times_[key];
-    return saved == 0 ? 1 : saved;
+std::uint64_t GroupResourceManager::weight_locked(const std::string& key) const {
+    const auto found = saved_times_.find(key);
+    return found == saved_times_.end() || found->second == 0 ? 1 : found->second;
 }
 
 void GroupResourceManager::wait_statistics(WaitStatistics* out) {
@@ -362,8 +362,7 @@ void GroupResourceManager::dump_statistics() const {
             std::uint64_t weight = 1;
             {
                 std::shared_lock lock(high_lock_);
-                auto found = saved_times_.find(desc.key);
-                if (found != saved_times_.end() && found->second != 0) weight = found->second;
+                weight = weight_locked(desc.key);
             }
             auto record = general_info_channel().line("grm");
             record << "  " << desc.type << ": " << desc.path << ", delay:" << group->delay(desc.key)

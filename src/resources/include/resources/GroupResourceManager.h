@@ -215,7 +215,7 @@ private:
 
     ThreadState& thread_state_locked(std::thread::id id);
     void set_high(bool high);
-    std::uint64_t weight_locked(const std::string& key);
+    std::uint64_t weight_locked(const std::string& key) const;
     LevelRequests copy_requests() const;
     bool sleep_or_stop(int ms);
     // Idle loader threads: the count of job lists filled so far, a wait of
