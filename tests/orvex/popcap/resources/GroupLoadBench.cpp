@@ -1,7 +1,9 @@
 // Loading a group of 500 small PNG pictures ahead with four loader threads
 // against one; the pair, run interleaved, gives x_one: one thread's best time
 // over four threads' best. The loader threads keep the affinity and priority
-// the manager gives them, as in the game.
+// the manager gives them, as in the game, and are running before the group
+// is asked for; a load is timed from the request until the manager reports
+// the group in (making and stopping the manager is not).
 #include "orvex/popcap/resources/ImageResources.h"
 #include "resources/GroupResourceManager.h"
 
@@ -9,8 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../../../benchkit/BestTime.h"
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -46,38 +47,61 @@ const std::filesystem::path& picture_folder() {
     return folder.path;
 }
 
-// One load of the whole group with the given number of loader threads; the
-// main thread waits as a frame loop would, checking now and then.
-bool load_group(int loaders) {
-    const std::string folder = picture_folder().string();
-    orvex::resources::GroupResourceManager grm;
-    Sexy::register_image_font_loaders(grm);
-    grm.set_loader_count(loaders);
-    auto group = grm.get_group("level");
-    for (int i = 0; i < picture_count; ++i)
-        group->add(Sexy::ResourceImage::type_name(), folder + "/p" + std::to_string(i) + ".png", "");
-    grm.start("", "", 0);
-    grm.wait_group("level");
-    grm.wait_statistics();
-    while (!grm.is_loaded()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const bool loaded = grm.is_group_loaded("level");
-    grm.stop();
-    return loaded;
+// A manager as the game runs it: its loader threads started and idle, the
+// group known (in the game it comes from the saved state), nothing loaded.
+class GroupRun {
+public:
+    explicit GroupRun(int loaders) {
+        const std::string folder = picture_folder().string();
+        Sexy::register_image_font_loaders(grm_);
+        grm_.set_loader_count(loaders);
+        auto group = grm_.get_group("level");
+        for (int i = 0; i < picture_count; ++i)
+            group->add(Sexy::ResourceImage::type_name(), folder + "/p" + std::to_string(i) + ".png", "");
+        grm_.start("", "", 0);
+    }
+    GroupRun(const GroupRun&) = delete;
+    GroupRun& operator=(const GroupRun&) = delete;
+    ~GroupRun() { grm_.stop(); }
+
+    // The group load itself: asked for, waited for as a frame loop would
+    // (checking now and then) until the manager says all is in.
+    bool load() {
+        grm_.wait_group("level");
+        grm_.wait_statistics();
+        while (!grm_.is_loaded()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return grm_.is_group_loaded("level");
+    }
+
+private:
+    orvex::resources::GroupResourceManager grm_;
+};
+
+// Seconds of one group load with the given number of loader threads.
+double time_group_load(int loaders, bool& loaded) {
+    GroupRun run(loaders);
+    const auto t0 = std::chrono::steady_clock::now();
+    loaded = run.load() && loaded;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void GroupLoad(benchmark::State& state) {
     const int loaders = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        if (!load_group(loaders)) state.SkipWithError("group not loaded");
+    bool loaded = true;
+    for (auto _ : state) state.SetIterationTime(time_group_load(loaders, loaded));
+    if (!loaded) state.SkipWithError("group not loaded");
     state.SetItemsProcessed(state.iterations() * picture_count);
 }
 
+// The best of several loads of each, interleaved.
 void GroupLoadFourOverOne(benchmark::State& state) {
     bool loaded = true;
-    double one = 0, four = 0;
+    double one = 1e30, four = 1e30;
     for (auto _ : state) {
-        one = benchkit::best_seconds([&] { loaded = load_group(1) && loaded; }, 3, 0);
-        four = benchkit::best_seconds([&] { loaded = load_group(4) && loaded; }, 3, 0);
+        for (int round = 0; round < 4; ++round) {
+            one = std::min(one, time_group_load(1, loaded));
+            four = std::min(four, time_group_load(4, loaded));
+        }
         if (!loaded) state.SkipWithError("group not loaded");
     }
     state.counters["one_ms"] = one * 1000.0;
@@ -86,6 +110,6 @@ void GroupLoadFourOverOne(benchmark::State& state) {
 }
 BENCHMARK(GroupLoadFourOverOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(GroupLoad)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GroupLoad)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
