@@ -49,7 +49,8 @@ std::string folded(std::string text) {
     return text;
 }
 
-// The pictures the main menu and the new player's window over it draw.
+// The pictures the main menu and the new player's window over it draw,
+// the sheets of the fonts they write with among them.
 bool is_menu_picture(const std::string& name) {
     const std::string n = folded(name);
     if (n.size() < 4 || n.compare(n.size() - 4, 4, ".png") != 0) return false;
@@ -57,6 +58,8 @@ bool is_menu_picture(const std::string& name) {
         if (n.rfind(prefix, 0) == 0) return true;
     for (const char* button : {"exit_", "high_scores_", "options_"})
         if (n.rfind(std::string("data/gui/buttons/") + button, 0) == 0) return true;
+    for (const char* font : {"maenan_7w.png", "menu.png", "small.png"})
+        if (n == std::string("data/fonts/") + font) return true;
     return false;
 }
 
