@@ -1,7 +1,9 @@
 // Loading property files and looking sets and properties up: paths in and
 // out of name order, repeated paths, lookups before and after a set indexes
 // its properties, sets replaced or removed, loaded sets outliving their
-// manager or the load, and sets of one load growing on several threads.
+// manager or the load, sets of one load growing on several threads, sets
+// and names larger than the blocks of a load's memory, and followers of a
+// loaded set that goes.
 #include "../orvex/popcap/DataTestSupport.h"
 
 #include "orvex/popcap/PopCapPropertyManager.h"
@@ -249,4 +251,81 @@ TEST(PropertyLoad, SetsOfOneLoadGrowOnSeveralThreads) {
             ASSERT_EQ(p->value(), set->name());
         }
     }
+}
+
+TEST(PropertyLoad, SetsAndNamesLargerThanABlockOfTheLoadsMemory) {
+    // Thousands of attributes on one element, one of them repeated at the
+    // end, and a path longer than the blocks a load takes its memory from.
+    std::string wide = "<wide";
+    for (int i = 0; i < 7000; ++i) wide += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    wide += " a5=\"again\"/>";
+    const std::string long_name(300 * 1024, 'n');
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><small k=\"1\"/>" + wide + "<" + long_name + " k=\"long\"/><last k=\"2\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.set_read_only();
+    m.load("p.xml");
+    Properties* set = m.find_properties("root/wide");
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->property_list().size(), 7000u);
+    for (int i : {0, 5, 4096, 6999}) {
+        const std::string name = "a" + std::to_string(i);
+        ASSERT_NE(set->own_property(name), nullptr) << name;
+        EXPECT_EQ(set->own_property(name)->value(), std::to_string(i));
+        EXPECT_EQ(set->property_list()[std::size_t(i)]->name(), name);
+    }
+    EXPECT_EQ(attrs(m.find_properties("root/" + long_name)), "k=long;");
+    EXPECT_EQ(attrs(m.find_properties("root/small")), "k=1;");
+    EXPECT_EQ(attrs(m.find_properties("root/last")), "k=2;");
+}
+
+TEST(PropertyLoad, FollowersOfALoadedSetKeepTheirValueWhenItGoes) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><base k=\"from file\" j=\"other\"/></root>");
+    auto loaded = std::make_unique<popcap::PopCapPropertyManager>();
+    loaded->set_read_only();
+    loaded->load("p.xml");
+    PropertyManager own;
+    Properties* derived = own.create_properties("derived");
+    derived->add_property(std::make_shared<Property>("k", "own"));
+    Property* follower = derived->own_property("k");
+    follower->set_base(loaded->find_properties("root/base")->own_property("k"), nullptr, nullptr);
+    ASSERT_EQ(follower->value(), "from file");
+    // The loaded set goes with its manager: the follower shows what it showed.
+    loaded.reset();
+    EXPECT_EQ(follower->base(), nullptr);
+    EXPECT_EQ(follower->value(), "from file");
+}
+
+TEST(PropertyLoad, ARemovedLoadedSetLivesWhileItIsHeld) {
+    datatest::Scratch scratch;
+    write_file("p.xml", "<root><a k=\"1\"/><b k=\"2\"/><c k=\"3\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.set_read_only();
+    m.load("p.xml");
+    struct Removed : PropertyManagerEvents {
+        void properties_removed(Properties* set) override { held = set; }
+        Properties* held = nullptr;
+    } listener;
+    m.add_listener(&listener);
+    PropertiesPtr b;
+    for (const PropertiesPtr& set : m.sets())
+        if (set->name() == "root/b") b = set;
+    ASSERT_TRUE(b);
+    m.remove_properties("root/b");
+    m.remove_listener(&listener);
+    EXPECT_EQ(listener.held, b.get());
+    EXPECT_EQ(m.find_properties("root/b"), nullptr);
+    EXPECT_EQ(b->manager(), nullptr);
+    EXPECT_EQ(names(m), (std::vector<std::string>{"root/a", "root/c"}));
+    // Replacing a loaded set by one of the program's own.
+    auto replacement = std::make_shared<Properties>("root/c");
+    m.add_properties(replacement);
+    EXPECT_EQ(m.find_properties("root/c"), replacement.get());
+    // The manager loads again: the sets held keep their texts.
+    write_file("p.xml", "<root><a k=\"new\"/></root>");
+    m.load("p.xml");
+    EXPECT_EQ(attrs(b.get()), "k=2;");
+    EXPECT_EQ(attrs(m.find_properties("root/a")), "k=new;");
+    EXPECT_EQ(replacement->manager(), nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -32,41 +33,136 @@ LogChannel& save_info() {
     return channel;
 }
 
+// pugixml's tree read through its interface, a call for each step.
+struct CalledTree {
+    using Node = pugi::xml_node;
+    using Attribute = pugi::xml_attribute;
+    static Node first_child(Node n) { return n.first_child(); }
+    static Node next_sibling(Node n) { return n.next_sibling(); }
+    static bool is_element(Node n) { return n.type() == pugi::node_element; }
+    static const char* name(Node n) { return n.name(); }
+    static Attribute first_attribute(Node n) { return n.first_attribute(); }
+    static Attribute next_attribute(Attribute a) { return a.next_attribute(); }
+    static const char* name(Attribute a) { return a.name(); }
+    static const char* value(Attribute a) { return a.value(); }
+};
+
+#if !defined(PUGIXML_COMPACT) && !defined(PUGIXML_WCHAR_MODE)
+// The same tree read in place: pugixml's node and attribute records as its
+// releases lay them out (a load checks them against the interface first).
+struct AttributeRecord {
+    std::uintptr_t header;
+    char* name;
+    char* value;
+    AttributeRecord* prev_attribute_c;
+    AttributeRecord* next_attribute;
+};
+struct NodeRecord {
+    std::uintptr_t header;
+    char* name;
+    char* value;
+    NodeRecord* parent;
+    NodeRecord* first_child;
+    NodeRecord* prev_sibling_c;
+    NodeRecord* next_sibling;
+    AttributeRecord* first_attribute;
+};
+
+const NodeRecord* record(const pugi::xml_node& n) { return reinterpret_cast<const NodeRecord*>(n.internal_object()); }
+const AttributeRecord* record(const pugi::xml_attribute& a) {
+    return reinterpret_cast<const AttributeRecord*>(a.internal_object());
+}
+
+struct RecordTree {
+    using Node = const NodeRecord*;
+    using Attribute = const AttributeRecord*;
+    static Node first_child(Node n) { return n->first_child; }
+    static Node next_sibling(Node n) { return n->next_sibling; }
+    static bool is_element(Node n) {
+        return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(const_cast<NodeRecord*>(n))).type() ==
+               pugi::node_element;
+    }
+    static const char* name(Node n) { return n->name ? n->name : ""; }
+    static Attribute first_attribute(Node n) { return n->first_attribute; }
+    static Attribute next_attribute(Attribute a) { return a->next_attribute; }
+    static const char* name(Attribute a) { return a->name ? a->name : ""; }
+    static const char* value(Attribute a) { return a->value ? a->value : ""; }
+};
+
+bool same_text(const char* in_place, const char* called) {
+    return called[0] == 0 ? !in_place || !in_place[0] : in_place == called;
+}
+
+// True when the records of the first nodes (up to left) and of their
+// attributes give what the interface gives.
+bool records_match(const pugi::xml_node& n, int& left) {
+    for (pugi::xml_node child = n; child && left > 0; child = child.next_sibling(), --left) {
+        const NodeRecord* r = record(child);
+        if (r->first_child != record(child.first_child()) || r->next_sibling != record(child.next_sibling()) ||
+            r->first_attribute != record(child.first_attribute()) || !same_text(r->name, child.name()) ||
+            !same_text(r->value, child.value()))
+            return false;
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
+            const AttributeRecord* ar = record(a);
+            if (ar->next_attribute != record(a.next_attribute()) || !same_text(ar->name, a.name()) ||
+                !same_text(ar->value, a.value()))
+                return false;
+        }
+        if (!records_match(child.first_child(), left)) return false;
+    }
+    return true;
+}
+#endif
+
 // What one load's walk keeps: the numbers of the "name." elements by path,
 // and room for an element's attributes.
 struct Walk {
     properties::PropertyManager::Load& load;
     std::unordered_map<std::string, int> counters;
-    std::vector<std::pair<const char*, const char*>> attributes;
+    std::vector<properties::FileAttribute> attributes;
 };
 
 // path holds the parent's path on entry and on return.
-void walk(Walk& w, const pugi::xml_node& node, std::string& path) {
+template <class Tree>
+void walk(Walk& w, typename Tree::Node node, std::string& path) {
     const std::size_t parent = path.size();
     // The counter of the last numbered name among these children.
     const char* numbered = nullptr;
     int* counter = nullptr;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
+    for (typename Tree::Node child = Tree::first_child(node); child; child = Tree::next_sibling(child)) {
+        if (!Tree::is_element(child)) continue;
+        const char* name = Tree::name(child);
         path.resize(parent);
         if (parent > 0) path += '/';
-        path += child.name();
+        path += name;
         if (!path.empty() && path.back() == '.') {
-            if (!numbered || std::strcmp(numbered, child.name()) != 0) {
-                numbered = child.name();
+            if (!numbered || !properties::same_name(numbered, name)) {
+                numbered = name;
                 counter = &w.counters[path];
             }
             xml::append_index5(path, ++*counter);
         }
-        if (pugi::xml_attribute a = child.first_attribute()) {
+        if (typename Tree::Attribute a = Tree::first_attribute(child)) {
             w.attributes.clear();
-            for (; a; a = a.next_attribute()) w.attributes.emplace_back(a.name(), a.value());
-            properties::Properties* set = w.load.set(path, w.attributes.size());
-            for (const auto& [name, value] : w.attributes) set->add_file_property(name, value);
+            for (; a; a = Tree::next_attribute(a)) w.attributes.emplace_back(Tree::name(a), Tree::value(a));
+            w.load.set(path, w.attributes.data(), w.attributes.size());
         }
-        walk(w, child, path);
+        walk<Tree>(w, child, path);
     }
     path.resize(parent);
+}
+
+// The sets of the document's elements.
+void walk_document(Walk& w, const pugi::xml_node& document) {
+    std::string path;
+#if !defined(PUGIXML_COMPACT) && !defined(PUGIXML_WCHAR_MODE)
+    int checked = 256;
+    if (records_match(document, checked)) {
+        walk<RecordTree>(w, record(document), path);
+        return;
+    }
+#endif
+    walk<CalledTree>(w, document, path);
 }
 
 std::vector<std::string> components(std::string_view name) {
@@ -129,8 +225,7 @@ void PopCapPropertyManager::load_file(const std::string& file_name) {
     Load load(*this);
     load.keep(reader);
     Walk w{load, {}, {}};
-    std::string path;
-    walk(w, reader->root(), path);
+    walk_document(w, reader->root());
     load.finish();
 }
 

@@ -108,19 +108,29 @@ bool Property::follows_base() const {
 // ---------------------------------------------------------------- Properties
 
 Properties::Properties(std::string name)
-    : owned_(std::make_unique<Owned>(Owned{std::move(name), {}})), name_(owned_->name) {}
+    : owned_(std::make_unique<Owned>(Owned{std::move(name), {}, {}})), name_(owned_->name) {
+    list_owned_ = true;
+}
 
 Properties::Owned& Properties::owned() {
     if (!owned_) owned_ = std::make_unique<Owned>();
     return *owned_;
 }
 
-Properties::Properties(Text name, std::pmr::memory_resource* memory, std::size_t file_properties)
-    : name_(name), list_(memory) {
-    if (file_properties == 0) return;
-    list_.reserve(file_properties);
-    in_file_ = static_cast<Property*>(memory->allocate(sizeof(Property) * file_properties, alignof(Property)));
-    in_file_room_ = std::uint32_t(file_properties);
+Properties::Properties(Text name, Property** list, Property* in_file, std::size_t file_properties)
+    : name_(name), list_(list), list_room_(std::uint32_t(file_properties)), in_file_(in_file) {}
+
+std::size_t Properties::loaded_size(std::size_t file_properties) {
+    static_assert(sizeof(Properties) % alignof(Property*) == 0 && alignof(Property) <= alignof(Property*));
+    return sizeof(Properties) + file_properties * (sizeof(Property*) + sizeof(Property));
+}
+
+void Properties::own_list() {
+    if (list_owned_) return;
+    std::vector<Property*>& list = owned().list;
+    list.assign(list_, list_ + list_size_);
+    list_ = list.data();
+    list_owned_ = true;
 }
 
 Properties::~Properties() {
@@ -133,13 +143,17 @@ Properties::~Properties() {
                 for (const auto& [derived, updaters] : by_derived)
                     if (derived->extra_) derived->extra_->base_registry = nullptr;
     }
-    for (Property* p : list_) {
-        if (p->extra_) {
-            p->release_followers();
-            p->detach_from_base(true);
+    // A shared property still listed lives on without its set; one of the
+    // file lets its followers and its base go as it is destroyed.
+    if (owned_)
+        for (const PropertyPtr& p : owned_->shared) {
+            if (p->owner_ != this) continue;
+            if (p->extra_) {
+                p->release_followers();
+                p->detach_from_base(true);
+            }
+            p->owner_ = nullptr;
         }
-        p->owner_ = nullptr;
-    }
     detach_inheritance();
     for (std::uint32_t i = 0; i < in_file_count_; ++i) in_file_[i].~Property();
 }
@@ -174,7 +188,7 @@ Property* Properties::own_property(std::string_view name) const {
         auto it = by_name_->find(name);
         return it == by_name_->end() ? nullptr : it->second;
     }
-    for (Property* p : list_)
+    for (Property* p : property_list())
         if (p->name() == name) return p;
     return nullptr;
 }
@@ -190,18 +204,25 @@ Property* Properties::property(std::string_view name) const {
 
 void Properties::file_in(Property* raw, bool new_name) {
     raw->owner_ = this;
-    if (!by_name_ && (list_.size() >= listed_search || (!new_name && own_property(raw->name())))) {
+    if (!by_name_ && (list_size_ >= listed_search || (!new_name && own_property(raw->name())))) {
         // Many properties, or a second of one name (which then shadows the
         // first): from now on by name through the index.
         by_name_ = std::make_unique<std::unordered_map<std::string_view, Property*>>();
-        for (Property* p : list_) by_name_->emplace(p->name(), p);
+        for (Property* p : property_list()) by_name_->emplace(p->name(), p);
     }
     if (by_name_) {
         // The key views the name of the property it leads to.
         by_name_->erase(raw->name());
         by_name_->emplace(raw->name(), raw);
     }
-    list_.push_back(raw);
+    if (!list_owned_ && list_size_ == list_room_) own_list();
+    if (list_owned_) {
+        owned_->list.push_back(raw);
+        list_ = owned_->list.data();
+    } else {
+        list_[list_size_] = raw;
+    }
+    ++list_size_;
 }
 
 void Properties::add_property(PropertyPtr property) {
@@ -211,21 +232,22 @@ void Properties::add_property(PropertyPtr property) {
     if (manager_) manager_->notify_property_added(raw);
 }
 
-Property* Properties::add_file_property(const char* name, const char* value) {
-    for (std::uint32_t i = 0; i < in_file_count_; ++i)
-        if (in_file_[i].name_[0] == name[0] && std::strcmp(in_file_[i].name_, name) == 0) return nullptr;
-    if (in_file_count_ == in_file_room_ || (owned_ && !owned_->shared.empty())) {
-        if (own_property(name)) return nullptr;
-        auto own = std::make_shared<Property>(name, value);
-        Property* raw = own.get();
-        owned().shared.push_back(std::move(own));
-        file_in(raw, true);
-        return raw;
+void Properties::place_file_properties(const FileAttribute* attributes, std::size_t count) {
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* name = attributes[i].first;
+        bool repeated = false;
+        for (std::uint32_t k = 0; k < n && !repeated; ++k) repeated = same_name(in_file_[k].name_, name);
+        if (repeated) continue;
+        Property* p = new (in_file_ + n) Property(Property::InFile{}, name, attributes[i].second);
+        p->owner_ = this;
+        list_[n++] = p;
     }
-    Property* raw = new (in_file_ + in_file_count_) Property(Property::InFile{}, name, value);
-    ++in_file_count_;
-    file_in(raw, true);
-    return raw;
+    in_file_count_ = list_size_ = n;
+    if (n > listed_search) {
+        by_name_ = std::make_unique<std::unordered_map<std::string_view, Property*>>();
+        for (Property* p : property_list()) by_name_->emplace(p->name(), p);
+    }
 }
 
 void Properties::remove_property(std::string_view name) {
@@ -239,7 +261,11 @@ void Properties::remove_property(std::string_view name) {
         if (at != shared.end()) keep = *at;
     }
     if (manager_) manager_->notify_property_removed(found);
-    list_.erase(std::find(list_.begin(), list_.end(), found));
+    Property** const end = list_ + list_size_;
+    Property** const at = std::find(list_, end, found);
+    std::copy(at + 1, end, at);
+    if (list_owned_) owned_->list.pop_back();
+    --list_size_;
     if (by_name_) by_name_->erase(name);
     // A removed property leaves the registry of its base and lets its own
     // followers keep the value they show.
@@ -320,7 +346,7 @@ void Properties::on_property_value_change(Property* property, std::string_view o
     if (property->is_inherit_link() && property->owner() == this) {
         remove_inherited(old_text);
         if (Properties* now = add_inherited(value))
-            for (Property* q : std::vector<Property*>(now->list_.begin(), now->list_.end())) {
+            for (Property* q : std::vector<Property*>(now->property_list().begin(), now->property_list().end())) {
                 const std::string shown(q->value());
                 now->on_property_value_change(q, shown);
             }

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <memory_resource>
 #include <mutex>
 
 #include <fcntl.h>
@@ -20,109 +19,167 @@
 
 namespace orvex::properties {
 
-// Memory of one load: the sets and properties it makes, taken one after
-// another from large blocks and given back with the last of them, and what
-// the file's texts are kept in. While the load runs only its thread takes
-// memory; afterwards sets may grow on any thread, under the lock.
-class PropertyManager::LoadMemory : public std::pmr::memory_resource {
-public:
-    void* take(std::size_t bytes, std::size_t align) {
-        if (shared_) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            return take_unlocked(bytes, align);
-        }
-        return take_unlocked(bytes, align);
-    }
-    // A copy of the text, null-terminated; the texts of one load lie one
-    // after another, apart from the objects.
-    Text keep_text(std::string_view text) {
-        if (text.size() + 1 > texts_left_) {
-            const std::size_t size = std::max(block, text.size() + 1);
-            texts_ = static_cast<char*>(take(size, 1));
-            texts_left_ = size;
-        }
-        char* at = texts_;
-        std::memcpy(at, text.data(), text.size());
-        at[text.size()] = 0;
-        texts_ += text.size() + 1;
-        texts_left_ -= text.size() + 1;
-        return {at, text.size()};
-    }
-    void keep(std::shared_ptr<void> kept) { kept_.push_back(std::move(kept)); }
-    void share() { shared_ = true; }
+namespace {
 
-    // The memory lives while it has users: its load and each set in it.
-    void use() { users_.fetch_add(1, std::memory_order_relaxed); }
-    void release() {
-        if (users_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+// Blocks of load memory that loads gave back, kept (up to a bound) for the
+// next ones: their pages are in place already.
+class BlockCache {
+public:
+    static constexpr std::size_t block = 256 * 1024;
+
+    std::byte* take() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::byte* b = free_.back();
+                free_.pop_back();
+                return b;
+            }
+        }
+        return new std::byte[block]; // not zeroed
+    }
+    void give(std::byte* b) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (free_.size() < kept_most) {
+                free_.push_back(b);
+                return;
+            }
+        }
+        delete[] b;
     }
 
 private:
-    void* do_allocate(std::size_t bytes, std::size_t align) override { return take(bytes, align); }
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-    // align is a power of two.
-    void* take_unlocked(std::size_t bytes, std::size_t align) {
-        std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
-        if (!next_ || pad + bytes > left_) {
-            const std::size_t size = std::max(block, bytes + align);
-            blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size])); // not zeroed
-            next_ = blocks_.back().get();
-            left_ = size;
-            pad = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
-        }
-        std::byte* at = next_ + pad;
-        next_ = at + bytes;
-        left_ -= pad + bytes;
-        return at;
-    }
-
-    static constexpr std::size_t block = 256 * 1024;
-    std::vector<std::shared_ptr<void>> kept_;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::byte* next_ = nullptr;
-    std::size_t left_ = 0;
-    char* texts_ = nullptr;
-    std::size_t texts_left_ = 0;
-    bool shared_ = false;
+    static constexpr std::size_t kept_most = 64;
     std::mutex mutex_;
-    std::atomic<std::size_t> users_{1};
+    std::vector<std::byte*> free_;
 };
 
-namespace {
-
-// Allocates from a load's memory, which lives on while something allocated
-// is not given back.
-template <class T, class Memory> struct LoadAllocator {
-    using value_type = T;
-    Memory* memory;
-
-    explicit LoadAllocator(Memory* m) : memory(m) {}
-    template <class U> LoadAllocator(const LoadAllocator<U, Memory>& other) : memory(other.memory) {}
-    T* allocate(std::size_t n) {
-        T* at = static_cast<T*>(memory->take(n * sizeof(T), alignof(T)));
-        memory->use();
-        return at;
-    }
-    void deallocate(T*, std::size_t) noexcept { memory->release(); }
-    template <class U> bool operator==(const LoadAllocator<U, Memory>& other) const { return memory == other.memory; }
-};
+BlockCache& block_cache() {
+    // Never destroyed: loads may end while the program exits.
+    static BlockCache* cache = new BlockCache;
+    return *cache;
+}
 
 struct NameKey {
     std::string_view name;
-    std::size_t index;
+    Properties* set;
 };
 
+} // namespace
+
+// Memory of one load: the sets and properties it makes and their names,
+// taken one after another from large blocks and given back with the last
+// of the sets, and what the file's texts are kept in. Only the load's
+// thread takes memory, while the load runs.
+class PropertyManager::LoadMemory : public std::enable_shared_from_this<LoadMemory> {
+public:
+    LoadMemory() = default;
+    LoadMemory(const LoadMemory&) = delete;
+    LoadMemory& operator=(const LoadMemory&) = delete;
+    ~LoadMemory() {
+        // The sets first: their texts are in the blocks and the kept file.
+        for (const NameKey& made : sets) made.set->~Properties();
+        kept_.clear();
+        for (std::byte* b : blocks_) block_cache().give(b);
+    }
+
+    Properties* make_set(std::string_view name, const FileAttribute* attributes, std::size_t count,
+                         PropertyManager* manager) {
+        const Text kept = keep_text(name);
+        void* at = take(PropertyManager::loaded_set_size(count), alignof(Properties));
+        Properties* set = PropertyManager::place_loaded_set(at, kept, count);
+        set->set_manager(manager);
+        sets.push_back({kept, set});
+        set->place_file_properties(attributes, count);
+        return set;
+    }
+    void keep(std::shared_ptr<void> kept) { kept_.push_back(std::move(kept)); }
+
+    // The sets made, in file order (each filed in the manager while the
+    // load runs, until the load finds it is not the first of its name).
+    std::vector<NameKey> sets;
+    bool finished = false;
+
+private:
+    // Where the next objects or texts go in the current block of each.
+    struct Cursor {
+        std::byte* next = nullptr;
+        std::size_t left = 0;
+    };
+    // A copy of the text, null-terminated; the texts of one load lie one
+    // after another, apart from the objects.
+    Text keep_text(std::string_view text) {
+        char* at = static_cast<char*>(take(texts_, text.size() + 1, 1));
+        std::memcpy(at, text.data(), text.size());
+        at[text.size()] = 0;
+        return {at, text.size()};
+    }
+    void* take(std::size_t bytes, std::size_t align) { return take(objects_, bytes, align); }
+    // align is a power of two.
+    void* take(Cursor& c, std::size_t bytes, std::size_t align) {
+        std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(c.next)) & (align - 1);
+        if (!c.next || pad + bytes > c.left) {
+            if (bytes + align > BlockCache::block) {
+                // Larger than a block: a block of its own.
+                large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[bytes + align]));
+                std::byte* b = large_.back().get();
+                return b + ((0 - reinterpret_cast<std::uintptr_t>(b)) & (align - 1));
+            }
+            blocks_.push_back(block_cache().take());
+            c.next = blocks_.back();
+            c.left = BlockCache::block;
+            pad = (0 - reinterpret_cast<std::uintptr_t>(c.next)) & (align - 1);
+        }
+        std::byte* at = c.next + pad;
+        c.next = at + bytes;
+        c.left -= pad + bytes;
+        return at;
+    }
+
+    std::vector<std::shared_ptr<void>> kept_;
+    std::vector<std::byte*> blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> large_;
+    Cursor objects_, texts_;
+};
+
+Properties* PropertyManager::place_loaded_set(void* at, Text name, std::size_t count) {
+    auto* list = reinterpret_cast<Property**>(static_cast<std::byte*>(at) + sizeof(Properties));
+    auto* in_file = reinterpret_cast<Property*>(list + count);
+    return new (at) Properties(name, list, in_file, count);
+}
+
+namespace {
+
+// Byte-wise order of two names (as std::string_view::compare), eight bytes
+// at a time: set names share long leading paths.
+int compare_names(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) {
+            x = __builtin_bswap64(x);
+            y = __builtin_bswap64(y);
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // Two runs of keys in name order without repeats merged into out; of two
-// equal names the first run's stays.
+// equal names the first run's stays, the other's set leaves the manager.
 void merge_runs(const NameKey* a, const NameKey* a_end, const NameKey* b, const NameKey* b_end,
                 std::vector<NameKey>& out) {
     while (a != a_end && b != b_end) {
-        const int order = a->name.compare(b->name);
+        const int order = compare_names(a->name, b->name);
         if (order <= 0) {
             out.push_back(*a++);
-            if (order == 0) ++b;
+            if (order == 0) (b++)->set->set_manager(nullptr);
         } else {
             out.push_back(*b++);
         }
@@ -131,20 +188,23 @@ void merge_runs(const NameKey* a, const NameKey* a_end, const NameKey* b, const 
     out.insert(out.end(), b, b_end);
 }
 
-// The names in name order with their indexes, of repeated names the first.
-// Files list their sets mostly in name order: the runs in name order are
-// merged.
-std::vector<NameKey> name_order(const std::vector<std::string_view>& names) {
+// The sets in name order, of repeated names the first (the others leave
+// the manager). Files list their sets mostly in name order: the runs in
+// name order are merged.
+std::vector<NameKey> name_order(const std::vector<NameKey>& sets) {
     std::vector<NameKey> keys;
-    keys.reserve(names.size());
+    keys.reserve(sets.size());
     std::vector<std::size_t> runs{0};
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (const NameKey& set : sets) {
         if (!keys.empty()) {
-            const int order = names[i].compare(keys.back().name);
-            if (order == 0) continue;
+            const int order = compare_names(set.name, keys.back().name);
+            if (order == 0) {
+                set.set->set_manager(nullptr);
+                continue;
+            }
             if (order < 0) runs.push_back(keys.size());
         }
-        keys.push_back({names[i], i});
+        keys.push_back(set);
     }
     runs.push_back(keys.size());
     std::vector<NameKey> merged;
@@ -171,14 +231,25 @@ std::vector<NameKey> name_order(const std::vector<std::string_view>& names) {
 
 PropertyManager::~PropertyManager() {
     close_held_file();
-    decltype(sets_) sets;
-    {
-        std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-        sets.swap(sets_);
-    }
-    for (const PropertiesPtr& set : sets) set->set_manager(nullptr);
+    drop_sets();
     std::lock_guard<std::recursive_mutex> lock(holders_lock_);
     for (PropertyHolder* holder : holders_) holder->detach_manager();
+}
+
+void PropertyManager::drop_sets() {
+    decltype(loads_) loads;
+    decltype(held_) held;
+    std::lock_guard<std::recursive_mutex> lock(sets_lock_);
+    for (const Filed& filed : sets_) filed.set->set_manager(nullptr);
+    sets_.clear();
+    loads.swap(loads_);
+    held.swap(held_);
+}
+
+PropertiesPtr PropertyManager::pointer_of(const Filed& filed) const {
+    // A loaded set shares the count of its load's memory.
+    if (filed.load) return PropertiesPtr(filed.load->shared_from_this(), filed.set);
+    return held_.at(filed.set);
 }
 
 template <class F>
@@ -203,11 +274,7 @@ void PropertyManager::load(const std::string& file_name) {
     std::lock_guard<std::recursive_mutex> file(file_lock_);
     close_held_file();
     file_name_ = file_name;
-    {
-        std::lock_guard<std::recursive_mutex> sets(sets_lock_);
-        for (const PropertiesPtr& set : sets_) set->set_manager(nullptr);
-        sets_.clear();
-    }
+    drop_sets();
     {
         std::lock_guard<std::recursive_mutex> lock(holders_lock_);
         for (PropertyHolder* holder : holders_) holder->detach_set();
@@ -228,75 +295,66 @@ void PropertyManager::save() {
     hold_file();
 }
 
-std::vector<PropertiesPtr>::const_iterator PropertyManager::place_of(std::string_view name) const {
+std::vector<PropertyManager::Filed>::iterator PropertyManager::place_of(std::string_view name) {
     return std::lower_bound(sets_.begin(), sets_.end(), name,
-                            [](const PropertiesPtr& set, std::string_view n) { return set->name() < n; });
+                            [](const Filed& filed, std::string_view n) { return filed.set->name() < n; });
+}
+
+std::vector<PropertyManager::Filed>::const_iterator PropertyManager::place_of(std::string_view name) const {
+    return const_cast<PropertyManager*>(this)->place_of(name);
 }
 
 Properties* PropertyManager::find_properties(std::string_view name) const {
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
     auto it = place_of(name);
-    return it != sets_.end() && (*it)->name() == name ? it->get() : nullptr;
+    return it != sets_.end() && it->set->name() == name ? it->set : nullptr;
 }
 
 PropertyManager::Load::Load(PropertyManager& manager)
-    : manager_(manager), memory_(new LoadMemory) {}
+    : manager_(manager), memory_(std::make_shared<LoadMemory>()) {}
 
-PropertyManager::Load::~Load() {
-    made_.clear();
-    memory_->release();
-}
+PropertyManager::Load::~Load() = default;
 
-Properties* PropertyManager::Load::set(std::string_view name, std::size_t file_properties) {
-    const Text kept = memory_->keep_text(name);
-    made_.push_back(
-        std::allocate_shared<Properties>(LoadAllocator<Properties, LoadMemory>(memory_), kept, memory_, file_properties));
-    names_.push_back(kept);
-    return made_.back().get();
+Properties* PropertyManager::Load::set(std::string_view name, const FileAttribute* attributes, std::size_t count) {
+    return memory_->make_set(name, attributes, count, &manager_);
 }
 
 void PropertyManager::Load::keep(std::shared_ptr<void> kept) { memory_->keep(std::move(kept)); }
 
 void PropertyManager::Load::finish() {
-    std::vector<PropertiesPtr> made;
-    made.swap(made_);
-    memory_->share();
+    if (memory_->finished) return;
+    memory_->finished = true;
     PropertyManager& m = manager_;
     std::lock_guard<std::recursive_mutex> file(m.file_lock_);
-    // Listeners hear of the sets in the order they were made.
-    std::vector<Properties*> in_file_order;
-    if (!m.listeners_.empty())
-        for (const PropertiesPtr& set : made) in_file_order.push_back(set.get());
-    {
-        std::vector<PropertiesPtr> sorted;
-        sorted.reserve(made.size());
-        for (const NameKey& key : name_order(names_)) sorted.push_back(std::move(made[key.index]));
-        names_.clear();
-        made.swap(sorted);
-    }
-    for (const PropertiesPtr& set : made) set->set_manager(&m);
+    const std::vector<NameKey> sorted = name_order(memory_->sets);
     {
         std::lock_guard<std::recursive_mutex> lock(m.sets_lock_);
+        LoadMemory* load = memory_.get();
         if (m.sets_.empty()) {
-            m.sets_.swap(made);
+            m.sets_.reserve(sorted.size());
+            for (const NameKey& key : sorted) m.sets_.push_back({key.set, load});
         } else {
             // The manager's own set of a name stays.
-            std::vector<PropertiesPtr> all;
-            all.reserve(m.sets_.size() + made.size());
+            std::vector<Filed> all;
+            all.reserve(m.sets_.size() + sorted.size());
             auto held = m.sets_.begin();
-            for (PropertiesPtr& set : made) {
-                while (held != m.sets_.end() && (*held)->name() < set->name()) all.push_back(std::move(*held++));
-                if (held != m.sets_.end() && (*held)->name() == set->name())
-                    set->set_manager(nullptr);
+            for (const NameKey& key : sorted) {
+                while (held != m.sets_.end() && held->set->name() < key.name) all.push_back(*held++);
+                if (held != m.sets_.end() && held->set->name() == key.name)
+                    key.set->set_manager(nullptr);
                 else
-                    all.push_back(std::move(set));
+                    all.push_back({key.set, load});
             }
-            std::move(held, m.sets_.end(), std::back_inserter(all));
+            all.insert(all.end(), held, m.sets_.end());
             m.sets_.swap(all);
         }
+        if (!sorted.empty()) m.loads_.push_back(memory_);
     }
     m.modified_ = true;
-    for (Properties* set : in_file_order) {
+    // Listeners hear of the sets in the order they were made.
+    if (m.listeners_.empty()) return;
+    for (const NameKey& made : memory_->sets) {
+        Properties* set = made.set;
         if (set->manager() != &m) continue;
         m.each_listener([&](PropertyManagerEvents* l) { l->properties_added(set); });
         for (Property* p : set->property_list()) m.each_listener([&](PropertyManagerEvents* l) { l->property_added(p); });
@@ -316,11 +374,18 @@ void PropertyManager::add_properties(PropertiesPtr set) {
     {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
         // A set of the same name goes.
-        const auto at = sets_.begin() + (place_of(set->name()) - sets_.cbegin());
-        if (at != sets_.end() && (*at)->name() == set->name())
-            *at = std::move(set);
-        else
-            sets_.insert(at, std::move(set));
+        const auto at = place_of(set->name());
+        PropertiesPtr gone;
+        if (at != sets_.end() && at->set->name() == set->name()) {
+            if (const auto it = held_.find(at->set); it != held_.end()) {
+                gone = std::move(it->second);
+                held_.erase(it);
+            }
+            *at = {raw, nullptr};
+        } else {
+            sets_.insert(at, {raw, nullptr});
+        }
+        held_[raw] = std::move(set);
     }
     raw->set_manager(this);
     modified_ = true;
@@ -332,9 +397,10 @@ void PropertyManager::remove_properties(std::string_view name) {
     PropertiesPtr set;
     {
         std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-        const auto at = sets_.begin() + (place_of(name) - sets_.cbegin());
-        if (at == sets_.end() || (*at)->name() != name) return;
-        set = std::move(*at);
+        const auto at = place_of(name);
+        if (at == sets_.end() || at->set->name() != name) return;
+        set = pointer_of(*at);
+        held_.erase(at->set);
         sets_.erase(at);
     }
     each_listener([&](PropertyManagerEvents* l) { l->properties_removed(set.get()); });
@@ -352,7 +418,7 @@ void PropertyManager::child_names(std::string_view prefix, std::set<std::string>
     const std::string head = std::string(prefix) + "/";
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
     for (auto it = place_of(head); it != sets_.end(); ++it) {
-        const std::string_view name = (*it)->name();
+        const std::string_view name = it->set->name();
         if (!name.starts_with(head)) break;
         const std::size_t end = name.find('/', head.size());
         std::string part(name.substr(head.size(), end == std::string::npos ? end : end - head.size()));
@@ -362,7 +428,10 @@ void PropertyManager::child_names(std::string_view prefix, std::set<std::string>
 
 std::vector<PropertiesPtr> PropertyManager::sets() const {
     std::lock_guard<std::recursive_mutex> lock(sets_lock_);
-    return sets_;
+    std::vector<PropertiesPtr> out;
+    out.reserve(sets_.size());
+    for (const Filed& filed : sets_) out.push_back(pointer_of(filed));
+    return out;
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +22,9 @@ class PropertyManager;
 class PropertyHolder;
 
 using UpdaterList = std::vector<PropertyValueUpdaterPtr>;
+// An attribute of a loaded file: name and value, null-terminated texts in
+// the file's memory.
+using FileAttribute = std::pair<const char*, const char*>;
 
 // A name or value text of a property or set: a view that is also
 // null-terminated (the texts are a loaded file's or the owner's own), read
@@ -36,6 +39,13 @@ public:
     const char* c_str() const { return data(); }
     operator std::string() const { return std::string(data(), size()); }
 };
+
+// Two null-terminated names alike (names are short: no library call).
+inline bool same_name(const char* a, const char* b) {
+    for (; *a == *b; ++a, ++b)
+        if (*a == 0) return true;
+    return false;
+}
 
 class Property {
 public:
@@ -123,9 +133,6 @@ using PropertyPtr = std::shared_ptr<Property>;
 class Properties {
 public:
     explicit Properties(std::string name);
-    // A set of a loaded file: its name and its properties are kept in the
-    // load's memory, which must outlive the set (the set's owner keeps it).
-    Properties(Text name, std::pmr::memory_resource* memory, std::size_t file_properties);
     ~Properties();
     Properties(const Properties&) = delete;
     Properties& operator=(const Properties&) = delete;
@@ -146,15 +153,11 @@ public:
     Property* property(std::string_view name) const;
     Property* own_property(std::string_view name) const;
     void add_property(PropertyPtr property);
-    // For loaders: a property of the file placed in the set's memory (one of
-    // the file_properties it was made with), added without telling anyone;
-    // name and value as in Property's InFile form. Null when the set holds
-    // a property of that name (the first one stays).
-    Property* add_file_property(const char* name, const char* value);
     void remove_property(std::string_view name);
     // The properties in the order they were added. A property lives as long
     // as its set; one added as a shared pointer lives on where it is shared.
-    const std::pmr::vector<Property*>& property_list() const { return list_; }
+    // The view lasts until the set's properties change.
+    std::span<Property* const> property_list() const { return {list_, list_size_}; }
 
     // Inherits from the manager's set of that name. Null when there is none or
     // when it would make sets inherit from each other in a cycle (logged).
@@ -185,35 +188,55 @@ public:
     std::size_t own_listener_count(std::string_view name) const;
 
 private:
+    friend class PropertyManager;
+    // A set of a loaded file, made by its load in memory of the load's own,
+    // which must outlive the set: its name is a text of the load, list has
+    // room for file_properties pointers and in_file for as many properties.
+    Properties(Text name, Property** list, Property* in_file, std::size_t file_properties);
+    // The bytes a loaded set with room for file_properties takes.
+    static std::size_t loaded_size(std::size_t file_properties);
+    // The properties of a loaded set, (name, value) in file order, of
+    // repeated names the first, placed in its room (count at most
+    // file_properties) without telling anyone; name and value as in
+    // Property's InFile form.
+    void place_file_properties(const FileAttribute* attributes, std::size_t count);
+
     // Lists the property and files it by name; new_name when the set holds
     // no property of that name.
     void file_in(Property* raw, bool new_name);
     void remove_base_updaters(std::string_view name, PropertyHolder* base_holder, Property* derived,
                               const UpdaterList& updaters);
 
-    // The name of a set not loaded, and the properties held by shared pointer.
+    // The name of a set not loaded, the properties held by shared pointer,
+    // and the list once it outgrows the room a load gave it.
     struct Owned {
         std::string name;
         std::vector<PropertyPtr> shared;
+        std::vector<Property*> list;
     };
     Owned& owned();
+    // The list in owned_->list, from now on.
+    void own_list();
+
     std::unique_ptr<Owned> owned_;
     Text name_;
     PropertyManager* manager_ = nullptr;
-    Properties* redirect_target_ = nullptr;
-    bool redirect_ = false;
-    bool unsaved_ = false;
-    std::pmr::vector<Property*> list_;
+    // The list: the room a load gave the set, or owned_->list's.
+    Property** list_ = nullptr;
+    std::uint32_t list_size_ = 0;
+    std::uint32_t list_room_ = 0;
     // The file's properties, in the load's memory and destroyed with the
     // set; the others are held by shared pointer.
     Property* in_file_ = nullptr;
     std::uint32_t in_file_count_ = 0;
-    std::uint32_t in_file_room_ = 0;
+    bool redirect_ = false;
+    bool unsaved_ = false;
+    bool list_owned_ = false;
     // The own properties by name, made once the set holds more than a few
-    // properties or a second of one name; until then list_ is searched.
+    // properties or a second of one name; until then the list is searched.
     std::unique_ptr<std::unordered_map<std::string_view, Property*>> by_name_;
-    // Inheritance and listener registries, made with the first entry (most
-    // sets never have one).
+    // Inheritance and listener registries and the redirect target, made with
+    // the first entry (most sets never have one).
     struct Links {
         std::set<Properties*> inherited;
         std::map<std::string, Properties*, std::less<>> inherited_by_name;
@@ -224,6 +247,7 @@ private:
     };
     Links& links();
     std::unique_ptr<Links> links_;
+    Properties* redirect_target_ = nullptr;
 };
 
 using PropertiesPtr = std::shared_ptr<Properties>;
@@ -265,10 +289,11 @@ public:
     std::vector<PropertiesPtr> sets() const;
 
     class LoadMemory;
-    // What a loader makes: sets in memory of the load's own, given back as a
-    // whole once the last of them is gone. The sets go into the manager when
-    // the load finishes, each the first of its name, none of a name the
-    // manager holds already; without finish they go.
+    // What a loader makes: sets in memory of the load's own, which all go
+    // together once the last of them is no longer held (they share one
+    // count). The sets go into the manager when the load finishes, each the
+    // first of its name, none of a name the manager holds already; without
+    // finish they go.
     class Load {
     public:
         explicit Load(PropertyManager& manager);
@@ -276,17 +301,16 @@ public:
         Load(const Load&) = delete;
         Load& operator=(const Load&) = delete;
 
-        // A new set of that name with room for file_properties properties of the file.
-        Properties* set(std::string_view name, std::size_t file_properties);
+        // A new set of that name holding a property for each attribute, of
+        // repeated names the first.
+        Properties* set(std::string_view name, const FileAttribute* attributes, std::size_t count);
         // What the file's texts are in: it lives as long as any set of the load.
         void keep(std::shared_ptr<void> kept);
         void finish();
 
     private:
         PropertyManager& manager_;
-        LoadMemory* memory_;
-        std::vector<PropertiesPtr> made_;
-        std::vector<std::string_view> names_; // of made_
+        std::shared_ptr<LoadMemory> memory_;
     };
 
     void register_holder(PropertyHolder* holder);
@@ -316,11 +340,27 @@ protected:
 private:
     template <class F>
     void each_listener(F f);
+    // A loaded set with room for count properties placed at (Properties::loaded_size(count) bytes).
+    static Properties* place_loaded_set(void* at, Text name, std::size_t count);
+    static std::size_t loaded_set_size(std::size_t file_properties) { return Properties::loaded_size(file_properties); }
+    // A set filed here: a loaded one is held by the memory of its load,
+    // another by its pointer in held_.
+    struct Filed {
+        Properties* set;
+        LoadMemory* load;
+    };
     // Where a set of that name is or would go in sets_.
-    std::vector<PropertiesPtr>::const_iterator place_of(std::string_view name) const;
+    std::vector<Filed>::iterator place_of(std::string_view name);
+    std::vector<Filed>::const_iterator place_of(std::string_view name) const;
+    PropertiesPtr pointer_of(const Filed& filed) const;
+    // Drops every set (under the sets lock); what held them goes after.
+    void drop_sets();
 
     // In name order.
-    std::vector<PropertiesPtr> sets_;
+    std::vector<Filed> sets_;
+    // The loads whose sets were filed here, and the sets filed whole.
+    std::vector<std::shared_ptr<LoadMemory>> loads_;
+    std::unordered_map<const Properties*, PropertiesPtr> held_;
     bool modified_ = false;
     bool read_only_ = false;
     int held_fd_ = -1;
