@@ -126,6 +126,8 @@ private:
                 std::byte* b = large_.back().get();
                 return b + ((0 - reinterpret_cast<std::uintptr_t>(b)) & (align - 1));
             }
+            // Room first: a block taken is always given back.
+            if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
             blocks_.push_back(block_cache().take());
             c.next = blocks_.back();
             c.left = BlockCache::block;
