@@ -87,7 +87,8 @@ TEST(DemoLanguages, TheMadeFontsDrawEveryLetterOfBothLanguages) {
             for (char32_t c : characters(text)) wanted.insert(c);
     ASSERT_TRUE(wanted.count(U'ß') && wanted.count(U'ü')) << "the German texts have their letters";
     for (const fs::path& font : {fs::path(BV_DEMO_MADE_DIR) / "fonts/menu.txt", fs::path(BV_DEMO_MADE_DIR) / "fonts/small.txt",
-                                 fs::path(BV_DEMO_MADE_DIR) / "fonts/maenan_7w.txt", demo / "data/fonts/dialog.txt"}) {
+                                 fs::path(BV_DEMO_MADE_DIR) / "fonts/maenan_7w.txt", fs::path(BV_DEMO_MADE_DIR) / "fonts/dialog.txt",
+                                 fs::path(BV_DEMO_MADE_DIR) / "fonts/sign.txt"}) {
         const std::set<char32_t> drawn = glyphs_of(font);
         for (char32_t c : wanted)
             if (c != U'\n' && !drawn.count(c)) ADD_FAILURE() << font << " has no glyph for U+" << std::hex << unsigned(c);

@@ -22,6 +22,7 @@
 #include <orvex/popcap_game/gui/DialogControl.h>
 #include <orvex/popcap_game/gui/DialogPage.h>
 #include <orvex/popcap_game/gui/DialogPageSpot.h>
+#include <orvex/popcap/resources/ImageResources.h>
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 
@@ -146,7 +147,11 @@ TEST_F(DemoTutorial, ANewPlayerSeesTheTutorialDialogsAndAHintGlidesOutOfTheOpene
     ASSERT_TRUE(pixels);
     const Point hole = hint_point(*cabinet);
     EXPECT_EQ(pixels->GetBits()[hole.y * pixels->GetWidth() + hole.x] >> 24, 0u) << "open at the cabinet";
-    EXPECT_EQ(pixels->GetBits()[700 * pixels->GetWidth() + 900] >> 24, 180u) << "the demo's veil elsewhere";
+    const auto black = Sexy::decode_memory_image("data/gui/tutorial/black.png");
+    ASSERT_TRUE(black && black->GetBits());
+    const std::uint32_t veiled = black->GetBits()[700 * black->mWidth + 900] >> 24;
+    EXPECT_GT(veiled, 128u) << "the demo's veil darkens the scene";
+    EXPECT_EQ(pixels->GetBits()[700 * pixels->GetWidth() + 900] >> 24, veiled) << "the demo's veil elsewhere";
     // The player reads it while the ring comes in.
     for (int i = 0; i < 100; ++i) screen_frame();
     close_dialog();

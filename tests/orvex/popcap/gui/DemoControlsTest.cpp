@@ -196,11 +196,19 @@ TEST_F(DemoControlsTest, EveryControlOfTheScreenAnswersThePlayer) {
     EXPECT_EQ(pixel(image, 114, 207), mark) << std::hex << pixel(image, 114, 207);
     EXPECT_GT((mark >> 8) & 0xFFu, ((mark >> 16) & 0xFFu) + 40) << std::hex << mark << ": green";
     EXPECT_EQ(pixel(image, 101, 251), 0xFFFFFFFFu) << std::hex << pixel(image, 101, 251);    // the field
-    const std::uint32_t item = pixel(image, 305, 105);
-    EXPECT_TRUE(item == 0xFFC87828u || item == 0xFFF0C878u) << std::hex << item;
+    // The pictures scrolled to the end: the list's pixel is its item picture's
+    // at the place below the offset; the tooltip's corner is its frame's.
+    const auto item = std::dynamic_pointer_cast<Sexy::MemoryImage>(skin()->image("root/controls/list/item"));
+    ASSERT_TRUE(item && item->GetBits());
+    const Point2<int> at = list.absolute_position();
+    const int item_y = (105 - at.y - list.offset().y) % 40;
+    EXPECT_EQ(pixel(image, 305, 105), item->GetBits()[item_y * item->mWidth + 305 - at.x])
+        << std::hex << pixel(image, 305, 105);
+    const auto frame = std::dynamic_pointer_cast<Sexy::MemoryImage>(skin()->image("root/controls/tip"));
+    ASSERT_TRUE(frame && frame->GetBits());
     const Point2<int> corner = tip->absolute_position();
-    EXPECT_EQ(pixel(image, corner.x + 4, corner.y + 4), 0xFFFAF0D2u) << std::hex
-                                                                       << pixel(image, corner.x + 4, corner.y + 4);
+    EXPECT_EQ(pixel(image, corner.x + 4, corner.y + 4), frame->GetBits()[4 * frame->mWidth + 4])
+        << std::hex << pixel(image, corner.x + 4, corner.y + 4);
     screen.system.clear();
     screen.system.calculate();
 }
