@@ -25,7 +25,7 @@ namespace {
 
 // Each folder of data/demo holding pictures, and where it lies in the game.
 const std::map<std::string, std::string> kPackedAs = {
-    {"data", "data"}, {"fsdata", "fsdata"}, {"data_en", "data_en"},
+    {"data", "data"}, {"fsdata", "fsdata"}, {"data_en", "data_en"}, {"data_de", "data_de"},
     {"data_logo", "data/logo"}, {"logo_resources", "data_logo/logo"}};
 
 struct Drawing {
@@ -74,7 +74,7 @@ std::vector<Drawing> demo_drawings() {
 class RenderedPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* package : {"data.pak", "data_en.pak", "data_logo.pak"})
+        for (const char* package : {"data.pak", "data_en.pak", "data_de.pak", "data_logo.pak"})
             ASSERT_TRUE(packages_.add_pak_file((fs::path(BV_DEMO_PACKAGES) / package).string())) << package;
         paklib::install_pak_file_hooks();
     }
