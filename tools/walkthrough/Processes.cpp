@@ -116,12 +116,14 @@ std::string describe(const Ended& ended) {
     return "ended in an unknown way";
 }
 
-XServer start_x_server(int width, int height, const std::filesystem::path& output) {
+XServer start_x_server(int width, int height, const std::filesystem::path& output,
+                       const std::vector<std::string>& arguments) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
     Launch launch;
     launch.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
     launch.output = output.string();
     launch.keep_fd = fds[1];
     XServer server;

@@ -42,12 +42,14 @@ bool run(const Launch& launch, std::chrono::milliseconds timeout, std::string* w
 std::string describe(const Ended& ended);
 
 // An X server of its own (Xvfb, one screen of the size given, on a free
-// display), its output in the file; throws when it does not start.
+// display, with the further arguments given), its output in the file; throws
+// when it does not start.
 struct XServer {
     pid_t pid = -1;
     std::string display; // ":N"
 };
-XServer start_x_server(int width, int height, const std::filesystem::path& output);
+XServer start_x_server(int width, int height, const std::filesystem::path& output,
+                       const std::vector<std::string>& arguments = {});
 
 // The id of a top-level window of the display with this title ("0x600002"),
 // found with xwininfo; empty when there is none. scratch keeps xwininfo's output.

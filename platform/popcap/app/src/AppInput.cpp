@@ -159,7 +159,7 @@ void SexyAppBase::MakeWindow() {
         // Presents wait for the display where the driver offers it.
         if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         mSoftwareScreen = std::make_unique<SoftwareScreen>();
-        if (!mSoftwareScreen->Init(mWidth, mHeight)) mSoftwareScreen.reset();
+        if (!mSoftwareScreen->Init(mWidth, mHeight, window)) mSoftwareScreen.reset();
     }
     SDL_StartTextInput();
     SDL_ShowWindow(window);
@@ -202,8 +202,9 @@ bool SexyAppBase::PresentSoftwareScreen() {
     int dw = 0, dh = 0;
     SDL_GL_MakeCurrent(mHWnd->sdl, static_cast<SDL_GLContext>(mHWnd->gl));
     SDL_GL_GetDrawableSize(mHWnd->sdl, &dw, &dh);
-    if (!mSoftwareScreen->Present(ScreenBits(), mWidth, mHeight, ContentRect(dw, dh), dw, dh)) return false;
-    SDL_GL_SwapWindow(mHWnd->sdl);
+    bool swap = false;
+    if (!mSoftwareScreen->Show(ScreenBits(), mWidth, mHeight, ContentRect(dw, dh), dw, dh, swap)) return false;
+    if (swap) SDL_GL_SwapWindow(mHWnd->sdl);
     return true;
 }
 

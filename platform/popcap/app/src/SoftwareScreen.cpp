@@ -1,14 +1,45 @@
 #include "SoftwareScreen.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
 
 #include <gl/program.h>
 
 #include <m/log.h>
 
+// Last: Xlib's macros (None, Bool, Status...) would clash with the others.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
 namespace Sexy {
 
 namespace {
+
+// Errors the X server reports while a request of ours is checked; Xlib's
+// own handler would end the program.
+int gXErrors = 0;
+int count_x_error(Display*, XErrorEvent*) {
+    ++gXErrors;
+    return 0;
+}
+
+// Runs f (requests on display) and waits for the server to answer them;
+// false when it reported an error.
+template <class F> bool checked(Display* display, F&& f) {
+    gXErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(count_x_error);
+    f();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return gXErrors == 0;
+}
 
 const char* kVertex = R"(#version 330 core
 out vec2 uv;
@@ -29,14 +60,96 @@ void main() { color = vec4(texture(screen, uv).bgr, 1.0); }
 
 } // namespace
 
+// The window's pixels through X shared memory, on a connection of its own:
+// the picture is copied into a segment the server reads, and one request
+// puts it into the window. Only for windows whose pixels are 0x00RRGGBB
+// words, as the screen's are but for the alpha.
+class SoftwareScreen::DirectWindow {
+public:
+    static std::unique_ptr<DirectWindow> Open(SDL_Window* sdl, int width, int height) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+        auto direct = std::unique_ptr<DirectWindow>(new DirectWindow());
+        direct->mDisplay = XOpenDisplay(XDisplayString(info.info.x11.display));
+        direct->mWindow = info.info.x11.window;
+        if (!direct->mDisplay || !direct->Attach(width, height)) return nullptr;
+        return direct;
+    }
+
+    ~DirectWindow() {
+        if (mAttached) checked(mDisplay, [&] { XShmDetach(mDisplay, &mSegment); });
+        if (mImage) {
+            mImage->data = nullptr;
+            XDestroyImage(mImage);
+        }
+        if (mSegment.shmaddr) shmdt(mSegment.shmaddr);
+        if (mGc) XFreeGC(mDisplay, mGc);
+        if (mDisplay) XCloseDisplay(mDisplay);
+    }
+
+    // False when the server refused it (the window then wants the GL way).
+    bool Put(const uint32_t* bits, int width, int height) {
+        if (width != mImage->width || height != mImage->height) return false;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(mImage->data + size_t(y) * size_t(mImage->bytes_per_line), bits + size_t(y) * size_t(width),
+                        size_t(width) * 4);
+        // Answered before the segment is written again.
+        return checked(mDisplay, [&] {
+            XShmPutImage(mDisplay, mWindow, mGc, mImage, 0, 0, 0, 0, unsigned(width), unsigned(height), False);
+        });
+    }
+
+private:
+    DirectWindow() = default;
+
+    bool Attach(int width, int height) {
+        XWindowAttributes attributes;
+        if (!XShmQueryExtension(mDisplay) || !XGetWindowAttributes(mDisplay, mWindow, &attributes)) return false;
+        const Visual* v = attributes.visual;
+        // The pixels GL would put there: for a DirectColor visual too, whose
+        // colour map both share.
+        if (attributes.depth != 24 || !v || (v->c_class != TrueColor && v->c_class != DirectColor) ||
+            v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF ||
+            ImageByteOrder(mDisplay) != LSBFirst)
+            return false;
+        mImage = XShmCreateImage(mDisplay, attributes.visual, 24, ZPixmap, nullptr, &mSegment, unsigned(width),
+                                 unsigned(height));
+        if (!mImage || mImage->bits_per_pixel != 32 || mImage->bytes_per_line < width * 4) return false;
+        mSegment.shmid = shmget(IPC_PRIVATE, size_t(mImage->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+        if (mSegment.shmid < 0) return false;
+        void* at = shmat(mSegment.shmid, nullptr, 0);
+        // Gone once both sides let go of it, also when the program ends early.
+        shmctl(mSegment.shmid, IPC_RMID, nullptr);
+        if (at == reinterpret_cast<void*>(-1)) return false;
+        mSegment.shmaddr = mImage->data = static_cast<char*>(at);
+        mSegment.readOnly = True;
+        // A server elsewhere, or one that may not see the segment, refuses it.
+        mAttached = checked(mDisplay, [&] { XShmAttach(mDisplay, &mSegment); });
+        if (!mAttached) return false;
+        mGc = XCreateGC(mDisplay, mWindow, 0, nullptr);
+        return mGc != nullptr;
+    }
+
+    Display* mDisplay = nullptr;
+    Window mWindow = 0;
+    GC mGc = nullptr;
+    XImage* mImage = nullptr;
+    XShmSegmentInfo mSegment{};
+    bool mAttached = false;
+};
+
+SoftwareScreen::SoftwareScreen() = default;
+
 SoftwareScreen::~SoftwareScreen() {
+    mDirect.reset();
     if (!mReady) return;
     glDeleteTextures(1, &mTexture);
     glDeleteProgram(mProgram);
     glDeleteVertexArrays(1, &mVao);
 }
 
-bool SoftwareScreen::Init(int width, int height) {
+bool SoftwareScreen::Init(int width, int height, SDL_Window* window) {
     if (epoxy_gl_version() < 33) return false;
     mWidth = width;
     mHeight = height;
@@ -52,7 +165,22 @@ bool SoftwareScreen::Init(int width, int height) {
     // into RGBA storage is swizzled pixel by pixel in software drivers.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     mReady = glGetError() == GL_NO_ERROR;
+    if (mReady) mDirect = DirectWindow::Open(window, width, height);
     return mReady;
+}
+
+bool SoftwareScreen::Show(const uint32_t* bits, int width, int height, const Rect& content, int drawableW,
+                          int drawableH, bool& swap) {
+    swap = false;
+    if (mDirect && bits && width == mWidth && height == mHeight && content == Rect(0, 0, width, height) &&
+        drawableW == width && drawableH == height) {
+        if (mDirect->Put(bits, width, height)) return true;
+        ORVEX_LOG(orvex::general_info_channel())
+            << "The window refused the software screen's picture; drawing it through GL" << std::endl;
+        mDirect.reset();
+    }
+    swap = true;
+    return Present(bits, width, height, content, drawableW, drawableH);
 }
 
 void SoftwareScreen::SetFilter(bool linear) {
