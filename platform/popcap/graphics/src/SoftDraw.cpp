@@ -372,7 +372,8 @@ void fill_rect(const Surface& dst, const Rect& r, const Color& color, const Blen
         return;
     uint32_t s = clamp_color(color).ToInt();
     bool direct = bl.mode == DRAWMODE_REPLACE || (plain_over(bl) && (s >> 24) == 255);
-    if (const Kernels* k = fast_kernels(); k && !direct) {
+    const Kernels* k = fast_kernels();
+    if (k && !direct) {
         const std::vector<uint32_t> row(size_t(d.mWidth), s);
         for (int y = d.mY; y < d.Bottom(); ++y)
             blend_row(*k, dst.bits + size_t(y) * size_t(dst.pitch) + size_t(d.mX), row.data(), d.mWidth, bl,
@@ -382,7 +383,10 @@ void fill_rect(const Surface& dst, const Rect& r, const Color& color, const Blen
     for (int y = d.mY; y < d.Bottom(); ++y) {
         uint32_t* dp = dst.bits + size_t(y) * size_t(dst.pitch);
         if (direct) {
-            std::fill(dp + d.mX, dp + d.Right(), s);
+            if (k)
+                k->fill(dp + d.mX, s, d.mWidth);
+            else
+                std::fill(dp + d.mX, dp + d.Right(), s);
             continue;
         }
         for (int x = d.mX; x < d.Right(); ++x)

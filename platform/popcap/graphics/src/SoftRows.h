@@ -192,6 +192,8 @@ struct ShadeRow {
 struct Kernels {
     // d = s.
     void (*copy)(uint32_t* d, const uint32_t* s, int n);
+    // n pixels of d = v.
+    void (*fill)(uint32_t* d, uint32_t v, int n);
     // d = s modulated by c (a clamped colour).
     void (*modulate)(uint32_t* d, const uint32_t* s, int n, const Color& c);
     // "Over" with the default factors and no alpha max; colourised by c

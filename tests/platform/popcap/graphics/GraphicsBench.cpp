@@ -130,6 +130,19 @@ void BM_BlitColourised(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitColourised);
 
+// An opaque fill of the whole frame, as the screen is cleared before each
+// frame, against SDL_FillRect.
+void BM_FillOpaque(benchmark::State& state) {
+    MemoryImage dest(kW, kH);
+    Graphics g(&dest);
+    g.SetColor(Color(0, 0, 0));
+    MemoryImage peerDest(kW, kH);
+    SDL_Surface* d = surface_of(peerDest);
+    run(state, [&] { g.FillRect(0, 0, kW, kH); }, [&] { SDL_FillRect(d, nullptr, 0xFF000000u); });
+    SDL_FreeSurface(d);
+}
+BENCHMARK(BM_FillOpaque);
+
 // A 640 x 480 picture drawn over the whole frame: smooth (the default) or
 // fast (nearest pixel), against SDL_BlitScaled of the same sizes.
 void stretch(benchmark::State& state, bool fast) {

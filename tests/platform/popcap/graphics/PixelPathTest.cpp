@@ -200,6 +200,16 @@ const Case kCases[] = {
          g.SetDrawMode(DRAWMODE_ADDITIVE);
          g.FillRect(p.x + 1, 6, p.w, 5);
      }},
+    // Fills that write their colour as it is: opaque ones, and any in the
+    // replace mode.
+    {"FillRectDirect",
+     [](Graphics& g, Pictures& p) {
+         g.SetColor(Color(30, 200, 90));
+         g.FillRect(p.x, 1, p.w, 5);
+         g.SetDrawMode(DRAWMODE_REPLACE);
+         g.SetColor(Color(200, 20, 90, 60));
+         g.FillRect(p.x + 1, 6, p.w, 5);
+     }},
     {"StretchSmoothUp", [](Graphics& g, Pictures& p) { stretch(g, p, p.src.get(), 2 * p.w + 1, 13, false); }},
     {"StretchSmoothDown",
      [](Graphics& g, Pictures& p) { stretch(g, p, p.src.get(), std::max(1, p.w / 2), 4, false); }},
