@@ -99,15 +99,12 @@ std::array<std::string, 2> alpha_names(const std::string& path) {
 
 ImagePtr load_webp_image(const std::string& path) { return GetWebPImage(path); }
 
-ImagePtr get_image(const std::string& path, bool lookForAlpha) {
-    ImagePtr image = load_plain(path);
-    if (!AutoLoadAlpha() || !lookForAlpha) return image;
+namespace {
 
-    ImagePtr alpha;
-    for (const std::string& name : alpha_names(path))
-        if ((alpha = load_plain(name))) break;
+// The picture with the alpha picture's blue channel as its alpha (alpha
+// alone: the compose colour with that alpha); either may be null.
+ImagePtr merge_alpha(ImagePtr image, ImagePtr alpha) {
     if (!alpha) return image;
-
     if (image) {
         if (image->mWidth == alpha->mWidth && image->mHeight == alpha->mHeight) {
             for (size_t i = 0, n = image->PixelCount(); i < n; ++i)
@@ -119,6 +116,38 @@ ImagePtr get_image(const std::string& path, bool lookForAlpha) {
     for (size_t i = 0, n = alpha->PixelCount(); i < n; ++i)
         alpha->mBits[i] = (alpha->mBits[i] << 24) | color;
     return alpha;
+}
+
+// Decodes one file by the format its extension names; null when none does.
+ImagePtr load_file(const std::string& file) {
+    std::string base, extension;
+    split(file, base, extension);
+    for (const Format& format : kFormats)
+        if (iequals(extension, format.extension)) return format.load(file);
+    return nullptr;
+}
+
+} // namespace
+
+ImagePtr get_image(const std::string& path, bool lookForAlpha) {
+    ImagePtr image = load_plain(path);
+    if (!AutoLoadAlpha() || !lookForAlpha) return image;
+
+    ImagePtr alpha;
+    for (const std::string& name : alpha_names(path))
+        if ((alpha = load_plain(name))) break;
+    return merge_alpha(std::move(image), std::move(alpha));
+}
+
+ImagePtr get_image_of_files(const std::string& path, const std::pair<std::string, std::string>& files,
+                            bool lookForAlpha) {
+    ImagePtr image = files.first.empty() ? nullptr : load_file(files.first);
+    ImagePtr alpha = files.second.empty() ? nullptr : load_file(files.second);
+    // A listed file that does not decode: the whole search, which goes on
+    // to the next name.
+    if ((!files.first.empty() && !image) || (!files.second.empty() && !alpha))
+        return get_image(path, lookForAlpha);
+    return merge_alpha(std::move(image), std::move(alpha));
 }
 
 void install_picture_loader() {

@@ -30,6 +30,12 @@ void install_picture_loader();
 std::pair<std::string, std::string> resolve_image_files(const std::string& path,
                                                         bool lookForAlpha);
 
+// get_image for files resolve_image_files gave for the path (with the same
+// lookForAlpha): only those are read; when one of them does not decode, the
+// path is searched as get_image does.
+ImagePtr get_image_of_files(const std::string& path, const std::pair<std::string, std::string>& files,
+                            bool lookForAlpha);
+
 // Reads a whole WebP file through the file hooks and decodes it; null on failure.
 ImagePtr load_webp_image(const std::string& path);
 

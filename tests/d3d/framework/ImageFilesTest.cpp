@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,6 +122,39 @@ TEST_F(ImageFiles, AnAlphaPictureAlone) {
     auto files = ImageLib::resolve_image_files(at("pics/a.png"), true);
     EXPECT_EQ(files.first, "");
     EXPECT_EQ(files.second, at("pics/_a.png"));
+}
+
+// Reading the files found beforehand gives the pixels of the whole search,
+// also where a found file does not decode and the search goes on past it.
+TEST_F(ImageFiles, TheFoundFilesGiveWhatTheSearchGives) {
+    png("pics/plain.png", 2, 1, 0xFF336699);
+    png("pics/lit.png", 2, 1, 0xFF336699);
+    png("pics/_lit.png", 2, 1, 0xFF000040);
+    jpg("pics/spot_.jpg", 8, 8, 0xFF808080);
+    png("pics/spot.png", 8, 8, 0xFF112233);
+    png("pics/_ghost.png", 1, 1, 0xFF0000C0);
+    junk("pics/broken.tga");
+    png("pics/broken.png", 1, 1, 0xFFABCDEF);
+    png("pics/masked.png", 1, 1, 0xFF445566);
+    junk("pics/_masked.png");
+    png("pics/masked_.png", 1, 1, 0xFF000080);
+    for (const char* path : {"pics/plain.png", "pics/plain", "pics/lit.png", "pics/spot", "pics/ghost.png",
+                             "pics/broken", "pics/masked.png", "pics/none.png"}) {
+        const ImageLib::ImagePtr searched = ImageLib::get_image(at(path), true);
+        const auto files = ImageLib::resolve_image_files(at(path), true);
+        const ImageLib::ImagePtr read = ImageLib::get_image_of_files(at(path), files, true);
+        ASSERT_EQ(bool(read), bool(searched)) << path;
+        if (!read) continue;
+        ASSERT_EQ(read->mWidth, searched->mWidth) << path;
+        ASSERT_EQ(read->mHeight, searched->mHeight) << path;
+        EXPECT_TRUE(std::equal(read->mBits, read->mBits + read->PixelCount(), searched->mBits)) << path;
+    }
+    // Each kind of file was met: a merged alpha, an alpha picture alone, a
+    // picture found past one that does not decode.
+    EXPECT_EQ(first_pixel(ImageLib::get_image(at("pics/lit.png"), true)), 0x40336699u);
+    EXPECT_EQ(first_pixel(ImageLib::get_image(at("pics/ghost.png"), true)), 0xC0FFFFFFu);
+    EXPECT_EQ(first_pixel(ImageLib::get_image(at("pics/broken"), true)), 0xFFABCDEFu);
+    EXPECT_EQ(first_pixel(ImageLib::get_image(at("pics/masked.png"), true)), 0x80445566u);
 }
 
 TEST_F(ImageFiles, WebPLoaderReadsWholeFiles) {

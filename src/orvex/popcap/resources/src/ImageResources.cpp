@@ -40,13 +40,20 @@ bool resource_purge_bits() { return g_purge_bits; }
 
 // ---- ResourceImage ------------------------------------------------------------------
 
-std::shared_ptr<MemoryImage> decode_memory_image(const std::string& path, bool commit) {
-    ImageLib::ImagePtr raw = ImageLib::get_image(path, true);
+namespace {
+
+std::shared_ptr<MemoryImage> memory_image_of(const std::string& path, ImageLib::ImagePtr raw, bool commit) {
     if (!raw) return nullptr;
     auto image = std::make_shared<MemoryImage>();
     image->mFilePath = path;
     image->SetBits(raw->GetBits(), raw->GetWidth(), raw->GetHeight(), commit);
     return image;
+}
+
+} // namespace
+
+std::shared_ptr<MemoryImage> decode_memory_image(const std::string& path, bool commit) {
+    return memory_image_of(path, ImageLib::get_image(path, true), commit);
 }
 
 ResourceImage::ResourceImage(const std::string& path, const std::string& data) : Resource(path, data) {
@@ -55,12 +62,13 @@ ResourceImage::ResourceImage(const std::string& path, const std::string& data) :
         size_ = static_cast<std::uint32_t>(image_->GetMemorySize());
         return;
     }
-    auto image = decode_memory_image(path);
+    // The files are found once: the watchers follow the ones decoded.
+    const auto files = ImageLib::resolve_image_files(path, true);
+    auto image = memory_image_of(path, ImageLib::get_image_of_files(path, files, true), true);
     if (!image) return;
     apply_purge(*image);
     image_ = std::move(image);
     size_ = static_cast<std::uint32_t>(image_->GetMemorySize());
-    const auto files = ImageLib::resolve_image_files(path, true);
     color_watcher_.set_path(files.first);
     alpha_watcher_.set_path(files.second);
     color_watcher_.set_callback([this] { reload(); });
