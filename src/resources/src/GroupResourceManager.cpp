@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <typeinfo>
+#include <unordered_set>
 #include <unistd.h>
 #include <m/thread.h>
 
@@ -253,34 +254,56 @@ std::uint64_t GroupResourceManager::weight_locked(const std::string& key) const 
 }
 
 void GroupResourceManager::wait_statistics(WaitStatistics* out) {
-    std::unique_lock lock(high_lock_);
-    progress_total_ = 0;
-    progress_done_ = 0;
+    {
+        std::unique_lock lock(high_lock_);
+        progress_total_ = 0;
+        progress_done_ = 0;
+    }
+    // The jobs go out in small batches, each waking the loaders, so they load
+    // the first while the rest are still being listed.
+    constexpr std::size_t batch_size = 8;
+    std::vector<const ResourceDesc*> batch;
+    batch.reserve(batch_size);
     int count = 0;
-    std::set<std::string> seen;
+    const auto queue_batch = [&] {
+        if (batch.empty()) return;
+        {
+            std::unique_lock lock(high_lock_);
+            for (const ResourceDesc* desc : batch) {
+                high_jobs_.push_back({*desc, max_level});
+                progress_total_ += weight_locked(desc->key);
+            }
+        }
+        count += static_cast<int>(batch.size());
+        batch.clear();
+        wake_loaders();
+    };
+    std::unordered_set<std::string> seen;
+    std::vector<std::vector<ResourceDesc>> listed;
+    listed.reserve(waited_.size());
     for (const GroupPtr& group : waited_) {
-        for (const ResourceDesc& desc : group->resources()) {
+        listed.push_back(group->resources());
+        for (const ResourceDesc& desc : listed.back()) {
             if (!seen.insert(desc.key).second) continue;
             if (is_resource_loaded(desc.key)) continue;
-            high_jobs_.push_back({desc, max_level});
-            progress_total_ += weight_locked(desc.key);
-            ++count;
+            batch.push_back(&desc);
+            if (batch.size() == batch_size) queue_batch();
         }
     }
+    queue_batch();
     std::vector<GroupPtr> waited;
     waited.swap(waited_);
     for (const GroupPtr& group : waited) set_group_level(group->name(), max_level);
     if (out) {
+        std::shared_lock lock(high_lock_);
         *out = WaitStatistics{};
-        if (!high_jobs_.empty()) {
+        if (count > 0 || !high_jobs_.empty()) {
             out->has_jobs = true;
             out->expected_ms = progress_total_ / static_cast<std::uint64_t>(
                                                      loader_count_ > 0 ? loader_count_ : 1);
             out->resource_count = count;
         }
     }
-    lock.unlock();
-    if (count > 0) wake_loaders();
 }
 
 bool GroupResourceManager::is_loaded() const {

@@ -20,6 +20,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace orvex::resources {
@@ -230,7 +231,7 @@ private:
     MsClock clock_;
 
     std::map<std::string, std::uint64_t> saved_times_;    // high lock
-    std::map<std::string, std::uint64_t> measured_times_; // times lock
+    std::unordered_map<std::string, std::uint64_t> measured_times_; // times lock
     std::deque<GroupPtr> group_stack_;
     mutable std::mutex current_lock_;
     GroupPtr current_group_;
@@ -249,7 +250,7 @@ private:
     std::vector<std::thread> threads_;
     std::list<ResourceJob> normal_jobs_; // normal lock
     std::list<ResourceJob> high_jobs_;   // high lock
-    std::map<std::string, std::thread::id> loading_now_; // loading lock
+    std::unordered_map<std::string, std::thread::id> loading_now_; // loading lock
     std::atomic<bool> rebuild_{false};
     std::array<std::uint64_t, 4> thresholds_{200 * mib, 450 * mib, 500 * mib, 600 * mib};
     int loader_count_ = 4;
