@@ -17,6 +17,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace orvex::properties {
 
 namespace {
@@ -33,6 +37,7 @@ public:
             if (!free_.empty()) {
                 std::byte* b = free_.back();
                 free_.pop_back();
+                unpoison(b);
                 return b;
             }
         }
@@ -42,6 +47,9 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (free_.size() < kept_most) {
+                // A view left into a block given back is an error the
+                // address sanitizer reports.
+                poison(b);
                 free_.push_back(b);
                 return;
             }
@@ -50,6 +58,13 @@ public:
     }
 
 private:
+#if defined(__SANITIZE_ADDRESS__)
+    static void poison(std::byte* b) { ASAN_POISON_MEMORY_REGION(b, block); }
+    static void unpoison(std::byte* b) { ASAN_UNPOISON_MEMORY_REGION(b, block); }
+#else
+    static void poison(std::byte*) {}
+    static void unpoison(std::byte*) {}
+#endif
     static constexpr std::size_t kept_most = 64;
     std::mutex mutex_;
     std::vector<std::byte*> free_;
