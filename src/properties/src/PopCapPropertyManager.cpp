@@ -78,10 +78,9 @@ struct RecordTree {
     using Attribute = const AttributeRecord*;
     static Node first_child(Node n) { return n->first_child; }
     static Node next_sibling(Node n) { return n->next_sibling; }
-    static bool is_element(Node n) {
-        return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(const_cast<NodeRecord*>(n))).type() ==
-               pugi::node_element;
-    }
+    // Read with pugixml's default options (as the node reader reads), a
+    // document holds no instructions or declarations: only elements have names.
+    static bool is_element(Node n) { return n->name && n->name[0]; }
     static const char* name(Node n) { return n->name ? n->name : ""; }
     static Attribute first_attribute(Node n) { return n->first_attribute; }
     static Attribute next_attribute(Attribute a) { return a->next_attribute; }
@@ -94,13 +93,13 @@ bool same_text(const char* in_place, const char* called) {
 }
 
 // True when the records of the first nodes (up to left) and of their
-// attributes give what the interface gives.
+// attributes give what the interface gives, also which nodes are elements.
 bool records_match(const pugi::xml_node& n, int& left) {
     for (pugi::xml_node child = n; child && left > 0; child = child.next_sibling(), --left) {
         const NodeRecord* r = record(child);
         if (r->first_child != record(child.first_child()) || r->next_sibling != record(child.next_sibling()) ||
             r->first_attribute != record(child.first_attribute()) || !same_text(r->name, child.name()) ||
-            !same_text(r->value, child.value()))
+            !same_text(r->value, child.value()) || RecordTree::is_element(r) != (child.type() == pugi::node_element))
             return false;
         for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
             const AttributeRecord* ar = record(a);
