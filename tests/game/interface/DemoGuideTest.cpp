@@ -21,6 +21,7 @@ class DemoGuide : public DemoSceneFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        with_built_data_ = true;  // the pages' pictures are rendered from the scenes at build
         start_demo_scene_as_played(0, "hall");
     }
     void TearDown() override {
