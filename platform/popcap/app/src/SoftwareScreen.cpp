@@ -6,6 +6,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <gl/program.h>
@@ -89,16 +90,34 @@ public:
     }
 
     // False when the server refused it (the window then wants the GL way).
+    // The segment keeps the picture the window shows: only the band of rows
+    // that changed goes again, all of it after the window lost its pixels.
     bool Put(const uint32_t* bits, int width, int height) {
         if (width != mImage->width || height != mImage->height) return false;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(mImage->data + size_t(y) * size_t(mImage->bytes_per_line), bits + size_t(y) * size_t(width),
-                        size_t(width) * 4);
+        XEvent event;
+        while (XCheckTypedWindowEvent(mDisplay, mWindow, Expose, &event)) mShown = false;
+        int top = height, bottom = -1;
+        const size_t bytes = size_t(width) * 4;
+        for (int y = 0; y < height; ++y) {
+            char* row = mImage->data + size_t(y) * size_t(mImage->bytes_per_line);
+            const uint32_t* from = bits + size_t(y) * size_t(width);
+            if (mShown && std::memcmp(row, from, bytes) == 0) continue;
+            std::memcpy(row, from, bytes);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        mShown = true;
+        if (bottom < top) return true;
         // Answered before the segment is written again.
-        return checked(mDisplay, [&] {
-            XShmPutImage(mDisplay, mWindow, mGc, mImage, 0, 0, 0, 0, unsigned(width), unsigned(height), False);
+        mShown = checked(mDisplay, [&] {
+            XShmPutImage(mDisplay, mWindow, mGc, mImage, 0, top, 0, top, unsigned(width), unsigned(bottom - top + 1),
+                         False);
         });
+        return mShown;
     }
+
+    // Something else drew into the window: the next put is whole.
+    void Forget() { mShown = false; }
 
 private:
     DirectWindow() = default;
@@ -128,6 +147,8 @@ private:
         mAttached = checked(mDisplay, [&] { XShmAttach(mDisplay, &mSegment); });
         if (!mAttached) return false;
         mGc = XCreateGC(mDisplay, mWindow, 0, nullptr);
+        // Told on this connection when parts of the window lose their pixels.
+        XSelectInput(mDisplay, mWindow, ExposureMask);
         return mGc != nullptr;
     }
 
@@ -137,6 +158,7 @@ private:
     XImage* mImage = nullptr;
     XShmSegmentInfo mSegment{};
     bool mAttached = false;
+    bool mShown = false; // the window shows the segment's picture
 };
 
 SoftwareScreen::SoftwareScreen() = default;
@@ -179,6 +201,7 @@ bool SoftwareScreen::Show(const uint32_t* bits, int width, int height, const Rec
             << "The window refused the software screen's picture; drawing it through GL" << std::endl;
         mDirect.reset();
     }
+    if (mDirect) mDirect->Forget();
     swap = true;
     return Present(bits, width, height, content, drawableW, drawableH);
 }

@@ -1,7 +1,8 @@
 // The software screen in a window on an X server of its own: at its own size
 // the picture goes straight into the window through X shared memory where
 // the server offers it, else (no shared memory, or a window of another size)
-// through GL and a swap; the window shows it pixel for pixel.
+// through GL and a swap; the window shows it pixel for pixel, also after the
+// picture changed in part or the window lost its pixels.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,6 +68,29 @@ std::vector<uint32_t> window_pixels(SDL_Window* window, int w, int h) {
     return pixels;
 }
 
+// Paints the window black from a client of its own and tells the window's
+// clients it lost those pixels, as when another window covered it.
+void spoil(SDL_Window* window, int w, int h) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
+    Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
+    ASSERT_NE(display, nullptr);
+    const Window target = info.info.x11.window;
+    GC gc = XCreateGC(display, target, 0, nullptr);
+    XSetForeground(display, gc, 0);
+    XFillRectangle(display, target, gc, 0, 0, unsigned(w), unsigned(h));
+    XEvent exposed{};
+    exposed.xexpose.type = Expose;
+    exposed.xexpose.window = target;
+    exposed.xexpose.width = w;
+    exposed.xexpose.height = h;
+    XSendEvent(display, target, False, ExposureMask, &exposed);
+    XSync(display, False);
+    XFreeGC(display, gc);
+    XCloseDisplay(display);
+}
+
 // The exit code of a case that cannot run here (no GL 3.3 core context).
 constexpr int kCannotRun = 3;
 
@@ -103,15 +128,36 @@ void run_case(const WindowCase& c) {
             // picture drawn into a back buffer of its former size.)
             const bool ownSize = size.w == app.mWidth && size.h == app.mHeight;
             const Sexy::Rect content = app.ContentRect(size.w, size.h);
-            if (ownSize) {
+            // The window shows the fill at (x, y, 200 x 100) on black.
+            auto expect_fill_at = [&](int x, int y) {
                 const std::vector<uint32_t> pixels = window_pixels(window, size.w, size.h);
                 ASSERT_EQ(pixels.size(), size_t(size.w) * size_t(size.h));
-                auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(size.w) + size_t(x)]; };
-                EXPECT_EQ(at(150, 150), 0xFF0000u);
-                EXPECT_EQ(at(299, 199), 0xFF0000u);
-                EXPECT_EQ(at(99, 150), 0u);
-                EXPECT_EQ(at(300, 150), 0u);
-                EXPECT_EQ(at(600, 500), 0u);
+                auto at = [&](int px, int py) { return pixels[size_t(py) * size_t(size.w) + size_t(px)]; };
+                EXPECT_EQ(at(x, y), 0xFF0000u);
+                EXPECT_EQ(at(x + 199, y + 99), 0xFF0000u);
+                EXPECT_EQ(at(x - 1, y + 50), 0u);
+                EXPECT_EQ(at(x + 200, y + 50), 0u);
+                EXPECT_EQ(at(x + 100, y + 100), 0u);
+                EXPECT_EQ(at(1000, 700), 0u);
+            };
+            if (ownSize) {
+                expect_fill_at(100, 100);
+                // Moved: the rows it left and the rows it reached change.
+                fill.Resize(400, 300, 200, 100);
+                app.mWidgetManager->MarkAllDirty();
+                ASSERT_TRUE(app.DrawDirtyStuff());
+                expect_fill_at(400, 300);
+                // The same picture again, after the window lost its pixels
+                // (the server's word of it comes a little later).
+                spoil(window, size.w, size.h);
+                for (int frame = 0; frame < 50; ++frame) {
+                    app.mWidgetManager->MarkAllDirty();
+                    ASSERT_TRUE(app.DrawDirtyStuff());
+                    if (window_pixels(window, size.w, size.h)[size_t(350) * size_t(size.w) + 500] == 0xFF0000u) break;
+                    SDL_Delay(10);
+                }
+                expect_fill_at(400, 300);
+                fill.Resize(100, 100, 200, 100);
             }
             // Straight into the window only at the picture's own size.
             bool swap = false;
@@ -142,6 +188,11 @@ TEST_P(SoftwareWindow, ShowsThePictureStraightOnlyAtItsOwnSize) {
     EXPECT_EXIT(
         {
             run_case(c);
+            // The parent shows what the child writes to its standard error.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int i = 0; i < result->total_part_count(); ++i)
+                std::fprintf(stderr, "%s:%d: %s\n", result->GetTestPartResult(i).file_name(),
+                             result->GetTestPartResult(i).line_number(), result->GetTestPartResult(i).message());
             std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         [&code](int status) {
