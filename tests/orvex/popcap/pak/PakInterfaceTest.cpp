@@ -290,8 +290,8 @@ TEST(PakInterface, DiskNamesFollowTheFolderAfterItChanges) {
     EXPECT_EQ(paklib::disk_path("pics2/sub/a.txt"), "Pics2/Sub/A.txt");
 }
 
-// Every spelling finds the disk name, whichever components differ in case;
-// a name that is not there comes back as asked.
+// Every spelling finds the disk name, whichever components differ in case,
+// and exists; a name that is not there comes back as asked.
 TEST(PakInterface, DiskNamesResolveInEveryComponent) {
     ScratchFolder scratch;
     write_file("Top.TXT", "t");
@@ -315,7 +315,11 @@ TEST(PakInterface, DiskNamesResolveInEveryComponent) {
         {"art/nothing/deeper/back.png", "Art/nothing/deeper/back.png"},
         {"Art/Menu/", "Art/Menu/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(paklib::disk_path(c.asked), c.found) << c.asked;
+    for (const auto& c : cases) {
+        EXPECT_EQ(paklib::disk_path(c.asked), c.found) << c.asked;
+        EXPECT_EQ(paklib::disk_exists(c.asked), std::filesystem::exists(c.found)) << c.asked;
+    }
+    EXPECT_FALSE(paklib::disk_exists(""));
 }
 
 TEST(PakInterface, AFolderExistsWhenAnEntryLiesBelowIt) {

@@ -144,15 +144,16 @@ FolderNames& folder_names() {
     return names;
 }
 
-} // namespace
-
-
-std::string disk_path(const std::string& name) {
+std::string slashed(const std::string& name) {
     std::string path = name;
     for (char& c : path)
         if (c == '\\') c = '/';
+    return path;
+}
+
+// The disk path of a path that does not exist as written.
+std::string resolve_missing(const std::string& path) {
     struct stat st{};
-    if (path.empty() || ::stat(path.c_str(), &st) == 0) return path;
     std::string found;
     // Mostly the folder is there as written and only the name is missing or
     // spelt in another case: its listing answers at once.
@@ -195,10 +196,27 @@ std::string disk_path(const std::string& name) {
     return resolved;
 }
 
+} // namespace
+
+std::string disk_path(const std::string& name) {
+    std::string path = slashed(name);
+    struct stat st{};
+    if (path.empty() || ::stat(path.c_str(), &st) == 0) return path;
+    return resolve_missing(path);
+}
+
+bool disk_exists(const std::string& name) {
+    const std::string path = slashed(name);
+    struct stat st{};
+    if (path.empty()) return false;
+    if (::stat(path.c_str(), &st) == 0) return true;
+    // Missing as written: only another spelling can be there.
+    const std::string resolved = resolve_missing(path);
+    return resolved != path && ::stat(resolved.c_str(), &st) == 0;
+}
+
 std::FILE* open_disk_file(const std::string& name, const char* mode) {
-    std::string path = name;
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    const std::string path = slashed(name);
     std::FILE* fp = std::fopen(path.c_str(), mode);
     if (!fp && errno == ENOENT && mode && mode[0] == 'r') {
         std::string resolved = disk_path(name);
@@ -565,8 +583,7 @@ bool PakInterface::exists(const char* name) {
         auto below = entries_.lower_bound(key);
         if (below != entries_.end() && below->first.compare(0, key.size(), key) == 0) return true;
     }
-    struct stat st{};
-    return ::stat(disk_path(name).c_str(), &st) == 0;
+    return disk_exists(name);
 }
 
 bool PakInterface::is_pak_entry(const char* name) {
@@ -734,8 +751,7 @@ int pak_eof(PackageFile* file) {
 
 bool pak_file_exists(const char* name) {
     if (auto* pak = pak_interface()) return pak->exists(name);
-    struct stat st{};
-    return name && ::stat(paklib::disk_path(name).c_str(), &st) == 0;
+    return name && paklib::disk_exists(name);
 }
 
 paklib::FindHandle pak_find_first(const char* pattern, paklib::FindData* data) {

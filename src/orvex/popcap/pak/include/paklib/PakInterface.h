@@ -171,6 +171,9 @@ void delete_program_pak_interface();
 std::FILE* open_disk_file(const std::string& name, const char* mode);
 // The disk path of a name ('\' as '/', letter case resolved when needed).
 std::string disk_path(const std::string& name);
+// Whether the disk path of a name exists (stat of disk_path, without asking
+// twice for a name missing as written).
+bool disk_exists(const std::string& name);
 
 } // namespace paklib
 
