@@ -95,8 +95,9 @@ void spoil(SDL_Window* window, int w, int h) {
 constexpr int kCannotRun = 3;
 
 // Draws and checks the case on the display of DISPLAY; SDL keeps its
-// connection to the first display it opens, so each case runs in a process
-// of its own.
+// connection to the first display it opens, so each case runs in a child
+// process of its own (forked: the scratch folder and the X server stay the
+// parent's).
 void run_case(const WindowCase& c) {
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     {
@@ -183,7 +184,6 @@ TEST_P(SoftwareWindow, ShowsThePictureStraightOnlyAtItsOwnSize) {
         GTEST_SKIP() << e.what();
     }
     ::setenv("DISPLAY", server.display.c_str(), 1);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     int code = -1;
     EXPECT_EXIT(
         {
