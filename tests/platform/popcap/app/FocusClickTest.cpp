@@ -51,6 +51,7 @@ protected:
         ASSERT_TRUE(SDL_GetWindowWMInfo(app->GetWindow()->sdl, &info));
         ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
         window = info.info.x11.window;
+        sdl_display = info.info.x11.display;
         display = XOpenDisplay(server.display.c_str());
         ASSERT_NE(display, nullptr);
         // Until the window is on the screen, its events handled.
@@ -90,10 +91,30 @@ protected:
         XSync(display, False);
     }
 
+    // Until the release has come in on the application's connection, read
+    // there but left for its next pump.
+    bool release_queued() {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until) {
+            XEventsQueued(sdl_display, QueuedAfterReading);
+            bool found = false;
+            XEvent event;
+            // Looks at each queued event and takes none.
+            XCheckIfEvent(sdl_display, &event, [](Display*, XEvent* e, XPointer found) {
+                if (e->type == ButtonRelease) *reinterpret_cast<bool*>(found) = true;
+                return False;
+            }, reinterpret_cast<XPointer>(&found));
+            if (found) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
     test_kit::ScratchFolder scratch{"focus_click"};
     walkthrough::XServer server;
     std::unique_ptr<appkit::FakeApp> app;
     Display* display = nullptr;
+    Display* sdl_display = nullptr; // the application's own connection
     Window window = 0;
     PressWidget widget;
 };
@@ -107,7 +128,7 @@ TEST_F(OnXServer, AClickHandledInThePumpThatBringsTheFocusReachesTheWidget) {
     // then handles both.
     focus(true);
     click(200, 150);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(release_queued());
     app->ProcessMessages();
     EXPECT_EQ(widget.presses, (std::vector<std::string>{"1 at 200,150"}));
     EXPECT_TRUE(app->mHasFocus);
