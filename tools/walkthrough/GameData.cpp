@@ -267,6 +267,13 @@ Point GameData::board(const std::string& scene, const std::string& path) {
                 star = node_at(*layers, spot);
         return centre_of(star, Point{});
     }
+    if (type == "bee_rondo" && spot.rfind("bee_", 0) == 0) {
+        // A bee "bee_<n>": its button's rectangle under "bee_buttons/button_<n>".
+        const std::string number = spot.substr(std::string("bee_").size());
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            throw missing("a bee is named \"bee_<n>\": " + path);
+        return centre_of(host.child("bee_buttons").child(("button_" + number).c_str()), Point{});
+    }
     throw missing("the walkthrough knows no spots of a \"" + type + "\" board");
 }
 

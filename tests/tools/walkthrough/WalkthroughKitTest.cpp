@@ -272,6 +272,7 @@ protected:
             <balance><actions actions="start_mini_game"><start_mini_game type="shyup" name="scales"/></actions></balance>
             <scope><actions actions="start_mini_game"><start_mini_game type="star_sky" name="sky"/></actions></scope>
             <frames><actions actions="start_mini_game"><start_mini_game type="find_differencies" name="twins"/></actions></frames>
+            <hive><actions actions="start_mini_game"><start_mini_game type="bee_rondo" name="rondo"/></actions></hive>
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
@@ -283,6 +284,7 @@ protected:
               <target position="30; 40" dimensions="20; 20"/><box position="0; 300"/></scales>
               <twins position="100; 50"><first_board position="0; 0"/><second_board position="400; 10"/>
                 <objects><bird position="30; 40"/><lamp/></objects></twins>
+              <rondo><bee_buttons><button_3 position="400; 100" dimensions="60; 40"/><button_4 position="9; 9"/></bee_buttons></rondo>
               <sky position="0; 8"><stars folder="sky/stars"><b position="500; 400" dimensions="20; 10"/></stars></sky>
               <loose/></mini_games></hall></scenes></root>)");
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
@@ -433,7 +435,8 @@ TEST_F(WalkthroughPlaces, SubSceneObjectsArePlacedFromTheirOwnFolderAndLevelNode
 }
 
 // A shyup board's items and targets lie in its game area, which lies on the
-// board; a differences board's objects are its pictures.
+// board; a differences board's objects are its pictures; a bee rondo's bees
+// are its buttons.
 TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
     const struct {
         const char* spot;
@@ -449,6 +452,8 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
         // A star from its folder's layer record, or the level's.
         {"sky/a", 100 + 15, 8 + 200 + 20},
         {"sky/b", 500 + 10, 8 + 400 + 5},
+        // A bee's button rectangle.
+        {"rondo/bee_3", 400 + 30, 100 + 20},
     };
     for (const auto& c : cases) {
         const Point at = data_->board("hall", c.spot);
@@ -457,7 +462,8 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
     }
     // No such spot, one without dimensions, no spot named, no such mini-game, one no object starts.
     for (const char* unknown : {"scales/item_2", "scales/box", "scales", "scales/", "weights/item_1", "loose/item_1",
-                                "twins/lamp", "twins/cat", "twins/second_board/", "sky/c"})
+                                "twins/lamp", "twins/cat", "twins/second_board/", "sky/c", "rondo/bee_4",
+                                "rondo/bee_5", "rondo/bee_", "rondo/bee_x", "rondo/circle"})
         EXPECT_THROW(data_->board("hall", unknown), std::runtime_error) << unknown;
 }
 

@@ -2,9 +2,16 @@
 
 #include <orvex/popcap/mini_games/BeeRondoMiniGameControl.h>
 
+#include <m/log.h>
+#include "LogsInFolder.h"
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -168,6 +175,48 @@ TEST_F(BeeRondoTest, SpeedsThatWouldNeverGetThereRollAndTurnAtOnce) {
         play(2);
         EXPECT_TRUE(data->bee_rolls[2]) << "the next click is taken";
     }
+}
+
+// The program's log, in a scratch folder from before the first test on.
+class ScratchLog : public ::testing::Environment {
+public:
+    void SetUp() override { logs_ = std::make_unique<test_kit::LogsInFolder>(folder_.path()); }
+    // How often the text stands in the log.
+    static std::size_t count(const std::string& text) {
+        std::ifstream in(folder_ / (orvex::executable_base_name() + ".log"));
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+        return n;
+    }
+
+private:
+    static inline test_kit::ScratchFolder folder_{"bee_rondo_log"};
+    std::unique_ptr<test_kit::LogsInFolder> logs_;
+};
+
+const auto* const scratch_log = ::testing::AddGlobalTestEnvironment(new ScratchLog);
+
+TEST_F(BeeRondoTest, TheDiscLogsEachTimeItComesToRest) {
+    configure(rondo());
+    callback->game_name = "hive";
+    auto board = open(data);
+    edit("", "rotate_speed", "1");
+    const std::string rest = "Mini-game at rest: hive";
+    const std::size_t before = ScratchLog::count(rest);
+    click(0);
+    frame(20); // the roll
+    frame(500); // half-way through the turn
+    EXPECT_EQ(ScratchLog::count(rest), before);
+    frame(500);
+    EXPECT_EQ(ScratchLog::count(rest), before + 1);
+    frame(500); // resting logs nothing more
+    click(1); // ignored: bee and slot agree
+    frames(3, 500);
+    EXPECT_EQ(ScratchLog::count(rest), before + 1);
+    click(2);
+    frames(3, 500);
+    EXPECT_EQ(ScratchLog::count(rest), before + 2);
 }
 
 TEST_F(BeeRondoTest, ScriptedClicksSolveTheRondoAtTheEndOfTheLastTurn) {

@@ -14,6 +14,11 @@ LogChannel& mini_games_warning_channel() {
     return channel;
 }
 
+LogChannel& mini_games_info_channel() {
+    static LogChannel channel("mini_games", log_info);
+    return channel;
+}
+
 BaseMiniGameControl::BaseMiniGameControl() = default;
 BaseMiniGameControl::~BaseMiniGameControl() = default;
 

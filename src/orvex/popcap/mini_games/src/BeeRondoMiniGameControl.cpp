@@ -226,6 +226,9 @@ void BeeRondoMiniGameControl::CircleControl::on_update(float seconds) {
     angle_ = target_angle_;
     SaveableData& data = record();
     turn(data.circle_rolls);
+    // The next click may come now.
+    ORVEX_LOG(mini_games_info_channel())
+        << "Mini-game at rest: " << (owner_->callback() ? owner_->callback()->name() : std::string()) << std::endl;
     if (all_of(data.bee_rolls, true) && all_of(data.circle_rolls, false) && owner_->callback())
         owner_->callback()->set_complete(true);
 }
