@@ -96,6 +96,7 @@ bool D3DInterface::init(HWND window, bool windowed) {
 }
 
 bool D3DInterface::create_device() {
+    picture_lost_ = true;
     if (!direct3d_) return false;
     try {
         int adapter = 0;
@@ -217,6 +218,7 @@ bool D3DInterface::flush() {
             if (screen_) screen_->copy_to_back_buffer();
             if (drawing_depth_ > 0) end_drawing();
             scene_begun_ = false;
+            picture_lost_ = false;
         }
         device_.present(nullptr, nullptr, nullptr);
         if (!has_device()) return true;
@@ -274,6 +276,7 @@ void D3DInterface::add_rt_image(RTImage* image) { rt_images_.insert(image); }
 void D3DInterface::remove_rt_image(RTImage* image) { rt_images_.erase(image); }
 
 void D3DInterface::release_textures() {
+    picture_lost_ = true;
     std::set<MemoryImage*> textured;
     {
         std::lock_guard<std::recursive_mutex> lock(critical_section_);
@@ -294,6 +297,8 @@ void D3DInterface::release_textures() {
 }
 
 Image* D3DInterface::screen_image() { return has_device() ? screen_.get() : nullptr; }
+
+bool D3DInterface::holds_picture() const { return has_device() && screen_ && !picture_lost_; }
 
 // ---- Cursor ----
 

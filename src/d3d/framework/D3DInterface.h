@@ -71,6 +71,7 @@ public:
     void remove_rt_image(RTImage* image);
     void release_textures();
     Image* screen_image() override;
+    bool holds_picture() const override;
 
     // ---- Cursor ----
     bool set_cursor_drawer(const std::shared_ptr<BaseCursorDrawer>& drawer) override;
@@ -160,6 +161,8 @@ private:
     D3DVIEWPORT9 viewport_{0, 0, 0, 0, 0.0f, 1.0f};
     Rect content_;
     bool scene_begun_ = false;
+    // No drawn frame was presented since the device was made or lost its surfaces.
+    bool picture_lost_ = true;
     bool windowed_ = true;
     std::set<MemoryImage*> textured_images_;
     std::set<RTImage*> rt_images_;

@@ -119,6 +119,24 @@ TEST_F(AppDrawing, AFrameWithoutDrawingIsLoggedOnceAndPresented) {
     EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::Present), 2u);
 }
 
+TEST_F(AppDrawing, AnUnchangedFrameIsLeftUndrawnUntilTheDeviceLosesThePicture) {
+    App app;
+    app.start(160, 120);
+    ASSERT_TRUE(app.Drawing3D());
+    Fill fill;
+    fill.Resize(10, 10, 50, 20);
+    app.mWidgetManager->AddWidget(&fill);
+    EXPECT_TRUE(app.DrawDirtyStuff());
+    app.mFakeClock.Advance(16);
+    EXPECT_FALSE(app.DrawDirtyStuff()) << "the window shows that picture still";
+    EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::Present), 1u);
+    app.iface()->release_textures();
+    app.mFakeClock.Advance(16);
+    EXPECT_TRUE(app.DrawDirtyStuff()) << "drawn again once the device lost its surfaces";
+    EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::Present), 2u);
+    app.mWidgetManager->RemoveWidget(&fill);
+}
+
 TEST_F(AppDrawing, NothingIsDrawnWhileMinimised) {
     App app;
     app.start(160, 120);

@@ -9,6 +9,7 @@
 
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/SignatureImage.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/SysFont.h"
@@ -50,19 +51,65 @@ Image* SexyAppBase::DrawTarget() const {
     return mScreenImage.get();
 }
 
+void SexyAppBase::SignFrame(SignatureImage& signature) {
+    signature.Begin(mWidth, mHeight);
+    {
+        Graphics g(&signature);
+        g.SetColor(Color(0, 0, 0));
+        g.FillRect(0, 0, mWidth, mHeight);
+        mWidgetManager->DrawWidgetsTo(&g);
+    }
+    // What the overlays add: the custom cursor where it stands, the
+    // statistics, the playback position.
+    if (CustomCursorDrawn()) {
+        const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
+        if (drawer->animated()) signature.MarkUncertain();
+        const Point p = GetCursorPos();
+        signature.Mix(uint64_t(uint32_t(mCursorNum)) << 1 | uint64_t(Drawing3D()));
+        Graphics g(&signature);
+        drawer->draw(&g, p.mX, p.mY);
+    }
+    if (mShowFPS && mShowFPSMode == FPS_SHOWFPS && mStatsImage) {
+        signature.Mix(mStatsImage->mSerial);
+        signature.Mix(mStatsImage->GetBitsVersion());
+    }
+    if (mShowFPS && mShowFPSMode == FPS_SHOWCOORDS) {
+        const Point p = GetCursorPos();
+        signature.Mix(uint64_t(uint32_t(p.mX)) << 32 | uint32_t(p.mY));
+    }
+    if (mPlayingDemoBuffer) signature.Mix(uint64_t(uint32_t(mUpdateCount)) << 32 | uint32_t(mDemoLength));
+}
+
 bool SexyAppBase::DrawScreen() {
     if (!mWidgetManager) return false;
     Image* screen = nullptr;
+    bool kept = false; // the screen still holds the last drawn picture
     if (Drawing3D()) {
-        // One drawing bracket per frame on the interface's screen; its
-        // redraw closes it after the cursor.
         screen = mInterface3D->screen_image();
         if (!screen) return true; // the interface draws without a screen image
-        screen->begin_draw();
+        kept = mInterface3D->holds_picture();
     } else {
+        kept = mScreenImage != nullptr;
         if (!mScreenImage) mScreenImage = std::make_shared<MemoryImage>(mWidth, mHeight);
         screen = mScreenImage.get();
     }
+    // A frame that would draw what the screen shows, with nothing marked
+    // dirty, is left undrawn; a frame is drawn at least once a second, as
+    // the drawing step presents that often.
+    const bool marked = mWidgetManager->mDirty || mClock->Milliseconds() - mLastDrawTick >= 1000;
+    if (!mFrameSignature) mFrameSignature = std::make_unique<SignatureImage>();
+    SignFrame(*mFrameSignature);
+    const uint64_t signature = mFrameSignature->Value();
+    const bool certain = mFrameSignature->Certain();
+    if (kept && !marked && certain && mLastFrameSignatureValid && signature == mLastFrameSignature) {
+        ++mUnchangedFrames;
+        return false;
+    }
+    mLastFrameSignature = signature;
+    mLastFrameSignatureValid = certain;
+    // One drawing bracket per frame on the interface's screen; its redraw
+    // closes it after the cursor.
+    if (Drawing3D()) screen->begin_draw();
     Graphics g(screen);
     g.SetColor(Color(0, 0, 0));
     g.FillRect(0, 0, mWidth, mHeight);

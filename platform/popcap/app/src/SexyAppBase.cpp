@@ -23,6 +23,7 @@
 #include "SoftwareScreen.h"
 #include "sexy/FileHooks.h"
 #include "sexy/Image.h"
+#include "sexy/SignatureImage.h"
 #include "sexy/WidgetManager.h"
 
 namespace Sexy {
@@ -383,7 +384,8 @@ bool SexyAppBase::DrawDirtyStuff() {
     if ((drawn || now - mLastDrawTick >= 1000) && int32_t(now - mNextDrawTick) >= 0) {
         ++mDrawCount;
         ++mFPSCount;
-        DrawOverlays();
+        // An undrawn frame's screen already shows its overlays.
+        if (drawn) DrawOverlays();
         // Soft vertical sync: no two presents closer than one refresh.
         int period = mInterface3D ? mInterface3D->ms_per_frame() : 0;
         uint32_t since = now - mLastPresentTick;

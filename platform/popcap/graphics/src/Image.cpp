@@ -1,6 +1,7 @@
 #include "sexy/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <mutex>
 
@@ -101,7 +102,13 @@ Image::Lock::~Lock() {
 
 // --- Image -----------------------------------------------------------------
 
-Image::Image() = default;
+namespace {
+std::atomic<uint64_t> next_serial{1};
+} // namespace
+
+Image::Image() : mSerial(next_serial.fetch_add(1, std::memory_order_relaxed)) {}
+
+uint64_t Image::NextSerial() { return next_serial.load(std::memory_order_relaxed); }
 
 Image::~Image() {
     if (mRegistryView && mParent) {

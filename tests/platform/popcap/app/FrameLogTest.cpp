@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "appkit/AppKit.h"
+#include "sexy/Graphics.h"
+#include "sexy/WidgetManager.h"
 
 namespace {
 
@@ -23,9 +25,16 @@ std::vector<std::string> Lines(const std::string& path) {
 
 std::string Word(const std::string& line) { return line.substr(0, line.find(' ')); }
 
+// Draws somewhere else after every update, so that every frame is drawn.
+struct Ticker : Sexy::Widget {
+    void Draw(Sexy::Graphics* g) override { g->FillRect(mUpdateCnt % 100, 0, 4, 4); }
+};
+
 // The application after n steps of 17 ms, each one update and one draw.
-void Play(appkit::FakeApp& app, int n) {
+void Play(appkit::FakeApp& app, Ticker& ticker, int n) {
     app.InitAndFlush();
+    ticker.Resize(0, 0, 200, 10);
+    app.mWidgetManager->AddWidget(&ticker);
     app.RunProcessSteps(1);
     for (int i = 0; i < n; ++i) {
         app.mFakeClock.Advance(17);
@@ -41,7 +50,8 @@ TEST(FrameLogTest, EachPresentedFrameIsALineAfterItsPictures) {
     char* argv[] = {const_cast<char*>("game"), arg.data()};
     app.ParseCommandLine(2, argv);
     ASSERT_TRUE(app.mFrameLog.IsOpen());
-    Play(app, 3);
+    Ticker ticker;
+    Play(app, ticker, 3);
     app.mFrameLog.AddDraw({1, 2, 30, 40, 30, 40, 64, 64, 1});
     const int presented = app.mDrawCount;
     app.mFakeClock.Advance(17);
@@ -60,6 +70,7 @@ TEST(FrameLogTest, EachPresentedFrameIsALineAfterItsPictures) {
     EXPECT_GE(update, 0.0);
     EXPECT_GE(draw, 0.0);
     EXPECT_GE(present, 0.0);
+    app.mWidgetManager->RemoveWidget(&ticker);
 }
 
 } // namespace

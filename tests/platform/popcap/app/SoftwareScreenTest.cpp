@@ -93,6 +93,7 @@ TEST(SoftwareScreen, CustomCursorDrawerHidesTheSystemCursorAndDrawsLast) {
     EXPECT_EQ(drawer->updates, 1);
     EXPECT_EQ(appkit::ScreenPixel(app, 500, 400) & 0x00FFFFFF, 0x00FF00u);
     app.mFakeClock.Advance(40);
+    app.SetCursorPos(501, 400); // a frame that changes nothing is not drawn
     app.DrawDirtyStuff();
     EXPECT_EQ(drawer->updates, 2);
     EXPECT_NEAR(drawer->elapsed, 0.04f, 1e-4) << "the drawer is told the time between cursor draws";

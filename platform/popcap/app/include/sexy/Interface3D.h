@@ -29,6 +29,10 @@ public:
     // overlays into it between its begin and end of drawing. Null without a
     // device.
     virtual Image* screen_image() { return nullptr; }
+    // Whether the window still shows the frame presented last (false before
+    // the first one and once the device lost its surfaces), so a frame that
+    // would draw the same may be left undrawn.
+    virtual bool holds_picture() const { return false; }
     // Counters of the last drawn frame, for the statistics overlay.
     virtual int triangles() const { return 0; }
     virtual int render_states() const { return 0; }

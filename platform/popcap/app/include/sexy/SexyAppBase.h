@@ -43,6 +43,7 @@ class SoundManager;
 class MusicInterface;
 class ResourceManager;
 class SoftwareScreen;
+class SignatureImage;
 class Widget;
 class WidgetManager;
 
@@ -354,6 +355,13 @@ public:
     std::unique_ptr<SoftwareScreen> mSoftwareScreen;
     std::shared_ptr<MemoryImage> mScreenImage;
     uint32_t mStartTick = 0;
+    // What the last drawn frame drew, as a signature; a frame that would
+    // draw the same while nothing is marked dirty is left undrawn.
+    std::unique_ptr<SignatureImage> mFrameSignature;
+    uint64_t mLastFrameSignature = 0;
+    bool mLastFrameSignatureValid = false;
+    // Updates whose frame was left undrawn because nothing changed.
+    int mUnchangedFrames = 0;
 
 protected:
     // Sends one message to the window's procedure chain, recording it when asked.
@@ -367,8 +375,11 @@ protected:
     void StartCursorThread();
     void StopCursorThread();
     void ApplySystemCursor();
-    // Draws the widgets (and the custom cursor) into the software screen.
+    // Draws the widgets into the screen when anything is marked dirty or
+    // the picture would differ from the last drawn one; whether it drew.
     bool DrawScreen();
+    // The signature of what the widgets and overlays would draw now.
+    void SignFrame(SignatureImage& signature);
     // The statistics image and, when drawn by us, the custom cursor.
     void DrawOverlays();
     // The image a frame draws into: the 3D interface's screen or the software one.

@@ -143,6 +143,8 @@ public:
     void lock_request(Lock& lock, const Rect& rect, int mode);
     void unlock_request(Lock& lock);
     Image* root_image();
+    // The serial the next image made will get.
+    static uint64_t NextSerial();
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -189,6 +191,7 @@ public:
     bool mSourceOne = false;  // drawn with source factor ONE when the call's colour is opaque white
     bool mDrawn = false;      // set whenever the image is drawn as a source
     bool mRegistryView = false; // a view handed out by the image-link registry
+    const uint64_t mSerial;     // unique in the process: an address may be reused, a serial is not
 };
 
 // Process-wide hook run by every memory image's destructor (under its own

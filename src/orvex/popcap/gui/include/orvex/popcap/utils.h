@@ -123,6 +123,7 @@ public:
     ~A3DCursorDrawer() override;
     void update(float seconds) override;
     void draw(Sexy::Graphics* g, int x, int y) override;
+    bool animated() const override { return true; }
     float time() const { return time_; }
 
 private:

@@ -1,0 +1,290 @@
+#include "sexy/SignatureImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+
+namespace Sexy {
+
+namespace {
+
+constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+// Pictures up to this many pixels are known by their pixels.
+constexpr std::size_t kSmallPicture = 64 * 64;
+
+uint64_t mix_word(uint64_t h, uint64_t v) {
+    h ^= v * 0xC2B2AE3D27D4EB4Full;
+    h = (h << 31) | (h >> 33);
+    return h * kMul + 0x165667B19E3779F9ull;
+}
+
+} // namespace
+
+void SignatureImage::Begin(int width, int height) {
+    mFreshFrom = mPassStart;
+    mPassStart = Image::NextSerial();
+    mWidth = width;
+    mHeight = height;
+    mValue = 0x27D4EB2F165667C5ull;
+    mCertain = true;
+    Mix(uint64_t(uint32_t(width)) << 32 | uint32_t(height));
+}
+
+void SignatureImage::Mix(uint64_t value) { mValue = mix_word(mValue, value); }
+
+void SignatureImage::Bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (size >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        Mix(w);
+        p += 8;
+        size -= 8;
+    }
+    uint64_t tail = size;
+    for (std::size_t i = 0; i < size; ++i) tail = tail << 8 | p[i];
+    Mix(tail);
+}
+
+void SignatureImage::Call(int slot) {
+    Mix(uint64_t(slot) + 1);
+    State();
+}
+
+void SignatureImage::Rectangle(const Rect& r) {
+    Mix(uint64_t(uint32_t(r.mX)) << 32 | uint32_t(r.mY));
+    Mix(uint64_t(uint32_t(r.mWidth)) << 32 | uint32_t(r.mHeight));
+}
+
+void SignatureImage::Colour(const Color& c) {
+    Mix(uint64_t(uint16_t(c.mRed)) << 48 | uint64_t(uint16_t(c.mGreen)) << 32 | uint64_t(uint16_t(c.mBlue)) << 16 |
+        uint16_t(c.mAlpha));
+}
+
+// The state the drawing slots read from the Graphics drawing into the image.
+void SignatureImage::State() {
+    const Graphics* g = GetGraphics();
+    if (!g) return Mix(0);
+    Value(g->mTransX);
+    Value(g->mTransY);
+    Rectangle(g->mClipRect);
+    Colour(g->mColor);
+    Mix(uint64_t(g->mDrawMode) << 32 | uint64_t(g->mColorizeImages) << 8 | uint64_t(g->mFastStretch) << 9 |
+        uint64_t(g->mLinearBlend) << 10 | uint64_t(g->mWireframe) << 11 | uint64_t(g->mCullNone) << 12 |
+        uint64_t(g->mFogEnabled) << 13 | uint64_t(g->mWrapU0) << 14 | uint64_t(g->mWrapV0) << 15 |
+        uint64_t(g->mWrapU1) << 16 | uint64_t(g->mWrapV1) << 17 | uint64_t(g->mAlphaTest) << 18 |
+        uint64_t(g->mIs3D) << 19);
+    Mix(uint64_t(uint8_t(g->mColorOp)) << 40 | uint64_t(uint8_t(g->mAlphaOp)) << 32 |
+        uint64_t(uint8_t(g->mSrcBlend)) << 24 | uint64_t(uint8_t(g->mDestBlend)) << 16 |
+        uint64_t(uint8_t(g->mAlphaFunc)) << 8 | uint8_t(g->mAlphaRef));
+    if (g->mFogEnabled) {
+        Colour(g->mFogColor);
+        Value(g->mFogDensity);
+    }
+    if (g->mIs3D) {
+        Value(g->mWorldMatrix);
+        Value(g->mViewMatrix);
+        Value(g->mProjectionMatrix);
+    }
+    Value(g->mTextureMatrix0);
+    Value(g->mTextureMatrix1);
+    Source(g->mMaskImage);
+}
+
+// A source by its place in its parent picture and that picture's identity:
+// its serial and the version of its pixels, or, for a small picture or one
+// made since the previous pass began (made anew for every frame, as some
+// texts are), its pixels themselves.
+// Pictures that aren't memory images can't be followed.
+void SignatureImage::Source(Image* src) {
+    if (!src) return Mix(0);
+    Mix(uint64_t(uint32_t(src->mWidth)) << 32 | uint32_t(src->mHeight));
+    Image* root = src;
+    for (Image* i = src; i->mParent; i = i->mParent.get()) {
+        Mix(uint64_t(uint32_t(i->mOffsetX)) << 32 | uint32_t(i->mOffsetY));
+        root = i->mParent.get();
+    }
+    Mix(uint64_t(root->mHasAlpha) | uint64_t(root->mHasTrans) << 1 | uint64_t(src->mSourceOne) << 2 |
+        uint64_t(uint32_t(root->mD3DFlags)) << 8);
+    Mix(uint64_t(uint32_t(root->mWidth)) << 32 | uint32_t(root->mHeight));
+    const auto* memory = dynamic_cast<const MemoryImage*>(root);
+    if (!memory) {
+        mCertain = false;
+        return Mix(root->mSerial);
+    }
+    const std::size_t pixels = std::size_t(std::max(root->mWidth, 0)) * std::size_t(std::max(root->mHeight, 0));
+    if ((pixels <= kSmallPicture || root->mSerial >= mFreshFrom) && memory->mBits && !memory->mColorIndices &&
+        pixels > 0) {
+        Bytes(memory->mBits, pixels * 4);
+        return;
+    }
+    Mix(root->mSerial);
+    Mix(memory->GetBitsVersion());
+}
+
+void SignatureImage::Line(int slot, double startX, double startY, double endX, double endY, const Color& color,
+                          int drawMode) {
+    Call(slot);
+    const double ends[4] = {startX, startY, endX, endY};
+    Value(ends);
+    Colour(color);
+    Mix(uint32_t(drawMode));
+}
+
+void SignatureImage::Blit(int slot, Image* src, int x, int y, const Rect& srcRect, const Color& color,
+                          int drawMode) {
+    Call(slot);
+    Source(src);
+    Mix(uint64_t(uint32_t(x)) << 32 | uint32_t(y));
+    Rectangle(srcRect);
+    Colour(color);
+    Mix(uint32_t(drawMode));
+}
+
+void SignatureImage::Stretch(int slot, Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                             const Color& color, int drawMode, bool fastStretch) {
+    Call(slot);
+    Source(src);
+    Rectangle(destRect);
+    Rectangle(srcRect);
+    Rectangle(clipRect);
+    Colour(color);
+    Mix(uint64_t(uint32_t(drawMode)) << 1 | uint64_t(fastStretch));
+}
+
+void SignatureImage::Triangles(int slot, Image* texture, const TriVertex (*vertices)[3], int count,
+                               const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
+                               bool blend) {
+    Call(slot);
+    Source(texture);
+    if (vertices && count > 0) Bytes(vertices, sizeof(TriVertex) * 3 * std::size_t(count));
+    Rectangle(clipRect);
+    Colour(color);
+    const float at[2] = {tx, ty};
+    Value(at);
+    Mix(uint64_t(uint32_t(drawMode)) << 33 | uint64_t(uint32_t(count)) << 1 | uint64_t(blend));
+}
+
+bool SignatureImage::PolyFill3D(const Point* vertices, int count, const Rect* clipRect, const Color& color,
+                                int drawMode, int tx, int ty) {
+    Call(1);
+    if (count > 0) Bytes(vertices, sizeof(Point) * std::size_t(count));
+    if (clipRect) Rectangle(*clipRect);
+    Colour(color);
+    Mix(uint64_t(uint32_t(drawMode)) << 32 | uint32_t(count));
+    Mix(uint64_t(uint32_t(tx)) << 32 | uint32_t(ty));
+    return true;
+}
+
+void SignatureImage::do_lock(Lock& lock, const Rect& rect, int mode) {
+    // Pixels written straight into the target are not followed.
+    mCertain = false;
+    Image::do_lock(lock, rect, mode);
+}
+
+Color SignatureImage::do_get_pixel(int, int) {
+    mCertain = false;
+    return Color(0, 0, 0, 0);
+}
+
+void SignatureImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
+    Call(2);
+    Rectangle(rect);
+    Colour(color);
+    Mix(uint32_t(drawMode));
+}
+
+void SignatureImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                              int drawMode) {
+    Line(3, startX, startY, endX, endY, color, drawMode);
+}
+
+void SignatureImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                                int drawMode) {
+    Line(4, startX, startY, endX, endY, color, drawMode);
+}
+
+void SignatureImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                               const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                               int coverHeight) {
+    Call(5);
+    if (count > 0) Bytes(spans, sizeof(Span) * std::size_t(count));
+    Colour(color);
+    Mix(uint64_t(uint32_t(drawMode)) << 32 | uint32_t(count));
+    const int cover[4] = {coverX, coverY, coverWidth, coverHeight};
+    Value(cover);
+    if (coverage && coverWidth > 0 && coverHeight > 0)
+        Bytes(coverage, std::size_t(coverWidth) * std::size_t(coverHeight));
+}
+
+void SignatureImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+    Blit(6, src, x, y, srcRect, color, drawMode);
+}
+
+void SignatureImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode) {
+    Call(7);
+    Source(src);
+    const float at[2] = {x, y};
+    Value(at);
+    Rectangle(srcRect);
+    Rectangle(clipRect);
+    Colour(color);
+    Mix(uint32_t(drawMode));
+}
+
+void SignatureImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                                const Color& color, int drawMode, double angle, float centerX, float centerY) {
+    Call(8);
+    Source(src);
+    const float at[4] = {x, y, centerX, centerY};
+    Value(at);
+    Value(angle);
+    Rectangle(srcRect);
+    Rectangle(clipRect);
+    Colour(color);
+    Mix(uint32_t(drawMode));
+}
+
+void SignatureImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                const Color& color, int drawMode, bool fastStretch) {
+    Stretch(9, src, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+}
+
+void SignatureImage::BltMatrix(Image* src, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
+                               const Color& color, int drawMode, const Rect& srcRect, bool blend) {
+    Call(10);
+    Source(src);
+    const float at[2] = {x, y};
+    Value(at);
+    Value(matrix.m);
+    Rectangle(clipRect);
+    Rectangle(srcRect);
+    Colour(color);
+    Mix(uint64_t(uint32_t(drawMode)) << 1 | uint64_t(blend));
+}
+
+void SignatureImage::BltTrianglesTex(Image* texture, const TriVertex (*vertices)[3], int count,
+                                     const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
+                                     bool blend) {
+    Triangles(11, texture, vertices, count, clipRect, color, drawMode, tx, ty, blend);
+}
+
+void SignatureImage::BltTrianglesTex3D(Image* texture, const TriVertex (*vertices)[3], int count,
+                                       const Rect& clipRect, const Color& color, int drawMode, float tx, float ty,
+                                       bool blend) {
+    Triangles(12, texture, vertices, count, clipRect, color, drawMode, tx, ty, blend);
+}
+
+void SignatureImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
+    Blit(13, src, x, y, srcRect, color, drawMode);
+}
+
+void SignatureImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect,
+                                      const Rect& clipRect, const Color& color, int drawMode, bool fastStretch) {
+    Stretch(14, src, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+}
+
+} // namespace Sexy
