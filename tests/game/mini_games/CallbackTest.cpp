@@ -3,6 +3,7 @@
 // the mini-game's resources under its own folder.
 #include "HostTestSupport.h"
 
+#include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/MiniGameCallback.h"
 
@@ -142,6 +143,48 @@ TEST_F(Callback, ALeavingOrCompleteHostOrAnEventProcessedElsewhereIsSwallowed) {
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(callback_->current_cursor(), "");
     }
+}
+
+TEST_F(Callback, ThePointerOverTheInventorysPanelOnScreenIsThePanelsEvenOverTheExit) {
+    // The exit strip at the top-left, the panel over part of it.
+    open("<mini_games><gate exit_rect_pos=\"0; 0\" exit_rect_dim=\"100; 40\"/></mini_games>");
+    const auto inventory = boost::make_shared<bv::InventoryGameObject>();
+    game_->add_object(inventory);
+    const auto panel = inventory->control();
+    ASSERT_TRUE(panel);
+    orvex::popcap::Control screen;
+    screen.resize({1024, 768});
+    panel->move({10, 0});
+    panel->resize({60, 200});
+    struct Case {
+        const char* what;
+        bool on_screen;
+        Point at;
+        bool panels;
+    };
+    const Case cases[] = {
+        {"over the panel", true, {20, 10}, true},
+        {"beside it, in the exit", true, {80, 10}, false},
+        {"over a panel off the screen", false, {20, 10}, false},
+    };
+    for (const Case& c : cases) {
+        if (c.on_screen) screen.add_child(panel.get());
+        else panel->remove_from_parent();
+        input_.set_cursor_position(c.at);
+        EXPECT_EQ(callback_->on_event(orvex::popcap::PositionEvent(&input_, {0, 0})), !c.panels) << c.what;
+        EXPECT_EQ(callback_->on_event(orvex::popcap::SelectPressEvent(&input_)), !c.panels) << c.what;
+        EXPECT_EQ(host_->is_leave(), !c.panels) << c.what;
+        host_->set_leave(false);
+    }
+    // Open, the panel sees the pointer leave it for the board.
+    screen.add_child(panel.get());
+    input_.set_cursor_position({20, 10});
+    panel->process_event(orvex::popcap::PositionEvent(&input_, {0, 0}));
+    ASSERT_TRUE(panel->is_active());
+    input_.set_cursor_position({300, 300});
+    EXPECT_FALSE(callback_->on_event(orvex::popcap::PositionEvent(&input_, {0, 0})));
+    EXPECT_TRUE(callback_->on_event(orvex::popcap::SelectPressEvent(&input_)));
+    panel->remove_from_parent();
 }
 
 TEST_F(Callback, FlagsAndNameReachTheHostAndPicturesComeFromTheMiniGamesFolder) {

@@ -1,10 +1,12 @@
 #include "orvex/brisvale/MiniGameCallback.h"
 
 #include "orvex/brisvale/BaseMiniGameSceneObject.h"
+#include "orvex/brisvale/BrisvaleGame.h"
 #include "orvex/brisvale/BrisvaleScene.h"
 #include "orvex/brisvale/BrisvaleSceneInputHandler.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/InterfaceHelpers.h"
+#include "orvex/brisvale/InventoryControl.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
@@ -124,10 +126,26 @@ bool MiniGameCallback::in_exit(math::Point2<int> point) const {
 
 bool MiniGameCallback::holds_item() const { return input_handler_ && input_handler_->item_in_hand(); }
 
+bool MiniGameCallback::inventorys(const popcap::CursorEvent& event) const {
+    const popcap_game::logic::BaseGame* game = host_ && host_->scene() ? host_->scene()->game() : nullptr;
+    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    const auto panel = inventory ? inventory->control() : nullptr;
+    if (!panel || !panel->parent() || !panel->is_visible()) return false;
+    // The open panel sees the pointer leave it, so that it closes.
+    const bool leaving = panel->is_active() && dynamic_cast<const popcap::PositionEvent*>(&event);
+    return leaving || panel->inside(event.position());
+}
+
 popcap::EventProcessResult MiniGameCallback::on_event(const popcap::events::Event& event) {
     if (event.processing_control() || !host_ || host_->is_leave() || host_->is_complete()) {
         current_cursor_.clear();
         return true;
+    }
+    // The board lies above the inventory's panel: what the pointer does over the panel is the
+    // panel's, so that the player takes an item from it to use on the board.
+    if (const auto* cursor = dynamic_cast<const popcap::CursorEvent*>(&event); cursor && inventorys(*cursor)) {
+        current_cursor_.clear();
+        return false;
     }
     if (const auto* move = dynamic_cast<const popcap::PositionEvent*>(&event)) {
         std::string cursor = "normal";

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace orvex::popcap {
+class CursorEvent;
+} // namespace orvex::popcap
+
 namespace orvex::popcap_game {
 class GameResources;
 namespace logic {
@@ -70,8 +74,9 @@ public:
     bool is_leave() override;
     bool is_ready() override;
     bool is_design_mode() override;
-    // Always processed: cursors over the exit, items used on the board, the
-    // exit click and the not-ready actions.
+    // Processed but over the inventory's open panel, which the board lies
+    // above: cursors over the exit, items used on the board, the exit click
+    // and the not-ready actions.
     popcap::EventProcessResult on_event(const popcap::events::Event& event) override;
 
     math::Point2<int> exit_rect_pos() const { return exit_rect_pos_; }
@@ -83,6 +88,9 @@ private:
     // Left and top inclusive, right and bottom exclusive.
     bool in_exit(math::Point2<int> point) const;
     bool holds_item() const;
+    // The event belongs to the inventory's panel on screen: inside it, or a
+    // move while it is open.
+    bool inventorys(const popcap::CursorEvent& event) const;
 
     BaseMiniGameSceneObject* host_;
     popcap::mini_games::BaseMiniGameResourcesPtr resources_;
