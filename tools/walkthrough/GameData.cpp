@@ -210,11 +210,7 @@ Point GameData::opaque_middle(const std::string& picture_name, const std::string
     return found;
 }
 
-Point GameData::board(const std::string& scene, const std::string& path) {
-    const std::size_t slash = path.find('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
-        throw missing("a board's spot is named \"<game>/<spot>\": " + path);
-    const std::string game = path.substr(0, slash), spot = path.substr(slash + 1);
+std::string GameData::board_type(const std::string& scene, const std::string& game) {
     const pugi::xml_document* level = xml("xml/levels/" + scene + ".xml");
     const pugi::xml_node host = level ? node_at(*level, "scenes/" + scene + "/mini_games/" + game) : pugi::xml_node();
     if (!host) throw missing("no mini-game \"" + game + "\" in scene \"" + scene + "\"");
@@ -223,6 +219,16 @@ Point GameData::board(const std::string& scene, const std::string& path) {
     });
     const std::string type = start.attribute("type").value();
     if (type.empty()) throw missing("no start_mini_game of \"" + game + "\" in scene \"" + scene + "\"");
+    return type;
+}
+
+Point GameData::board(const std::string& scene, const std::string& path) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+        throw missing("a board's spot is named \"<game>/<spot>\": " + path);
+    const std::string game = path.substr(0, slash), spot = path.substr(slash + 1);
+    const std::string type = board_type(scene, game);
+    const pugi::xml_node host = node_at(*xml("xml/levels/" + scene + ".xml"), "scenes/" + scene + "/mini_games/" + game);
     const auto position_of = [](const pugi::xml_node& node) {
         return pair_of(node.attribute("position").value()).value_or(Point{});
     };
@@ -274,6 +280,7 @@ Point GameData::board(const std::string& scene, const std::string& path) {
             throw missing("a bee is named \"bee_<n>\": " + path);
         return centre_of(host.child("bee_buttons").child(("button_" + number).c_str()), Point{});
     }
+    if (type == "inventory_item_lock") throw missing("the game tells where a lock's sockets lie, not its data");
     throw missing("the walkthrough knows no spots of a \"" + type + "\" board");
 }
 
@@ -331,21 +338,41 @@ std::string GameData::answer(const std::string& scene, const std::string& path) 
     throw missing("no question spot \"" + spot_path + "\" in scene \"" + scene + "\" or the common scene");
 }
 
-std::optional<Rect> answer_place(const std::string& log, const std::string& node) {
-    const std::string mark = "Dialog answer shown: " + node + " at ";
-    std::optional<Rect> place;
+namespace {
+
+// The numbers after the mark on the last line of the log that holds the mark
+// followed by exactly `count` numbers that the test accepts.
+std::optional<std::vector<int>> last_numbers(const std::string& log, const std::string& mark, std::size_t count,
+                                             bool (*accepted)(const std::vector<int>&)) {
+    std::optional<std::vector<int>> found;
     std::istringstream lines(log);
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t at = line.find(mark);
         if (at == std::string::npos) continue;
         std::istringstream numbers(line.substr(at + mark.size()));
-        Rect r;
+        std::vector<int> read(count);
+        bool whole = true;
+        for (int& n : read) whole = whole && static_cast<bool>(numbers >> n);
         std::string rest;
-        if (numbers >> r.x >> r.y >> r.width >> r.height && !(numbers >> rest) && r.width > 0 && r.height > 0)
-            place = r;
+        if (whole && !(numbers >> rest) && accepted(read)) found = std::move(read);
     }
-    return place;
+    return found;
+}
+
+} // namespace
+
+std::optional<Rect> answer_place(const std::string& log, const std::string& node) {
+    const auto sized = [](const std::vector<int>& n) { return n[2] > 0 && n[3] > 0; };
+    if (const auto n = last_numbers(log, "Dialog answer shown: " + node + " at ", 4, sized))
+        return Rect{(*n)[0], (*n)[1], (*n)[2], (*n)[3]};
+    return std::nullopt;
+}
+
+std::optional<Point> spot_place(const std::string& log, const std::string& path) {
+    const auto any = [](const std::vector<int>&) { return true; };
+    if (const auto n = last_numbers(log, "Mini-game spot: " + path + " at ", 2, any)) return Point{(*n)[0], (*n)[1]};
+    return std::nullopt;
 }
 
 Rect GameData::keypad(const std::string& scene, const std::string& key) {

@@ -85,7 +85,11 @@ public:
     // - star_sky: "<star>", the centre of its "position" and "dimensions"
     //   under "stars" (else in the layer positions of the stars' folder,
     //   stars@folder in the scene folder).
+    // An inventory_item_lock's sockets are named points of its animation:
+    // the game logs where they lie (spot_place).
     Point board(const std::string& scene, const std::string& path);
+    // The type the scene's start_mini_game of that name gives.
+    std::string board_type(const std::string& scene, const std::string& game);
     // The node of an answer of a dialog's question spot,
     // "<dialog>/page_<n>/<spot>/<answer>", the answer one of the spot's
     // "answers" in the scene's level file (else the common scene's):
@@ -118,5 +122,9 @@ std::optional<Point> pair_of(const std::string& text);
 // Where the game last drew an answer, from its log's
 // "Dialog answer shown: <node> at <x> <y> <width> <height>" lines.
 std::optional<Rect> answer_place(const std::string& log, const std::string& node);
+
+// Where the game last placed a board's spot "<game>/<spot>", from its log's
+// "Mini-game spot: <game>/<spot> at <x> <y>" lines.
+std::optional<Point> spot_place(const std::string& log, const std::string& path);
 
 } // namespace walkthrough

@@ -396,17 +396,28 @@ Point Run::place_of(const std::string& kind, const std::string& name, const std:
         if (scene_.empty()) throw StepFailure("click an object, a dialog or a board only after waiting for its scene");
         if (kind == "dialog") return data_->dialog(scene_, name).centre();
         if (kind == "keypad") return data_->keypad(scene_, name).centre();
-        if (kind == "board") return data_->board(scene_, name);
-        if (kind == "answer") {
-            // The game tells where it draws the answer once its page is shown.
-            const std::string node = data_->answer(scene_, name);
+        // The game tells where it draws a lock's socket once the board is made, and an answer once its
+        // page is shown.
+        const auto told = [this](const auto& place, const std::string& what) {
             const auto until = Clock::now() + 30s;
             for (;;) {
-                if (const std::optional<Rect> place = answer_place(log(), node)) return place->centre();
-                if (Clock::now() > until) throw StepFailure("the game did not show the answer " + node);
+                if (const auto found = place()) return *found;
+                if (Clock::now() > until) throw StepFailure("the game did not show " + what);
                 check_time();
                 std::this_thread::sleep_for(50ms);
             }
+        };
+        if (kind == "board") {
+            if (data_->board_type(scene_, name.substr(0, name.find('/'))) != "inventory_item_lock")
+                return data_->board(scene_, name);
+            return told([&] { return spot_place(log(), name); }, "the spot " + name);
+        }
+        if (kind == "answer") {
+            const std::string node = data_->answer(scene_, name);
+            return told([&] {
+                const std::optional<Rect> place = answer_place(log(), node);
+                return place ? std::optional<Point>(place->centre()) : std::nullopt;
+            }, "the answer " + node);
         }
         return data_->object(scene_, name);
     } catch (const StepFailure&) {

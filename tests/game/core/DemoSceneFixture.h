@@ -186,6 +186,17 @@ protected:
         ASSERT_EQ(mouse().scene(), &scene()) << "the scene's handler is back";
         while (!mouse().input_enabled()) mouse().enable_input(true, false);
     }
+    // The vault's bats taken as the shooting game takes each one once its
+    // flight ends (the vault walkthrough shoots them: here their animations
+    // have no box to hit).
+    void take_bats() {
+        for (const char* name : {"bat_1", "bat_2", "bat_3"}) {
+            ASSERT_TRUE(object<bv::RenderableSceneObject>(name)) << name;
+            dispatch_custom(*session_, action("take_object", {{"name", name}, {"instantly", "true"}}));
+            frames(3);
+        }
+        frames(30);
+    }
     // The scene's find-by-name panel; the test knows the scene has one.
     bv::NecessaryObjectsByNameControl& by_name_panel() {
         return *bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(scene())->control();

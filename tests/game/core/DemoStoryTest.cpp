@@ -90,6 +90,7 @@ struct WayOnCase {
     const char* back_to;
     orvex::math::Point2<int> way_on;
     std::vector<const char*> items;
+    bool bats; // the vault's bats are on its list too
     const char* done_mark;
     const char* next;
 };
@@ -104,6 +105,11 @@ TEST_P(DemoWayOn, OpensOnceTheScenesItemsAreTakenAndTheWayBackIsOpen) {
     EXPECT_EQ(exit_at(c.back), c.back_to) << "the way back is open";
     EXPECT_EQ(exit_at(c.way_on), "") << "shut at first";
     for (const char* item : c.items) take(item);
+    if (c.bats) {
+        frames(30);
+        EXPECT_FALSE(game_->has_global_mark(c.done_mark)) << "the bats are still to be shooed";
+        take_bats();
+    }
     frames(30);
     EXPECT_TRUE(game_->has_global_mark(c.done_mark));
     EXPECT_EQ(exit_at(c.way_on), c.next);
@@ -111,8 +117,8 @@ TEST_P(DemoWayOn, OpensOnceTheScenesItemsAreTakenAndTheWayBackIsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, DemoWayOn,
-    ::testing::Values(WayOnCase{"garden", 1, {60, 450}, "hall", {960, 450}, {"watering_can", "bird"}, "garden_done", "study"},
-                      WayOnCase{"vault", 3, {40, 500}, "study", {960, 400}, {"candle"}, "vault_done", "cellar"}),
+    ::testing::Values(WayOnCase{"garden", 1, {60, 450}, "hall", {960, 450}, {"watering_can", "bird"}, false, "garden_done", "study"},
+                      WayOnCase{"vault", 3, {40, 500}, "study", {960, 400}, {"candle"}, true, "vault_done", "cellar"}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(DemoStory, TheCellarsHatchEndsTheGameOnceTheWritingWasSeen) {

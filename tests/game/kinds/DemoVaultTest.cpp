@@ -3,7 +3,8 @@
 // inside it flies onto the altar's circles, a click on the fader closes the
 // chest, the lever rings the bell trigger, a save made mid-way reads back to
 // the same bytes, the coin fills the circles, and the candle (a task, so
-// the click penalty watches the scene) completes the scene once.
+// the click penalty watches the scene) and the bats shot complete the scene
+// once.
 #include "DemoSceneFixture.h"
 
 #include "orvex/brisvale/CirclesSceneObject.h"
@@ -114,6 +115,11 @@ TEST_F(DemoVault, OpenTheChestRingTheBellFillTheCirclesAndFinish) {
     EXPECT_EQ(completed_, 0);
     click("candle", true);
     frames(150);
+    EXPECT_EQ(completed_, 0) << "the bats are on the list too";
+    take_bats();
+    EXPECT_TRUE(visible("marble")) << "the bats leave a marble";
+    EXPECT_TRUE(marked("bats_solved"));
+    frames(60);
     EXPECT_EQ(completed_, 1);
     EXPECT_TRUE(marked("vault_complete"));
     frames(50);

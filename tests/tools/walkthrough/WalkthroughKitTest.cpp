@@ -273,6 +273,7 @@ protected:
             <scope><actions actions="start_mini_game"><start_mini_game type="star_sky" name="sky"/></actions></scope>
             <frames><actions actions="start_mini_game"><start_mini_game type="find_differencies" name="twins"/></actions></frames>
             <hive><actions actions="start_mini_game"><start_mini_game type="bee_rondo" name="rondo"/></actions></hive>
+            <face><actions actions="start_mini_game"><start_mini_game type="inventory_item_lock" name="mask"/></actions></face>
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
@@ -286,7 +287,7 @@ protected:
                 <objects><bird position="30; 40"/><lamp/></objects></twins>
               <rondo><bee_buttons><button_3 position="400; 100" dimensions="60; 40"/><button_4 position="9; 9"/></bee_buttons></rondo>
               <sky position="0; 8"><stars folder="sky/stars"><b position="500; 400" dimensions="20; 10"/></stars></sky>
-              <loose/></mini_games></hall></scenes></root>)");
+              <mask/><loose/></mini_games></hall></scenes></root>)");
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
             <hint><page_1><baloon position="312; 560" dimensions="20; 20"/><ask answers="yes"/></page_1></hint></dialogs></common_scene></scenes></root>)");
         add_text("data/objects/rooms/mini_games/twins/layer_positions.xml", R"(<root><bird position="1; 1"/><kite position="60; 70"/></root>)");
@@ -465,6 +466,24 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
                                 "twins/lamp", "twins/cat", "twins/second_board/", "sky/c", "rondo/bee_4",
                                 "rondo/bee_5", "rondo/bee_", "rondo/bee_x", "rondo/circle"})
         EXPECT_THROW(data_->board("hall", unknown), std::runtime_error) << unknown;
+}
+
+// A lock's sockets are points of its animation: the game logs them.
+TEST_F(WalkthroughPlaces, ALocksSocketsLieWhereTheGameLastLoggedThem) {
+    EXPECT_EQ(data_->board_type("hall", "mask"), "inventory_item_lock");
+    EXPECT_EQ(data_->board_type("hall", "sky"), "star_sky");
+    EXPECT_THROW(data_->board("hall", "mask/pebble"), std::runtime_error);
+    const std::string log = "[mini_games] Mini-game spot: mask/pebble at 443 275\n"
+                            "[mini_games] Mini-game spot: mask/pebble_2 at 1 1\n"
+                            "[mini_games] Mini-game spot: mask/pebble at 450 280\n"
+                            "[mini_games] Mini-game spot: mask/pebble at 5 5 more\n"
+                            "[mini_games] Mini-game spot: mask/pebble at 5\n";
+    const std::optional<Point> place = spot_place(log, "mask/pebble");
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->x, 450);
+    EXPECT_EQ(place->y, 280);
+    EXPECT_FALSE(spot_place(log, "mask/marble"));
+    EXPECT_FALSE(spot_place("", "mask/pebble"));
 }
 
 } // namespace

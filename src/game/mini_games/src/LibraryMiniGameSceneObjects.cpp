@@ -5,6 +5,7 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/InventoryGameObject.h"
 #include "orvex/brisvale/MiniGameCallback.h"
+#include "orvex/brisvale/MiniGameSceneHost.h"
 
 #include <m/log.h>
 #include <m/stream.h>
@@ -155,6 +156,12 @@ void InventoryItemLockMiniGameSceneObject::CompleteRenderable::on_draw(Sexy::Gra
 
 void InventoryItemLockMiniGameSceneObject::on_resources_loaded() {
     create_board();
+    // The sockets are named points of the lock's animation.
+    if (board_->render() && board_->render()->animation())
+        for (const std::string& socket : state_->needed) {
+            const math::Point2<int> at = board_->socket_point(socket);
+            log_mini_game_spot(name(), socket, at.x, at.y);
+        }
     attach_control_with_effect(board_);
 }
 

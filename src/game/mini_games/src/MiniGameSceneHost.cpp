@@ -88,9 +88,21 @@ boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control
     return fader;
 }
 
-void log_mini_game(const char* what, const std::string& name) {
+namespace {
+
+LogChannel& mini_games_channel() {
     static LogChannel channel("mini_games", log_info);
-    ORVEX_LOG(channel) << "Mini-game " << what << ": " << name << std::endl;
+    return channel;
+}
+
+} // namespace
+
+void log_mini_game(const char* what, const std::string& name) {
+    ORVEX_LOG(mini_games_channel()) << "Mini-game " << what << ": " << name << std::endl;
+}
+
+void log_mini_game_spot(const std::string& name, const std::string& spot, int x, int y) {
+    ORVEX_LOG(mini_games_channel()) << "Mini-game spot: " << name << "/" << spot << " at " << x << " " << y << std::endl;
 }
 
 std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board, const std::string& name) {

@@ -128,6 +128,7 @@ void ShootBatsMiniGameSceneObject::on_added() {
             if (!found.count(name))
                 ORVEX_LOG(bats_channel()) << "data warning: " << bats_holder_->properties_name() << " lists \"" << name
                                           << "\", which is no bat of the scene; the game cannot end" << std::endl;
+    log_mini_game("shown", name_);
 }
 
 void ShootBatsMiniGameSceneObject::on_removed() {
@@ -233,7 +234,9 @@ void ShootBatsMiniGameSceneObject::on_update(float) {
         }
         return;
     }
-    if (scene()) scene()->remove_object(this);
+    if (!scene()) return;
+    log_mini_game("complete", name_);
+    scene()->remove_object(this);
 }
 
 float ShootBatsMiniGameSceneObject::show_hint(const popcap_game::logic::BaseAction& action) {

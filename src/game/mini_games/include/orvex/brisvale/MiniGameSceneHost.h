@@ -62,6 +62,9 @@ boost::shared_ptr<AlphaFaderImageRenderable> make_board_snapshot(popcap::Control
 // <name>" once a board's opening fade is over and it takes input,
 // "Mini-game complete: <name>" and "Mini-game left: <name>".
 void log_mini_game(const char* what, const std::string& name);
+// Where a spot of a board that only its animation places lies, for the same
+// player: "Mini-game spot: <name>/<spot> at <x> <y>".
+void log_mini_game_spot(const std::string& name, const std::string& spot, int x, int y);
 // The finish step that shows the board (weakly held) and logs it shown.
 std::function<void()> show_board_step(const std::shared_ptr<popcap::Control>& board, const std::string& name);
 // The board drawn into a picture and hidden; a fader of the picture from

@@ -57,10 +57,11 @@ public:
     // The host advances it while the opening plays; null without "open_lock".
     const std::shared_ptr<a3d::AnimationRender>& render() const { return render_; }
     const std::map<std::string, ItemDataPtr>& item_pictures() const { return item_pictures_; }
+    // The socket's named point at the render's time, rounded half away from
+    // zero; needs the render's animation.
+    math::Point2<int> socket_point(const std::string& name) const;
 
 private:
-    // The socket's named point at the render's time, rounded half away from zero.
-    math::Point2<int> socket_point(const std::string& name) const;
 
     std::shared_ptr<a3d::AnimationRender> render_;
     SaveableDataPtr saveable_data_;
