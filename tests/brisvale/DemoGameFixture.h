@@ -52,6 +52,9 @@ protected:
         ::setenv("XDG_DATA_HOME", home().c_str(), 1);
         popcap::set_path_postfix("Orvexworks/DemoGameTest/pellark");
         test_kit::copy_demo(BRISVALE_DEMO_DIR, BV_DEMO_PICTURES_DIR, scratch_ / "game");
+        // The fonts are made at build.
+        fs::copy(fs::path(BRISVALE_DEMO_MADE_DIR) / "fonts", scratch_ / "game" / "data" / "fonts",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         previous_ = fs::current_path();
         fs::current_path(scratch_ / "game");
         bv::register_game_classes();

@@ -44,6 +44,10 @@ protected:
     // The scenario's scene of that index, which has that name.
     void start_demo_scene(int index, const std::string& name) {
         test_kit::copy_demo(BV_DEMO_DIR, BV_DEMO_PICTURES_DIR, work_);
+#ifdef BV_DEMO_MADE_DIR
+        // The fonts are made at build and every text of the demo needs them.
+        copy_built_demo_fonts(work_);
+#endif
         if (with_built_data_) {
 #ifdef BV_DEMO_MADE_DIR
             copy_built_demo_data(work_);

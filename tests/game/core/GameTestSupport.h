@@ -55,6 +55,11 @@ inline void copy_built_demo_data(const fs::path& work) {
         if (const fs::path made = fs::path(BV_DEMO_MADE_DIR).parent_path() / folder; fs::exists(made))
             fs::copy(made, work / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
+// Only the fonts the build makes.
+inline void copy_built_demo_fonts(const fs::path& work) {
+    if (const fs::path made = fs::path(BV_DEMO_MADE_DIR) / "fonts"; fs::exists(made))
+        fs::copy(made, work / "data" / "fonts", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
 #endif
 
 // A scenario file listing the scenes (all "hidden_objects").

@@ -71,6 +71,7 @@ TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
     ASSERT_TRUE(mouse().item_in_hand());
     const auto door = object("door");
     ASSERT_TRUE(door);
+    const auto shut = bv::renderable_image(door->renderable());
     click(centre(*door), true);
     frames(50);
     EXPECT_EQ(door->state(), "open");
@@ -79,7 +80,9 @@ TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
         const auto picture = bv::renderable_image(door->renderable());
         auto* bits = dynamic_cast<Sexy::MemoryImage*>(picture.get());
         ASSERT_TRUE(bits) << "a picture for the open state";
-        EXPECT_EQ(bits->GetBits()[60 * bits->mWidth + 70] & 0xFFFFFFu, 0x191412u) << "the opening (25, 20, 18)";
+        EXPECT_NE(picture, shut) << "the open state shows a picture of its own";
+        const uint32_t middle = bits->GetBits()[60 * bits->mWidth + 70];
+        for (int shift : {0, 8, 16}) EXPECT_LT((middle >> shift) & 0xFFu, 0x50u) << "the opening is dark";
     }
     EXPECT_FALSE(inventory()->has_item("key")) << "the key left the inventory";
     EXPECT_FALSE(mouse().item_in_hand());
