@@ -128,7 +128,9 @@ void collect_scene_objects(const std::string& scene, const pugi::xml_node& level
         if (const pugi::xml_attribute attribute = level.attribute("object_type")) type = attribute.value();
         std::string place = file + ": " + scene + "/";
         if (!object.sub_scene.empty()) place += "sub_scenes/" + object.sub_scene + "/";
-        note(Kind::object, type, place + object.name, known, usage);
+        place += object.name;
+        if (!object.origin.empty()) place += " (" + object.origin + ")";
+        note(Kind::object, type, place, known, usage);
     }
 }
 

@@ -47,12 +47,14 @@ void collect_document(const pugi::xml_node& document_element, const std::string&
                       Usage& usage);
 
 // One object of a scene's folder: a resource directly in the scene folder
-// (empty sub_scene) or directly in a sub-scene's folder, and the
-// "object_type" of its layer record, if any.
+// (empty sub_scene) or directly in a sub-scene's folder, the "object_type"
+// of its layer record, if any, and the language folder ("data_de") when only
+// a language's twin of the scene folder holds it.
 struct FolderObject {
     std::string sub_scene;
     std::string name;
     std::optional<std::string> layer_type;
+    std::string origin;
 };
 
 // Each object's type as the builder reads it: the level file's

@@ -1,6 +1,7 @@
 // bv_coverage: fails naming every action type, condition type, object type,
 // mini-game type and dialog spot kind the code knows that the demo's packed
-// data never uses, unless the exceptions file lists it with a reason.
+// data, in any of its languages, never uses, unless the exceptions file lists
+// it with a reason.
 //
 //     bv_coverage --packages build/bin/packages --exceptions tools/coverage/exceptions.txt [--list]
 #include "DemoCoverage.h"
@@ -23,7 +24,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace coverage;
@@ -62,37 +66,60 @@ std::vector<std::string> packed_files(const std::string& folder, const std::stri
     return names;
 }
 
-// The scene's objects as the builder finds them: each resource directly in
-// the scene's folder or directly in one of its sub-scene folders.
-std::vector<FolderObject> folder_objects(const std::string& scene) {
+// The languages the packages ship: a folder "xml_<code>" each, in order.
+std::vector<std::string> packed_languages() {
+    std::set<std::string> codes;
+    paklib::FindData data;
+    const paklib::FindHandle handle = pak_find_first("xml_*", &data);
+    if (handle == paklib::invalid_find_handle) return {};
+    do {
+        const std::string name = lower(data.file_name);
+        if ((data.attributes & paklib::file_attribute_directory) && name.size() > 4) codes.insert(name.substr(4));
+    } while (pak_find_next(handle, &data));
+    pak_find_close(handle);
+    return {codes.begin(), codes.end()};
+}
+
+// The scene's objects as the builder finds them in any of the languages: each
+// resource directly in the scene's folder or directly in one of its sub-scene
+// folders, in the common data folder or in a language's twin of it.
+std::vector<FolderObject> folder_objects(const std::string& scene, const std::vector<std::string>& languages) {
     namespace game = orvex::popcap_game;
-    game::ResourcesWalkerUseLang walker(game::scene_data_folder(scene), game::data_folder(),
-                                        game::localized_data_folder());
-    walker.walk("", game::layer_positions_file(), "*");
+    const std::string common = game::scene_data_folder(scene);
+    std::vector<std::pair<std::string, std::string>> roots{{common, ""}};
+    for (const std::string& code : languages) {
+        const std::string folder = game::data_folder() + "_" + code;
+        roots.emplace_back(game::replace_folder_prefix(common, game::data_folder(), folder), folder);
+    }
     std::map<std::string, game::LayerPositions> layers;
     std::vector<FolderObject> objects;
     std::set<std::string> seen;
     const std::string sub_prefix = game::sub_scenes_folder() + "/";
-    for (const game::ResourceInfo& info : walker.list()) {
-        FolderObject object;
-        object.name = info.name;
-        if (info.name.compare(0, sub_prefix.size(), sub_prefix) == 0) {
-            const std::size_t slash = info.name.find('/', sub_prefix.size());
-            if (slash == std::string::npos) continue;
-            object.sub_scene = info.name.substr(sub_prefix.size(), slash - sub_prefix.size());
-            object.name = info.name.substr(slash + 1);
+    for (const auto& [root, origin] : roots) {
+        game::ResourcesWalker walker(root);
+        walker.walk("", game::layer_positions_file(), "*");
+        for (const game::ResourceInfo& info : walker.list()) {
+            FolderObject object;
+            object.name = info.name;
+            object.origin = origin;
+            if (info.name.compare(0, sub_prefix.size(), sub_prefix) == 0) {
+                const std::size_t slash = info.name.find('/', sub_prefix.size());
+                if (slash == std::string::npos) continue;
+                object.sub_scene = info.name.substr(sub_prefix.size(), slash - sub_prefix.size());
+                object.name = info.name.substr(slash + 1);
+            }
+            if (object.name.find('/') != std::string::npos) continue;
+            if (!seen.insert(object.sub_scene + "/" + object.name).second) continue;
+            auto layer = layers.find(object.sub_scene);
+            if (layer == layers.end()) {
+                layer = layers.emplace(object.sub_scene, game::LayerPositions()).first;
+                layer->second.load(game::scene_data_folder(scene, object.sub_scene), true);
+            }
+            orvex::popcap_game::NamedProperties record;
+            if (std::string type; layer->second.find(object.name, record) && record.get_param("object_type", type))
+                object.layer_type = type;
+            objects.push_back(std::move(object));
         }
-        if (object.name.find('/') != std::string::npos) continue;
-        if (!seen.insert(object.sub_scene + "/" + object.name).second) continue;
-        auto layer = layers.find(object.sub_scene);
-        if (layer == layers.end()) {
-            layer = layers.emplace(object.sub_scene, game::LayerPositions()).first;
-            layer->second.load(game::scene_data_folder(scene, object.sub_scene), true);
-        }
-        orvex::popcap_game::NamedProperties record;
-        if (std::string type; layer->second.find(object.name, record) && record.get_param("object_type", type))
-            object.layer_type = type;
-        objects.push_back(std::move(object));
     }
     return objects;
 }
@@ -130,10 +157,18 @@ int main(int argc, char** argv) {
 
     const Catalogues known = code_catalogues();
     Usage usage;
+    // Every language the demo ships is read, not only the one chosen: a use
+    // only one language's data holds counts, and its damaged files are found.
+    const std::vector<std::string> languages = packed_languages();
+    if (languages.empty()) {
+        std::cerr << "bv_coverage: the packages hold no language folder (xml_<code>)\n";
+        return 1;
+    }
     std::vector<std::string> documents = packed_files("xml/levels", "*.xml");
     documents.push_back("xml/properties.xml");
-    const std::string language = orvex::popcap_game::localized_data_folder().substr(5);
-    documents.push_back("xml_" + language + "/properties_" + language + ".xml");
+    for (const std::string& code : languages)
+        for (const std::string& name : {"properties_" + code, code, "default_scores_" + code})
+            documents.push_back("xml_" + code + "/" + name + ".xml");
     for (const std::string& file : documents) {
         const pugi::xml_document* document = data.xml(file);
         if (!document) {
@@ -152,7 +187,7 @@ int main(int argc, char** argv) {
         const std::string name = scene.name();
         const std::string file = "xml/levels/" + name + ".xml";
         const pugi::xml_document* level = data.xml(file);
-        collect_scene_objects(name, level ? level->document_element() : pugi::xml_node(), folder_objects(name), file,
+        collect_scene_objects(name, level ? level->document_element() : pugi::xml_node(), folder_objects(name, languages), file,
                               known, usage);
     }
 

@@ -88,8 +88,10 @@ TEST(DemoCoverage, AnObjectTypeComesFromTheLevelFileThenTheLayerRecordThenIsAnIm
       </objects><sub_scenes><alcove><objects><ring object_type="item_by_name"/></objects></alcove></sub_scenes>
       </hall></scenes></root>)"));
     const std::vector<FolderObject> objects = {
-        {"", "cabinet", "item_by_name"}, {"", "ring", "material"}, {"", "background", std::nullopt},
-        {"alcove", "ring", std::nullopt},
+        {"", "cabinet", "item_by_name", ""},
+        {"", "ring", "material", ""},
+        {"", "background", std::nullopt, ""},
+        {"alcove", "ring", std::nullopt, ""},
     };
     Usage usage;
     collect_scene_objects("hall", level.document_element(), objects, "hall.xml", small_catalogues(), usage);
@@ -98,8 +100,14 @@ TEST(DemoCoverage, AnObjectTypeComesFromTheLevelFileThenTheLayerRecordThenIsAnIm
     EXPECT_EQ(usage.used.at(Kind::object).at("item_by_name"), "hall.xml: hall/sub_scenes/alcove/ring");
     EXPECT_EQ(usage.used.at(Kind::object).at("material"), "hall.xml: hall/ring");
 
+    // An object only a language's folder holds says so in its place.
+    Usage german;
+    collect_scene_objects("hall", level.document_element(), {{"", "cabinet", std::nullopt, "data_de"}}, "hall.xml",
+                          small_catalogues(), german);
+    EXPECT_EQ(german.used.at(Kind::object).at("container"), "hall.xml: hall/cabinet (data_de)");
+
     Usage unknown;
-    collect_scene_objects("hall", level.document_element(), {{"", "x", "statue"}}, "hall.xml", small_catalogues(),
+    collect_scene_objects("hall", level.document_element(), {{"", "x", "statue", ""}}, "hall.xml", small_catalogues(),
                           unknown);
     ASSERT_EQ(unknown.unknown.size(), 1u);
     EXPECT_NE(unknown.unknown[0].find("object \"statue\""), std::string::npos);
