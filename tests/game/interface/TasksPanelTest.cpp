@@ -109,7 +109,9 @@ TEST_F(TasksPanel, AMissingTextShowsTheNameAndIsSavedOnlyInDesignMode) {
         EXPECT_EQ(panel().lines()[1].text, L"lost_key");
         const std::string after = read_file("xml_en/en.xml");
         EXPECT_EQ(after.find("lost_key") != std::string::npos, on) << after;
-        if (!on) EXPECT_EQ(after, before);
+        if (!on) {
+            EXPECT_EQ(after, before);
+        }
         TearDown();
     }
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "appkit/AppKit.h"
+#include <ScratchFolder.h>
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
@@ -47,6 +48,11 @@ TEST(AppBaseTest, QuitSwallowedByAMessageBoxIsPostedAgain) {
 }
 
 TEST(AppBaseTest, InitMountsMainPakThroughTheHook) {
+    // The package is looked for in the working folder: work in a scratch one.
+    test_kit::ScratchFolder scratch("sexy_app_mount");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path previous = fs::current_path();
+    fs::current_path(scratch.path());
     std::ofstream("main.pak") << "x";
     std::vector<std::string> mounted;
     Sexy::SexyAppBase::sMountPackage = [&](const std::string& name) {
@@ -58,7 +64,7 @@ TEST(AppBaseTest, InitMountsMainPakThroughTheHook) {
         app.Init();
     }
     Sexy::SexyAppBase::sMountPackage = nullptr;
-    fs::remove("main.pak");
+    fs::current_path(previous);
     EXPECT_EQ(mounted, (std::vector<std::string>{"main.pak"}));
 }
 
