@@ -1,6 +1,6 @@
 // The demo's languages: the German texts give every text the English ones
-// give, none left empty or as its key, and the demo's fonts draw
-// every letter of both.
+// give, none left empty or as its key, the German looks every look the
+// English give, and the demo's fonts draw every letter of both.
 #include "GameTestSupport.h"
 
 #include <pugixml.hpp>
@@ -78,6 +78,15 @@ TEST(DemoLanguages, GermanTranslatesEveryEnglishText) {
     std::size_t same = 0;
     for (const auto& [key, text] : en) same += de.count(key) && de.at(key) == text ? 1 : 0;
     EXPECT_LE(same * 5, en.size()) << same << " of " << en.size() << " texts left as they are in English";
+}
+
+// The language's looks (fonts, colours, sizes of its texts): a look only one
+// language gives leaves the other's text drawn without its font or colour.
+TEST(DemoLanguages, GermanGivesEveryLookTheEnglishGives) {
+    const auto en = texts_of(demo / "xml_en/properties_en.xml"), de = texts_of(demo / "xml_de/properties_de.xml");
+    ASSERT_FALSE(en.empty());
+    for (const auto& [key, value] : en) EXPECT_TRUE(de.count(key)) << "xml_de/properties_de.xml has no " << key;
+    for (const auto& [key, value] : de) EXPECT_TRUE(en.count(key)) << "xml_en/properties_en.xml has no " << key;
 }
 
 TEST(DemoLanguages, TheMadeFontsDrawEveryLetterOfBothLanguages) {
