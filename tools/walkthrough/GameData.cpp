@@ -174,7 +174,7 @@ std::string GameData::scene_folder(const std::string& scene) {
 // An object of a sub-scene is named "<sub-scene>/<object>": its folder is
 // the scene folder's sub_scenes/<sub-scene>, its level node lies under the
 // scene's sub_scenes/<sub-scene>/objects.
-Point GameData::object(const std::string& scene, const std::string& path) {
+Point GameData::object(const std::string& scene, const std::string& path, std::optional<Point> placed) {
     const std::size_t slash = path.find('/');
     const std::string sub_scene = slash == std::string::npos ? std::string() : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -190,6 +190,7 @@ Point GameData::object(const std::string& scene, const std::string& path) {
         if (const pugi::xml_node object = node_at(*level, objects))
             if (const pugi::xml_attribute position = object.attribute("position")) at = pair_of(position.value());
     if (!at) throw missing("no position for object \"" + path + "\" of scene \"" + scene + "\"");
+    if (placed) at = placed;
     const Point found = opaque_middle(folder + "/" + name + ".png", "\"" + path + "\"");
     return {at->x + found.x, at->y + found.y};
 }
@@ -372,6 +373,13 @@ std::optional<Rect> answer_place(const std::string& log, const std::string& node
 std::optional<Point> spot_place(const std::string& log, const std::string& path) {
     const auto any = [](const std::vector<int>&) { return true; };
     if (const auto n = last_numbers(log, "Mini-game spot: " + path + " at ", 2, any)) return Point{(*n)[0], (*n)[1]};
+    return std::nullopt;
+}
+
+std::optional<Point> dropped_place(const std::string& log, const std::string& scene, const std::string& object) {
+    const auto any = [](const std::vector<int>&) { return true; };
+    if (const auto n = last_numbers(log, "Object dropped: " + object + " in " + scene + " at ", 2, any))
+        return Point{(*n)[0], (*n)[1]};
     return std::nullopt;
 }
 

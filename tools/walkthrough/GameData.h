@@ -51,8 +51,9 @@ public:
     // The place to click of "<screen>/<node>..." (a node under root/gui of the
     // screens' properties); throws std::runtime_error saying what is missing.
     Rect button(const std::string& path);
-    // The opaque pixel nearest to the middle of a scene object's picture.
-    Point object(const std::string& scene, const std::string& name);
+    // The opaque pixel nearest to the middle of a scene object's picture, at
+    // its place in the data, or at the place given (where the game moved it).
+    Point object(const std::string& scene, const std::string& name, std::optional<Point> placed = std::nullopt);
     // The rectangle of inventory slot n (from 1) while the open panel shows
     // its first `shown` slots.
     Rect slot(int n, int shown);
@@ -126,5 +127,9 @@ std::optional<Rect> answer_place(const std::string& log, const std::string& node
 // Where the game last placed a board's spot "<game>/<spot>", from its log's
 // "Mini-game spot: <game>/<spot> at <x> <y>" lines.
 std::optional<Point> spot_place(const std::string& log, const std::string& path);
+
+// Where a dropped object of a scene came to rest last, from the log's
+// "Object dropped: <object> in <scene> at <x> <y>" lines.
+std::optional<Point> dropped_place(const std::string& log, const std::string& scene, const std::string& object);
 
 } // namespace walkthrough

@@ -419,7 +419,7 @@ Point Run::place_of(const std::string& kind, const std::string& name, const std:
                 return place ? std::optional<Point>(place->centre()) : std::nullopt;
             }, "the answer " + node);
         }
-        return data_->object(scene_, name);
+        return data_->object(scene_, name, dropped_place(log(), scene_, name));
     } catch (const StepFailure&) {
         throw;
     } catch (const std::exception& e) {
@@ -641,6 +641,8 @@ void Run::perform(const Step& step) {
             }
             if (!found) throw StepFailure("the log has no error line with \"" + step.words[1] + "\"");
             expected_errors_.push_back(step.words[1]);
+        } else if (first == "no" && step.words[1] == "log") {
+            if (log().find(step.words[2]) != std::string::npos) throw StepFailure("the log has \"" + step.words[2] + "\"");
         } else {
             expect_file(step);
         }

@@ -111,7 +111,8 @@ void check(const Step& step) {
             if (step.words.size() != 2 && !(step.words.size() == 4 && step.words[2] == "contains"))
                 fail("expect file \"path\" [contains \"text\"]");
         } else if (first == "no") {
-            if (step.words.size() != 3 || step.words[1] != "file") fail("expect no file \"path\"");
+            if (step.words.size() != 3 || (step.words[1] != "file" && step.words[1] != "log"))
+                fail("expect no file \"path\" or no log \"text\"");
         } else if (first == "log" || first == "error") {
             if (step.words.size() != 2) fail("expect log|error \"text\"");
         } else {

@@ -37,8 +37,9 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
                                        "wait box \"Player profile\" 20\n"
                                        "mark \"menu_idle\"\n"
                                        "drag board \"scales/item_1\" to slot 2\n"
-                                       "click answer \"welcome/page_1/question/look\"\n");
-    ASSERT_EQ(script.steps.size(), 12u);
+                                       "click answer \"welcome/page_1/question/look\"\n"
+                                       "expect no log \"Sound played: drip\"\n");
+    ASSERT_EQ(script.steps.size(), 13u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "wait");
     EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
@@ -53,6 +54,7 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
     EXPECT_EQ(script.steps[9].words, (std::vector<std::string>{"menu_idle"}));
     EXPECT_EQ(script.steps[10].words, (std::vector<std::string>{"board", "scales/item_1", "to", "slot", "2"}));
     EXPECT_EQ(script.steps[11].words, (std::vector<std::string>{"answer", "welcome/page_1/question/look"}));
+    EXPECT_EQ(script.steps[12].words, (std::vector<std::string>{"no", "log", "Sound played: drip"}));
 }
 
 TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
@@ -76,6 +78,8 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "type \"Ann\\\"",
         "expect file \"a\" holds \"b\"",
         "expect no \"a\"",
+        "expect no box \"a\"",
+        "expect no log",
         "expect error",
         "sleep soon",
         "restart now",
@@ -484,6 +488,27 @@ TEST_F(WalkthroughPlaces, ALocksSocketsLieWhereTheGameLastLoggedThem) {
     EXPECT_EQ(place->y, 280);
     EXPECT_FALSE(spot_place(log, "mask/marble"));
     EXPECT_FALSE(spot_place("", "mask/pebble"));
+}
+
+// A dropped object is clicked where the game last said it came to rest in
+// that scene, its picture's opaque middle there.
+TEST_F(WalkthroughPlaces, ADroppedObjectIsClickedWhereItLastCameToRestInItsScene) {
+    const std::string log = "[drops] Object dropped: ring in hall at 300 400\n"
+                            "[drops] Object dropped: ring in cellar at 1 1\n"
+                            "[drops] Object dropped: ring_2 in hall at 2 2\n"
+                            "[drops] Object dropped: ring in hall at 320 410\n"
+                            "[drops] Object dropped: ring in hall at 5 5 more\n"
+                            "[drops] Object dropped: ring in hall at 5\n";
+    const std::optional<Point> rest = dropped_place(log, "hall", "ring");
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->x, 320);
+    EXPECT_EQ(rest->y, 410);
+    const Point ring = data_->object("hall", "ring", rest);
+    EXPECT_EQ(ring.x, 320 + 25);
+    EXPECT_EQ(ring.y, 410 + 10);
+    EXPECT_FALSE(dropped_place(log, "hall", "lamp"));
+    EXPECT_FALSE(dropped_place(log, "garden", "ring"));
+    EXPECT_FALSE(dropped_place("", "hall", "ring"));
 }
 
 } // namespace

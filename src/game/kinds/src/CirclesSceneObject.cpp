@@ -11,6 +11,7 @@
 #include "orvex/brisvale/SceneObjectRenderables.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 
+#include <m/log.h>
 #include <m/ptr.h>
 #include <m/stream.h>
 #include <orvex/popcap/DesignMode.h>
@@ -32,6 +33,12 @@ namespace logic = popcap_game::logic;
 namespace {
 
 constexpr const char* common_circles_path = "root/gui/circles";
+
+// What a player driving the game from outside waits on.
+LogChannel& circles_info() {
+    static LogChannel channel("circles", log_info);
+    return channel;
+}
 
 bool lists(const std::string& list, const std::string& name) {
     const std::vector<std::string> names = properties::split_list(list);
@@ -329,6 +336,7 @@ void CirclesSceneObject::on_item_arrived(const MaterialSceneObjectPtr& object) {
 void CirclesSceneObject::arrive(const MaterialSceneObjectPtr& object) {
     taken_[object->name()] = object;
     to_remove_.push_back(object);
+    ORVEX_LOG(circles_info()) << "Circles item arrived: " << name() << "/" << object->name() << std::endl;
     const auto data = item_data_.find(object->name());
     if (data != item_data_.end())
         if (auto* owner = dynamic_cast<BrisvaleScene*>(object->scene() ? object->scene() : scene()))
@@ -403,6 +411,7 @@ void CirclesSceneObject::on_update(float seconds) {
         close();
         enabled_ = false;
         finished_ = true;
+        ORVEX_LOG(circles_info()) << "Circles finished: " << name() << std::endl;
     }
 }
 

@@ -234,7 +234,8 @@ void set_object_state(BrisvaleScene& scene, const NamedProperties& a) {
 
 void play_sound(BrisvaleScene& scene, const NamedProperties& a) {
     std::string name;
-    if (non_empty(a, "name", name)) play_scene_sound(name, scene, false);
+    if (non_empty(a, "name", name) && play_scene_sound(name, scene, false) != 0)
+        ORVEX_LOG(scene_info_channel()) << "Sound played: " << name << std::endl;
 }
 
 void set_sound_group_volume(BrisvaleScene& scene, const NamedProperties& a) {

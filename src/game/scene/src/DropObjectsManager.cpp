@@ -1,7 +1,9 @@
 #include "orvex/brisvale/DropObjectsManager.h"
 
+#include <m/log.h>
 #include <m/ptr.h>
 #include <m/stream.h>
+#include <orvex/popcap_game/logic/Objects.h>
 
 #include <cmath>
 
@@ -9,6 +11,19 @@ namespace orvex::brisvale {
 
 namespace {
 int round_half_away_from_zero(float v) { return static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f); }
+
+// What a player driving the game from outside clicks a moved object by.
+LogChannel& drops_info() {
+    static LogChannel channel("drops", log_info);
+    return channel;
+}
+
+void log_resting_place(const RenderableSceneObject& object) {
+    const math::Point2<int> at = object.position();
+    const popcap_game::logic::BaseScene* scene = object.scene();
+    ORVEX_LOG(drops_info()) << "Object dropped: " << object.name() << " in " << (scene ? scene->name() : std::string())
+                            << " at " << at.x << " " << at.y << std::endl;
+}
 } // namespace
 
 math::Point2<int> round_point(const popcap_game::FloatPoint& point) {
@@ -48,7 +63,10 @@ void DropObjectsManager::update(float seconds) {
             ++it;
             continue;
         }
-        if (const auto object = it->second.object.lock()) object->set_position(it->second.target);
+        if (const auto object = it->second.object.lock()) {
+            object->set_position(it->second.target);
+            log_resting_place(*object);
+        }
         it = drops_.erase(it);
     }
 }
@@ -59,6 +77,7 @@ void DropObjectsManager::break_drop(const RenderableSceneObject* object) {
         if (const auto flight = it->first.lock()) {
             flight->finish();
             drops_.erase(it);
+            log_resting_place(*object);
         }
         return;
     }
@@ -104,7 +123,10 @@ void DropObjectsManager::read(io::IStream& is) {
         io::read_value(is, x);
         io::read_value(is, y);
         if (entry_version >= 1) io::read_bool(is, click_enabled);
-        if (object && !is.fail()) object->set_position({x, y});
+        if (object && !is.fail()) {
+            object->set_position({x, y});
+            log_resting_place(*object);
+        }
     }
 }
 
