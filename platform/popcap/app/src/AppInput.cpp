@@ -140,10 +140,8 @@ void SexyAppBase::MakeWindow() {
     mHWnd->sdl = window;
     SDL_SetWindowMinimumSize(window, 320, 240);
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0)
-        mRefreshRate = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    else
-        mRefreshRate = 60;
+    const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0;
+    mRefreshRate = known && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshRate;
     LoadWindowIcon();
     mInterface3DReady = false;
     if (mInterface3D && mIs3D && mHWnd->gl) {

@@ -277,7 +277,7 @@ bool SexyAppBase::Process(bool allowSleep) {
 bool SexyAppBase::ProcessUnfixed(bool allowSleep) {
     AccumulateTime();
     mUpdateAppState = UPDATESTATE_PROCESS_DONE;
-    double threshold = 1000.0 / double(mRefreshRate > 0 ? mRefreshRate : 60);
+    double threshold = 1000.0 / double(mRefreshRate > 0 ? mRefreshRate : kDefaultRefreshRate);
     if (allowSleep && mPendingUpdatesAcc < threshold) {
         SEXY_PROFILE("SexyAppBase::ProcessUnfixed.Sleep");
         // Ahead of the display: sleep until the next frame is due (whole

@@ -1,9 +1,13 @@
-// The variable step at 60 Hz: below one refresh period it sleeps until the
-// next frame is due, otherwise one update of all pending time and one draw.
+// The variable step at the refresh rate (60 Hz unless a case says): below one
+// refresh period it sleeps until the next frame is due, otherwise one update
+// of all pending time and one draw.
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "appkit/AppKit.h"
+#include "sexy/Window.h"
 #include "sexy/WidgetManager.h"
 
 namespace {
@@ -24,6 +28,7 @@ struct LoopCase {
     std::vector<int> sleeps;
     std::vector<int> steps;
     int draws;
+    int rate = 60; // Hz; 0: none reported, the framework's 100 Hz
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
@@ -43,6 +48,7 @@ TEST_P(LoopTest, OneIteration) {
     app.mFakeClock.mSleeps.clear();
     int drawsBefore = app.mDrawCount;
 
+    app.mRefreshRate = c.rate;
     app.mUpdateMultiplier = c.multiplier;
     app.mPaused = c.paused;
     app.mFakeClock.Advance(c.pendingMs);
@@ -58,15 +64,31 @@ TEST_P(LoopTest, OneIteration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    At60Hz, LoopTest,
+    Steps, LoopTest,
     ::testing::Values(LoopCase{"below_period_sleeps", 16, 1.0, false, {1}, {}, 0},
                       LoopCase{"sleeps_until_the_next_frame", 5, 1.0, false, {11}, {}, 0},
                       LoopCase{"nothing_pending_sleeps_a_period", 0, 1.0, false, {16}, {}, 0},
                       LoopCase{"whole_pending_time", 23, 1.0, false, {}, {23}, 1},
                       LoopCase{"stall_is_capped", 3000, 1.0, false, {}, {1000}, 1},
                       LoopCase{"multiplier_doubles", 20, 2.0, false, {}, {40}, 1},
-                      LoopCase{"paused_consumes_step", 23, 1.0, true, {}, {}, 0}),
+                      LoopCase{"paused_consumes_step", 23, 1.0, true, {}, {}, 0},
+                      LoopCase{"no_rate_sleeps_a_100_hz_period", 0, 1.0, false, {10}, {}, 0, 0},
+                      LoopCase{"no_rate_steps_past_10_ms", 12, 1.0, false, {}, {12}, 1, 0},
+                      LoopCase{"at_75_hz_sleeps_its_period", 0, 1.0, false, {13}, {}, 0, 75}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoopTest, TheWindowTakesTheDisplaysRateOr100Hz) {
+    // The window as the framework makes it, without the kit's pinned rate.
+    struct DisplayApp : appkit::FakeApp {
+        void MakeWindow() override { Sexy::SexyAppBase::MakeWindow(); }
+    } app;
+    app.InitAndFlush();
+    ASSERT_TRUE(app.GetWindow() && app.GetWindow()->sdl);
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(app.GetWindow()->sdl), &mode), 0);
+    // The headless display reports none.
+    EXPECT_EQ(app.mRefreshRate, mode.refresh_rate > 0 ? mode.refresh_rate : 100);
+}
 
 TEST(LoopTest, FrameTimeFieldIsTheStep) {
     appkit::FakeApp app;

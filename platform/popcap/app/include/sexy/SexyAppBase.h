@@ -234,7 +234,9 @@ public:
 
     double mUpdateMultiplier = 1.0;
     int mFrameTime = 10;   // milliseconds per fixed update
-    int mRefreshRate = 100; // Hz, until the display's is known
+    // The framework's refresh rate, kept while the display reports none.
+    static constexpr int kDefaultRefreshRate = 100;
+    int mRefreshRate = kDefaultRefreshRate; // Hz
     bool mPaused = false;
     bool mShutdown = false;
     bool mExitToTop = false;
