@@ -1,13 +1,19 @@
 // The frames the real program draws: the walkthrough runner plays
 // frames/frames.walk on a copy of the built game, on the Direct3D path and on
-// the software screen, with the game's frame-time log on. Each phase the walk
-// marks (the main menu, the hall's welcome dialog, the hall with its panel, a
-// mini-game) gives the 99th percentile of the frame times (update, drawing
-// and presentation, not the waits between frames; the benchmark's time is the
-// worst phase's) and the share of a core the game used meanwhile. Beside them SDL2's GL renderer, in this process on
-// an X server of its own of the same kind, draws the same pictures (each
-// frame's draw list as the Direct3D path logged it: the same sizes, blends and
-// count) and presents; its 99th percentile gives the ratio.
+// the software screen, with the game's frame-time log on. The walk marks each
+// place (the main menu, the hall's welcome dialog, the hall with its panel, a
+// mini-game) twice: left alone ("<name>_idle", where a frame is drawn only
+// once a second) and with something moving ("<name>": the pointer over the
+// controls, a piece carried), where every frame is drawn. Each phase gives the
+// 99th percentile of its presented frames' times (update, drawing and
+// presentation, not the waits between frames), how many frames a second were
+// presented ("fps") and how many of them drew something new ("changed_fps",
+// the others being the once-a-second picture of an unchanged screen), and the share of a core the game used
+// meanwhile; the benchmark's time is the worst moving phase's percentile.
+// Beside them SDL2's GL renderer, in this process on an X server of its own of
+// the same kind, draws the same pictures (each frame's draw list as the
+// Direct3D path logged it: the same sizes, blends and count) and presents;
+// its 99th percentile gives the ratio.
 //
 //   bench_brisvale_Frames [--benchmark_filter=direct3d|software]
 
@@ -42,6 +48,7 @@ struct Draw {
 
 struct Frame {
     double start = 0, update = 0, draw = 0, present = 0;
+    bool changed = true; // false: the unchanged picture drawn again (once a second)
     std::vector<Draw> draws;
     double total() const { return update + draw + present; }
 };
@@ -90,11 +97,13 @@ std::vector<Frame> read_frames(const fs::path& file) {
     while (std::getline(in, line)) {
         Draw d{};
         Frame f;
+        int changed = 0;
         if (std::sscanf(line.c_str(), "draw %d %d %d %d %d %d %d %d %d", &d.x, &d.y, &d.w, &d.h, &d.source_w,
                         &d.source_h, &d.texture_w, &d.texture_h, &d.blend) == 9) {
             current.draws.push_back(d);
-        } else if (std::sscanf(line.c_str(), "frame %lf %lf %lf %lf", &f.start, &f.update, &f.draw, &f.present) ==
-                   4) {
+        } else if (std::sscanf(line.c_str(), "frame %lf %lf %lf %lf %d", &f.start, &f.update, &f.draw, &f.present,
+                               &changed) == 5) {
+            f.changed = changed != 0;
             f.draws = std::move(current.draws);
             current.draws.clear();
             frames.push_back(std::move(f));
@@ -251,7 +260,11 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
         double worst = 0;
         for (const Phase& phase : ours.phases) {
             std::vector<double> times, presents;
-            for (const Frame* f : frames_in(ours, phase)) times.push_back(f->total()), presents.push_back(f->present);
+            int changed = 0;
+            for (const Frame* f : frames_in(ours, phase)) {
+                times.push_back(f->total()), presents.push_back(f->present);
+                changed += f->changed;
+            }
             std::vector<double> peer_times;
             const auto* same = [&]() -> const Phase* {
                 for (const Phase& p : pictures.phases)
@@ -265,7 +278,7 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
             }
             const double seconds = (phase.end - phase.start) / 1000.0;
             const double ours_p99 = percentile(times, 0.99), peer_p99 = percentile(peer_times, 0.99);
-            worst = std::max(worst, ours_p99);
+            if (!phase.name.ends_with("_idle")) worst = std::max(worst, ours_p99);
             state.counters[phase.name + "_p99_ms"] = ours_p99;
             state.counters[phase.name + "_sdl_p99_ms"] = peer_p99;
             state.counters[phase.name + "_ratio"] = peer_p99 > 0 ? ours_p99 / peer_p99 : 0;
@@ -273,6 +286,7 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
             state.counters[phase.name + "_sdl_p50_ms"] = percentile(peer_times, 0.5);
             state.counters[phase.name + "_present_p50_ms"] = percentile(presents, 0.5);
             state.counters[phase.name + "_fps"] = double(times.size()) / seconds;
+            state.counters[phase.name + "_changed_fps"] = double(changed) / seconds;
             state.counters[phase.name + "_core"] = (phase.cpu_end - phase.cpu_start) / (phase.end - phase.start);
         }
         state.SetIterationTime(worst / 1000.0);

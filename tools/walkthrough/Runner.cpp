@@ -132,6 +132,9 @@ private:
     Point place_of(const std::string& kind, const std::string& name, const std::string* shown_word = nullptr);
     // A press at one place, the pointer moved there in steps, a release at the other.
     void drag(Point from, Point to);
+    // The pointer to and fro between two places until the time is over, back
+    // at the first; held, with the button down all the while.
+    void sweep(Point from, Point to, std::chrono::milliseconds time, bool held);
     void keep_apart_from_last_press(Point at);
     // Compared with its kept reference, or with the run's earlier screenshot "like".
     void screenshot(const std::string& name, const std::string& like, const Tolerance& tolerance);
@@ -454,6 +457,35 @@ void Run::drag(Point from, Point to) {
     last_click_ = {from, Clock::now()};
 }
 
+// A hand's pace: 4 pixels every 10 ms, about a step each frame; each way is
+// one xdotool run, the time checked between them.
+void Run::sweep(Point from, Point to, std::chrono::milliseconds time, bool held) {
+    const int length = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    if (length == 0) throw StepFailure("a sweep goes between two places");
+    point_at(from, false);
+    if (held) {
+        keep_apart_from_last_press(from);
+        xdotool({"mousedown", "1", "sleep", "0.1"});
+    }
+    const int steps = std::max(1, length / 4);
+    const auto until = Clock::now() + time;
+    bool there = false;
+    do {
+        const Point a = there ? to : from, b = there ? from : to;
+        std::vector<std::string> arguments;
+        for (int i = 1; i <= steps; ++i) {
+            const int x = a.x + (b.x - a.x) * i / steps, y = a.y + (b.y - a.y) * i / steps;
+            arguments.insert(arguments.end(), {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.01"});
+        }
+        xdotool(arguments);
+        there = !there;
+        check_time();
+    } while (there || Clock::now() < until);
+    if (held) xdotool({"sleep", "0.1", "mouseup", "1", "sleep", "0.05"});
+    pointer_ = from;
+    if (held) last_click_ = {from, Clock::now()};
+}
+
 void Run::take_screenshot(const fs::path& file) {
     Launch launch;
     launch.argv = {"import", "-display", display_, "-window", "root", file.string()};
@@ -586,6 +618,11 @@ void Run::perform(const Step& step) {
         const Point from = place_of(step.words[0], step.words[1]), to = place_of(step.words[3], step.words[4]);
         cursor_ = log().size();
         drag(from, to);
+    } else if (verb == "sweep") {
+        const Point from = place_of(step.words[0], step.words[1]), to = place_of(step.words[3], step.words[4]);
+        cursor_ = log().size();
+        sweep(from, to, std::chrono::milliseconds(static_cast<long>(*seconds_of(step.words[5]) * 1000)),
+              step.words.size() == 7);
     } else if (verb == "type") {
         cursor_ = log().size();
         xdotool({"type", "--delay", "80", "--", step.words[0]});

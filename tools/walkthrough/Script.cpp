@@ -51,6 +51,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
         {"press", {1, 2}},  {"screenshot", {1, 4}}, {"restart", {0, 0}}, {"expect", {2, 4}},
         {"quit", {0, 0}},   {"sleep", {1, 1}},      {"language", {1, 1}}, {"start", {0, 0}},
         {"write", {3, 3}},  {"mark", {1, 1}},      {"drag", {5, 5}},
+        {"sweep", {6, 7}},
     };
     return table;
 }
@@ -85,9 +86,14 @@ void check(const Step& step) {
             fail("click a button, an object, a slot, a dialog's spot or answer, a keypad's key or a board's spot");
         if (step.words.size() > 2 && (first != "slot" || step.words.size() != 4 || step.words[2] != "of"))
             fail("only a slot takes more: \"slot N of K\", K the slots the open panel shows");
-    } else if (step.verb == "drag") {
-        if (!is_place_kind(first) || step.words[2] != "to" || !is_place_kind(step.words[3]))
-            fail("drag <kind> \"name\" to <kind> \"name\"");
+    } else if (step.verb == "drag" || step.verb == "sweep") {
+        const bool sweep = step.verb == "sweep";
+        const std::string form = step.verb + " <kind> \"name\" to <kind> \"name\"" + (sweep ? " <seconds> [held]" : "");
+        if (!is_place_kind(first) || step.words[2] != "to" || !is_place_kind(step.words[3])) fail(form);
+        if (sweep) {
+            const std::optional<double> seconds = seconds_of(step.words[5]);
+            if (!seconds || *seconds <= 0 || (step.words.size() == 7 && step.words[6] != "held")) fail(form);
+        }
     } else if (step.verb == "press") {
         if (step.words.size() == 2) {
             const std::optional<double> count = seconds_of(step.words[1]);

@@ -371,7 +371,7 @@ TEST_F(Screen, TheFrameLogHearsOnlyTheInterfaceMadeForItsApp) {
     auto picture = fwtest::pattern(32, 32, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8); });
     auto draws = [&] {
         present(app, picture.get());
-        app.mFrameLog.EndFrame(0, 0, 0);
+        app.mFrameLog.EndFrame(0, 0, 0, true);
         std::ifstream in(file);
         int n = 0;
         for (std::string line; std::getline(in, line);) n += line.rfind("draw ", 0) == 0;

@@ -38,8 +38,9 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
                                        "mark \"menu_idle\"\n"
                                        "drag board \"scales/item_1\" to slot 2\n"
                                        "click answer \"welcome/page_1/question/look\"\n"
-                                       "expect no log \"Sound played: drip\"\n");
-    ASSERT_EQ(script.steps.size(), 13u);
+                                       "expect no log \"Sound played: drip\"\n"
+                                       "sweep object \"a\" to dialog \"w/page_1/button\" 2.5 held\n");
+    ASSERT_EQ(script.steps.size(), 14u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "wait");
     EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"scene", "hall", "60"}));
@@ -55,6 +56,8 @@ TEST(WalkthroughScript, ReadsEachStepWithItsWordsAndLine) {
     EXPECT_EQ(script.steps[10].words, (std::vector<std::string>{"board", "scales/item_1", "to", "slot", "2"}));
     EXPECT_EQ(script.steps[11].words, (std::vector<std::string>{"answer", "welcome/page_1/question/look"}));
     EXPECT_EQ(script.steps[12].words, (std::vector<std::string>{"no", "log", "Sound played: drip"}));
+    EXPECT_EQ(script.steps[13].words,
+              (std::vector<std::string>{"object", "a", "to", "dialog", "w/page_1/button", "2.5", "held"}));
 }
 
 TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
@@ -107,6 +110,14 @@ TEST(WalkthroughScript, RefusesMalformedStepsNamingTheirLine) {
         "drag object \"a\" onto object \"b\"",
         "drag at \"a\" to object \"b\"",
         "drag object \"a\" to at \"b\"",
+        "sweep object \"a\" to object \"b\"",     // for some seconds
+        "sweep object \"a\" to object \"b\" soon",
+        "sweep object \"a\" to object \"b\" 0",
+        "sweep object \"a\" object \"b\" 2",
+        "sweep at \"a\" to object \"b\" 2",
+        "sweep object \"a\" to at \"b\" 2",
+        "sweep object \"a\" to object \"b\" 2 pressed",
+        "sweep object \"a\" to object \"b\" 2 held 3",
         "click board",
     };
     for (const char* line : bad) {

@@ -86,7 +86,10 @@ bool SexyAppBase::DrawScreen() {
     bool kept = false; // the screen still holds the last drawn picture
     if (Drawing3D()) {
         screen = mInterface3D->screen_image();
-        if (!screen) return true; // the interface draws without a screen image
+        if (!screen) { // the interface draws without a screen image
+            mFrameChanged = true;
+            return true;
+        }
         kept = mInterface3D->holds_picture();
     } else {
         kept = mScreenImage != nullptr;
@@ -96,15 +99,18 @@ bool SexyAppBase::DrawScreen() {
     // A frame that would draw what the screen shows, with nothing marked
     // dirty, is left undrawn; a frame is drawn at least once a second, as
     // the drawing step presents that often.
-    const bool marked = mWidgetManager->mDirty || mClock->Milliseconds() - mLastDrawTick >= 1000;
+    const bool dirty = mWidgetManager->mDirty; // before the dry pass, which clears it
     if (!mFrameSignature) mFrameSignature = std::make_unique<SignatureImage>();
     SignFrame(*mFrameSignature);
     const uint64_t signature = mFrameSignature->Value();
     const bool certain = mFrameSignature->Certain();
-    if (kept && !marked && certain && mLastFrameSignatureValid && signature == mLastFrameSignature) {
+    const bool unchanged = kept && !dirty && certain && mLastFrameSignatureValid &&
+                           signature == mLastFrameSignature;
+    if (unchanged && mClock->Milliseconds() - mLastDrawTick < 1000) {
         ++mUnchangedFrames;
         return false;
     }
+    mFrameChanged = !unchanged;
     mLastFrameSignature = signature;
     mLastFrameSignatureValid = certain;
     // One drawing bracket per frame on the interface's screen; its redraw

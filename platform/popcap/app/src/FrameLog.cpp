@@ -28,10 +28,11 @@ void FrameLog::AddDraw(const FrameDraw& d) {
     if (n > 0) mPending.append(line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
 }
 
-void FrameLog::EndFrame(double startMs, double drawMs, double presentMs) {
+void FrameLog::EndFrame(double startMs, double drawMs, double presentMs, bool changed) {
     if (!mFile) return;
     char line[128];
-    int n = std::snprintf(line, sizeof line, "frame %.3f %.3f %.3f %.3f\n", startMs, mUpdateMs, drawMs, presentMs);
+    int n = std::snprintf(line, sizeof line, "frame %.3f %.3f %.3f %.3f %d\n", startMs, mUpdateMs, drawMs, presentMs,
+                          changed ? 1 : 0);
     if (n > 0) mPending.append(line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
     std::fwrite(mPending.data(), 1, mPending.size(), mFile);
     std::fflush(mFile);

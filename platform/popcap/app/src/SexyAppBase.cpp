@@ -399,7 +399,8 @@ bool SexyAppBase::DrawDirtyStuff() {
         mLastPresentTick = now;
         const double presentStart = timed ? FrameLog::Now() : 0.0;
         Redraw(nullptr);
-        if (timed) mFrameLog.EndFrame(start, presentStart - start - sleptMs, FrameLog::Now() - presentStart);
+        if (timed) mFrameLog.EndFrame(start, presentStart - start - sleptMs, FrameLog::Now() - presentStart,
+                                      drawn && mFrameChanged);
         AccumulateTime();
         return true;
     }

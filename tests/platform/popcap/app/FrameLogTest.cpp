@@ -65,12 +65,40 @@ TEST(FrameLogTest, EachPresentedFrameIsALineAfterItsPictures) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "draw 1 2 30 40 30 40 64 64 1");
     double start = 0, update = -1, draw = -1, present = -1;
-    ASSERT_EQ(std::sscanf(lines.back().c_str(), "frame %lf %lf %lf %lf", &start, &update, &draw, &present), 4);
+    int changed = -1;
+    ASSERT_EQ(
+        std::sscanf(lines.back().c_str(), "frame %lf %lf %lf %lf %d", &start, &update, &draw, &present, &changed), 5);
     EXPECT_GT(start, 0.0);
     EXPECT_GE(update, 0.0);
     EXPECT_GE(draw, 0.0);
     EXPECT_GE(present, 0.0);
+    EXPECT_EQ(changed, 1);
     app.mWidgetManager->RemoveWidget(&ticker);
+}
+
+// The picture of a screen nothing changed on is drawn again once a second,
+// logged as unchanged.
+TEST(FrameLogTest, TheOnceASecondFrameOfAnUnchangedScreenIsLoggedUnchanged) {
+    test_kit::ScratchFolder scratch("frame_log");
+    const std::string file = scratch / "frames.log";
+    appkit::FakeApp app;
+    ASSERT_TRUE(app.mFrameLog.Open(file));
+    Ticker ticker;
+    Play(app, ticker, 2);
+    app.mWidgetManager->RemoveWidget(&ticker);
+    app.mFakeClock.Advance(17);
+    app.RunProcessSteps(1);
+    const std::size_t before = Lines(file).size();
+    const int presented = app.mDrawCount;
+    for (int i = 0; i < 70; ++i) {
+        app.mFakeClock.Advance(17);
+        app.RunProcessSteps(1);
+    }
+    ASSERT_EQ(app.mDrawCount, presented + 1);
+    const std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(Word(lines.back()), "frame");
+    EXPECT_EQ(lines.back().back(), '0') << lines.back();
 }
 
 } // namespace

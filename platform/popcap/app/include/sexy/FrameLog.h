@@ -5,10 +5,12 @@
 // compare the program's frames with a peer drawing the same.
 //
 //   draw <x> <y> <w> <h> <source w> <source h> <texture w> <texture h> <blend>
-//   frame <start ms> <update ms> <draw ms> <present ms>
+//   frame <start ms> <update ms> <draw ms> <present ms> <changed>
 //
 // Times are milliseconds of the steady clock; a draw without a texture has
-// texture size 0 x 0; blend is 0 (none), 1 (alpha) or 2 (additive).
+// texture size 0 x 0; blend is 0 (none), 1 (alpha) or 2 (additive); changed
+// is 1 for a frame that drew something new, 0 for the unchanged picture drawn
+// or presented again (once a second).
 
 #include <cstdio>
 #include <string>
@@ -37,7 +39,7 @@ public:
     // Time the updates took since the last presented frame.
     void AddUpdate(double ms) { mUpdateMs += ms; }
     void AddDraw(const FrameDraw& draw);
-    void EndFrame(double startMs, double drawMs, double presentMs);
+    void EndFrame(double startMs, double drawMs, double presentMs, bool changed);
 
 private:
     std::FILE* mFile = nullptr;

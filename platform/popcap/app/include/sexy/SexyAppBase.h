@@ -364,6 +364,9 @@ public:
     bool mLastFrameSignatureValid = false;
     // Updates whose frame was left undrawn because nothing changed.
     int mUnchangedFrames = 0;
+    // The last drawn frame drew something new (not only the once-a-second
+    // picture of what the screen showed).
+    bool mFrameChanged = false;
 
 protected:
     // Sends one message to the window's procedure chain, recording it when asked.
