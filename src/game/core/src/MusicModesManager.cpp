@@ -1,5 +1,6 @@
 #include "orvex/brisvale/MusicModesManager.h"
 
+#include <m/log.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/resources/Sounds.h>
 #include <orvex/popcap_game/GameFolders.h>
@@ -12,6 +13,12 @@ namespace orvex::brisvale {
 
 namespace {
 constexpr double fade_speed = 0.008;
+
+// What a player driving the game from outside checks the music by.
+LogChannel& music_info() {
+    static LogChannel channel("music", log_info);
+    return channel;
+}
 } // namespace
 
 bool MusicBackEnd::exists(const std::string& path) { return pak_file_exists(path.c_str()); }
@@ -78,8 +85,12 @@ void MusicModesManager::build_playlist(int avoid) {
 }
 
 void MusicModesManager::play_next() {
-    song_id_ = back_end_->load(music_file_name(mode_, playlist_.front()));
-    if (song_id_ != -1) back_end_->play(song_id_);
+    const std::string file = music_file_name(mode_, playlist_.front());
+    song_id_ = back_end_->load(file);
+    if (song_id_ != -1) {
+        back_end_->play(song_id_);
+        ORVEX_LOG(music_info()) << "Music playing: " << file << std::endl;
+    }
     playlist_.pop_front();
 }
 
