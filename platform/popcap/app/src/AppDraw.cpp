@@ -52,7 +52,7 @@ Image* SexyAppBase::DrawTarget() const {
 }
 
 void SexyAppBase::SignFrame(SignatureImage& signature) {
-    signature.Begin(mWidth, mHeight);
+    signature.Begin(mWidth, mHeight, Drawing3D() ? nullptr : mScreenImage.get());
     {
         Graphics g(&signature);
         g.SetColor(Color(0, 0, 0));
@@ -64,7 +64,8 @@ void SexyAppBase::SignFrame(SignatureImage& signature) {
     if (CustomCursorDrawn()) {
         const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
         if (drawer->animated()) signature.MarkUncertain();
-        const Point p = GetCursorPos();
+        // The frame draws the cursor where this pass did.
+        const Point p = mFramePointer = GetCursorPos();
         signature.Mix(uint64_t(uint32_t(mCursorNum)) << 1 | uint64_t(Drawing3D()));
         Graphics g(&signature);
         drawer->draw(&g, p.mX, p.mY);
@@ -78,6 +79,16 @@ void SexyAppBase::SignFrame(SignatureImage& signature) {
         signature.Mix(uint64_t(uint32_t(p.mX)) << 32 | uint32_t(p.mY));
     }
     if (mPlayingDemoBuffer) signature.Mix(uint64_t(uint32_t(mUpdateCount)) << 32 | uint32_t(mDemoLength));
+}
+
+bool SexyAppBase::OverlaysShown() const {
+    return (mShowFPS && (mShowFPSMode == FPS_SHOWFPS || mShowFPSMode == FPS_SHOWCOORDS)) || mPlayingDemoBuffer;
+}
+
+void SexyAppBase::DrawCursor(Graphics& g) {
+    if (!CustomCursorDrawn()) return;
+    const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
+    drawer->draw(&g, mFramePointer.mX, mFramePointer.mY);
 }
 
 bool SexyAppBase::DrawScreen() {
@@ -113,14 +124,61 @@ bool SexyAppBase::DrawScreen() {
     mFrameChanged = !unchanged;
     mLastFrameSignature = signature;
     mLastFrameSignatureValid = certain;
-    // One drawing bracket per frame on the interface's screen; its redraw
-    // closes it after the cursor.
-    if (Drawing3D()) screen->begin_draw();
-    Graphics g(screen);
-    g.SetColor(Color(0, 0, 0));
-    g.FillRect(0, 0, mWidth, mHeight);
-    mWidgetManager->DrawWidgetsTo(&g);
-    if (mScreenImage && screen == mScreenImage.get()) mScreenImage->BitsChanged();
+    if (Drawing3D()) {
+        // One drawing bracket per frame on the interface's screen; its
+        // redraw closes it after the cursor.
+        screen->begin_draw();
+        Graphics g(screen);
+        g.SetColor(Color(0, 0, 0));
+        g.FillRect(0, 0, mWidth, mHeight);
+        mWidgetManager->DrawWidgetsTo(&g);
+        // The software screen's window shows other pixels from now on.
+        mScreenCallsValid = false;
+        mPresentWhole = true;
+        return true;
+    }
+    // The software screen keeps the last picture: where the calls of this
+    // pass are those that drew it, only the areas around the calls that
+    // differ are drawn again, each cleared and drawn by every call cut to it.
+    const Rect whole(0, 0, mWidth, mHeight);
+    const bool comparable = kept && certain && mScreenCallsValid && !OverlaysShown() &&
+                            mScreenImage->mWidth == mWidth && mScreenImage->mHeight == mHeight;
+    if (comparable) {
+        mDrawnAreas = ChangedAreas(mScreenCalls, mFrameSignature->Calls(), 4);
+        long long drawn = 0;
+        for (const Rect& a : mDrawnAreas) drawn += (long long)a.mWidth * a.mHeight;
+        // Most of the screen: at once.
+        if (drawn * 2 > (long long)mWidth * mHeight) mDrawnAreas.assign(1, whole);
+    } else {
+        mDrawnAreas.assign(1, whole);
+    }
+    if (CustomCursorDrawn()) {
+        const uint32_t now = mClock->Milliseconds();
+        const float seconds = mLastCursorTick ? (now - mLastCursorTick) / 1000.0f : 0.0f;
+        mLastCursorTick = now;
+        mCursorDrawers[mCursorNum]->update(seconds);
+    }
+    for (const Rect& area : mDrawnAreas) {
+        const bool cut = area != whole;
+        if (cut) mScreenImage->SetDrawArea(&area);
+        Graphics g(screen);
+        g.SetColor(Color(0, 0, 0));
+        g.FillRect(0, 0, mWidth, mHeight);
+        mWidgetManager->DrawWidgetsTo(&g);
+        DrawCursor(g);
+        if (cut) mScreenImage->SetDrawArea(nullptr);
+    }
+    // The overlays drawn over it are not among the calls.
+    mScreenCalls = mFrameSignature->Calls();
+    mScreenCallsValid = certain && !OverlaysShown();
+    if (mDrawnAreas.size() == 1 && mDrawnAreas[0] == whole) mPresentWhole = true;
+    else mUnpresentedAreas.insert(mUnpresentedAreas.end(), mDrawnAreas.begin(), mDrawnAreas.end());
+    // A window that does not take the pictures gets all of the next one.
+    if (mPresentWhole || mUnpresentedAreas.size() > 32) {
+        mUnpresentedAreas.clear();
+        mPresentWhole = true;
+    }
+    mScreenImage->BitsChanged();
     return true;
 }
 
@@ -128,16 +186,8 @@ void SexyAppBase::DrawOverlays() {
     Image* screen = DrawTarget();
     if (!screen) return;
     Graphics g(screen);
-    // The 3D interface draws the custom cursor itself at its redraw.
-    if (!Drawing3D() && CustomCursorDrawn()) {
-        Point p = GetCursorPos();
-        const std::shared_ptr<BaseCursorDrawer>& drawer = mCursorDrawers[mCursorNum];
-        uint32_t now = mClock->Milliseconds();
-        float seconds = mLastCursorTick ? (now - mLastCursorTick) / 1000.0f : 0.0f;
-        mLastCursorTick = now;
-        drawer->update(seconds);
-        drawer->draw(&g, p.mX, p.mY);
-    }
+    // The custom cursor is drawn with the frame on the software screen and
+    // by the 3D interface at its redraw.
     if (mShowFPS && mShowFPSMode == FPS_SHOWFPS && mStatsImage) {
         g.DrawImage(mStatsImage.get(), mWidth - mStatsImage->GetWidth() - 10,
                     mHeight - mStatsImage->GetHeight() - 10);

@@ -201,8 +201,14 @@ bool SexyAppBase::PresentSoftwareScreen() {
     SDL_GL_MakeCurrent(mHWnd->sdl, static_cast<SDL_GLContext>(mHWnd->gl));
     SDL_GL_GetDrawableSize(mHWnd->sdl, &dw, &dh);
     bool swap = false;
-    if (!mSoftwareScreen->Show(ScreenBits(), mWidth, mHeight, ContentRect(dw, dh), dw, dh, swap)) return false;
+    if (!mSoftwareScreen->Show(ScreenBits(), mWidth, mHeight, ContentRect(dw, dh), dw, dh, swap,
+                               mPresentWhole ? nullptr : &mUnpresentedAreas)) {
+        mPresentWhole = true;
+        return false;
+    }
     if (swap) SDL_GL_SwapWindow(mHWnd->sdl);
+    mUnpresentedAreas.clear();
+    mPresentWhole = false;
     return true;
 }
 

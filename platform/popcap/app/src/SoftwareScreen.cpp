@@ -90,12 +90,14 @@ public:
     }
 
     // False when the server refused it (the window then wants the GL way).
-    // The segment keeps the picture the window shows: only the band of rows
-    // that changed goes again, all of it after the window lost its pixels.
-    bool Put(const uint32_t* bits, int width, int height) {
+    // The segment keeps the picture the window shows: only the areas said
+    // to have changed, else the band of rows that changed, go again; all of
+    // it after the window lost its pixels.
+    bool Put(const uint32_t* bits, int width, int height, const std::vector<Rect>* changed) {
         if (width != mImage->width || height != mImage->height) return false;
         XEvent event;
         while (XCheckTypedWindowEvent(mDisplay, mWindow, Expose, &event)) mShown = false;
+        if (mShown && changed) return PutAreas(bits, width, height, *changed);
         int top = height, bottom = -1;
         const size_t bytes = size_t(width) * 4;
         for (int y = 0; y < height; ++y) {
@@ -121,6 +123,25 @@ public:
 
 private:
     DirectWindow() = default;
+
+    bool PutAreas(const uint32_t* bits, int width, int height, const std::vector<Rect>& changed) {
+        std::vector<Rect> areas;
+        for (const Rect& a : changed) {
+            const Rect r = a.Intersection(Rect(0, 0, width, height));
+            if (r.IsEmpty()) continue;
+            for (int y = r.mY; y < r.Bottom(); ++y)
+                std::memcpy(mImage->data + size_t(y) * size_t(mImage->bytes_per_line) + size_t(r.mX) * 4,
+                            bits + size_t(y) * size_t(width) + size_t(r.mX), size_t(r.mWidth) * 4);
+            areas.push_back(r);
+        }
+        if (areas.empty()) return true;
+        mShown = checked(mDisplay, [&] {
+            for (const Rect& r : areas)
+                XShmPutImage(mDisplay, mWindow, mGc, mImage, r.mX, r.mY, r.mX, r.mY, unsigned(r.mWidth),
+                             unsigned(r.mHeight), False);
+        });
+        return mShown;
+    }
 
     bool Attach(int width, int height) {
         XWindowAttributes attributes;
@@ -192,11 +213,11 @@ bool SoftwareScreen::Init(int width, int height, SDL_Window* window) {
 }
 
 bool SoftwareScreen::Show(const uint32_t* bits, int width, int height, const Rect& content, int drawableW,
-                          int drawableH, bool& swap) {
+                          int drawableH, bool& swap, const std::vector<Rect>* changed) {
     swap = false;
     if (mDirect && bits && width == mWidth && height == mHeight && content == Rect(0, 0, width, height) &&
         drawableW == width && drawableH == height) {
-        if (mDirect->Put(bits, width, height)) return true;
+        if (mDirect->Put(bits, width, height, changed)) return true;
         ORVEX_LOG(orvex::general_info_channel())
             << "The window refused the software screen's picture; drawing it through GL" << std::endl;
         mDirect.reset();

@@ -28,8 +28,10 @@ public:
     // Shows bits (w x h, 0xAARRGGBB) in the window: directly where the
     // picture fills the drawable at its own size and the window takes it,
     // else through Present, after which swap is true (the caller swaps).
+    // With changed, only those areas of bits differ from the last picture
+    // shown (null: any may).
     bool Show(const uint32_t* bits, int width, int height, const Rect& content, int drawableW, int drawableH,
-              bool& swap);
+              bool& swap, const std::vector<Rect>* changed = nullptr);
     // Whether the picture can go into the window directly (so far).
     bool ShowsDirectly() const { return mDirect != nullptr; }
     // Clears the drawable black and draws bits (w x h, 0xAARRGGBB) into content.

@@ -173,6 +173,11 @@ void MemoryImage::Fill(uint32_t argb) {
     }
 }
 
+void MemoryImage::SetDrawArea(const Rect* area) {
+    mHasDrawArea = area != nullptr;
+    mDrawArea = area ? *area : Rect();
+}
+
 void MemoryImage::BitsChanged() {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     ++mBitsVersion;

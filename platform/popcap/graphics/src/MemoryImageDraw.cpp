@@ -30,6 +30,8 @@ MemoryImage* target(MemoryImage* img, soft::Surface& s) {
     s.pitch = mem->mWidth;
     s.w = std::min(img->mWidth, mem->mWidth - ox);
     s.h = std::min(img->mHeight, mem->mHeight - oy);
+    if (const Rect* area = mem->GetDrawArea())
+        s.limit = Rect(area->mX - ox, area->mY - oy, area->mWidth, area->mHeight);
     return s.w > 0 && s.h > 0 ? mem : nullptr;
 }
 
@@ -95,11 +97,12 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
         return;
     soft::Blender bl = soft::make_blender(this, drawMode, mGraphics);
     Color c = soft::clamp_color(color);
+    const Rect b = s.bounds();
     for (int i = 0; i < count; ++i) {
         const Span& sp = spans[i];
-        if (sp.mY < 0 || sp.mY >= s.h)
+        if (sp.mY < b.mY || sp.mY >= b.Bottom())
             continue;
-        int x0 = std::max(sp.mX, 0), x1 = std::min(sp.mX + sp.mWidth, s.w);
+        int x0 = std::max(sp.mX, b.mX), x1 = std::min(sp.mX + sp.mWidth, b.Right());
         for (int x = x0; x < x1; ++x) {
             int cx = x - coverX, cy = sp.mY - coverY;
             int cover = 0;

@@ -72,7 +72,7 @@ inline bool plain_over(const Blender& bl) {
            bl.destBlend == d3d9::BLEND_INVSRCALPHA;
 }
 
-Rect bounds(const Surface& dst) { return Rect(0, 0, dst.w, dst.h); }
+Rect bounds(const Surface& dst) { return dst.bounds(); }
 
 } // namespace
 
@@ -445,8 +445,10 @@ void line(const Surface& dst, double x0, double y0, double x1, double y1, const 
     int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     long err = dx + dy;
     long steps = std::max(dx, -dy);
+    // Cut to the limit pixel by pixel: the line's own pixels stay as they are.
+    const Rect b = dst.bounds();
     for (long n = 0; n <= steps; ++n) {
-        if (ax >= 0 && ay >= 0 && ax < dst.w && ay < dst.h)
+        if (ax >= b.mX && ay >= b.mY && ax < b.Right() && ay < b.Bottom())
             bl.apply(dst.bits[size_t(ay) * size_t(dst.pitch) + size_t(ax)], s);
         if (ax == bx && ay == by)
             break;
@@ -467,8 +469,9 @@ void line_aa(const Surface& dst, double x0, double y0, double x1, double y1, con
     if (!clip_segment(x0, y0, x1, y1, -1.0, -1.0, dst.w + 0.0, dst.h + 0.0))
         return;
     Color c = clamp_color(color);
+    const Rect b = dst.bounds();
     auto plot = [&](long x, long y, double cover) {
-        if (x < 0 || y < 0 || x >= dst.w || y >= dst.h || cover <= 0)
+        if (x < b.mX || y < b.mY || x >= b.Right() || y >= b.Bottom() || cover <= 0)
             return;
         Color k = c;
         k.mAlpha = int(c.mAlpha * std::min(1.0, cover) + 0.5);

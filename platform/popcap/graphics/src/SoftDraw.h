@@ -13,12 +13,17 @@
 
 namespace Sexy::soft {
 
-// A writable window of pixels: w x h, rows pitch words apart.
+// A writable window of pixels: w x h, rows pitch words apart; drawing
+// changes only the pixels inside limit too.
 struct Surface {
     uint32_t* bits = nullptr;
     int pitch = 0;
     int w = 0;
     int h = 0;
+    Rect limit{0, 0, 1 << 30, 1 << 30};
+
+    // The pixels drawing may change.
+    Rect bounds() const { return Rect(0, 0, w, h).Intersection(limit); }
 };
 
 // The pixels of a source image, resolved to its root: the source occupies

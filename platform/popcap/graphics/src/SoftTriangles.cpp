@@ -479,7 +479,7 @@ void triangles(MemoryImage* destImage, const Surface& dst, const TriangleJob& jo
         return;
     Raster r;
     r.dst = &dst;
-    r.clip = job.clip.Intersection(Rect(0, 0, dst.w, dst.h));
+    r.clip = job.clip.Intersection(dst.bounds());
     if (r.clip.IsEmpty())
         return;
     r.bl = make_blender(destImage, job.mode, g);

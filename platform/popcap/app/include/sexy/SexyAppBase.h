@@ -26,6 +26,7 @@
 #include "sexy/Interface3D.h"
 #include "sexy/MTRand.h"
 #include "sexy/Rect.h"
+#include "sexy/SignatureImage.h"
 #include "sexy/Window.h"
 
 union SDL_Event;
@@ -43,7 +44,6 @@ class SoundManager;
 class MusicInterface;
 class ResourceManager;
 class SoftwareScreen;
-class SignatureImage;
 class Widget;
 class WidgetManager;
 
@@ -137,6 +137,8 @@ public:
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The software screen (null while the 3D interface draws).
     MemoryImage* GetScreenImage() const { return mScreenImage.get(); }
+    // The areas of the software screen the last drawn frame drew into.
+    const std::vector<Rect>& DrawnAreas() const { return mDrawnAreas; }
     // Renders the software screen to the window now (no-op without GL).
     bool PresentSoftwareScreen();
     bool HasGL() const;
@@ -367,6 +369,16 @@ public:
     // The last drawn frame drew something new (not only the once-a-second
     // picture of what the screen showed).
     bool mFrameChanged = false;
+    // The software screen's picture as the calls that drew it, while nothing
+    // else drew into it; the pointer the last pass drew the cursor at; the
+    // areas the last frame drew and those drawn since the window last got
+    // the picture (all of it when mPresentWhole).
+    std::vector<SignatureImage::Drawn> mScreenCalls;
+    bool mScreenCallsValid = false;
+    Point mFramePointer;
+    std::vector<Rect> mDrawnAreas;
+    std::vector<Rect> mUnpresentedAreas;
+    bool mPresentWhole = true;
 
 protected:
     // Sends one message to the window's procedure chain, recording it when asked.
@@ -385,8 +397,12 @@ protected:
     bool DrawScreen();
     // The signature of what the widgets and overlays would draw now.
     void SignFrame(SignatureImage& signature);
-    // The statistics image and, when drawn by us, the custom cursor.
+    // The statistics image, the coordinates and the playback position.
     void DrawOverlays();
+    // Whether overlays other than the cursor draw over the frame.
+    bool OverlaysShown() const;
+    // The custom cursor, drawn by us on the software screen.
+    void DrawCursor(Graphics& g);
     // The image a frame draws into: the 3D interface's screen or the software one.
     Image* DrawTarget() const;
     // Milliseconds since the last check; 0 for the first one on a clock.

@@ -74,6 +74,11 @@ public:
     // at most 256 colours; false (and unchanged) otherwise.
     bool Palletize();
 
+    // While set, drawing calls change only the pixels inside the area (the
+    // screen drawn again where its picture changed); null: everywhere.
+    void SetDrawArea(const Rect* area);
+    const Rect* GetDrawArea() const { return mHasDrawArea ? &mDrawArea : nullptr; }
+
     uint32_t GetBitsVersion() const { return mBitsVersion; }
     bool HasBits() const { return mBits != nullptr; }
     std::recursive_mutex& GetMutex() { return mMutex; }
@@ -96,6 +101,8 @@ private:
     void FreeBits();
     uint32_t* AllocBits(int width, int height);
     std::recursive_mutex mMutex;
+    Rect mDrawArea;
+    bool mHasDrawArea = false;
 };
 
 // Hooks a graphics back end installs; all are optional.
