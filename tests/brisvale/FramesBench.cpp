@@ -10,10 +10,12 @@
 // presented ("fps") and how many of them drew something new ("changed_fps",
 // the others being the once-a-second picture of an unchanged screen), and the share of a core the game used
 // meanwhile; the benchmark's time is the worst moving phase's percentile.
-// Beside them SDL2's GL renderer, in this process on an X server of its own of
+// Beside them SDL2's renderer, in this process on an X server of its own of
 // the same kind, draws the same pictures (each frame's draw list as the
-// Direct3D path logged it: the same sizes, blends and count) and presents;
-// its 99th percentile gives the ratio.
+// Direct3D path logged it: the same sizes, blends and count) and presents,
+// with each of the drivers SDL offers here in turn (GL, GLES 2, software:
+// "<phase>_sdl_<driver>_p99_ms"); the fastest one's 99th percentile gives the
+// ratio.
 //
 //   bench_brisvale_Frames [--benchmark_filter=direct3d|software]
 
@@ -161,7 +163,9 @@ double percentile(std::vector<double> values, double p) {
     return values[std::size_t(p * double(values.size() - 1) + 0.5)];
 }
 
-// SDL2's GL renderer on a window of the game's size, on an X server of its own.
+// SDL2's renderer on a window of the game's size, on an X server of its own,
+// set up as a game would: a driver of SDL's, its draws batched, no vertical
+// sync.
 class SdlPeer {
 public:
     explicit SdlPeer(const fs::path& scratch) {
@@ -172,22 +176,44 @@ public:
         }
         ::setenv("DISPLAY", server_.display.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        window_ = SDL_CreateWindow("peer", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer_) SDL_GL_SetSwapInterval(0);
+        video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     SdlPeer(const SdlPeer&) = delete;
     SdlPeer& operator=(const SdlPeer&) = delete;
     ~SdlPeer() {
-        for (auto& [size, texture] : textures_) SDL_DestroyTexture(texture);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        close();
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (server_.pid > 0) walkthrough::stop(server_.pid, 5s);
     }
-    bool ok() const { return renderer_ != nullptr; }
+
+    // The renderer drivers this SDL offers.
+    std::vector<std::string> drivers() const {
+        std::vector<std::string> names;
+        for (int i = 0; video_ && i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name) names.emplace_back(info.name);
+        }
+        return names;
+    }
+
+    // A new window drawn by the named driver; false when it does not start.
+    bool use(const std::string& driver) {
+        close();
+        if (!video_) return false;
+        // Asking for a driver turns SDL's batching off unless asked for too.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        gl_ = driver.starts_with("opengl");
+        window_ = SDL_CreateWindow("peer", 0, 0, 1024, 768, gl_ ? SDL_WINDOW_OPENGL : 0);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        SDL_RendererInfo info;
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || driver != info.name) {
+            close();
+            return false;
+        }
+        if (gl_) SDL_GL_SetSwapInterval(0);
+        return true;
+    }
 
     // One frame: a clear, the pictures, a present and the driver's finish; in ms.
     double frame(const Frame& f) {
@@ -211,11 +237,20 @@ public:
             SDL_RenderCopy(renderer_, t, &from, &to);
         }
         SDL_RenderPresent(renderer_);
-        glFinish();
+        if (gl_) glFinish();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
 
 private:
+    void close() {
+        for (auto& [size, texture] : textures_) SDL_DestroyTexture(texture);
+        textures_.clear();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
     // A half-transparent texture per size, made once.
     SDL_Texture* texture(int w, int h) {
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
@@ -231,6 +266,8 @@ private:
     }
 
     walkthrough::XServer server_;
+    bool video_ = false;
+    bool gl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::map<std::pair<int, int>, SDL_Texture*> textures_;
@@ -253,8 +290,19 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
         }
         test_kit::ScratchFolder scratch("frames_peer");
         SdlPeer peer(scratch.path());
-        if (!peer.ok()) {
-            state.SkipWithError("SDL2's GL renderer did not start");
+        // Each phase's pictures through each driver in turn: phase -> driver -> frame times.
+        std::map<std::string, std::map<std::string, std::vector<double>>> peer_times;
+        for (const std::string& driver : peer.drivers()) {
+            if (!peer.use(driver)) continue;
+            for (const Phase& phase : pictures.phases) {
+                const std::vector<const Frame*> drawn = frames_in(pictures, phase);
+                for (std::size_t i = 0; i < std::min<std::size_t>(drawn.size(), 10); ++i) peer.frame(*drawn[i]);
+                std::vector<double>& times = peer_times[phase.name][driver];
+                for (const Frame* f : drawn) times.push_back(peer.frame(*f));
+            }
+        }
+        if (peer_times.empty()) {
+            state.SkipWithError("SDL2's renderer did not start");
             return;
         }
         double worst = 0;
@@ -265,25 +313,22 @@ void BM_ProgramFrames(benchmark::State& state, bool direct3d) {
                 times.push_back(f->total()), presents.push_back(f->present);
                 changed += f->changed;
             }
-            std::vector<double> peer_times;
-            const auto* same = [&]() -> const Phase* {
-                for (const Phase& p : pictures.phases)
-                    if (p.name == phase.name) return &p;
-                return nullptr;
-            }();
-            if (same) {
-                const std::vector<const Frame*> drawn = frames_in(pictures, *same);
-                for (std::size_t i = 0; i < std::min<std::size_t>(drawn.size(), 10); ++i) peer.frame(*drawn[i]);
-                for (const Frame* f : drawn) peer_times.push_back(peer.frame(*f));
+            // The fastest driver's.
+            double peer_p99 = 0, peer_p50 = 0;
+            for (const auto& [driver, peer_frames] : peer_times[phase.name]) {
+                const double p99 = percentile(peer_frames, 0.99);
+                state.counters[phase.name + "_sdl_" + driver + "_p99_ms"] = p99;
+                if (!peer_frames.empty() && (peer_p99 == 0 || p99 < peer_p99))
+                    peer_p99 = p99, peer_p50 = percentile(peer_frames, 0.5);
             }
             const double seconds = (phase.end - phase.start) / 1000.0;
-            const double ours_p99 = percentile(times, 0.99), peer_p99 = percentile(peer_times, 0.99);
+            const double ours_p99 = percentile(times, 0.99);
             if (!phase.name.ends_with("_idle")) worst = std::max(worst, ours_p99);
             state.counters[phase.name + "_p99_ms"] = ours_p99;
             state.counters[phase.name + "_sdl_p99_ms"] = peer_p99;
             state.counters[phase.name + "_ratio"] = peer_p99 > 0 ? ours_p99 / peer_p99 : 0;
             state.counters[phase.name + "_p50_ms"] = percentile(times, 0.5);
-            state.counters[phase.name + "_sdl_p50_ms"] = percentile(peer_times, 0.5);
+            state.counters[phase.name + "_sdl_p50_ms"] = peer_p50;
             state.counters[phase.name + "_present_p50_ms"] = percentile(presents, 0.5);
             state.counters[phase.name + "_fps"] = double(times.size()) / seconds;
             state.counters[phase.name + "_changed_fps"] = double(changed) / seconds;
