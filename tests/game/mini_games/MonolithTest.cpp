@@ -8,6 +8,8 @@
 
 #include "stream_test_support.h"
 
+#include "LogCount.h"
+
 #include <limits>
 
 using namespace host_test;
@@ -116,6 +118,32 @@ TEST_F(Monolith, ASolvedLastPhaseCompletesAfterThePauseAndLeavesTheScene) {
     EXPECT_NE(mono_->scene(), scene_.get());
     EXPECT_EQ(log.back(), "execute name=monolith_mini_game_complete");
     EXPECT_EQ(std::count(log.begin(), log.end(), "execute name=monolith_mini_game_complete"), 1);
+}
+
+// What a player driving the game from outside waits on: the plates take
+// clicks once each show is over, and the last phase is done.
+TEST_F(Monolith, LogsEachShowOverAndItsCompletion) {
+    using test_kit::LogCount;
+    const std::string shown = "Mini-game shown: mono", complete = "Mini-game complete: mono";
+    const std::size_t shows = LogCount::count(shown), completions = LogCount::count(complete);
+    open({"a; b"});
+    update(3.0f); // two plates of 1.5 s, 0.5 s apart
+    EXPECT_EQ(LogCount::count(shown), shows);
+    update(0.6f);
+    EXPECT_EQ(LogCount::count(shown), shows + 1);
+    update(1.0f);
+    click("b"); // a miss shows them again
+    update(3.0f);
+    EXPECT_EQ(LogCount::count(shown), shows + 1);
+    update(0.6f);
+    EXPECT_EQ(LogCount::count(shown), shows + 2);
+    click("a");
+    click("b");
+    update(0.5f);
+    EXPECT_EQ(LogCount::count(complete), completions);
+    update(0.3f);
+    EXPECT_EQ(LogCount::count(complete), completions + 1);
+    EXPECT_EQ(LogCount::count(shown), shows + 2);
 }
 
 TEST_F(Monolith, ARestoredGameKeepsItsStateAndStartsNoDemonstration) {

@@ -12,6 +12,8 @@
 
 #include "stream_test_support.h"
 
+#include "LogCount.h"
+
 #include <d3d/framework/TextureData.h>
 #include <orvex/popcap/resources/ImageResources.h>
 #include <sexy/ImageLib.h>
@@ -36,6 +38,10 @@ class PipesHost : public HostFixture {
 protected:
     void open(const std::string& level = row_level) {
         world(level);
+        start_pipes();
+    }
+    // In the world made: the puzzle started by the scenario.
+    void start_pipes() {
         hints_ = boost::make_shared<bv::HintGameObject>();
         hints_->set_direct_hint_price(0.75f);
         game_->add_object(hints_);
@@ -208,18 +214,41 @@ TEST_F(PipesHost, OpensWithAFadeThenCompletesOnceAfterTheClosingFade) {
     EXPECT_FLOAT_EQ(pipes_->closing_fade()->total_time(), 2.0f);
     EXPECT_FALSE(pipes_->control()->is_visible());
     const auto fade = pipes_->closing_fade();
+    const std::string complete = "Mini-game complete: pipes";
+    const std::size_t logged = test_kit::LogCount::count(complete);
     fade->update(1.9f);
     update();
     EXPECT_EQ(count("done"), 0);
+    EXPECT_EQ(test_kit::LogCount::count(complete), logged);
     fade->update(0.2f);
     update();
     EXPECT_EQ(count("done"), 1);
+    EXPECT_EQ(test_kit::LogCount::count(complete), logged + 1) << "logged for a player driving the game";
     EXPECT_FALSE(find());
     EXPECT_TRUE(handler().input_enabled());
     EXPECT_FALSE(hints_->custom_hint_handler());
     update();
     EXPECT_EQ(count("done"), 1);
     EXPECT_EQ(count("begin"), 1);
+}
+
+// The board handles no moves: the cursor of the object clicked to start it
+// would stay over the board.
+TEST_F(PipesHost, TakingTheScenesInputEndsItsHover) {
+    world(row_level);
+    auto box = add("box", 1, {0, 0}, {10, 10});
+    box->set_cursor("text(default, pipes)");
+    handler().set_position({2, 2}, false);
+    ASSERT_EQ(handler().current_cursor(), "text(default, pipes)");
+    log_.clear();
+    start_pipes();
+    EXPECT_FALSE(handler().hovered_object());
+    EXPECT_EQ(log_, (Log{"leave box"}));
+    EXPECT_EQ(recorder_->only("cursor ").back(), "cursor normal");
+    // Given back, the box shows its cursor again when the pointer comes.
+    scene_->remove_object(pipes_.get());
+    handler().set_position({3, 3}, false);
+    EXPECT_EQ(recorder_->only("cursor ").back(), "cursor text(default, pipes)");
 }
 
 TEST_F(PipesHost, LeavingTheSceneGivesItsInputAndHintsBack) {

@@ -143,7 +143,11 @@ void drop_board_fades(boost::shared_ptr<AlphaFaderImageRenderable>& opening,
 
 float take_scene_input(const popcap_game::logic::BaseSceneObject& object, bool take,
                        std::function<float(const popcap_game::logic::BaseAction&)> hint_handler) {
-    if (BrisvaleSceneInputHandler* handler = scene_input_handler(object)) handler->enable_input(!take, false);
+    if (BrisvaleSceneInputHandler* handler = scene_input_handler(object)) {
+        handler->enable_input(!take, false);
+        // The board handles no moves: what the scene showed under the pointer goes.
+        if (take) handler->leave_hover();
+    }
     const auto hints = hint_object(object);
     if (!hints) return 0.0f;
     hints->set_custom_hint_handler(std::move(hint_handler));

@@ -4,6 +4,7 @@
 #include "orvex/brisvale/CustomActions.h"
 #include "orvex/brisvale/MaterialSceneObject.h"
 #include "orvex/brisvale/MiniGameCallback.h"
+#include "orvex/brisvale/MiniGameSceneHost.h"
 #include "orvex/brisvale/SceneObjectAction.h"
 
 #include <m/log.h>
@@ -172,7 +173,11 @@ void MonolithMiniGameSceneObject::on_click(const std::string& object_name) {
 }
 
 void MonolithMiniGameSceneObject::on_update(float seconds) {
-    if (show_timer_ > 0.0f) show_timer_ -= seconds;
+    if (show_timer_ > 0.0f) {
+        show_timer_ -= seconds;
+        // The show is over: the plates take the player's clicks.
+        if (show_timer_ <= 0.0f) log_mini_game("shown", name_);
+    }
     if (finish_timer_ > 0.0f) {
         finish_timer_ -= seconds;
         if (finish_timer_ <= 0.0f) {
@@ -195,6 +200,7 @@ void MonolithMiniGameSceneObject::on_update(float seconds) {
         ActionVector actions;
         hide_lit(actions);
         actions.push_back(execute("monolith_mini_game_complete"));
+        log_mini_game("complete", name_);
         run(actions);
         scene()->remove_object(this);
     }

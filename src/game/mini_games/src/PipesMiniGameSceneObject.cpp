@@ -215,6 +215,7 @@ void PipesMiniGameSceneObject::on_update(float seconds) {
         closing_fade_ = fade_board_snapshot(*this, *control_, 1.0f, 0.0f, fade_seconds, [this] { closed_ = true; });
     }
     if (closed_ && scene()) {
+        log_mini_game("complete", name_);
         run_mini_game_actions(*this, actions_);
         scene()->remove_object(this);
     }

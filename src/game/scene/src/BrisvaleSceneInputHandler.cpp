@@ -103,6 +103,14 @@ void BrisvaleSceneInputHandler::enable_input(bool enable, bool persistent) {
     counter += enable ? -1 : 1;
 }
 
+void BrisvaleSceneInputHandler::leave_hover() {
+    if (const auto previous = hovered_object_.lock()) previous->on_leave();
+    hovered_object_.reset();
+    hovered_exit_.clear();
+    const std::string& cursor = permanent_cursor_.empty() ? std::string("normal") : permanent_cursor_;
+    if (!current_cursor_.empty() && current_cursor_ != cursor) send_cursor(cursor);
+}
+
 boost::shared_ptr<InventoryItemGameObject> BrisvaleSceneInputHandler::item_flying_back() const {
     return fly_back_renderable_ && !fly_back_renderable_->is_removed() ? item_flying_back_ : nullptr;
 }

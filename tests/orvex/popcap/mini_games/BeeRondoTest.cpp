@@ -2,9 +2,7 @@
 
 #include <orvex/popcap/mini_games/BeeRondoMiniGameControl.h>
 
-#include <m/log.h>
-#include "LogsInFolder.h"
-#include "ScratchFolder.h"
+#include "LogCount.h"
 
 #include <gtest/gtest.h>
 
@@ -177,25 +175,7 @@ TEST_F(BeeRondoTest, SpeedsThatWouldNeverGetThereRollAndTurnAtOnce) {
     }
 }
 
-// The program's log, in a scratch folder from before the first test on.
-class ScratchLog : public ::testing::Environment {
-public:
-    void SetUp() override { logs_ = std::make_unique<test_kit::LogsInFolder>(folder_.path()); }
-    // How often the text stands in the log.
-    static std::size_t count(const std::string& text) {
-        std::ifstream in(folder_ / (orvex::executable_base_name() + ".log"));
-        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::size_t n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
-        return n;
-    }
-
-private:
-    static inline test_kit::ScratchFolder folder_{"bee_rondo_log"};
-    std::unique_ptr<test_kit::LogsInFolder> logs_;
-};
-
-const auto* const scratch_log = ::testing::AddGlobalTestEnvironment(new ScratchLog);
+using test_kit::LogCount;
 
 TEST_F(BeeRondoTest, TheDiscLogsEachTimeItComesToRest) {
     configure(rondo());
@@ -203,20 +183,20 @@ TEST_F(BeeRondoTest, TheDiscLogsEachTimeItComesToRest) {
     auto board = open(data);
     edit("", "rotate_speed", "1");
     const std::string rest = "Mini-game at rest: hive";
-    const std::size_t before = ScratchLog::count(rest);
+    const std::size_t before = LogCount::count(rest);
     click(0);
     frame(20); // the roll
     frame(500); // half-way through the turn
-    EXPECT_EQ(ScratchLog::count(rest), before);
+    EXPECT_EQ(LogCount::count(rest), before);
     frame(500);
-    EXPECT_EQ(ScratchLog::count(rest), before + 1);
+    EXPECT_EQ(LogCount::count(rest), before + 1);
     frame(500); // resting logs nothing more
     click(1); // ignored: bee and slot agree
     frames(3, 500);
-    EXPECT_EQ(ScratchLog::count(rest), before + 1);
+    EXPECT_EQ(LogCount::count(rest), before + 1);
     click(2);
     frames(3, 500);
-    EXPECT_EQ(ScratchLog::count(rest), before + 2);
+    EXPECT_EQ(LogCount::count(rest), before + 2);
 }
 
 TEST_F(BeeRondoTest, ScriptedClicksSolveTheRondoAtTheEndOfTheLastTurn) {

@@ -84,7 +84,7 @@ boost::shared_ptr<AlphaFaderImageRenderable> fade_board_in(const popcap_game::lo
 // a later attach only leaves).
 void drop_board_fades(boost::shared_ptr<AlphaFaderImageRenderable>& opening,
                       boost::shared_ptr<AlphaFaderImageRenderable>& closing, bool& finished);
-// Takes the scene's clicks away (false) or gives them back, and installs
+// Takes the scene's clicks away, and ends its hover (true), or gives them back, and installs
 // (or clears with an empty one) the hint handler; answers the hint price.
 float take_scene_input(const popcap_game::logic::BaseSceneObject& object, bool take,
                        std::function<float(const popcap_game::logic::BaseAction&)> hint_handler);

@@ -70,6 +70,11 @@ public:
     // persistent, else the other; neither is clamped.
     void enable_input(bool enable, bool persistent);
     bool input_enabled() const { return disable_count_ < 1 && saved_disable_count_ < 1; }
+    // Forgets the hovered object, telling it, and shows the cursor the scene
+    // shows over nothing (the permanent one, else "normal") in place of the
+    // one it set: for a board that takes the mouse from the scene without
+    // handling its moves.
+    void leave_hover();
     std::int32_t disable_count() const { return disable_count_; }
     std::int32_t saved_disable_count() const { return saved_disable_count_; }
 
