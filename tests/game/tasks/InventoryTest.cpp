@@ -563,6 +563,31 @@ TEST_F(Inventory, ShowInventoryWithNoLengthOfTimeLetsThePanelGoAtTheNextUpdate) 
     }
 }
 
+// Boards come at the panel's priority after it, with pictures as large as the
+// window: opened, the panel comes above them, once, at the next update.
+TEST_F(Inventory, TheOpenedPanelIsAttachedAgainAtItsPriority) {
+    use_panel(3);
+    std::vector<std::string> attached;
+    logic::PacketActionRegistrator catcher(game_->action_dispatcher());
+    catcher.register_action(ev::attach_control, [&](const logic::BaseAction& a) {
+        const auto& attach = static_cast<const logic::AttachControlAction&>(a);
+        if (attach.control == inventory_->control().get())
+            attached.push_back(std::to_string(attach.layer) + " " + std::to_string(attach.priority));
+    });
+    const auto open = [&] { game_->action_dispatcher()->dispatch(logic::BaseAction(ev::activate_inventory)); };
+    open();
+    EXPECT_TRUE(attached.empty()) << "not while the event that opened it is handed out";
+    session_->update(0.02f);
+    EXPECT_EQ(attached, (std::vector<std::string>{"1 -1"}));
+    session_->update(0.02f);
+    EXPECT_EQ(attached.size(), 1u);
+    // A panel the interface mode took away stays away.
+    run(action("switch_interface_mode", {{"mode", "tasks"}}));
+    open();
+    session_->update(0.02f);
+    EXPECT_EQ(attached.size(), 1u);
+}
+
 TEST_F(Inventory, TakeFromInventoryAndTheInterfaceModes) {
     add("key");
     take_now("key");

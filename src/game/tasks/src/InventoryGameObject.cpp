@@ -306,6 +306,14 @@ void InventoryGameObject::on_update(float seconds) {
     }
     if (show_controller_) show_controller_->update(seconds);
     if (renderables_) renderables_->remove_finished();
+    // Opened, the panel is attached again: it then stands above what came at
+    // its priority since, such as a mini-game board whose picture covers the
+    // window, whose player takes an item from the panel. Done here, not while
+    // the screen hands out the pointer's event that opened it.
+    if (raise_pending_) {
+        raise_pending_ = false;
+        if (control_ && !control_detached_) attach_control(action_dispatcher(), control_.get());
+    }
 }
 
 // ---- The panel ----------------------------------------------------------------------------------
@@ -450,6 +458,7 @@ void InventoryGameObject::on_action(const logic::BaseAction& action) {
         take_from_dialog(static_cast<const ItemNameAction&>(action).name);
     } else if (action.id == events::activate_inventory) {
         if (show_controller_) show_controller_->show();
+        raise_pending_ = true;
     } else if (action.id == events::deactivate_inventory) {
         if (show_controller_) show_controller_->hide();
     } else if (action.id == events::attach_scene) {

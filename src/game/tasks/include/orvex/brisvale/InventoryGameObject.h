@@ -126,6 +126,8 @@ private:
     boost::shared_ptr<InventoryControl> control_;
     boost::shared_ptr<BVInventoryShowController> show_controller_;
     bool control_detached_ = false;
+    // The panel was opened: it comes to the top of its priority at the next update.
+    bool raise_pending_ = false;
     std::uint32_t saved_show_holds_ = 0;
     std::uint32_t first_visible_slot_ = 0;
     popcap_game::logic::PacketActionRegistratorPtr subscriptions_;
