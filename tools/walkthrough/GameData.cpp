@@ -281,8 +281,123 @@ Point GameData::board(const std::string& scene, const std::string& path) {
             throw missing("a bee is named \"bee_<n>\": " + path);
         return centre_of(host.child("bee_buttons").child(("button_" + number).c_str()), Point{});
     }
+    if (type == "swap_blocks") return swap_spot(scene, host, path, spot);
+    if (type == "move_blocks") return move_spot(scene, host, path, spot);
+    if (type == "pipes") return pipes_spot(scene, host, path, spot);
+    if (type == "default") {
+        // The stand-in board's two buttons, 100 x 30, centred, 300 and 265
+        // pixels above the window's bottom edge.
+        if (spot == "complete") return {screen_width_ / 2, screen_height_ - 300 + 15};
+        if (spot == "leave") return {screen_width_ / 2, screen_height_ - 265 + 15};
+        throw missing("a default board has the spots \"complete\" and \"leave\": " + path);
+    }
     if (type == "inventory_item_lock") throw missing("the game tells where a lock's sockets lie, not its data");
     throw missing("the walkthrough knows no spots of a \"" + type + "\" board");
+}
+
+namespace {
+
+// n of "<prefix><n>" for a number n of at least `lowest` (two digits at
+// most), else -1.
+int numbered(const std::string& word, const std::string& prefix, int lowest) {
+    if (word.rfind(prefix, 0) != 0 || word.size() == prefix.size() || word.size() > prefix.size() + 2) return -1;
+    const std::string digits = word.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int n = std::atoi(digits.c_str());
+    return n < lowest ? -1 : n;
+}
+
+// The words of a spot's path.
+std::vector<std::string> words_of(const std::string& spot) {
+    std::vector<std::string> words;
+    std::istringstream parts(spot);
+    for (std::string word; std::getline(parts, word, '/');) words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+// A swap table's cell "y_<row>/x_<column>" (counted from 1, as the table's
+// nodes) is its middle; "y_<row>/x_<column>/<side>" lies inside that cell by
+// its left, right, upper or lower edge, where the board offers the swap with
+// the neighbour on that side. Cells are as large as the first cell's block.
+Point GameData::swap_spot(const std::string& scene, const pugi::xml_node& host, const std::string& path,
+                          const std::string& spot) {
+    const std::vector<std::string> words = words_of(spot);
+    const int row = words.size() >= 2 ? numbered(words[0], "y_", 1) : -1;
+    const int column = words.size() >= 2 ? numbered(words[1], "x_", 1) : -1;
+    const std::string side = words.size() == 3 ? words[2] : std::string();
+    const bool sided = side == "left" || side == "right" || side == "up" || side == "down";
+    if (row < 0 || column < 0 || words.size() > 3 || (words.size() == 3 && !sided))
+        throw missing("a swap table's spot is \"y_<row>/x_<column>[/left|right|up|down]\": " + path);
+    const Point size = pair_of(host.attribute("table_dim").value()).value_or(Point{3, 3});
+    if (column > size.x || row > size.y) throw missing("the swap table has no cell " + path);
+    const std::string first = host.child("table").child("y_1").child("x_1").attribute("type").as_string("block_1");
+    const Picture& block = picture(scene_folder(scene) + "/mini_games/" + host.name() + "/" + first + ".png");
+    if (block.empty()) throw missing("no picture of the swap table's first block " + first);
+    const Point at = pair_of(host.child("board").attribute("position").value()).value_or(Point{});
+    const int w = block.width, h = block.height;
+    Point in{w / 2, h / 2};
+    if (side == "left") in.x = w / 8;
+    if (side == "right") in.x = w - 1 - w / 8;
+    if (side == "up") in.y = h / 8;
+    if (side == "down") in.y = h - 1 - h / 8;
+    return {at.x + (column - 1) * w + in.x, at.y + (row - 1) * h + in.y};
+}
+
+// A sliding-blocks field's cell "cell_<column>_<row>" (counted from 0, as
+// the blocks' "ix" and "iy") is its middle. Its side is the height of the
+// first block's picture ("<name>_<length>").
+Point GameData::move_spot(const std::string& scene, const pugi::xml_node& host, const std::string& path,
+                          const std::string& spot) {
+    const std::size_t split = spot.rfind('_');
+    const std::string head = split == std::string::npos ? spot : spot.substr(0, split);
+    const int column = numbered(head, "cell_", 0);
+    const int row = split == std::string::npos ? -1 : numbered("r" + spot.substr(split + 1), "r", 0);
+    if (column < 0 || row < 0) throw missing("a sliding-blocks field's spot is \"cell_<column>_<row>\": " + path);
+    const Point size = pair_of(host.attribute("table_dim").value()).value_or(Point{3, 3});
+    if (column >= size.x || row >= size.y) throw missing("the field has no cell " + path);
+    std::istringstream items(host.attribute("items").value());
+    std::string item;
+    std::getline(items, item, ';');
+    item.erase(0, item.find_first_not_of(" \t"));
+    item.erase(item.find_last_not_of(" \t") + 1);
+    const int length = host.child("items").child(item.c_str()).attribute("length").as_int(2);
+    const Picture& block =
+        picture(scene_folder(scene) + "/mini_games/" + host.name() + "/" + item + "_" + std::to_string(length) + ".png");
+    if (item.empty() || block.empty()) throw missing("no picture of the field's first block \"" + item + "\"");
+    const Point at = pair_of(host.child("board").attribute("position").value()).value_or(Point{});
+    const int side = block.height;
+    return {at.x + column * side + side / 2, at.y + row * side + side / 2};
+}
+
+// A pipes board's tile "y_<row>/x_<column>" (counted from 0, as its nodes) is
+// its middle, from the board's offset in tiles as large as its pictures; its
+// submit button "submit" is as large as the button's picture.
+Point GameData::pipes_spot(const std::string& scene, const pugi::xml_node& host, const std::string& path,
+                           const std::string& spot) {
+    const Point board = pair_of(host.attribute("position").value()).value_or(Point{});
+    if (spot == "submit") {
+        const Picture& button = gui_picture("buttons/pipes_normal");
+        if (button.empty()) throw missing("no picture buttons/pipes_normal");
+        const Point at = pair_of(host.child("submit").attribute("position").value()).value_or(Point{});
+        return {board.x + at.x + button.width / 2, board.y + at.y + button.height / 2};
+    }
+    const std::vector<std::string> words = words_of(spot);
+    const int row = words.size() == 2 ? numbered(words[0], "y_", 0) : -1;
+    const int column = words.size() == 2 ? numbered(words[1], "x_", 0) : -1;
+    if (row < 0 || column < 0) throw missing("a pipes board's spot is \"y_<row>/x_<column>\" or \"submit\": " + path);
+    const Point size = pair_of(host.child("board").attribute("dimensions").value()).value_or(Point{});
+    if (column >= size.x || row >= size.y) throw missing("the pipes board has no tile " + path);
+    const Picture* tile = nullptr;
+    for (const char* form : {"lr", "rb", "lrb", "ltrb"})
+        if (const Picture& p = picture(scene_folder(scene) + "/mini_games/" + host.name() + "/" + form + ".png");
+            !tile && !p.empty())
+            tile = &p;
+    if (!tile) throw missing("no tile pictures for the pipes board \"" + std::string(host.name()) + "\"");
+    const Point offset = pair_of(host.attribute("board_offset").value()).value_or(Point{});
+    return {board.x + offset.x + column * tile->width + tile->width / 2,
+            board.y + offset.y + row * tile->height + tile->height / 2};
 }
 
 // Where slot n stands while the open panel shows its first `shown` slots: the

@@ -86,6 +86,16 @@ public:
     // - star_sky: "<star>", the centre of its "position" and "dimensions"
     //   under "stars" (else in the layer positions of the stars' folder,
     //   stars@folder in the scene folder).
+    // - swap_blocks: "y_<row>/x_<column>" (from 1) a cell's middle, with
+    //   "/left", "/right", "/up" or "/down" a point inside it by that edge,
+    //   where a press swaps it with that neighbour; cells as large as the
+    //   first cell's block picture, from the "board" node's position.
+    // - move_blocks: "cell_<column>_<row>" (from 0) a cell's middle; its side
+    //   is the height of the first block's picture, from "board"'s position.
+    // - pipes: "y_<row>/x_<column>" (from 0) a tile's middle from
+    //   "board_offset"; "submit" the submit button (as large as
+    //   buttons/pipes_normal).
+    // - default: "complete" and "leave", the stand-in board's buttons.
     // An inventory_item_lock's sockets are named points of its animation:
     // the game logs where they lie (spot_place).
     Point board(const std::string& scene, const std::string& path);
@@ -108,6 +118,13 @@ private:
     std::string scene_folder(const std::string& scene);
     // The opaque pixel of a picture nearest to its middle.
     Point opaque_middle(const std::string& picture_name, const std::string& what);
+    // The board spots of the boards that place them by their cells.
+    Point swap_spot(const std::string& scene, const pugi::xml_node& host, const std::string& path,
+                    const std::string& spot);
+    Point move_spot(const std::string& scene, const pugi::xml_node& host, const std::string& path,
+                    const std::string& spot);
+    Point pipes_spot(const std::string& scene, const pugi::xml_node& host, const std::string& path,
+                     const std::string& spot);
 
     std::unique_ptr<paklib::PakInterface> pak_;
     std::size_t mounted_ = 0;

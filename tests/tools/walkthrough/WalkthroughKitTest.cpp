@@ -289,6 +289,10 @@ protected:
             <frames><actions actions="start_mini_game"><start_mini_game type="find_differencies" name="twins"/></actions></frames>
             <hive><actions actions="start_mini_game"><start_mini_game type="bee_rondo" name="rondo"/></actions></hive>
             <face><actions actions="start_mini_game"><start_mini_game type="inventory_item_lock" name="mask"/></actions></face>
+            <chest_1><actions actions="start_mini_game"><start_mini_game type="swap_blocks" name="swap"/></actions></chest_1>
+            <chest_2><actions actions="start_mini_game"><start_mini_game type="move_blocks" name="move"/></actions></chest_2>
+            <chest_3><actions actions="start_mini_game"><start_mini_game type="pipes" name="pipes"/></actions></chest_3>
+            <chest_4><actions actions="start_mini_game"><start_mini_game type="default" name="trial"/></actions></chest_4>
             <screen_close_up content_type="print_password" position="382; 200"/>
             <zoom><computer><enter_password image="zoom/keys"><buttons><button_4 position="30; 130"/><submit position="170; 230"/>
               <button_7/></buttons></enter_password></computer></zoom></objects>
@@ -302,7 +306,14 @@ protected:
                 <objects><bird position="30; 40"/><lamp/></objects></twins>
               <rondo><bee_buttons><button_3 position="400; 100" dimensions="60; 40"/><button_4 position="9; 9"/></bee_buttons></rondo>
               <sky position="0; 8"><stars folder="sky/stars"><b position="500; 400" dimensions="20; 10"/></stars></sky>
-              <mask/><loose/></mini_games></hall></scenes></root>)");
+              <swap table_dim="3; 2"><board position="300; 200"/><table><y_1><x_1 type="b1"/></y_1></table></swap>
+              <move table_dim="4; 4" items="key; bar"><board position="400; 100"/><items><key length="2"/></items></move>
+              <pipes position="10; 20" board_offset="100; 50"><board dimensions="3; 2"/><submit position="30; 400"/></pipes>
+              <trial/><mask/><loose/></mini_games></hall></scenes></root>)");
+        add_picture("data/objects/rooms/mini_games/swap/b1.png", filled(50, 40, 9, 9, 9));
+        add_picture("data/objects/rooms/mini_games/move/key_2.png", filled(100, 30, 9, 9, 9));
+        add_picture("data/objects/rooms/mini_games/pipes/rb.png", filled(20, 20, 9, 9, 9));
+        add_picture("data/gui/buttons/pipes_normal.png", filled(60, 24, 0, 0, 0));
         add_text("xml/levels/common_scene.xml", R"(<root><scenes><common_scene><dialogs>
             <hint><page_1><baloon position="312; 560" dimensions="20; 20"/><ask answers="yes"/></page_1></hint></dialogs></common_scene></scenes></root>)");
         add_text("data/objects/rooms/mini_games/twins/layer_positions.xml", R"(<root><bird position="1; 1"/><kite position="60; 70"/></root>)");
@@ -470,6 +481,21 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
         {"sky/b", 500 + 10, 8 + 400 + 5},
         // A bee's button rectangle.
         {"rondo/bee_3", 400 + 30, 100 + 20},
+        // A swap table's cell, and inside it by an edge, in cells as large as the first block.
+        {"swap/y_1/x_1", 300 + 25, 200 + 20},
+        {"swap/y_1/x_1/left", 300 + 6, 200 + 20},
+        {"swap/y_2/x_3/right", 300 + 100 + 43, 200 + 40 + 20},
+        {"swap/y_1/x_2/down", 300 + 50 + 25, 200 + 34},
+        {"swap/y_2/x_1/up", 300 + 25, 200 + 40 + 5},
+        // A sliding-blocks cell, as high as the first block.
+        {"move/cell_2_1", 400 + 60 + 15, 100 + 30 + 15},
+        {"move/cell_0_0", 400 + 15, 100 + 15},
+        // A pipes tile from the board's offset, and its submit button.
+        {"pipes/y_1/x_2", 10 + 100 + 40 + 10, 20 + 50 + 20 + 10},
+        {"pipes/submit", 10 + 30 + 30, 20 + 400 + 12},
+        // The stand-in board's buttons, centred above the window's bottom edge.
+        {"trial/complete", 512, 768 - 300 + 15},
+        {"trial/leave", 512, 768 - 265 + 15},
     };
     for (const auto& c : cases) {
         const Point at = data_->board("hall", c.spot);
@@ -479,7 +505,10 @@ TEST_F(WalkthroughPlaces, BoardSpotsLieByTheRulesOfTheirBoard) {
     // No such spot, one without dimensions, no spot named, no such mini-game, one no object starts.
     for (const char* unknown : {"scales/item_2", "scales/box", "scales", "scales/", "weights/item_1", "loose/item_1",
                                 "twins/lamp", "twins/cat", "twins/second_board/", "sky/c", "rondo/bee_4",
-                                "rondo/bee_5", "rondo/bee_", "rondo/bee_x", "rondo/circle"})
+                                "rondo/bee_5", "rondo/bee_", "rondo/bee_x", "rondo/circle", "swap/y_3/x_1",
+                                "swap/y_1/x_4", "swap/y_0/x_1", "swap/x_1/y_1", "swap/y_1/x_1/middle", "swap/y_1",
+                                "move/cell_4_0", "move/cell_0", "move/key", "pipes/y_2/x_0", "pipes/x_0",
+                                "pipes/y_0/x_0/left", "trial/ok"})
         EXPECT_THROW(data_->board("hall", unknown), std::runtime_error) << unknown;
 }
 
