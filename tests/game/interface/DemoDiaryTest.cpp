@@ -54,7 +54,7 @@ TEST_F(DemoDiary, ThreeRecordsOnTwoSpreadsTheLastRightSideEmpty) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->page(), 0u);
     EXPECT_EQ(side_text(*window, 0), L"I came to the old hall today. Its gate leads out to the garden.");
-    EXPECT_EQ(side_text(*window, 1), L"Five boxes stand along the floor; each hides a puzzle.");
+    EXPECT_EQ(side_text(*window, 1), L"Five chests stand about the hall; each hides a puzzle.");
     ASSERT_TRUE(window->side_data()[0]);
     const auto text = std::dynamic_pointer_cast<bv::TextDiarySpot>(window->side_data()[0]->spots->front()->spot);
     ASSERT_TRUE(text);

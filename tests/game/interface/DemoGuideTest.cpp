@@ -85,7 +85,7 @@ TEST_F(DemoGuide, TheHallOpensAtOnceTheGardenIsLockedAndAFreePressCloses) {
     EXPECT_EQ(hall->position(), (Point{152, 90}));
     EXPECT_EQ(hall->dimensions(), (orvex::math::Dimensions2<int>{720, 540}));
     EXPECT_EQ(guide.title().markup().text(), L"Guide");
-    EXPECT_EQ(guide.description().markup().text(), L"The hall: five boxes hide puzzles, the gate leads to the garden.");
+    EXPECT_EQ(guide.description().markup().text(), L"The hall: five chests hide puzzles, the gate leads to the garden.");
 
     // A press sends the hall back to its place in the grid.
     EXPECT_TRUE(press(*hall, {500, 400}));
