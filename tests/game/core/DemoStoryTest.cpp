@@ -66,13 +66,16 @@ TEST_F(DemoStory, TheStudysDoorLeadsToTheVaultOnceOpenedWithTheKeyAndItsListFoun
     EXPECT_EQ(exit_at({40, 400}), "garden") << "the way back is open";
     const auto tasks = bv::find_game_object<bv::TasksGameObject>(*game_);
     ASSERT_TRUE(tasks);
-    for (const char* item : {"cup", "book", "lamp", "feather", "coin_1", "coin_2"}) take(item);
+    for (const char* item : {"cup", "book", "lamp", "feather", "coin_1", "coin_2", "key_bow", "key_stem"}) take(item);
+    frames(30);
+    EXPECT_FALSE(game_->has_global_mark("study_done")) << "a piece of the key is left";
+    take("key_bit");
     frames(30);
     EXPECT_TRUE(game_->has_global_mark("study_done"));
     EXPECT_TRUE(tasks->is_task_complete("find_objects"));
     EXPECT_EQ(exit_at(door), "") << "the door is still locked";
 
-    take("key");
+    // The last piece brought the mended key.
     dispatch_custom(*session_, action("take_from_inventory", {{"name", "key"}}));
     ASSERT_TRUE(mouse().item_in_hand());
     click(door, true);

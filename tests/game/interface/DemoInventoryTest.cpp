@@ -1,5 +1,5 @@
 // The demo's inventory panel played headless in the study: four slots from
-// the demo's data; the key taken in the study lies beside the coins; the cursor
+// the demo's data; the key mended in the study lies beside the coins; the cursor
 // over the panel sets the normal cursor and leaving it deactivates the
 // inventory half a second later; a press on the key's slot takes it into
 // the hand and the next press there puts it back. The collected coins
@@ -52,8 +52,10 @@ protected:
 };
 
 TEST_F(DemoInventory, FourSlotsTheCursorAndTheKeyIntoTheHandAndBack) {
-    click("key");
-    frames(80);
+    for (const char* piece : {"key_bow", "key_stem", "key_bit"}) {
+        click(piece);
+        frames(90);
+    }
     const auto bar = inventory();
     ASSERT_TRUE(bar && bar->has_item("key"));
     ASSERT_TRUE(bar->control());

@@ -42,7 +42,7 @@ TEST_F(DemoPanels, TheStudyHasItsNamesTwoTasksAndTheKey) {
     ASSERT_TRUE(by_name && by_name->control());
     EXPECT_EQ(by_name->control()->position(), (orvex::math::Point2<int>{400, 700})) << "beside the inventory";
     EXPECT_EQ(by_name->control()->dimensions(), (orvex::math::Dimensions2<int>{500, 40}));
-    EXPECT_EQ(by_name->task_count(), 4u);
+    EXPECT_EQ(by_name->task_count(), 5u) << "four names and the broken key";
 
     const auto tasks = bv::find_game_object<bv::TasksGameObject>(*game_);
     ASSERT_TRUE(tasks);
@@ -140,35 +140,36 @@ protected:
 TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseUp) {
     ASSERT_NE(panel().font(), nullptr) << "the demo's \"small\" font, as the build makes it";
     draw();
-    ASSERT_EQ(panel().slots_count(), 4u);
+    const std::uint32_t count = panel().slots_count();
+    ASSERT_EQ(count, 5u) << "four names and the broken key";
     const std::vector<int> rest = targets(), start = xs();
-    for (std::uint32_t i = 0; i < 4; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         EXPECT_GE(start[i], width_) << "waiting off the right edge";
         EXPECT_GT(panel().slot(i)->size().width, 0) << "a title in the font";
         if (i > 0) {
             EXPECT_GT(rest[i], rest[i - 1] + panel().slot(i - 1)->size().width) << "in a row with gaps";
         }
     }
-    const int right = width_ - (rest[3] + panel().slot(3)->size().width);
+    const int right = width_ - (rest[count - 1] + panel().slot(count - 1)->size().width);
     EXPECT_NEAR(rest[0], right, 1) << "centred";
     const int gap = rest[1] - rest[0] - panel().slot(0)->size().width;
 
     // Sliding: part of the way after a few frames, at rest later.
     frames(5);
-    for (std::uint32_t i = 0; i < 4; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         EXPECT_LT(xs()[i], start[i]);
         EXPECT_GT(xs()[i], rest[i]);
     }
     frames(150);
     EXPECT_EQ(xs(), rest);
     draw();
-    for (std::uint32_t i = 0; i < 4; ++i) EXPECT_GT(lit_in_slot(i), 20) << "the title of slot " << i;
+    for (std::uint32_t i = 0; i < count; ++i) EXPECT_GT(lit_in_slot(i), 20) << "the title of slot " << i;
 
     // A press on the cup's name rings the cup.
     const auto cup = object<bv::ItemByNameSceneObject>("cup");
     ASSERT_TRUE(cup);
     const std::uint32_t cup_slot = panel().find_slot(cup.get());
-    ASSERT_LT(cup_slot, 4u);
+    ASSERT_LT(cup_slot, count);
     EXPECT_TRUE(panel_test::press_slot(panel(), input_, cup_slot));
     ASSERT_EQ(live_rings().size(), 1u);
     EXPECT_EQ(live_rings()[0]->target().lock(), cup);
@@ -176,18 +177,18 @@ TEST_F(DemoByName, TheNamesSlideInANameAsksAHintAndATakenNameLetsTheOthersCloseU
 
     // The cup taken: its name leaves and the others close up, centred again.
     std::vector<int> others;
-    for (std::uint32_t i = 0; i < 4; ++i)
+    for (std::uint32_t i = 0; i < count; ++i)
         if (i != cup_slot) others.push_back(rest[i]);
     click("cup");
     frames(90);
     ASSERT_FALSE(object("cup"));
     draw();
-    ASSERT_EQ(panel().slots_count(), 3u);
+    ASSERT_EQ(panel().slots_count(), count - 1);
     EXPECT_EQ(panel().find_slot(cup.get()), static_cast<std::uint32_t>(-1));
     const std::vector<int> closed = targets();
     EXPECT_NE(closed, others) << "new places";
-    EXPECT_NEAR(closed[0], width_ - (closed[2] + panel().slot(2)->size().width), 1) << "centred";
-    for (std::uint32_t i = 1; i < 3; ++i)
+    EXPECT_NEAR(closed[0], width_ - (closed[count - 2] + panel().slot(count - 2)->size().width), 1) << "centred";
+    for (std::uint32_t i = 1; i < count - 1; ++i)
         EXPECT_EQ(closed[i] - closed[i - 1] - panel().slot(i - 1)->size().width, gap) << "no gap where the cup was";
     EXPECT_EQ(xs(), others) << "still where they were";
     frames(150);

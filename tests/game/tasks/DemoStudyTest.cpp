@@ -1,5 +1,6 @@
 // The demo's study played headless with the mouse: the four listed items
-// found (their group complete), the key taken into the inventory, from
+// found, the key's three pieces found (their group complete) and the mended
+// key gone into the inventory, from
 // there into the hand and used on the door (which opens, the key gone), the
 // plate dragged onto the shelf, and both coins collected into
 // "coin_collected"; a save made mid-way reads back to the same bytes. With
@@ -16,6 +17,7 @@
 #include "orvex/brisvale/NecessaryObjectsByNameSceneObject.h"
 #include "orvex/brisvale/NecessaryObjectsByTypeSceneObject.h"
 #include "orvex/brisvale/ObjectInHandSceneObject.h"
+#include "orvex/brisvale/TakeableSceneObject.h"
 #include "orvex/brisvale/TakeRenderables.h"
 
 #include <orvex/popcap/resources/ImageResources.h>
@@ -50,18 +52,23 @@ TEST_F(DemoStudy, FindTheItemsUseTheKeyDragThePlateAndCollectTheCoins) {
     const auto groups = bv::find_scene_object<bv::ItemsByNameGroupManagerSceneObject>(study());
     ASSERT_TRUE(by_name && groups);
     EXPECT_TRUE(groups->is_group_enabled("default")) << "the start action";
-    ASSERT_EQ(by_name->task_count(), 4u);
+    ASSERT_EQ(by_name->task_count(), 5u);
 
     for (const char* name : {"cup", "book", "lamp", "feather"}) click(name);
     frames(90);  // three pulses and the whirl into the panel
     for (const char* name : {"cup", "book", "lamp", "feather"}) EXPECT_FALSE(object(name)) << name << " still there";
-    EXPECT_EQ(by_name->task_count(), 0u);
-    EXPECT_TRUE(groups->is_group_complete("default")) << "the task is complete";
+    EXPECT_EQ(by_name->task_count(), 1u) << "the broken key";
+    EXPECT_FALSE(groups->is_group_complete("default"));
 
-    click("key");
-    frames(80);
+    // The key's three pieces: the last one mends it into the inventory.
+    for (const char* piece : {"key_bow", "key_stem", "key_bit"}) {
+        click(piece);
+        frames(90);
+    }
     ASSERT_TRUE(inventory()->has_item("key"));
     EXPECT_FALSE(object("key"));
+    EXPECT_EQ(by_name->task_count(), 0u);
+    EXPECT_TRUE(groups->is_group_complete("default")) << "the task is complete";
 
     // A save taken here reads back to the same bytes.
     expect_save_reads_back();
@@ -175,8 +182,10 @@ TEST_F(DemoStudyOnScreen, AListedItemWhirlsIntoItsSlotACoinTrailsSparksAndTheKey
     ASSERT_TRUE(bar && bar->has_item("coin")) << "the coin's counter is in the panel";
 
     // The key in hand over the door: its picture under the cursor, ringed with the contour's colour.
-    click("key");
-    frames(80);
+    for (const char* piece : {"key_bow", "key_stem", "key_bit"}) {
+        click(piece);
+        frames(90);
+    }
     ASSERT_TRUE(bar->has_item("key"));
     dispatch_custom(*session_, action("take_from_inventory", {{"name", "key"}}));
     ASSERT_TRUE(mouse().item_in_hand());
@@ -212,6 +221,46 @@ TEST_F(DemoStudyOnScreen, AListedItemWhirlsIntoItsSlotACoinTrailsSparksAndTheKey
         }
     EXPECT_GT(inside, 0) << "the key's picture at the cursor";
     EXPECT_GT(ring, 2 * (w + h)) << "the contour's colour all round the picture";
+}
+
+// The broken key is one name in the list, titled with the count of its
+// pieces left while more than one is, kept so by a save; the last piece
+// found takes the name and brings the mended key, hidden till then, into the
+// inventory.
+TEST_F(DemoStudyOnScreen, TheKeysPiecesAreOneCountedNameAndTheLastMendsTheKey) {
+    const auto listed = [&] {
+        const auto by_name = bv::find_scene_object<bv::NecessaryObjectsByNameSceneObject>(study());
+        const auto broken = object<bv::MultiItemByNameSceneObject>("broken_key");
+        return by_name && broken && by_name->find_task_item(broken.get()) == broken;
+    };
+    const auto title = [&] { return object<bv::MultiItemByNameSceneObject>("broken_key")->task_title(); };
+    for (int i = 0; i < 5; ++i) frame_with_by_name_panel();
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(object<bv::MultiItemByNameSceneObject>("broken_key")->pieces().size(), 3u);
+    EXPECT_EQ(title(), L"Broken key (3)");
+    const auto key = object<bv::InventoryItemSceneObject>("key");
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(key->is_visible()) << "the whole key shows only when mended";
+
+    click("key_bow");
+    frames(90);
+    EXPECT_FALSE(object("key_bow"));
+    EXPECT_EQ(title(), L"Broken key (2)");
+    EXPECT_FALSE(inventory()->has_item("key"));
+
+    save_and_play_the_loaded_game();
+    ASSERT_TRUE(listed()) << "the loaded game lists the broken key";
+    EXPECT_EQ(title(), L"Broken key (2)");
+    EXPECT_FALSE(object("key_bow"));
+
+    click("key_stem");
+    frames(90);
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(title(), L"Broken key") << "one piece left: the plain name";
+    click("key_bit");
+    frames(120);
+    EXPECT_FALSE(object("broken_key")) << "the name is found";
+    EXPECT_TRUE(inventory()->has_item("key"));
 }
 
 } // namespace
