@@ -85,6 +85,26 @@ TEST_F(DemoStory, TheStudysDoorLeadsToTheVaultOnceOpenedWithTheKeyAndItsListFoun
     EXPECT_EQ(exit_at(door), "vault");
 }
 
+// Each scene plays its own music; a game continued where it was saved plays
+// the music of its scene again, after the main menu silenced it.
+TEST_F(DemoStory, AContinuedGamePlaysTheMusicOfItsScene) {
+    start_demo_scene(2, "study");
+    auto& music = session_->music_modes_manager();
+    EXPECT_EQ(music.mode(), "study") << "entered on the visit";
+
+    bv::save_game(game_, user_);
+    session_->detach_game();
+    game_->wait_loading();
+    music.set_mode("menu");
+    game_ = boost::dynamic_pointer_cast<bv::BrisvaleGame>(bv::load_game(user_));
+    ASSERT_TRUE(game_);
+    music.set_mode(""); // the main menu, as the game is attached
+    session_->attach_game(game_, 1);
+    frames(2);
+    ASSERT_EQ(game_->current_scene()->name(), "study");
+    EXPECT_EQ(music.mode(), "study");
+}
+
 // Scenes whose way on opens once their items are taken.
 struct WayOnCase {
     const char* scene;

@@ -389,7 +389,8 @@ std::string null_pointer() {
 
 // The game's fields in the given version: marks a and b, index, one action
 // stored for "garden" (from version 2), "attic" not auto-loaded (version 4),
-// a cache entry "hall" without scene (visited byte from version 1), clock 1.5.
+// a cache entry "hall" without scene (visited byte from version 1), clock 1.5,
+// the music mode "house" (version 5).
 Bytes game_bytes(std::uint32_t version, std::uint32_t index = 0, bool visited = false) {
     Bytes b;
     b.u32(version).u32(0).u32(0);
@@ -401,6 +402,7 @@ Bytes game_bytes(std::uint32_t version, std::uint32_t index = 0, bool visited = 
     b.u32(1).str("hall").raw(null_pointer());
     if (version >= 1) b.u8(visited ? 1 : 0);
     b.raw(null_pointer()).raw(null_pointer()).u32(0x3FC00000).u8(0);
+    if (version >= 5) b.str("house");
     return b;
 }
 
@@ -417,9 +419,9 @@ protected:
     }
 };
 
-TEST_F(GameFormat, Version4ReadsAndWritesTheSameBytes) {
+TEST_F(GameFormat, Version5ReadsAndWritesTheSameBytes) {
     bv::BrisvaleGame game;
-    read(game, game_bytes(4));
+    read(game, game_bytes(5));
     EXPECT_EQ(game.scenario_path(), "root/brisvale/scenario");
     EXPECT_EQ(game.global_marks(), (std::set<std::string>{"a", "b"}));
     ASSERT_EQ(game.stored_actions().count("garden"), 1u);
@@ -427,22 +429,24 @@ TEST_F(GameFormat, Version4ReadsAndWritesTheSameBytes) {
     EXPECT_EQ(game.no_auto_load(), std::set<std::string>{"attic"});
     EXPECT_FALSE(game.scene_cache().at("hall").visited);
     EXPECT_FLOAT_EQ(game.clock(), 1.5f);
+    EXPECT_EQ(game.music_mode(), "house");
     ASSERT_TRUE(game.scenario());
     // The level files of cached scenes and of the current index are registered.
     EXPECT_NE(orvex::popcap::PropertyManagerSelecter::instance()->find("hall"), nullptr);
     const std::string written = orvex::test::write_stream([&](orvex::io::OStream& os) { game.write(os); });
-    EXPECT_EQ(written, Bytes().header().add(game_bytes(4)).s);
+    EXPECT_EQ(written, Bytes().header().add(game_bytes(5)).s);
 }
 
 TEST_F(GameFormat, OlderVersionsReadWhatTheyHold) {
-    for (std::uint32_t version : {0u, 1u, 2u, 3u}) {
+    for (std::uint32_t version : {0u, 1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(version);
         bv::BrisvaleGame game;
         game.set_difficulty_rules(boost::shared_ptr<bv::GameDifficultRules>(new bv::BVGameDifficultRules(1)));
         read(game, game_bytes(version));
         EXPECT_FALSE(game.difficulty_rules());
         EXPECT_EQ(game.stored_actions().size(), version >= 2 ? 1u : 0u);
-        EXPECT_TRUE(game.no_auto_load().empty());
+        EXPECT_EQ(game.no_auto_load().size(), version >= 4 ? 1u : 0u);
+        EXPECT_EQ(game.music_mode(), "") << "no music mode before version 5";
         // Version 0 has no visited byte: every entry counts as visited.
         EXPECT_EQ(game.scene_cache().at("hall").visited, version == 0);
         EXPECT_EQ(game.global_marks().size(), 2u);
@@ -475,10 +479,10 @@ TEST_F(GameFormat, AnIndexOutsideTheScenarioRejectsTheGame) {
 TEST_F(GameFormat, ANewerVersionOrABombedCountIsRefused) {
     {
         bv::BrisvaleGame game;
-        EXPECT_ANY_THROW(read(game, game_bytes(5)));
+        EXPECT_ANY_THROW(read(game, game_bytes(6)));
     }
     Bytes bombed;
-    bombed.u32(4).u32(0).u32(0).raw(null_pointer()).str("root/brisvale/scenario").u32(0x7FFFFFFF);
+    bombed.u32(5).u32(0).u32(0).raw(null_pointer()).str("root/brisvale/scenario").u32(0x7FFFFFFF);
     bv::BrisvaleGame game;
     EXPECT_ANY_THROW(read(game, bombed));
     EXPECT_TRUE(game.global_marks().empty());

@@ -455,6 +455,9 @@ void BrisvaleGame::on_session_attached() {
         if (auto resources = get_scene_resources(*current_scene_); resources && !resources->all_loaded())
             resources->load_all();
     dispatch(SceneAction(events::attach_scene, current_scene_));
+    // The scene was entered before the save: its music plays on.
+    if (auto* session = dynamic_cast<BrisvaleGameSession*>(this->session()); session && !music_mode_.empty())
+        session->music_modes_manager().set_mode(music_mode_);
 }
 
 void BrisvaleGame::on_session_detached() {
@@ -566,6 +569,7 @@ void BrisvaleGame::write(io::OStream& os) const {
     io::write_shared(os, pending_scene_);
     io::write_value(os, clock_);
     io::write_bool(os, scenario_complete_requested_);
+    os.write_string(music_mode_);
 }
 
 void BrisvaleGame::read(io::IStream& is) {
@@ -636,6 +640,8 @@ void BrisvaleGame::read(io::IStream& is) {
     io::read_shared(is, pending_scene_);
     io::read_value(is, clock_);
     io::read_bool(is, scenario_complete_requested_);
+    music_mode_.clear();
+    if (version >= 5) is.read_string(music_mode_);
     memory_watcher_->clear();
     if (!is.fail()) prepare_next_scenes_resources();
 }

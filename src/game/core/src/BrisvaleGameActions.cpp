@@ -81,9 +81,11 @@ void BrisvaleGame::on_action(const logic::BaseAction& action) {
         dispatch(SubLayerMinPriorityAction(0, 0, INT_MIN));
     } else if (type == "enter_music_mode") {
         std::string mode;
-        if (p.get_param("mode", mode))
+        if (p.get_param("mode", mode)) {
+            music_mode_ = mode;
             if (auto* session = dynamic_cast<BrisvaleGameSession*>(this->session()))
                 session->music_modes_manager().set_mode(mode);
+        }
     } else if (type == "remove_from_visited") {
         remove_from_visited(p);
     } else if (type == "scenario_complete") {

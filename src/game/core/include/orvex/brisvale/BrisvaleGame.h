@@ -94,7 +94,7 @@ struct ConditionRecord {
 
 class BrisvaleGame : public popcap_game::logic::BaseGame {
 public:
-    static constexpr std::uint32_t save_version = 4;
+    static constexpr std::uint32_t save_version = 5;
 
     BrisvaleGame();
     ~BrisvaleGame() override;
@@ -182,6 +182,9 @@ public:
     }
     const std::set<std::string>& kept_scene_groups() const { return kept_scene_groups_; }
     bool scenario_complete_requested() const { return scenario_complete_requested_; }
+    // The music mode the scenario entered last; a loaded game enters it again
+    // when it is attached.
+    const std::string& music_mode() const { return music_mode_; }
     bool survey_requested() const { return survey_requested_; }
     bool textures_freed() const { return textures_freed_; }
     popcap_game::MemoryWatcher& memory_watcher() { return *memory_watcher_; }
@@ -210,6 +213,7 @@ private:
     std::int32_t scene_index_ = 0;
     float clock_ = 0.0f;
     bool scenario_complete_requested_ = false;
+    std::string music_mode_;
     bool survey_requested_ = false;
     // Set by the main thread when it hands a scene to the loading thread and
     // cleared when it has entered it; loaded_ is the thread's "done".
