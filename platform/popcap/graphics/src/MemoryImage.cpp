@@ -78,11 +78,11 @@ void MemoryImage::FreeBits() {
     mColorTable = nullptr;
 }
 
-uint32_t* MemoryImage::AllocBits(int width, int height) {
+uint32_t* MemoryImage::AllocBits(int width, int height, bool zeroed) {
     size_t n = size_t(width) * size_t(height);
     if (width <= 0 || height <= 0 || n > kMaxPixels)
         return nullptr;
-    uint32_t* bits = new uint32_t[n + 1]();
+    uint32_t* bits = zeroed ? new uint32_t[n + 1]() : new uint32_t[n + 1];
     bits[n] = kMemoryImageBitsMarker;
     return bits;
 }
@@ -114,15 +114,18 @@ uint32_t* MemoryImage::GetBits() {
         return mBits;
     if (mWidth <= 0 || mHeight <= 0)
         return nullptr;
-    uint32_t* bits = AllocBits(mWidth, mHeight);
+    const size_t n = size_t(mWidth) * size_t(mHeight);
+    MemoryImageHooks hooks = mPackedBits ? current_hooks() : MemoryImageHooks{};
+    // Unpacking or the palette writes every pixel; what fails to unpack is
+    // transparent black.
+    const bool filled = (mPackedBits && hooks.unpack_bits) || (!mPackedBits && mColorIndices && mColorTable);
+    uint32_t* bits = AllocBits(mWidth, mHeight, !filled);
     if (!bits)
         return nullptr;
-    size_t n = size_t(mWidth) * size_t(mHeight);
-    if (mPackedBits) {
-        MemoryImageHooks hooks = current_hooks();
-        if (hooks.unpack_bits)
-            hooks.unpack_bits(this, bits);
-    } else if (mColorIndices && mColorTable) {
+    if (mPackedBits && hooks.unpack_bits) {
+        if (!hooks.unpack_bits(this, bits))
+            std::fill(bits, bits + n, 0u);
+    } else if (filled) {
         for (size_t i = 0; i < n; ++i)
             bits[i] = mColorTable[mColorIndices[i]];
     }
@@ -147,6 +150,24 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool comm
     }
     if (mBits && bits)
         std::memcpy(mBits, bits, size_t(mWidth) * size_t(mHeight) * 4);
+    BitsChanged();
+    if (commit)
+        CommitBits();
+}
+
+void MemoryImage::TakeBits(uint32_t* bits, int width, int height, bool commit) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    FreeBits();
+    const size_t n = size_t(std::max(0, width)) * size_t(std::max(0, height));
+    if (!bits || width <= 0 || height <= 0 || n > kMaxPixels) {
+        delete[] bits;
+        mWidth = mHeight = 0;
+    } else {
+        mWidth = width;
+        mHeight = height;
+        bits[n] = kMemoryImageBitsMarker;
+        mBits = bits;
+    }
     BitsChanged();
     if (commit)
         CommitBits();

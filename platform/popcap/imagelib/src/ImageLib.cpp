@@ -30,14 +30,21 @@ bool SizeAllowed(int64_t width, int64_t height) {
 
 Image::Image(int width, int height) {
     if (!SizeAllowed(width, height)) return;
-    mBits = new uint32_t[size_t(width) * size_t(height)]();
+    mBits = new uint32_t[size_t(width) * size_t(height) + 1]();
     mWidth = width;
     mHeight = height;
 }
 
 Image::~Image() { delete[] mBits; }
 
-ImagePtr MakeImage(int64_t width, int64_t height) {
+uint32_t* Image::ReleaseBits() {
+    uint32_t* bits = mBits;
+    mBits = nullptr;
+    mWidth = mHeight = 0;
+    return bits;
+}
+
+ImagePtr MakeImage(int64_t width, int64_t height, bool zeroed) {
     if (!SizeAllowed(width, height)) {
         detail::Fail("picture size " + std::to_string(width) + "x" + std::to_string(height) +
                      " out of bounds");
@@ -45,7 +52,8 @@ ImagePtr MakeImage(int64_t width, int64_t height) {
     }
     ImagePtr image(new (std::nothrow) Image());
     if (!image) return detail::Fail("out of memory");
-    image->mBits = new (std::nothrow) uint32_t[size_t(width) * size_t(height)]();
+    const size_t words = size_t(width) * size_t(height) + 1;
+    image->mBits = zeroed ? new (std::nothrow) uint32_t[words]() : new (std::nothrow) uint32_t[words];
     if (!image->mBits) return detail::Fail("out of memory");
     image->mWidth = int(width);
     image->mHeight = int(height);

@@ -16,7 +16,8 @@ ImagePtr DecodePNG(const uint8_t* data, size_t size) {
         png_image_free(&png);
         return detail::Fail("PNG size out of bounds");
     }
-    ImagePtr image = MakeImage(png.width, png.height);
+    // Every row is written, or the picture is dropped.
+    ImagePtr image = MakeImage(png.width, png.height, false);
     if (!image) {
         png_image_free(&png);
         return nullptr;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <climits>
+#include <vector>
 
 using namespace Sexy;
 using pix::at;
@@ -46,6 +47,43 @@ TEST(MemoryImage, SetBitsCopiesAndRecomputesFlags) {
     img.SetBits(soft, 2, 1, true);
     EXPECT_FALSE(img.HasAlpha());
     EXPECT_FALSE(img.HasTrans());
+}
+
+// A buffer taken over gives the image a copy of it gives, without the copy.
+TEST(MemoryImage, TakeBitsGivesWhatSetBitsGives) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {"opaque", 2, 2, {0xFF000000, 0xFF112233, 0xFFFFFFFF, 0xFF445566}},
+        {"keyed", 2, 1, {0x00000000, 0xFFFFFFFF}},
+        {"soft", 2, 1, {0x80000000, 0xFFFFFFFF}},
+        {"no_size", 0, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryImage copied(3, 3), taken(3, 3);
+        copied.SetBits(c.pixels.data(), c.width, c.height, true);
+        auto* bits = new uint32_t[c.pixels.size() + 1];
+        std::copy(c.pixels.begin(), c.pixels.end(), bits);
+        const uint32_t version = taken.GetBitsVersion();
+        taken.TakeBits(bits, c.width, c.height, true);
+        EXPECT_GT(taken.GetBitsVersion(), version);
+        ASSERT_EQ(taken.mWidth, copied.mWidth);
+        ASSERT_EQ(taken.mHeight, copied.mHeight);
+        EXPECT_EQ(taken.HasAlpha(), copied.HasAlpha());
+        EXPECT_EQ(taken.HasTrans(), copied.HasTrans());
+        if (c.pixels.empty()) {
+            EXPECT_FALSE(taken.HasBits());
+            continue;
+        }
+        EXPECT_EQ(taken.mBits, bits) << "taken over, not copied";
+        EXPECT_EQ(bits[c.pixels.size()], kMemoryImageBitsMarker);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) EXPECT_EQ(at(taken, x, y), at(copied, x, y));
+    }
 }
 
 TEST(MemoryImage, BitsVersionRisesOnChanges) {

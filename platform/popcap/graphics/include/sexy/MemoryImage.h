@@ -58,6 +58,10 @@ public:
 
     // Copies width x height pixels; commit recomputes the alpha flags.
     void SetBits(const uint32_t* bits, int width, int height, bool commit = true);
+    // SetBits without the copy: bits, new[]-allocated with width x height + 1
+    // words, becomes the pixel buffer (a size out of bounds frees it and
+    // leaves the image empty, as SetBits does).
+    void TakeBits(uint32_t* bits, int width, int height, bool commit = true);
     // All pixels transparent black.
     void Clear();
     // All pixels the given 0xAARRGGBB value.
@@ -99,7 +103,8 @@ public:
 
 private:
     void FreeBits();
-    uint32_t* AllocBits(int width, int height);
+    // Zeroed unless the caller writes every pixel.
+    uint32_t* AllocBits(int width, int height, bool zeroed = true);
     std::recursive_mutex mMutex;
     Rect mDrawArea;
     bool mHasDrawArea = false;

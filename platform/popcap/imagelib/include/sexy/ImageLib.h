@@ -25,7 +25,9 @@ class Image {
 public:
     int mWidth = 0;
     int mHeight = 0;
-    uint32_t* mBits = nullptr; // owned, new[]-allocated
+    // Owned, new[]-allocated, one word longer than the pixels: a memory
+    // image takes the buffer over whole (MemoryImage::TakeBits).
+    uint32_t* mBits = nullptr;
 
     Image() = default;
     // Zeroed storage of width x height pixels; both must pass SizeAllowed.
@@ -39,12 +41,15 @@ public:
     uint32_t* GetBits() { return mBits; }
     const uint32_t* GetBits() const { return mBits; }
     size_t PixelCount() const { return size_t(mWidth) * size_t(mHeight); }
+    // Gives up the buffer (PixelCount() + 1 words); the picture is left empty.
+    uint32_t* ReleaseBits();
 };
 
 using ImagePtr = std::unique_ptr<Image>;
 
-// Makes a zeroed picture, or null when the size is out of bounds.
-ImagePtr MakeImage(int64_t width, int64_t height);
+// Makes a zeroed picture, or null when the size is out of bounds; a decoder
+// that writes every pixel asks for one whose pixels are not set.
+ImagePtr MakeImage(int64_t width, int64_t height, bool zeroed = true);
 
 // Process-wide loader settings. Automatic alpha: look for separate alpha
 // pictures (true by default). Alpha compose colour: the RGB given to a

@@ -46,7 +46,8 @@ std::shared_ptr<MemoryImage> memory_image_of(const std::string& path, ImageLib::
     if (!raw) return nullptr;
     auto image = std::make_shared<MemoryImage>();
     image->mFilePath = path;
-    image->SetBits(raw->GetBits(), raw->GetWidth(), raw->GetHeight(), commit);
+    const int width = raw->GetWidth(), height = raw->GetHeight();
+    image->TakeBits(raw->ReleaseBits(), width, height, commit);
     return image;
 }
 
@@ -87,7 +88,8 @@ void ResourceImage::reload() {
     if (!memory || memory->mRegistryView) return;
     ImageLib::ImagePtr raw = ImageLib::get_image(path(), true);
     if (raw) {
-        memory->SetBits(raw->GetBits(), raw->GetWidth(), raw->GetHeight(), true);
+        const int width = raw->GetWidth(), height = raw->GetHeight();
+        memory->TakeBits(raw->ReleaseBits(), width, height, true);
         apply_purge(*memory);
     } else {
         memory->Clear();
