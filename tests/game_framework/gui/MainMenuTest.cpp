@@ -11,10 +11,15 @@
 
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
+#include <sexy/SignatureImage.h>
+
+#include <m/log.h>
 
 #include <boost/make_shared.hpp>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace gui_test;
@@ -187,6 +192,37 @@ TEST_F(MainMenu, WithoutAnIntroTheEndIsReportedOnceWhenTheBackgroundIsSet) {
     menu.calculate();
     menu.background()->set_background(menu.create_background_renderable());
     EXPECT_EQ(menu.log, (std::vector<std::string>{"intro end", "menu shown"}));
+}
+
+// The menu is shown by its first drawing on the screen, not by the signature
+// a frame is weighed with before it is drawn.
+TEST_F(MainMenu, OnlyADrawingOnTheScreenShowsTheMenu) {
+    Menu menu(&system());
+    const std::string log_file = orvex::default_log_stream()->file_buf().file_name();
+    const auto shown_lines = [&] {
+        std::ifstream in(log_file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        int count = 0;
+        for (auto at = all.find("Main menu shown"); at != std::string::npos; at = all.find("Main menu shown", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_FALSE(log_file.empty());
+    Sexy::SignatureImage signature;
+    signature.Begin(64, 64);
+    {
+        Sexy::Graphics g(&signature);
+        menu.content().on_draw(&g);
+    }
+    EXPECT_EQ(shown_lines(), 0);
+    Sexy::MemoryImage screen(64, 64);
+    for (int frame = 0; frame < 2; ++frame) {
+        Sexy::Graphics g(&screen);
+        menu.content().on_draw(&g);
+    }
+    EXPECT_EQ(shown_lines(), 1);
 }
 
 TEST_F(MainMenu, TheBackgroundPictureIsTheMenusBlue) {

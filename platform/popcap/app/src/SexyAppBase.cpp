@@ -372,7 +372,9 @@ bool SexyAppBase::DrawDirtyStuff() {
     } else {
         --mPeakCountdown;
     }
+    mDrawingFrame = true;
     bool drawn = DrawScreen();
+    mDrawingFrame = false;
     if (drawn) ++mFramesSinceFlush;
     if (mInterface3D) {
         mPeakTriangles = std::max(mPeakTriangles, mInterface3D->triangles());
@@ -402,9 +404,24 @@ bool SexyAppBase::DrawDirtyStuff() {
         if (timed) mFrameLog.EndFrame(start, presentStart - start - sleptMs, FrameLog::Now() - presentStart,
                                       drawn && mFrameChanged);
         AccumulateTime();
+        RunAfterPresent();
         return true;
     }
     return false;
+}
+
+void SexyAppBase::AfterPresent(std::function<void()> done) {
+    if (!done) return;
+    if (mDrawingFrame)
+        mAfterPresent.push_back(std::move(done));
+    else
+        done();
+}
+
+void SexyAppBase::RunAfterPresent() {
+    std::vector<std::function<void()>> due;
+    due.swap(mAfterPresent);
+    for (auto& done : due) done();
 }
 
 void SexyAppBase::Redraw(const Rect* /*clip*/) {

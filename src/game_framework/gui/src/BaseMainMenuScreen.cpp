@@ -16,6 +16,7 @@
 #include <sexy/Graphics.h>
 #include <sexy/MemoryImage.h>
 #include <sexy/SexyAppBase.h>
+#include <sexy/SignatureImage.h>
 
 #include <boost/make_shared.hpp>
 #include <m/log.h>
@@ -203,9 +204,16 @@ void MenuIntroBackgoundControl::set_background(BaseRenderablePtr background) {
 }
 
 void MenuContentControl::on_draw(Sexy::Graphics* g) {
-    if (drawn_ || !g) return;
+    // Shown once the frame that draws it is on the screen: the frame's
+    // signature, drawn first, shows nothing.
+    if (drawn_ || !g || dynamic_cast<const Sexy::SignatureImage*>(g->mDestImage)) return;
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
     drawn_ = true;
-    ORVEX_LOG(menu_channel()) << "Main menu shown" << std::endl;
+    const auto shown = [] { ORVEX_LOG(menu_channel()) << "Main menu shown" << std::endl; };
+    if (app)
+        app->AfterPresent(shown);
+    else
+        shown();
 }
 
 // ---------------------------------------------------------------- screen

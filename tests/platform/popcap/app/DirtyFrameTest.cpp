@@ -307,4 +307,31 @@ TEST(DirtyFrame, FramesDrawnWhereTheyChangedShowWholeFrames) {
     app.mWidgetManager->RemoveWidget(&scene);
 }
 
+// What a widget asks for while the frame is drawn waits for the present;
+// asked outside a frame it is done at once.
+TEST(DirtyFrame, WorkAskedForWhileDrawingWaitsForThePresent) {
+    appkit::FakeApp app;
+    app.InitAndFlush();
+    struct Asker : Sexy::Widget {
+        void Draw(Sexy::Graphics* g) override {
+            g->FillRect(0, 0, 2, 2);
+            app->AfterPresent([this] { done_at.push_back(app->mFPSFlipCount); });
+        }
+        appkit::FakeApp* app = nullptr;
+        std::vector<int> done_at;
+    } asker;
+    asker.app = &app;
+    asker.Resize(0, 0, 1024, 768);
+    app.mWidgetManager->AddWidget(&asker);
+    const int flips = app.mFPSFlipCount;
+    ASSERT_TRUE(app.DrawDirtyStuff());
+    ASSERT_EQ(app.mFPSFlipCount, flips + 1);
+    // Asked in the signature pass and in the drawing, done after the present.
+    EXPECT_EQ(asker.done_at, (std::vector<int>{flips + 1, flips + 1}));
+    int now = 0;
+    app.AfterPresent([&] { ++now; });
+    EXPECT_EQ(now, 1);
+    app.mWidgetManager->RemoveWidget(&asker);
+}
+
 } // namespace

@@ -94,6 +94,9 @@ public:
     void ProcessSafeDeleteList();
     bool DrawDirtyStuff();
     void Redraw(const Rect* clip = nullptr);
+    // Runs done once the frame being drawn has been presented (at once when
+    // no frame is being drawn).
+    void AfterPresent(std::function<void()> done);
     void Shutdown();
     // Deletes the widget once the update depth recorded now has been left.
     void SafeDeleteWidget(Widget* widget);
@@ -379,6 +382,8 @@ public:
     std::vector<Rect> mDrawnAreas;
     std::vector<Rect> mUnpresentedAreas;
     bool mPresentWhole = true;
+    bool mDrawingFrame = false;
+    std::vector<std::function<void()>> mAfterPresent;
 
 protected:
     // Sends one message to the window's procedure chain, recording it when asked.
@@ -397,6 +402,7 @@ protected:
     bool DrawScreen();
     // The signature of what the widgets and overlays would draw now.
     void SignFrame(SignatureImage& signature);
+    void RunAfterPresent();
     // The statistics image, the coordinates and the playback position.
     void DrawOverlays();
     // Whether overlays other than the cursor draw over the frame.

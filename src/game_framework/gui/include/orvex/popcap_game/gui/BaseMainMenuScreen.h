@@ -145,8 +145,8 @@ private:
     Callback on_intro_done_;
 };
 
-// The control the menu is built into; its first drawing logs "Main menu
-// shown" (the frame that shows the menu is being drawn).
+// The control the menu is built into; its first drawing on the screen logs
+// "Main menu shown" once that frame has been presented.
 class MenuContentControl : public popcap::Control {
 public:
     void on_draw(Sexy::Graphics* g) override;
