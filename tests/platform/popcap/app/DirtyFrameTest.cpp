@@ -12,6 +12,7 @@
 #include "appkit/AppKit.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/SexyMatrix.h"
 #include "sexy/WidgetManager.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct Painter : Sexy::Widget {
         if (picture) g->DrawImage(picture.get(), 100, 100);
         if (fresh) {
             // A picture made anew for every frame, as some texts are.
-            Sexy::MemoryImage made(4, 4);
+            Sexy::MemoryImage made(fresh_large ? 128 : 4, fresh_large ? 128 : 4);
             made.Fill(fresh_pixel);
             g->DrawImage(&made, 200, 200);
         }
@@ -39,6 +40,8 @@ struct Painter : Sexy::Widget {
     int x = 10;
     std::shared_ptr<Sexy::MemoryImage> picture;
     bool fresh = false;
+    bool fresh_large = false;
+    std::shared_ptr<Sexy::MemoryImage> spare;
     uint32_t fresh_pixel = 0xFF00FF00u;
     std::shared_ptr<Sexy::Image> other;
     bool scribble = false;
@@ -181,11 +184,37 @@ INSTANTIATE_TEST_SUITE_P(
                    p.picture = std::make_shared<Sexy::MemoryImage>(128, 128);
                    p.picture->Fill(0xFF112233u);
                },
-               [](appkit::FakeApp&, Painter& p) {
+               [](appkit::FakeApp& app, Painter& p) {
+                   // Past the frame after the one it first showed in.
+                   app.DrawDirtyStuff();
+                   app.mFakeClock.Advance(16);
                    p.picture->GetBits()[0] = 0xFF445566u;
                    p.picture->BitsChanged();
                },
                true},
+        Change{"large_picture_swapped",
+               [](appkit::FakeApp&, Painter& p) {
+                   p.picture = std::make_shared<Sexy::MemoryImage>(128, 128);
+                   p.picture->Fill(0xFF112233u);
+                   p.spare = std::make_shared<Sexy::MemoryImage>(128, 128);
+                   p.spare->Fill(0xFF445566u);
+               },
+               [](appkit::FakeApp& app, Painter& p) {
+                   app.DrawDirtyStuff();
+                   app.mFakeClock.Advance(16);
+                   std::swap(p.picture, p.spare);
+               },
+               true},
+        Change{"large_made_anew_alike", [](appkit::FakeApp&, Painter& p) { p.fresh = p.fresh_large = true; },
+               nullptr, false},
+        Change{"large_made_anew_otherwise", [](appkit::FakeApp&, Painter& p) { p.fresh = p.fresh_large = true; },
+               [](appkit::FakeApp&, Painter& p) { p.fresh_pixel = 0xFF0000FFu; }, true},
+        Change{"cursor_changed_alike",
+               [](appkit::FakeApp& app, Painter& p) {
+                   with_cursor(false)(app, p);
+                   app.SetCursorDrawer(Sexy::CURSOR_POINTER, std::make_shared<Cursor>(false));
+               },
+               [](appkit::FakeApp& app, Painter&) { app.SetCursor(Sexy::CURSOR_POINTER); }, true},
         Change{"large_picture_unchanged",
                [](appkit::FakeApp&, Painter& p) {
                    p.picture = std::make_shared<Sexy::MemoryImage>(128, 128);
@@ -214,6 +243,298 @@ INSTANTIATE_TEST_SUITE_P(
                true, Drawn::part},
         Change{"cursor_animated", with_cursor(true), nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One drawing call with one of its arguments or of its Graphics' state set
+// by a switch: drawn again alike the frame is left undrawn; with the switch
+// turned the next frame is drawn.
+struct Call {
+    const char* name;
+    std::function<void(Sexy::Graphics*, const std::shared_ptr<Sexy::MemoryImage>& picture, bool on)> draw;
+};
+
+void PrintTo(const Call& c, std::ostream* os) { *os << c.name; }
+
+class DrawingCall : public ::testing::TestWithParam<Call> {};
+
+TEST_P(DrawingCall, TurningASwitchDrawsTheNextFrame) {
+    const Call& c = GetParam();
+    appkit::FakeApp app;
+    app.InitAndFlush();
+    struct Caller : Sexy::Widget {
+        void Draw(Sexy::Graphics* g) override { call(g, picture, on); }
+        std::function<void(Sexy::Graphics*, const std::shared_ptr<Sexy::MemoryImage>&, bool)> call;
+        std::shared_ptr<Sexy::MemoryImage> picture = std::make_shared<Sexy::MemoryImage>(8, 8);
+        bool on = false;
+    } caller;
+    caller.call = c.draw;
+    caller.picture->Fill(0x80336699u);
+    caller.Resize(0, 0, 1024, 768);
+    app.mWidgetManager->AddWidget(&caller);
+    ASSERT_TRUE(app.DrawDirtyStuff());
+    app.mFakeClock.Advance(16);
+    EXPECT_FALSE(app.DrawDirtyStuff()) << "drawn alike";
+    caller.on = true;
+    app.mFakeClock.Advance(16);
+    EXPECT_TRUE(app.DrawDirtyStuff()) << "the switch turned";
+    app.mWidgetManager->RemoveWidget(&caller);
+}
+
+Sexy::TriVertex corner(float x, float y, float u, float v) {
+    Sexy::TriVertex t;
+    t.x = x;
+    t.y = y;
+    t.u = u;
+    t.v = v;
+    return t;
+}
+
+// Textured triangles through the 2D or the 3D call, one of their inputs switched.
+template <bool ThreeD>
+auto triangles(int which) {
+    return [which](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+        const Sexy::TriVertex tri[1][3] = {
+            {corner(10, 10, 0, 0), corner(40, 10, on && which == 0 ? 0.5f : 1.0f, 0), corner(10, 40, 0, 1)}};
+        const Sexy::Color colour = on && which == 1 ? Sexy::Color(10, 20, 30) : Sexy::Color(255, 255, 255);
+        const float tx = on && which == 2 ? 3.0f : 0.0f;
+        const bool blend = !(on && which == 3);
+        if (which == 4) g->ClipRect(0, 0, on ? 30 : 60, 60);
+        if (ThreeD)
+            g->DrawTrianglesTex3D(pic.get(), tri, 1, colour, Sexy::DRAWMODE_NORMAL, tx, 0, blend);
+        else
+            g->DrawTrianglesTex(pic.get(), tri, 1, colour, Sexy::DRAWMODE_NORMAL, tx, 0, blend);
+    };
+}
+
+Sexy::SexyMatrix3 turned(float by) {
+    Sexy::SexyMatrix3 m;
+    m.m[0][1] = by;
+    return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DrawingCall,
+    ::testing::Values(
+        Call{"translation",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 g->SetTranslation(on ? 0.25f : 0.0f, 0);
+                 g->FillRect(10, 10, 5, 5);
+             }},
+        Call{"translation_down",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 g->SetTranslation(0, on ? 0.25f : 0.0f);
+                 g->FillRect(10, 10, 5, 5);
+             }},
+        Call{"clip",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 g->SetClipRect(0, 0, on ? 200 : 300, 300);
+                 g->FillRect(10, 10, 5, 5);
+             }},
+        Call{"fill_mode",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 g->SetDrawMode(on ? Sexy::DRAWMODE_ADDITIVE : Sexy::DRAWMODE_NORMAL);
+                 g->FillRect(10, 10, 5, 5);
+             }},
+        Call{"fill_size",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) { g->FillRect(10, 10, on ? 6 : 5, 5); }},
+        Call{"colorize",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetColorizeImages(on);
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"linear_blend",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetLinearBlend(on);
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"wrap",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetWrap(0, on, false);
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"alpha_test",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetAlphaTest(on, 128, 5);
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"fog_density",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetFog(true, on ? 0.5f : 0.25f, Sexy::Color(0, 0, 0));
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"fog_colour",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetFog(true, 0.5f, on ? Sexy::Color(9, 9, 9) : Sexy::Color(0, 0, 0));
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"mask",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetMaskImage(on ? pic.get() : nullptr);
+                 g->FillRect(10, 10, 5, 5);
+             }},
+        Call{"colour_of_plain_pictures",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetColor(on ? Sexy::Color(0, 255, 0) : Sexy::Color(255, 0, 0));
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"blend_factors",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->mSrcBlend = on ? Sexy::d3d9::BLEND_ONE : Sexy::d3d9::BLEND_SRCALPHA;
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"world_matrix",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->mIs3D = true;
+                 g->mWorldMatrix.m[3][0] = on ? 1.0f : 0.0f;
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"view_matrix",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->mIs3D = true;
+                 g->mViewMatrix.m[3][0] = on ? 1.0f : 0.0f;
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"projection_matrix",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->mIs3D = true;
+                 g->mProjectionMatrix.m[0][0] = on ? 2.0f : 1.0f;
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"texture_matrix",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->mTextureMatrix0.m[3][0] = on ? 0.5f : 0.0f;
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"mask_texture_matrix",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->mTextureMatrix1.m[3][0] = on ? 0.5f : 0.0f;
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"line_end", [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) { g->DrawLine(0, 0, 10, on ? 11 : 10); }},
+        Call{"line_colour",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 g->SetColor(on ? Sexy::Color(0, 255, 0) : Sexy::Color(255, 0, 0));
+                 g->DrawLine(0, 0, 10, 10);
+             }},
+        Call{"smooth_line_end",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) { g->DrawLineAA(0, 0, 10, on ? 11 : 10); }},
+        Call{"polygon",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 const Sexy::Point corners[3] = {Sexy::Point(0, 0), Sexy::Point(20, 0), Sexy::Point(0, on ? 21 : 20)};
+                 g->PolyFill(corners, 3);
+             }},
+        Call{"blit_place", [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) { g->DrawImage(pic.get(), on ? 1 : 0, 0); }},
+        Call{"blit_part",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->DrawImage(pic.get(), 0, 0, Sexy::Rect(on ? 1 : 0, 0, 4, 4));
+             }},
+        Call{"blit_colour",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetColorizeImages(true);
+                 g->SetColor(on ? Sexy::Color(0, 255, 0) : Sexy::Color(255, 0, 0));
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"blit_mode",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetDrawMode(on ? Sexy::DRAWMODE_ADDITIVE : Sexy::DRAWMODE_NORMAL);
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"fractional_place",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) { g->DrawImageF(pic.get(), on ? 0.5f : 0.0f, 0); }},
+        Call{"fractional_part",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->DrawImageF(pic.get(), 0.5f, 0, Sexy::Rect(on ? 1 : 0, 0, 4, 4));
+             }},
+        Call{"mirror_place",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) { g->DrawImageMirror(pic.get(), on ? 1 : 0, 0); }},
+        Call{"stretch_size",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->DrawImage(pic.get(), Sexy::Rect(0, 0, on ? 17 : 16, 16), Sexy::Rect(0, 0, 8, 8));
+             }},
+        Call{"stretch_part",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->DrawImage(pic.get(), Sexy::Rect(0, 0, 16, 16), Sexy::Rect(0, 0, on ? 7 : 8, 8));
+             }},
+        Call{"stretch_clip",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->ClipRect(0, 0, on ? 12 : 40, 40);
+                 g->DrawImage(pic.get(), Sexy::Rect(0, 0, 16, 16), Sexy::Rect(0, 0, 8, 8));
+             }},
+        Call{"stretch_fast",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->SetFastStretch(on);
+                 g->DrawImage(pic.get(), Sexy::Rect(0, 0, 16, 16), Sexy::Rect(0, 0, 8, 8));
+             }},
+        Call{"stretch_mirror_size",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->DrawImageMirror(pic.get(), Sexy::Rect(0, 0, on ? 17 : 16, 16), Sexy::Rect(0, 0, 8, 8));
+             }},
+        Call{"rotated_angle",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) { g->DrawImageRotated(pic.get(), 20, 20, on ? 0.2 : 0.1); }},
+        Call{"rotated_centre",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->DrawImageRotated(pic.get(), 20, 20, 0.1, on ? 3 : 2, 2);
+             }},
+        Call{"rotated_clip",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->ClipRect(0, 0, on ? 22 : 60, 60);
+                 g->DrawImageRotated(pic.get(), 20, 20, 0.1);
+             }},
+        Call{"matrix", [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) { g->DrawImageMatrix(pic.get(), turned(on ? 0.2f : 0.1f), 20, 20); }},
+        Call{"matrix_place",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) { g->DrawImageMatrix(pic.get(), turned(0.1f), on ? 21 : 20, 20); }},
+        Call{"matrix_clip",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 g->ClipRect(0, 0, on ? 21 : 60, 60);
+                 g->DrawImageMatrix(pic.get(), turned(0.1f), 20, 20);
+             }},
+        Call{"view_offset",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 Sexy::MemoryImage view;
+                 view.SetParent(pic, on ? 1 : 0, 0);
+                 view.mWidth = view.mHeight = 4;
+                 g->DrawImage(&view, 0, 0);
+             }},
+        Call{"picture_flags",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 pic->SetImageMode(true, !on);
+                 g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"triangle_corner", triangles<false>(0)}, Call{"triangle_colour", triangles<false>(1)},
+        Call{"triangle_place", triangles<false>(2)}, Call{"triangle_blend", triangles<false>(3)},
+        Call{"triangle_clip", triangles<false>(4)}, Call{"triangle_3d_corner", triangles<true>(0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The statistics and the pointer's coordinates drawn over the frame: a change
+// of what they show draws the next frame.
+TEST(DirtyFrame, OverlaysThatChangeDrawTheNextFrame) {
+    struct Overlay {
+        const char* name;
+        int mode;
+        std::function<void(appkit::FakeApp&)> change;
+    };
+    const Overlay overlays[] = {
+        {"statistics", Sexy::FPS_SHOWFPS, [](appkit::FakeApp& app) { app.mStatsImage->BitsChanged(); }},
+        {"coordinates", Sexy::FPS_SHOWCOORDS, [](appkit::FakeApp& app) { app.SetCursorPos(7, 9); }},
+    };
+    for (const Overlay& o : overlays) {
+        SCOPED_TRACE(o.name);
+        appkit::FakeApp app;
+        app.InitAndFlush();
+        Painter painter;
+        painter.Resize(0, 0, 1024, 768);
+        app.mWidgetManager->AddWidget(&painter);
+        app.mShowFPS = true;
+        app.mShowFPSMode = o.mode;
+        ASSERT_TRUE(app.DrawDirtyStuff());
+        app.mFakeClock.Advance(16);
+        EXPECT_FALSE(app.DrawDirtyStuff()) << "nothing changed";
+        app.mFakeClock.Advance(16);
+        if (o.mode == Sexy::FPS_SHOWFPS) ASSERT_TRUE(app.mStatsImage);
+        o.change(app);
+        EXPECT_TRUE(app.DrawDirtyStuff());
+        app.mWidgetManager->RemoveWidget(&painter);
+    }
+}
 
 TEST(DirtyFrame, AnUndrawnFrameLeavesTheScreenAsItWas) {
     appkit::FakeApp app;
