@@ -2,8 +2,8 @@
 // out of name order, repeated paths, lookups before and after a set indexes
 // its properties, sets replaced or removed, loaded sets outliving their
 // manager or the load, sets of one load growing on several threads, sets
-// and names larger than the blocks of a load's memory, and followers of a
-// loaded set that goes.
+// and names larger than the blocks of a load's memory, followers of a
+// loaded set that goes, and files nested very deep.
 #include "../orvex/popcap/DataTestSupport.h"
 
 #include "orvex/popcap/PopCapPropertyManager.h"
@@ -178,6 +178,23 @@ TEST(PropertyLoad, RepeatedNamesInOneElementAndInARow) {
             EXPECT_EQ(set->own_property("a3")->value(), "3");
         }
     }
+}
+
+// Damaged or not, a file nested far deeper than any level file loads whole.
+TEST(PropertyLoad, ADeeplyNestedFileLoadsWhole) {
+    datatest::Scratch scratch;
+    constexpr int depth = 200000;
+    std::string text = "<root>", deep = "root";
+    text.reserve(std::size_t(depth) * 7 + 64);
+    for (int i = 0; i < depth; ++i) text += "<a>", deep += "/a";
+    text += "<b k=\"deep\"/>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    write_file("p.xml", text + "<c k=\"after\"/></root>");
+    popcap::PopCapPropertyManager m;
+    m.set_read_only();
+    m.load_file("p.xml");
+    EXPECT_EQ(attrs(m.find_properties(deep + "/b")), "k=deep;");
+    EXPECT_EQ(attrs(m.find_properties("root/c")), "k=after;");
 }
 
 TEST(PropertyLoad, ALoadIntoAManagerThatHoldsSetsKeepsThem) {

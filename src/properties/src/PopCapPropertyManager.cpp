@@ -94,8 +94,11 @@ bool same_text(const char* in_place, const char* called) {
 
 // True when the records of the first nodes (up to left) and of their
 // attributes give what the interface gives, also which nodes are elements.
+// Each node is counted before its children, so the check goes at most left
+// levels deep.
 bool records_match(const pugi::xml_node& n, int& left) {
-    for (pugi::xml_node child = n; child && left > 0; child = child.next_sibling(), --left) {
+    for (pugi::xml_node child = n; child && left > 0; child = child.next_sibling()) {
+        --left;
         const NodeRecord* r = record(child);
         if (r->first_child != record(child.first_child()) || r->next_sibling != record(child.next_sibling()) ||
             r->first_attribute != record(child.first_attribute()) || !same_text(r->name, child.name()) ||
@@ -121,34 +124,47 @@ struct Walk {
     std::vector<properties::FileAttribute> attributes;
 };
 
-// path holds the parent's path on entry and on return.
+// The elements under node in document order, however deep they nest (a
+// level at a time on a list of its own, not on the call stack); path holds
+// node's path on entry and on return.
 template <class Tree>
 void walk(Walk& w, typename Tree::Node node, std::string& path) {
-    const std::size_t parent = path.size();
-    // The counter of the last numbered name among these children.
-    const char* numbered = nullptr;
-    int* counter = nullptr;
-    for (typename Tree::Node child = Tree::first_child(node); child; child = Tree::next_sibling(child)) {
+    struct Level {
+        typename Tree::Node next; // the next child to visit
+        std::size_t parent;       // the length of the parent's path
+        // The counter of the last numbered name among these children.
+        const char* numbered;
+        int* counter;
+    };
+    std::vector<Level> levels{{Tree::first_child(node), path.size(), nullptr, nullptr}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const typename Tree::Node child = level.next;
+        if (!child) {
+            path.resize(level.parent);
+            levels.pop_back();
+            continue;
+        }
+        level.next = Tree::next_sibling(child);
         if (!Tree::is_element(child)) continue;
         const char* name = Tree::name(child);
-        path.resize(parent);
-        if (parent > 0) path += '/';
+        path.resize(level.parent);
+        if (level.parent > 0) path += '/';
         path += name;
         if (!path.empty() && path.back() == '.') {
-            if (!numbered || !properties::same_name(numbered, name)) {
-                numbered = name;
-                counter = &w.counters[path];
+            if (!level.numbered || !properties::same_name(level.numbered, name)) {
+                level.numbered = name;
+                level.counter = &w.counters[path];
             }
-            xml::append_index5(path, ++*counter);
+            xml::append_index5(path, ++*level.counter);
         }
         if (typename Tree::Attribute a = Tree::first_attribute(child)) {
             w.attributes.clear();
             for (; a; a = Tree::next_attribute(a)) w.attributes.emplace_back(Tree::name(a), Tree::value(a));
             w.load.set(path, w.attributes.data(), w.attributes.size());
         }
-        walk<Tree>(w, child, path);
+        levels.push_back({Tree::first_child(child), path.size(), nullptr, nullptr});
     }
-    path.resize(parent);
 }
 
 // The sets of the document's elements.
