@@ -193,8 +193,34 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     }
     create_back_buffer();
     if (!back_buffer_ || !back_buffer_->framebuffer(0)) return;
+    keeps_picture_ = window_keeps_picture();
     reset_state();
     ready_ = glGetError() == GL_NO_ERROR;
+}
+
+// Two nearly black pictures in turn, each read back after its swap: a window
+// whose back buffer is exchanged or discarded at a swap gives something else.
+bool DeviceImpl::window_keeps_picture() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool kept = true;
+    for (int blue = 1; blue <= 2 && kept; ++blue) {
+        glClearColor(0, 0, float(blue) / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window_->sdl);
+        GLubyte pixel[4] = {0, 0, 0, 0};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        kept = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == blue;
+    }
+    copied_width_ = copied_height_ = 0;
+    return kept && glGetError() == GL_NO_ERROR;
+}
+
+void DeviceImpl::set_frame_region(const RECT* region) {
+    changed();
+    frame_region_.reset();
+    if (region) frame_region_ = *region;
 }
 
 const DeviceImpl::Program* DeviceImpl::program_for(const std::vector<int>& key) {
@@ -412,6 +438,8 @@ HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters) {
         create_back_buffer();
     }
     reset_state();
+    frame_region_.reset();
+    copied_width_ = copied_height_ = 0;
     lost_ = false;
     return D3D_OK;
 }
@@ -424,6 +452,7 @@ HRESULT DeviceImpl::Present(const RECT* source, const RECT* dest, HWND dest_wind
         if (!lost_) batch_.clear();
         lost_ = true;
         if (f.lost_frames > 0) --f.lost_frames;
+        frame_region_.reset();
         last_frame_ = frame_;
         frame_ = {};
         return D3DERR_DEVICELOST;
@@ -432,6 +461,7 @@ HRESULT DeviceImpl::Present(const RECT* source, const RECT* dest, HWND dest_wind
         flush();
         present_to_window(source, dest, dest_window);
     }
+    frame_region_.reset();
     last_frame_ = frame_;
     frame_ = {};
     return D3D_OK;
@@ -453,9 +483,23 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
         glClear(GL_COLOR_BUFFER_BIT);
     }
     const bool same = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
-    // The window's rows run bottom-up: the blit flips.
-    glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom,
-                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    const bool whole = same && target == window_->sdl && s.left == 0 && s.top == 0 && d.left == 0 && d.top == 0 &&
+                       d.right == dw && d.bottom == dh;
+    if (whole && frame_region_ && !outside_region_ && keeps_picture_ && copied_width_ == dw &&
+        copied_height_ == dh) {
+        // The window holds the last frame: only what this one drew changes.
+        const LONG x0 = std::max(frame_region_->left, LONG(0)), y0 = std::max(frame_region_->top, LONG(0));
+        const LONG x1 = std::min(frame_region_->right, LONG(dw)), y1 = std::min(frame_region_->bottom, LONG(dh));
+        if (x0 < x1 && y0 < y1)
+            glBlitFramebuffer(x0, y0, x1, y1, x0, dh - y0, x1, dh - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        // The window's rows run bottom-up: the blit flips.
+        glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom,
+                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+        copied_width_ = whole ? dw : 0;
+        copied_height_ = whole ? dh : 0;
+    }
+    outside_region_ = false;
     SDL_GL_SwapWindow(target);
     if (target != window_->sdl) SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_));
 }
@@ -904,6 +948,7 @@ HRESULT DeviceImpl::UpdateSurface(IDirect3DSurface9* source, const RECT* source_
         p.x < 0 || p.y < 0 || p.x + w > LONG(dl.width) || p.y + h > LONG(dl.height))
         return invalid(Method::UpdateSurface, "rectangle outside a surface");
     changed();
+    if (dt == back_buffer_) outside_region_ = true;
     const int pitch = int(sl.width) * st->bytes();
     dt->write_level(d->level(), RECT{p.x, p.y, p.x + w, p.y + h},
                     sl.cpu.data() + std::size_t(r.top) * pitch + std::size_t(r.left) * st->bytes(), pitch);
@@ -956,6 +1001,7 @@ HRESULT DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_re
     st->gl_texture();
     GLuint read = st->framebuffer(s->level()), draw = dt->framebuffer(d->level());
     if (!read || !draw) return invalid(Method::StretchRect, "surface without GL storage");
+    if (dt == back_buffer_) outside_region_ = true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
     glDisable(GL_SCISSOR_TEST);
@@ -981,8 +1027,13 @@ HRESULT DeviceImpl::Clear(DWORD count_, const D3DRECT* rects, DWORD flags, D3DCO
     glEnable(GL_SCISSOR_TEST);
     const LONG vx0 = LONG(viewport_.X), vy0 = LONG(viewport_.Y);
     const LONG vx1 = vx0 + LONG(viewport_.Width), vy1 = vy0 + LONG(viewport_.Height);
+    const RECT* region = limit();
+    if (!region && render_target_->texture() == back_buffer_) outside_region_ = true;
     auto clear = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
         x0 = std::max(x0, vx0), y0 = std::max(y0, vy0), x1 = std::min(x1, vx1), y1 = std::min(y1, vy1);
+        if (region)
+            x0 = std::max(x0, region->left), y0 = std::max(y0, region->top), x1 = std::min(x1, region->right),
+            y1 = std::min(y1, region->bottom);
         if (x0 >= x1 || y0 >= y1) return;
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -1142,10 +1193,15 @@ void DeviceImpl::observe(std::size_t first) {
 bool DeviceImpl::apply_state() {
     glBindFramebuffer(GL_FRAMEBUFFER, render_target_->texture()->framebuffer(render_target_->level()));
     glViewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
-    if (render_[D3DRS_SCISSORTESTENABLE]) {
+    const RECT* region = limit();
+    if (!region && render_target_->texture() == back_buffer_) outside_region_ = true;
+    if (render_[D3DRS_SCISSORTESTENABLE] || region) {
+        RECT r = render_[D3DRS_SCISSORTESTENABLE] ? scissor_ : *region;
+        if (region)
+            r = RECT{std::max(r.left, region->left), std::max(r.top, region->top), std::min(r.right, region->right),
+                     std::min(r.bottom, region->bottom)};
         glEnable(GL_SCISSOR_TEST);
-        glScissor(scissor_.left, scissor_.top, std::max<LONG>(0, scissor_.right - scissor_.left),
-                  std::max<LONG>(0, scissor_.bottom - scissor_.top));
+        glScissor(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -1309,6 +1365,10 @@ void set_nearest_for_whole_texels(bool on) {
 
 void set_draw_observer(std::function<void(const DrawnPicture&)> observer) {
     detail::draw_observer() = std::move(observer);
+}
+
+void set_frame_region(IDirect3DDevice9* device, const RECT* region) {
+    if (device) static_cast<detail::DeviceImpl*>(device)->set_frame_region(region);
 }
 
 bool debug_read_back_buffer(IDirect3DDevice9* device, std::vector<std::uint32_t>& pixels, int& width, int& height) {

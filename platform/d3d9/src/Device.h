@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace d3d9_standin {
 void release_direct3d(IDirect3D9* d3d);
@@ -95,6 +96,7 @@ public:
     FrameStats current_stats() const { return frame_; }
     FrameStats last_stats() const { return last_frame_; }
     bool read_back_buffer(std::vector<std::uint32_t>& pixels, int& width, int& height);
+    void set_frame_region(const RECT* region);
     int default_pool_objects();
 
 private:
@@ -126,6 +128,13 @@ private:
     bool apply_state();
     void target_size(int& width, int& height);
     void present_to_window(const RECT* source, const RECT* dest, HWND window);
+    // Whether the window's back buffer still holds its picture after a swap.
+    bool window_keeps_picture();
+    // The frame region, when drawing goes into the back buffer.
+    const RECT* limit() const {
+        return frame_region_ && render_target_ && render_target_->texture() == back_buffer_ ? &*frame_region_
+                                                                                           : nullptr;
+    }
 
     IDirect3D9* d3d_;
     AdapterDescription adapter_;
@@ -155,6 +164,15 @@ private:
     TextureImpl* back_buffer_ = nullptr;
     SurfaceImpl* render_target_ = nullptr;
     bool in_scene_ = false;
+    // Until the next present, drawing into the back buffer stays inside it
+    // and the present copies only it to the window, when the window keeps
+    // its picture and was last copied whole at its size.
+    std::optional<RECT> frame_region_;
+    // The back buffer was written outside a frame region since the last
+    // present: the next copies it whole.
+    bool outside_region_ = true;
+    bool keeps_picture_ = false;
+    int copied_width_ = 0, copied_height_ = 0;
 
     // Loss.
     bool lost_ = false;

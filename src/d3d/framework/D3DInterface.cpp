@@ -229,7 +229,9 @@ bool D3DInterface::flush() {
         if (x + w < W) bars.push_back({x + w, 0, W, H});
         if (y > 0) bars.push_back({0, 0, W, y});
         if (y + h < H) bars.push_back({0, y + h, W, H});
-        device_.clear(int(bars.size()), bars.empty() ? nullptr : bars.data(), D3DCLEAR_TARGET, 0, 0, 1.0f);
+        // A picture filling the back buffer stays there: the next frame may
+        // redraw only what changes.
+        if (!bars.empty()) device_.clear(int(bars.size()), bars.data(), D3DCLEAR_TARGET, 0, 0, 1.0f);
     } catch (const orvex::Exception& e) {
         ORVEX_LOG(orvex::general_error_channel()) << "D3DInterface::flush: " << e.what() << std::endl;
     }
@@ -299,6 +301,20 @@ void D3DInterface::release_textures() {
 Image* D3DInterface::screen_image() { return has_device() ? screen_.get() : nullptr; }
 
 bool D3DInterface::holds_picture() const { return has_device() && screen_ && !picture_lost_; }
+
+bool D3DInterface::set_frame_region(const Rect* region) {
+    if (!has_device()) return false;
+    const bool fills = content_ == Rect(0, 0, client_width_, client_height_) && screen_ &&
+                       !screen_->offscreen_target();
+    std::lock_guard<std::recursive_mutex> lock(critical_section_);
+    if (!region || !fills || cursor_drawer_) {
+        d3d9_standin::set_frame_region(device_.device_p(), nullptr);
+        return false;
+    }
+    const RECT r{region->mX, region->mY, region->mX + region->mWidth, region->mY + region->mHeight};
+    d3d9_standin::set_frame_region(device_.device_p(), &r);
+    return true;
+}
 
 // ---- Cursor ----
 

@@ -72,6 +72,10 @@ public:
     void release_textures();
     Image* screen_image() override;
     bool holds_picture() const override;
+    // Limits drawing into the back buffer and the present to the region
+    // while the picture fills the back buffer and the interface draws no
+    // cursor of its own.
+    bool set_frame_region(const Rect* region) override;
 
     // ---- Cursor ----
     bool set_cursor_drawer(const std::shared_ptr<BaseCursorDrawer>& drawer) override;

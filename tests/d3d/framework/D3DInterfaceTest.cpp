@@ -13,6 +13,7 @@
 #include <win/registry.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +136,94 @@ TEST_F(AppDrawing, AnUnchangedFrameIsLeftUndrawnUntilTheDeviceLosesThePicture) {
     EXPECT_TRUE(app.DrawDirtyStuff()) << "drawn again once the device lost its surfaces";
     EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::Present), 2u);
     app.mWidgetManager->RemoveWidget(&fill);
+}
+
+// Pictures over a patterned background: a sprite that moves under a
+// half-transparent pane, a fill that changes colour, a fill that goes.
+struct Scenery : Widget {
+    std::unique_ptr<MemoryImage> back = fwtest::pattern(320, 240, [](int x, int y) {
+        return 0xFF000000u | std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y * 2) << 8 | std::uint32_t((x ^ y) & 0xFF);
+    });
+    std::unique_ptr<MemoryImage> sprite = fwtest::pattern(
+        12, 10, [](int x, int y) { return 0xC0000000u | std::uint32_t(x * 20) << 16 | std::uint32_t(y * 25); });
+    std::unique_ptr<MemoryImage> pane = fwtest::pattern(20, 20, [](int, int) { return 0x8000FF00u; });
+    int x = 10;
+    Color fill{0, 0, 255};
+    bool mark = true;
+    void Draw(Graphics* g) override {
+        g->DrawImage(back.get(), 0, 0);
+        g->DrawImage(sprite.get(), x, 40);
+        g->DrawImage(pane.get(), 30, 35);
+        g->SetColor(fill);
+        g->FillRect(120, 90, 20, 15);
+        if (mark) {
+            g->SetColor(Color(255, 255, 0));
+            g->FillRect(5, 100, 8, 8);
+        }
+    }
+};
+
+// Each changed frame redraws only where its drawing differs from the last
+// frame's, and shows what the frame drawn whole shows.
+TEST_F(AppDrawing, AChangedFrameRedrawsOnlyWhereItDiffersWithTheWholeFramesPixels) {
+    App app;
+    app.start(320, 240);
+    ASSERT_TRUE(app.Drawing3D());
+    Scenery scene;
+    scene.Resize(0, 0, 320, 240);
+    app.mWidgetManager->AddWidget(&scene);
+    auto back_buffer = [&] {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        EXPECT_TRUE(d3d9_standin::debug_read_back_buffer(app.iface()->device().device_p(), px, w, h));
+        EXPECT_EQ(w, 320);
+        return px;
+    };
+    ASSERT_TRUE(app.DrawDirtyStuff());
+    // Pictures made since the pass before are known by their pixels, then by
+    // their serials: the second frame differs once everywhere.
+    app.mFakeClock.Advance(16);
+    scene.MarkDirty();
+    ASSERT_TRUE(app.DrawDirtyStuff());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool partial;
+    };
+    const Step steps[] = {
+        {"moved", [&] { scene.x = 14; }, true},
+        {"moved_under_the_pane", [&] { scene.x = 30; }, true},
+        {"recoloured", [&] { scene.fill = Color(255, 0, 0); }, true},
+        {"gone", [&] { scene.mark = false; }, true},
+        {"half_off_the_edge", [&] { scene.x = 314; }, true},
+        {"marked_dirty_alike", [&] { scene.MarkDirty(); }, false},
+    };
+    // A corner no change reaches, painted behind the frames' back.
+    const RECT corner{310, 0, 320, 6};
+    const std::size_t in_corner = 2 * 320 + 315;
+    for (const Step& step : steps) {
+        app.iface()->device().clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF00FF, 0, 1.0f);
+        step.change();
+        app.mFakeClock.Advance(16);
+        ASSERT_TRUE(app.DrawDirtyStuff()) << step.name;
+        const std::vector<std::uint32_t> changed = back_buffer();
+        EXPECT_EQ(changed[in_corner] == 0xFFFF00FFu, step.partial) << step.name;
+        // The picture counts as lost: the next frame is drawn whole.
+        app.iface()->release_textures();
+        app.mFakeClock.Advance(16);
+        ASSERT_TRUE(app.DrawDirtyStuff()) << step.name;
+        const std::vector<std::uint32_t> whole = back_buffer();
+        EXPECT_NE(whole[in_corner], 0xFFFF00FFu) << step.name;
+        int differ = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (!(x >= corner.left && y < corner.bottom)) {
+                    const std::size_t i = std::size_t(y) * 320 + std::size_t(x);
+                    differ += (changed[i] & 0xFFFFFF) != (whole[i] & 0xFFFFFF);
+                }
+        EXPECT_EQ(differ, 0) << step.name;
+    }
+    app.mWidgetManager->RemoveWidget(&scene);
 }
 
 TEST_F(AppDrawing, NothingIsDrawnWhileMinimised) {
@@ -283,6 +372,20 @@ TEST_F(Screen, FlushCopiesThePictureAndClearsOnlyTheBars) {
     EXPECT_EQ(px[50 * w + 180] & 0xFFFFFF, 0u) << "right bar";
     EXPECT_EQ(px[50 * w + 96] & 0xFFFFFF, 0x00FF00u) << "the stretched picture";
     EXPECT_EQ(px[0 * w + 30] & 0xFFFFFF, 0x00FF00u);
+}
+
+// A picture filling the back buffer stays in it after the present.
+TEST_F(Screen, APictureFillingTheBackBufferIsKeptAfterThePresent) {
+    appkit::FakeApp app;
+    app.mWidth = 32;
+    app.mHeight = 32;
+    ASSERT_TRUE(start_on(&app, 32, 32));
+    auto picture = fwtest::pattern(32, 32, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8); });
+    present(app, picture.get());
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> px = back_buffer(w, h);
+    ASSERT_EQ(w, 32);
+    EXPECT_EQ(px[5 * 32 + 7] & 0xFFFFFF, picture->GetBits()[5 * 32 + 7] & 0xFFFFFF);
 }
 
 TEST_F(Screen, ALostDeviceDrawsTheSameFrameAfterItsReset) {

@@ -291,6 +291,51 @@ TEST_F(D3d9Draw, AlphaTestScissorAndCulling) {
     }
 }
 
+// Until the next present, clears and draws into the back buffer stay inside
+// the frame region; drawing into a texture is not limited.
+TEST_F(D3d9Draw, TheFrameRegionLimitsTheBackBufferUntilThePresent) {
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    clear(0);
+    const RECT region{4, 6, 12, 10};
+    d3d9_standin::set_frame_region(device_, &region);
+    clear(argb(255, 255, 0, 0));
+    quad(7.5f, -0.5f, size - 0.5f, size - 0.5f, argb(255, 0, 255, 0));
+    auto back_buffer = [&] {
+        std::vector<std::uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(d3d9_standin::debug_read_back_buffer(device_, px, w, h));
+        EXPECT_EQ(w, int(size));
+        return px;
+    };
+    std::vector<std::uint32_t> px = back_buffer();
+    for (int y = 0; y < int(size); ++y)
+        for (int x = 0; x < int(size); ++x) {
+            const bool in = x >= 4 && x < 12 && y >= 6 && y < 10;
+            const std::uint32_t expected = !in ? 0xFF000000u : x < 8 ? 0xFFFF0000u : 0xFF00FF00u;
+            EXPECT_EQ(px[std::size_t(y) * size + x], expected) << x << "," << y;
+        }
+    // A texture target takes the whole clear.
+    IDirect3DSurface9* surface = nullptr;
+    target_->GetSurfaceLevel(0, &surface);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+    surface->Release();
+    clear(argb(255, 0, 0, 255));
+    EXPECT_EQ(pixel(0, 0), argb(255, 0, 0, 255));
+    EXPECT_EQ(pixel(31, 31), argb(255, 0, 0, 255));
+    // After the present the whole back buffer takes it again.
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    back->Release();
+    clear(argb(255, 255, 255, 255));
+    px = back_buffer();
+    EXPECT_EQ(px[0], 0xFFFFFFFFu);
+    EXPECT_EQ(px[std::size_t(size) * size - 1], 0xFFFFFFFFu);
+}
+
 TEST_F(D3d9Draw, AddressingAndFiltering) {
     // A 2 x 2 checker: black and white.
     const std::uint32_t b = 0xFF000000u, w = 0xFFFFFFFFu;

@@ -168,6 +168,14 @@ struct DrawnPicture {
 // While set, every drawn picture is reported to it (empty: none).
 void set_draw_observer(std::function<void(const DrawnPicture&)> observer);
 
+// Until the next present, drawing into the back buffer (draws and clears)
+// stays inside the region, and the present copies only the region to the
+// window when the window's back buffer keeps its picture from one swap to
+// the next (tried when the device is made) and was last copied whole: the
+// caller redraws only what changed, everything else stays as presented.
+// Null: the whole back buffer.
+void set_frame_region(IDirect3DDevice9* device, const RECT* region);
+
 // The back buffer as 0xAARRGGBB rows, top row first; false without pixels.
 bool debug_read_back_buffer(IDirect3DDevice9* device, std::vector<std::uint32_t>& pixels, int& width,
                             int& height);

@@ -125,6 +125,18 @@ bool SexyAppBase::DrawScreen() {
     mLastFrameSignature = signature;
     mLastFrameSignatureValid = certain;
     if (Drawing3D()) {
+        // The interface's screen keeps the last picture too: a changed frame
+        // redraws only the area around the calls that differ (every call cut
+        // to it), while the interface draws no cursor of its own over it.
+        const Rect whole(0, 0, mWidth, mHeight);
+        Rect area = whole;
+        if (kept && certain && mFrameChanged && mInterfaceCallsValid && !OverlaysShown() && !CustomCursorDrawn()) {
+            const std::vector<Rect> changed = ChangedAreas(mInterfaceCalls, mFrameSignature->Calls(), 1);
+            if (!changed.empty()) area = changed.front().Inflate(2, 2).Intersection(whole);
+        }
+        mInterface3D->set_frame_region(area == whole ? nullptr : &area);
+        mInterfaceCalls = mFrameSignature->Calls();
+        mInterfaceCallsValid = certain && !OverlaysShown();
         // One drawing bracket per frame on the interface's screen; its
         // redraw closes it after the cursor.
         screen->begin_draw();

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "sexy/Rect.h"
+
 #include <win/types.h>
 
 namespace Sexy {
@@ -33,6 +35,11 @@ public:
     // the first one and once the device lost its surfaces), so a frame that
     // would draw the same may be left undrawn.
     virtual bool holds_picture() const { return false; }
+    // Until the next redraw, drawing into the screen image stays inside the
+    // region (null: the whole screen), and the present shows what changed;
+    // the screen keeps the rest of its picture. False, and nothing limited,
+    // when the interface draws every frame whole.
+    virtual bool set_frame_region(const Rect* /*region*/) { return false; }
     // Counters of the last drawn frame, for the statistics overlay.
     virtual int triangles() const { return 0; }
     virtual int render_states() const { return 0; }

@@ -378,6 +378,9 @@ public:
     // the picture (all of it when mPresentWhole).
     std::vector<SignatureImage::Drawn> mScreenCalls;
     bool mScreenCallsValid = false;
+    // The calls of the picture the 3D interface's screen holds.
+    std::vector<SignatureImage::Drawn> mInterfaceCalls;
+    bool mInterfaceCallsValid = false;
     Point mFramePointer;
     std::vector<Rect> mDrawnAreas;
     std::vector<Rect> mUnpresentedAreas;
