@@ -292,11 +292,18 @@ bool run_until(BrisvaleApp& app, orvex::popcap::ScreenSystem& screens, Pred pred
 }
 
 // A window button's rectangle is its skin node's: without "dimensions" there
-// it would answer only in a 50 x 50 corner of the demo's 180 x 44 picture.
+// it would answer only in a 50 x 50 corner of its style's picture.
 void expect_window_buttons_cover_their_picture(const std::string& node, std::initializer_list<const char*> buttons) {
     for (const char* name : buttons) {
-        const orvex::popcap::RectanglePropertyHolder holder(node + "/" + name, orvex::popcap::common_property_manager_id);
-        EXPECT_EQ(holder.dimensions(), (orvex::math::Dimensions2<int>{180, 44})) << node << "/" << name;
+        const std::string path = node + "/" + name;
+        const orvex::popcap::RectanglePropertyHolder holder(path, orvex::popcap::common_property_manager_id);
+        orvex::popcap::PopCapPropertyHolder button(path, orvex::popcap::common_property_manager_id);
+        orvex::popcap::PopCapPropertyHolder back("root/common/window_buttons/" + button.property("skin_id", "simple") +
+                                                     "/back",
+                                                 orvex::popcap::common_property_manager_id);
+        const auto picture = Sexy::decode_memory_image("data/gui/" + back.property("normal_image", "") + ".png");
+        ASSERT_TRUE(picture) << path;
+        EXPECT_EQ(holder.dimensions(), (orvex::math::Dimensions2<int>{picture->mWidth, picture->mHeight})) << path;
     }
 }
 
