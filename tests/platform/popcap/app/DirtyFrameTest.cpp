@@ -209,6 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                nullptr, false},
         Change{"large_made_anew_otherwise", [](appkit::FakeApp&, Painter& p) { p.fresh = p.fresh_large = true; },
                [](appkit::FakeApp&, Painter& p) { p.fresh_pixel = 0xFF0000FFu; }, true},
+        Change{"certain_again_once_followed",
+               [](appkit::FakeApp&, Painter& p) { p.other = std::make_shared<OtherPicture>(); },
+               [](appkit::FakeApp& app, Painter& p) {
+                   // The picture that can't be followed goes; the frame after that one is certain again.
+                   p.other = nullptr;
+                   app.DrawDirtyStuff();
+                   app.mFakeClock.Advance(16);
+               },
+               false},
         Change{"cursor_changed_alike",
                [](appkit::FakeApp& app, Painter& p) {
                    with_cursor(false)(app, p);
@@ -498,6 +507,38 @@ INSTANTIATE_TEST_SUITE_P(
              [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
                  pic->SetImageMode(true, !on);
                  g->DrawImage(pic.get(), 0, 0);
+             }},
+        Call{"line_smoothness",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>&, bool on) {
+                 if (on)
+                     g->DrawLineAA(0, 0, 10, 10);
+                 else
+                     g->DrawLine(0, 0, 10, 10);
+             }},
+        Call{"stretched_picture",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 if (on) pic->Fill(0xFF010203u);
+                 g->DrawImage(pic.get(), Sexy::Rect(0, 0, 16, 16), Sexy::Rect(0, 0, 8, 8));
+             }},
+        Call{"fractional_picture",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 if (on) pic->Fill(0xFF010203u);
+                 g->DrawImageF(pic.get(), 0.5f, 0);
+             }},
+        Call{"rotated_picture",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 if (on) pic->Fill(0xFF010203u);
+                 g->DrawImageRotated(pic.get(), 20, 20, 0.1);
+             }},
+        Call{"matrix_picture",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 if (on) pic->Fill(0xFF010203u);
+                 g->DrawImageMatrix(pic.get(), turned(0.1f), 20, 20);
+             }},
+        Call{"triangle_picture",
+             [](Sexy::Graphics* g, const std::shared_ptr<Sexy::MemoryImage>& pic, bool on) {
+                 if (on) pic->Fill(0xFF010203u);
+                 triangles<false>(5)(g, pic, false);
              }},
         Call{"triangle_corner", triangles<false>(0)}, Call{"triangle_colour", triangles<false>(1)},
         Call{"triangle_place", triangles<false>(2)}, Call{"triangle_blend", triangles<false>(3)},
