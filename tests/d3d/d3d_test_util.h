@@ -26,7 +26,7 @@ inline std::string read_file(const std::filesystem::path& path) {
 // The layer's logs go to one scratch folder per process.
 inline d3d9kit::Scratch& scratch() {
     static d3d9kit::Scratch* s = [] {
-        auto* folder = new d3d9kit::Scratch("d3d_layer");
+        auto* folder = &d3d9kit::Scratch::for_process("d3d_layer");
         orvex::g::d3d::redirect_logs(folder->path().string());
         return folder;
     }();

@@ -4,11 +4,45 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace test_kit {
+
+namespace detail {
+struct ExitFolders {
+    std::mutex lock;
+    std::vector<std::pair<pid_t, std::string>> list;
+};
+inline ExitFolders& exit_folders() {
+    static ExitFolders* folders = new ExitFolders; // outlives every static that may still log into one
+    return *folders;
+}
+inline void remove_exit_folders() {
+    ExitFolders& folders = exit_folders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    for (const auto& [owner, path] : folders.list) {
+        if (owner != ::getpid()) continue; // a forked child leaves its parent's folders alone
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+}
+} // namespace detail
+
+// Removes the folder when the process that asked exits normally; for folders a
+// process keeps to its end (its working folder, its logs' folder).
+inline void remove_at_exit(const std::string& path) {
+    static const bool registered = (std::atexit(detail::remove_exit_folders), true);
+    (void)registered;
+    detail::ExitFolders& folders = detail::exit_folders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    folders.list.emplace_back(::getpid(), path);
+}
 
 class ScratchFolder {
 public:

@@ -16,12 +16,14 @@
 namespace orvex::test {
 
 // Makes a fresh folder under /tmp and makes it the current folder, so log
-// and report files of test processes running in parallel never meet. Call it
-// while static objects are built, before anything writes a relative file.
+// and report files of test processes running in parallel never meet; it goes
+// when the process exits. Call it while static objects are built, before
+// anything writes a relative file.
 inline std::filesystem::path enter_fresh_work_dir(const std::string& tag) {
     std::string tmpl = "/tmp/orvex_" + tag + "_test_XXXXXX";
     const char* dir = ::mkdtemp(tmpl.data());
     if (!dir || ::chdir(dir) != 0) std::abort();
+    test_kit::remove_at_exit(dir);
     return std::filesystem::path(dir);
 }
 

@@ -27,7 +27,7 @@ using vp8clip::encode;
 using vp8clip::luma_of;
 
 d3d9kit::Scratch& scratch() {
-    static d3d9kit::Scratch* s = new d3d9kit::Scratch("vp8_video");
+    static d3d9kit::Scratch* s = &d3d9kit::Scratch::for_process("vp8_video");
     return *s;
 }
 

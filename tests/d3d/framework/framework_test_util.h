@@ -27,7 +27,7 @@ namespace fwtest {
 
 inline d3d9kit::Scratch& scratch() {
     static d3d9kit::Scratch* s = [] {
-        auto* folder = new d3d9kit::Scratch("d3d_framework");
+        auto* folder = &d3d9kit::Scratch::for_process("d3d_framework");
         orvex::g::d3d::redirect_logs(folder->path().string());
         // Window sizes are read through the window records, as the application base does.
         win::set_window_resolver([](HWND window) { return window ? window->sdl : nullptr; });

@@ -1,5 +1,7 @@
 #include "d3d9kit/D3d9Kit.h"
 
+#include "../../kit/ScratchFolder.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -33,6 +35,12 @@ Scratch::Scratch(const std::string& name)
 Scratch::~Scratch() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+Scratch& Scratch::for_process(const std::string& name) {
+    auto* folder = new Scratch(name);
+    test_kit::remove_at_exit(folder->path().string());
+    return *folder;
 }
 
 AdapterScript::AdapterScript(const Scratch& scratch, const std::string& text) {

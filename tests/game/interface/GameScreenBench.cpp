@@ -157,7 +157,7 @@ void BM_GameScreenFrameInSoftware(benchmark::State& state) {
 BENCHMARK(BM_GameScreenFrameInSoftware)->Unit(benchmark::kMillisecond);
 
 const std::filesystem::path& logs() {
-    static const auto* folder = new d3d9kit::Scratch("brisvale_game_screen_3d");
+    static const auto* folder = &d3d9kit::Scratch::for_process("brisvale_game_screen_3d");
     return folder->path();
 }
 

@@ -32,7 +32,7 @@ orvex::math::Point2<int> place(int i) { return {(i * 37) % (W - size), (i * 53) 
 
 // The scratch folder of the device's logs.
 const std::filesystem::path& logs() {
-    static const auto* folder = new d3d9kit::Scratch("game_screen_3d");
+    static const auto* folder = &d3d9kit::Scratch::for_process("game_screen_3d");
     return folder->path();
 }
 

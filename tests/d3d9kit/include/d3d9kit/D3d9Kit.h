@@ -35,6 +35,10 @@ public:
     ~Scratch();
     const std::filesystem::path& path() const { return path_; }
 
+    // A folder the process keeps to its end (its logs may be written while
+    // statics are torn down): never destroyed, removed when the process exits.
+    static Scratch& for_process(const std::string& name);
+
 private:
     std::filesystem::path path_;
 };

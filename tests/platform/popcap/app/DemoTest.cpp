@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "appkit/AppKit.h"
+#include <ScratchFolder.h>
 #include "sexy/DemoFile.h"
 #include "sexy/WidgetManager.h"
 
@@ -26,6 +27,7 @@ fs::path TempDir(const std::string& name) {
     fs::path dir = fs::path(::testing::TempDir()) / ("sexy_demo_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    test_kit::remove_at_exit(dir.string());
     return dir;
 }
 
