@@ -123,7 +123,7 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     EXPECT_EQ(pixel(40, 720), picture_pixel("data/gui/buttons/inventory_button_normal.png", 40 - 14, 720 - 698));
 
     // Over the pipes box the cursor is its text caption.
-    app_.mWidgetManager->MouseMove(470, 590);
+    app_.mWidgetManager->MouseMove(470, 530);
     frame();
     const auto caption = std::dynamic_pointer_cast<bv::TextCursorImageDrawer>(app_.mCursorDrawers[Sexy::CURSOR_CUSTOM]);
     ASSERT_NE(caption, nullptr);
@@ -133,10 +133,10 @@ TEST_F(DemoGame, EntersTheHallUnderThePanelOpensTheMenuWithEscapeAndLeavesBySave
     // A click on the block takes it: it flies into the first slot.
     const auto inventory = bv::find_game_object<bv::InventoryGameObject>(*game_);
     ASSERT_NE(inventory, nullptr);
-    app_.mWidgetManager->MouseMove(670, 620);
+    app_.mWidgetManager->MouseMove(730, 604);
     frame();
-    app_.mWidgetManager->MouseDown(670, 620, 1);
-    app_.mWidgetManager->MouseUp(670, 620, 1);
+    app_.mWidgetManager->MouseDown(730, 604, 1);
+    app_.mWidgetManager->MouseUp(730, 604, 1);
     frame();
     EXPECT_EQ(inventory->pending_entries().size(), 1u) << "in the air";
     for (int i = 0; i < 300 && inventory->find_item("block_9") < 0; ++i) frame();
@@ -224,10 +224,10 @@ TEST_F(DemoGame, DesignModeKeysReachTheDeveloperLibrariesAndF1MailsTheSave) {
         // The scene's start and a click on the pipes box ran actions: each was traced.
         leave_welcome();
         ASSERT_FALSE(HasFatalFailure());
-        app_.mWidgetManager->MouseMove(470, 590);
+        app_.mWidgetManager->MouseMove(470, 530);
         frame();
-        app_.mWidgetManager->MouseDown(470, 590, 1);
-        app_.mWidgetManager->MouseUp(470, 590, 1);
+        app_.mWidgetManager->MouseDown(470, 530, 1);
+        app_.mWidgetManager->MouseUp(470, 530, 1);
         frame();
         const auto traced = [&debugger](const std::string& action, const std::string& name) {
             return std::count_if(debugger.log.begin(), debugger.log.end(), [&](const std::string& line) {
