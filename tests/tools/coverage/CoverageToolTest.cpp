@@ -1,10 +1,9 @@
 // bv_coverage run on small packed data in a scratch folder: every language
 // the packages ship is read, whichever the game would choose.
+#include "RunCommand.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,13 +37,10 @@ void write_text(const fs::path& path, const std::string& text) {
 ToolRun run(const std::string& command, const fs::path& folder) {
     const fs::path err = folder / "stderr.txt";
     const std::string line = "cd \"" + folder.string() + "\" && " + command + " 2>\"" + err.string() + "\"";
+    const test_kit::CommandRun command_run = test_kit::run_command(line);
     ToolRun result;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = command_run.status;
+    result.out = command_run.out;
     result.err = read_text(err);
     return result;
 }

@@ -1,4 +1,5 @@
 #include "../../orvex/popcap/pak/PakTestSupport.h"
+#include "../../kit/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,9 @@ namespace {
 // Runs the tool; returns its exit status and its standard output.
 int run_tool(const std::string& args, std::string* output = nullptr) {
     const std::string command = std::string("\"") + BV_PAK_TOOL + "\" " + args + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string out;
-    char buf[256];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int status = ::pclose(pipe);
-    if (output) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test_kit::CommandRun run = test_kit::run_command(command);
+    if (output) *output = run.out;
+    return run.status;
 }
 
 class PakTool : public ::testing::Test {
