@@ -5,7 +5,7 @@
 // mini-game) twice: left alone ("<name>_idle", where a frame is drawn only
 // once a second) and with something moving ("<name>": the pointer over the
 // controls, a piece carried), where every frame is drawn. Each phase gives the
-// 99th percentile of its presented frames' times (update, drawing and
+// 99th percentile of its presented frames' times (their own updates, drawing and
 // presentation, not the waits between frames), how many frames a second were
 // presented ("fps") and how many of them drew something new ("changed_fps",
 // the others being the once-a-second picture of an unchanged screen), and the share of a core the game used

@@ -357,11 +357,12 @@ void SexyAppBase::ProcessSafeDeleteList() {
 bool SexyAppBase::DrawDirtyStuff() {
     SEXY_PROFILE("SexyAppBase::DrawDirtyStuff");
     NoRandom noRandom(this);
+    const bool timed = mFrameLog.IsOpen();
     if (mDeviceFailed) {
         Redraw(nullptr);
+        if (timed) mFrameLog.DropUpdates();
         return false;
     }
-    const bool timed = mFrameLog.IsOpen();
     const double start = timed ? FrameLog::Now() : 0.0;
     double sleptMs = 0;
     if (mShowFPS && mShowFPSMode == FPS_SHOWFPS) update_statistics_image();
@@ -407,6 +408,7 @@ bool SexyAppBase::DrawDirtyStuff() {
         RunAfterPresent();
         return true;
     }
+    if (timed) mFrameLog.DropUpdates();
     return false;
 }
 

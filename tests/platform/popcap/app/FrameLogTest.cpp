@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appkit/AppKit.h"
+#include "sexy/FrameLog.h"
 #include "sexy/Graphics.h"
 #include "sexy/WidgetManager.h"
 
@@ -99,6 +100,61 @@ TEST(FrameLogTest, TheOnceASecondFrameOfAnUnchangedScreenIsLoggedUnchanged) {
     ASSERT_EQ(lines.size(), before + 1);
     EXPECT_EQ(Word(lines.back()), "frame");
     EXPECT_EQ(lines.back().back(), '0') << lines.back();
+}
+
+// Takes 5 ms of the steady clock in every update; draws where it is told.
+struct SlowUpdater : Sexy::Widget {
+    int x = 0;
+    void Update() override {
+        Sexy::Widget::Update();
+        const double start = Sexy::FrameLog::Now();
+        while (Sexy::FrameLog::Now() - start < 5.0) {
+        }
+    }
+    void Draw(Sexy::Graphics* g) override { g->FillRect(x, 0, 4, 4); }
+};
+
+double LoggedUpdate(const std::string& line) {
+    double start = 0, update = -1, draw = 0, present = 0;
+    int changed = 0;
+    if (std::sscanf(line.c_str(), "frame %lf %lf %lf %lf %d", &start, &update, &draw, &present, &changed) != 5)
+        return -1;
+    return update;
+}
+
+// Updates after which nothing was presented belong to no frame: the next
+// frame carries the updates run since the loop last tried to draw.
+TEST(FrameLogTest, AFrameCarriesOnlyTheUpdatesSinceTheLastAttemptToDraw) {
+    test_kit::ScratchFolder scratch("frame_log");
+    const std::string file = scratch / "frames.log";
+    appkit::FakeApp app;
+    ASSERT_TRUE(app.mFrameLog.Open(file));
+    app.InitAndFlush();
+    SlowUpdater slow;
+    slow.Resize(0, 0, 200, 10);
+    app.mWidgetManager->AddWidget(&slow);
+    for (int i = 0; i < 3; ++i) {
+        app.mFakeClock.Advance(17);
+        app.RunProcessSteps(1);
+    }
+    const int presented = app.mDrawCount;
+    const std::size_t before = Lines(file).size();
+    for (int i = 0; i < 20; ++i) {
+        app.mFakeClock.Advance(17);
+        app.RunProcessSteps(1);
+    }
+    ASSERT_EQ(app.mDrawCount, presented) << "the unchanged screen was presented";
+    slow.x = 50;
+    app.mFakeClock.Advance(17);
+    app.RunProcessSteps(1);
+    ASSERT_EQ(app.mDrawCount, presented + 1);
+    const std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), before + 1);
+    const double update = LoggedUpdate(lines.back());
+    // One step runs one or two updates of 5 ms; the twenty steps before ran over 100 ms.
+    EXPECT_GE(update, 5.0) << lines.back();
+    EXPECT_LT(update, 50.0) << lines.back();
+    app.mWidgetManager->RemoveWidget(&slow);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A developer's log of the presented frames (the switch -frametimes=<file>):
-// per frame what its updates, its drawing and its presentation took, and
+// per frame what its own updates (those run since the loop last tried to
+// draw), its drawing and its presentation took, and
 // before it the pictures the Direct3D path drew in it, for benchmarks that
 // compare the program's frames with a peer drawing the same.
 //
@@ -36,8 +37,11 @@ public:
     bool IsOpen() const { return mFile != nullptr; }
     // The steady clock in ms.
     static double Now();
-    // Time the updates took since the last presented frame.
+    // Time an update took; the next frame presented carries the updates run
+    // since the last attempt to draw one.
     void AddUpdate(double ms) { mUpdateMs += ms; }
+    // An attempt to draw ended without a frame: its updates belong to none.
+    void DropUpdates() { mUpdateMs = 0; }
     void AddDraw(const FrameDraw& draw);
     void EndFrame(double startMs, double drawMs, double presentMs, bool changed);
 
