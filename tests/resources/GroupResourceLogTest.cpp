@@ -24,6 +24,11 @@ TEST(GroupResourceLog, StatisticsWaitsAndHeldResourcesAtStop) {
     clock.advance(15);
     auto held = grm.load("t", "a.png", "");
     grm.pop_group();
+    // Held resources are told of at stop in key order, whatever the order they came in.
+    loader->sizes["d.png"] = 0;
+    loader->sizes["c.png"] = 0;
+    auto held_d = grm.load("t", "d.png", "");
+    auto held_c = grm.load("t", "c.png", "");
     grm.get_group("menu")->add("t", "later.png", "");
     grm.set_saved_load_time("t_f?_later.png_o?_", 40);
     grm.wait_group("menu");
@@ -38,6 +43,12 @@ TEST(GroupResourceLog, StatisticsWaitsAndHeldResourcesAtStop) {
                              "[resources] restest::FakeResource:120\n"})
         EXPECT_NE(std::string::npos, log.find(line)) << line << "in:\n" << log;
     EXPECT_EQ(std::string::npos, log.find("#not_load#\n")) << log;
+    const auto a_line = log.find("a.png ref counter: 2");
+    const auto c_line = log.find("c.png ref counter: 2");
+    const auto d_line = log.find("d.png ref counter: 2");
+    ASSERT_NE(std::string::npos, d_line) << log;
+    EXPECT_LT(a_line, c_line);
+    EXPECT_LT(c_line, d_line);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ResourceTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -74,6 +75,71 @@ TEST_F(GroupResourceManager, LoadsInsideALoadAreDependencies) {
     ASSERT_EQ(1u, recorded.size());
     EXPECT_EQ("font.txt", recorded[0].path);
     EXPECT_EQ("", grm->thread_key());
+}
+
+// The shared descriptors are the recorded ones, one per key in key order;
+// recording a key again keeps the first.
+TEST_F(GroupResourceManager, GroupEntriesAreTheRecordedDescriptorsInKeyOrder) {
+    record("g", {"b", "a"});
+    const auto before = grm->get_group("g")->entries();
+    record("g", {"b", "c"});
+    const auto entries = grm->get_group("g")->entries();
+    std::vector<std::string> paths;
+    for (const auto& desc : entries) paths.push_back(desc->path);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), paths);
+    ASSERT_EQ(2u, before.size());
+    EXPECT_EQ(before[1].get(), entries[1].get()) << "the first record of b is kept";
+    const auto copies = grm->get_group("g")->resources();
+    ASSERT_EQ(entries.size(), copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(entries[i]->key, copies[i].key);
+}
+
+// Waited groups that share resources queue each missing one once, in the
+// order of the groups and their keys.
+TEST_F(GroupResourceManager, WaitedGroupsQueueASharedResourceOnce) {
+    record("a", {"shared", "a1"});
+    record("b", {"b1", "shared", "cached"});
+    grm->load("t", "cached", "");
+    grm->wait_group("a");
+    grm->wait_group("b");
+    resources::WaitStatistics stats;
+    grm->wait_statistics(&stats);
+    std::vector<std::string> paths;
+    for (const auto& job : grm->high_jobs()) paths.push_back(job.desc.path);
+    EXPECT_EQ((std::vector<std::string>{"a1", "shared", "b1"}), paths);
+    EXPECT_EQ(3, stats.resource_count);
+}
+
+// Resources that note when they are asked to reload.
+class ReloadNotingResource : public orvex::resources::Resource {
+public:
+    ReloadNotingResource(const std::string& path, std::vector<std::string>& noted)
+        : Resource(path, ""), noted_(noted) {}
+    void check_reload() override { noted_.push_back(path()); }
+
+private:
+    std::vector<std::string>& noted_;
+};
+
+class ReloadNotingLoader : public orvex::resources::ResourceLoader {
+public:
+    orvex::resources::ResourcePtr load(const std::string& path, const std::string&) override {
+        return std::make_shared<ReloadNotingResource>(path, noted);
+    }
+    std::vector<std::string> noted;
+};
+
+TEST_F(GroupResourceManager, CheckAndReloadAsksInKeyOrder) {
+    auto noting = std::make_shared<ReloadNotingLoader>();
+    grm->add_loader("n", noting);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) paths.push_back("r" + std::to_string((i * 17) % 40));
+    for (const std::string& path : paths) grm->load("n", path, "");
+    grm->check_and_reload();
+    std::vector<std::string> keys;
+    for (const std::string& path : noting->noted) keys.push_back(resources::ResourceDesc("n", path, "").key);
+    EXPECT_EQ(40u, keys.size());
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 }
 
 TEST_F(GroupResourceManager, SameLevelChangesNothingAndAnotherLevelReplaces) {

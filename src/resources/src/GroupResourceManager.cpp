@@ -7,13 +7,17 @@
 #include <paklib/PakInterface.h>
 
 #include <chrono>
+#include <atomic>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <typeinfo>
+#include <string_view>
 #include <unordered_set>
 #include <unistd.h>
 #include <m/thread.h>
 
+std::atomic<long long> g51_first{0}, g51_last{0}, g51_busy{0}, g51_jobs{0};
+static long long g51_now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 namespace orvex::resources {
 
 namespace {
@@ -94,7 +98,9 @@ void Group::add(const std::string& type, const std::string& path, const std::str
 
 void Group::add(const ResourceDesc& desc) {
     std::lock_guard lock(lock_);
-    resources_.emplace(desc.key, desc);
+    const auto found = resources_.lower_bound(desc.key);
+    if (found == resources_.end() || found->first != desc.key)
+        resources_.emplace_hint(found, desc.key, std::make_shared<const ResourceDesc>(desc));
     delays_[desc.key] = clock_.elapsed_ms();
 }
 
@@ -118,6 +124,14 @@ std::uint64_t Group::delay(const std::string& key) const {
 std::vector<ResourceDesc> Group::resources() const {
     std::lock_guard lock(lock_);
     std::vector<ResourceDesc> out;
+    out.reserve(resources_.size());
+    for (const auto& [key, desc] : resources_) out.push_back(*desc);
+    return out;
+}
+
+std::vector<ResourceDescPtr> Group::entries() const {
+    std::lock_guard lock(lock_);
+    std::vector<ResourceDescPtr> out;
     out.reserve(resources_.size());
     for (const auto& [key, desc] : resources_) out.push_back(desc);
     return out;
@@ -149,9 +163,9 @@ GroupResourceManager::ThreadState& GroupResourceManager::thread_state_locked(std
     return thread_states_[id];
 }
 
-void GroupResourceManager::set_high(bool high) {
+GroupResourceManager::ThreadState& GroupResourceManager::own_thread_state() {
     std::unique_lock lock(thread_lock_);
-    thread_state_locked(std::this_thread::get_id()).high = high;
+    return thread_state_locked(std::this_thread::get_id());
 }
 
 std::string GroupResourceManager::thread_key() {
@@ -262,31 +276,31 @@ void GroupResourceManager::wait_statistics(WaitStatistics* out) {
     // The jobs go out in small batches, each waking the loaders, so they load
     // the first while the rest are still being listed.
     constexpr std::size_t batch_size = 8;
-    std::vector<const ResourceDesc*> batch;
+    std::vector<ResourceJob> batch;
     batch.reserve(batch_size);
     int count = 0;
     const auto queue_batch = [&] {
         if (batch.empty()) return;
         {
             std::unique_lock lock(high_lock_);
-            for (const ResourceDesc* desc : batch) {
-                high_jobs_.push_back({*desc, max_level});
-                progress_total_ += weight_locked(desc->key);
+            for (ResourceJob& job : batch) {
+                progress_total_ += weight_locked(job.desc.key);
+                high_jobs_.push_back(std::move(job));
             }
         }
         count += static_cast<int>(batch.size());
         batch.clear();
         wake_loaders();
     };
-    std::unordered_set<std::string> seen;
-    std::vector<std::vector<ResourceDesc>> listed;
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::vector<ResourceDescPtr>> listed; // the keys seen point into these
     listed.reserve(waited_.size());
     for (const GroupPtr& group : waited_) {
-        listed.push_back(group->resources());
-        for (const ResourceDesc& desc : listed.back()) {
-            if (!seen.insert(desc.key).second) continue;
-            if (is_resource_loaded(desc.key)) continue;
-            batch.push_back(&desc);
+        listed.push_back(group->entries());
+        for (const ResourceDescPtr& desc : listed.back()) {
+            if (!seen.insert(desc->key).second) continue;
+            if (is_resource_loaded(desc->key)) continue;
+            batch.push_back({*desc, max_level});
             if (batch.size() == batch_size) queue_batch();
         }
     }
@@ -327,8 +341,16 @@ float GroupResourceManager::progress() const {
 bool GroupResourceManager::is_group_loaded(const std::string& name) const {
     GroupPtr group = find_group(name);
     if (!group) return false;
-    for (const ResourceDesc& desc : group->resources())
-        if (!is_resource_loaded(desc.key)) return false;
+    long long a = g51_now();
+    auto list = group->entries();
+    long long b = g51_now();
+    for (const ResourceDescPtr& desc : list)
+        if (!is_resource_loaded(desc->key)) return false;
+    long long c = g51_now();
+    for (const ResourceDescPtr& desc : list)
+        if (!is_resource_loaded(desc->key)) return false;
+    long long d = g51_now();
+    if (getenv("G51_EACH")) fprintf(stderr, "{copy %.3f look %.3f again %.3f} ", (b - a) / 1e6, (c - b) / 1e6, (d - c) / 1e6);
     return true;
 }
 
@@ -347,10 +369,10 @@ void GroupResourceManager::check_and_reload() {
         }
     }
     dropped.clear();
-    std::map<std::string, ResourcePtr> copy;
+    std::map<std::string, ResourcePtr> copy; // in key order
     {
         std::shared_lock lock(cache_lock_);
-        copy = cache_;
+        copy.insert(cache_.begin(), cache_.end());
     }
     ScopeGuard restore([this] { set_thread_key(std::string()); });
     for (const auto& [key, resource] : copy) {
@@ -459,10 +481,11 @@ void GroupResourceManager::stop() {
         std::unique_lock lock(high_lock_);
         high_jobs_.clear();
     }
-    std::map<std::string, ResourcePtr> cache;
+    std::map<std::string, ResourcePtr> cache; // in key order
     {
         std::unique_lock lock(cache_lock_);
-        cache.swap(cache_);
+        for (auto& [key, resource] : cache_) cache.emplace(key, std::move(resource));
+        cache_.clear();
     }
     if (!cache.empty()) {
         std::map<std::string, std::uint64_t> per_class;
@@ -563,15 +586,17 @@ void GroupResourceManager::rebuild_jobs() {
         normal_jobs_.clear();
     }
     const LevelRequests requests = copy_requests();
-    std::set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::vector<ResourceDescPtr>> listed; // the keys seen point into these
     bool queued = false;
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         if (it->first == 0) continue;
-        for (const ResourceDesc& desc : it->second->resources()) {
-            if (!seen.insert(desc.key).second) continue;
-            if (is_resource_loaded(desc.key) || is_being_loaded(desc.key)) continue;
+        listed.push_back(it->second->entries());
+        for (const ResourceDescPtr& desc : listed.back()) {
+            if (!seen.insert(desc->key).second) continue;
+            if (is_resource_loaded(desc->key) || is_being_loaded(desc->key)) continue;
             std::lock_guard lock(normal_lock_);
-            normal_jobs_.push_back({desc, it->first});
+            normal_jobs_.push_back({*desc, it->first});
             queued = true;
         }
     }
@@ -587,13 +612,15 @@ void GroupResourceManager::clean_memory() {
     {
         ORVEX_PROFILE("grm_ruler_func.prepare_clean");
         const LevelRequests requests = copy_requests();
-        std::set<std::string> seen;
+        std::unordered_set<std::string_view> seen;
+        std::vector<std::vector<ResourceDescPtr>> listed; // the keys seen point into these
         for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
             const int level = it->first < 0 ? 0 : (it->first > max_level ? max_level : it->first);
-            for (const ResourceDesc& desc : it->second->resources()) {
-                if (!seen.insert(desc.key).second) continue;
-                if (total > thresholds_[level] && is_resource_loaded(desc.key))
-                    candidates[level].push_back(desc.key);
+            listed.push_back(it->second->entries());
+            for (const ResourceDescPtr& desc : listed.back()) {
+                if (!seen.insert(desc->key).second) continue;
+                if (total > thresholds_[level] && is_resource_loaded(desc->key))
+                    candidates[level].push_back(desc->key);
             }
         }
     }
@@ -620,7 +647,8 @@ void GroupResourceManager::clean_memory() {
 }
 
 bool GroupResourceManager::load_step() {
-    set_high(false);
+    ThreadState& state = own_thread_state();
+    state.high = false;
     ResourceJob job;
     bool have = false, from_high = false;
     {
@@ -634,7 +662,7 @@ bool GroupResourceManager::load_step() {
                 have = from_high = true;
                 // Raised before the job leaves the list, so is_loaded never
                 // sees neither the job nor a thread working on it.
-                set_high(true);
+                state.high = true;
             }
         }
         if (!have) {
@@ -647,7 +675,7 @@ bool GroupResourceManager::load_step() {
         }
         if (!have) return false;
         if (is_resource_loaded(job.desc.key)) {
-            if (from_high) set_high(false);
+            if (from_high) state.high = false;
             return false;
         }
         // The key is marked as being loaded by this thread in the same step
@@ -657,11 +685,14 @@ bool GroupResourceManager::load_step() {
         if (!claim_loading(job.desc.key)) {
             if (from_high) {
                 raise_loading_priority(job.desc.key);
-                set_high(false);
+                state.high = false;
             }
             return false;
         }
     }
+    const long long g51_t0 = g51_now();
+    { long long z = 0; g51_first.compare_exchange_strong(z, g51_t0); }
+    ScopeGuard g51([&] { long long t1 = g51_now(); g51_busy += t1 - g51_t0; ++g51_jobs; long long l = g51_last.load(); while (l < t1 && !g51_last.compare_exchange_weak(l, t1)) {} });
     ScopeGuard release([&] { release_loading(job.desc.key); });
     ORVEX_PROFILE("load_step.do_job");
     try {
@@ -684,25 +715,21 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
         std::unique_lock lock(loading_lock_);
         loading_now_[desc.key] = self;
     }
-    const std::string previous_key = thread_key();
-    set_thread_key(desc.key);
-    {
-        std::unique_lock lock(thread_lock_);
-        ++thread_state_locked(self).job_depth;
-    }
+    ThreadState& state = own_thread_state();
+    const std::string previous_key = state.current_key;
+    state.current_key = desc.key;
+    ++state.job_depth;
     // Whatever happens below, the thread's state and the loading table are
     // put back, so a failing load leaves nothing "loading". Only the
     // outermost job lowers the high flag: a load nested in a high job (a
     // font's sheet, a model's texture) leaves the thread working on it.
     ScopeGuard restore([&] {
-        set_thread_key(previous_key);
+        state.current_key = previous_key;
         {
             std::unique_lock lock(loading_lock_);
             auto found = loading_now_.find(desc.key);
             if (found != loading_now_.end() && found->second == self) loading_now_.erase(found);
         }
-        std::unique_lock lock(thread_lock_);
-        ThreadState& state = thread_state_locked(self);
         if (--state.job_depth == 0) state.high = false;
     });
 

@@ -59,6 +59,9 @@ struct ResourceDesc {
     std::string key; // type + "_f?_" + path + "_o?_" + data
 };
 
+// A recorded descriptor, shared so that a copy of a group copies no strings.
+using ResourceDescPtr = std::shared_ptr<const ResourceDesc>;
+
 class Group {
 public:
     static constexpr std::uint64_t no_delay = 3600000;
@@ -82,6 +85,8 @@ public:
 
     // Copies taken under the group's lock, in key order.
     std::vector<ResourceDesc> resources() const;
+    // The same descriptors shared instead of copied, in key order.
+    std::vector<ResourceDescPtr> entries() const;
     std::map<std::string, std::uint64_t> delays() const;
     std::size_t resource_count() const;
     // Replaces the recorded delays (the state file).
@@ -90,7 +95,7 @@ public:
 private:
     std::string name_;
     mutable std::mutex lock_;
-    std::map<std::string, ResourceDesc> resources_;
+    std::map<std::string, ResourceDescPtr> resources_;
     std::map<std::string, std::uint64_t> delays_;
     GroupClock clock_;
 };
@@ -215,7 +220,10 @@ private:
     using LevelRequests = std::multimap<int, GroupPtr>;
 
     ThreadState& thread_state_locked(std::thread::id id);
-    void set_high(bool high);
+    // The calling thread's state, found or made under the thread-state lock.
+    // Entries are never removed, and only their own thread touches the key
+    // and the depth, so it uses them without the lock; high is atomic.
+    ThreadState& own_thread_state();
     std::uint64_t weight_locked(const std::string& key) const;
     LevelRequests copy_requests() const;
     bool sleep_or_stop(int ms);
@@ -236,7 +244,7 @@ private:
     mutable std::mutex current_lock_;
     GroupPtr current_group_;
     GroupPtr unrecorded_;
-    std::map<std::string, ResourcePtr> cache_; // cache lock
+    std::unordered_map<std::string, ResourcePtr> cache_; // cache lock; copied in key order
     std::map<std::string, GroupPtr> groups_;
     std::set<std::string> dependencies_; // dependency lock
     std::vector<GroupPtr> waited_;
