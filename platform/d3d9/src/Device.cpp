@@ -292,6 +292,11 @@ DeviceImpl::~DeviceImpl() {
     if (gl) {
         collect_dead();
         glDeleteSamplers(2, samplers_);
+        if (copy_program_) {
+            glDeleteProgram(copy_program_);
+            glDeleteSamplers(1, &copy_sampler_);
+            glDeleteVertexArrays(1, &copy_vao_);
+        }
         glDeleteBuffers(1, &vbo_);
         glDeleteVertexArrays(1, &vao_);
         for (auto& [key, program] : programs_)
@@ -474,8 +479,7 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     SDL_GL_GetDrawableSize(target, &dw, &dh);
     RECT s = source ? *source : RECT{0, 0, LONG(pp_.BackBufferWidth), LONG(pp_.BackBufferHeight)};
     RECT d = dest ? *dest : RECT{0, 0, dw, dh};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, back_buffer_->framebuffer(0));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (d.left > 0 || d.top > 0 || d.right < dw || d.bottom < dh) {
@@ -490,18 +494,52 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
         // The window holds the last frame: only what this one drew changes.
         const LONG x0 = std::max(frame_region_->left, LONG(0)), y0 = std::max(frame_region_->top, LONG(0));
         const LONG x1 = std::min(frame_region_->right, LONG(dw)), y1 = std::min(frame_region_->bottom, LONG(dh));
-        if (x0 < x1 && y0 < y1)
-            glBlitFramebuffer(x0, y0, x1, y1, x0, dh - y0, x1, dh - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (x0 < x1 && y0 < y1) copy_to_window(RECT{x0, y0, x1, y1}, RECT{x0, y0, x1, y1}, dh, false);
     } else {
-        // The window's rows run bottom-up: the blit flips.
-        glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom,
-                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+        copy_to_window(s, d, dh, !same);
         copied_width_ = whole ? dw : 0;
         copied_height_ = whole ? dh : 0;
     }
     outside_region_ = false;
     SDL_GL_SwapWindow(target);
     if (target != window_->sdl) SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_));
+}
+
+void DeviceImpl::copy_to_window(const RECT& source, const RECT& dest, int dh, bool linear) {
+    const unsigned picture = back_buffer_->gl_texture();
+    if (!picture || source.right <= source.left || source.bottom <= source.top || dest.right <= dest.left ||
+        dest.bottom <= dest.top)
+        return;
+    if (!copy_program_) {
+        copy_program_ = gl::build_program(copy_vertex_source, copy_fragment_source, "Direct3D stand-in present");
+        if (!copy_program_) return;
+        glGenVertexArrays(1, &copy_vao_);
+        glGenSamplers(1, &copy_sampler_);
+        glSamplerParameteri(copy_sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(copy_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glUseProgram(copy_program_);
+        glUniform1i(glGetUniformLocation(copy_program_, "u_picture"), 0);
+        copy_source_ = glGetUniformLocation(copy_program_, "u_source");
+    }
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glSamplerParameteri(copy_sampler_, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(copy_sampler_, GL_TEXTURE_MAG_FILTER, filter);
+    // Every state the draw depends on: the next flush sets its own again.
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_CLAMP);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(dest.left, dh - dest.bottom, dest.right - dest.left, dest.bottom - dest.top);
+    glUseProgram(copy_program_);
+    const float w = float(pp_.BackBufferWidth), h = float(pp_.BackBufferHeight);
+    glUniform4f(copy_source_, float(source.left) / w, float(source.top) / h, float(source.right) / w,
+                float(source.bottom) / h);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glBindSampler(0, copy_sampler_);
+    glBindVertexArray(copy_vao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 bool DeviceImpl::read_back_buffer(std::vector<std::uint32_t>& pixels, int& width, int& height) {

@@ -128,6 +128,9 @@ private:
     bool apply_state();
     void target_size(int& width, int& height);
     void present_to_window(const RECT* source, const RECT* dest, HWND window);
+    // Copies the back buffer's rectangle source onto the window's dest (both
+    // y-down, dh the window's height), filtered when the sizes differ.
+    void copy_to_window(const RECT& source, const RECT& dest, int dh, bool linear);
     // Whether the window's back buffer still holds its picture after a swap.
     bool window_keeps_picture();
     // The frame region, when drawing goes into the back buffer.
@@ -179,6 +182,10 @@ private:
 
     // GL objects.
     unsigned vao_ = 0, vbo_ = 0, samplers_[2] = {0, 0};
+    // The present's copy: its program (built on first use), vertex array,
+    // sampler and source uniform.
+    unsigned copy_program_ = 0, copy_vao_ = 0, copy_sampler_ = 0;
+    int copy_source_ = -1;
     std::size_t vbo_capacity_ = 0;
     struct Uniforms {
         int pretransformed, viewport, wvp, wv, tex_matrix[2], tex_transform[2], coord_index[2], alpha_ref,

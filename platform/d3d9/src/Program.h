@@ -146,4 +146,25 @@ inline std::string fragment_source(const FragmentKey& k) {
     return s + fragment_body;
 }
 
+// The present's copy of a back-buffer rectangle into the window's viewport:
+// drawn, not blitted, so the driver's first present reuses the programs it
+// keeps instead of building its blitter's (the texture's rows run top-down,
+// the window's bottom-up).
+inline const char* copy_vertex_source = R"(#version 330 core
+uniform vec4 u_source;
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    v_uv = mix(u_source.xy, u_source.zw, p);
+    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline const char* copy_fragment_source = R"(#version 330 core
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_picture;
+void main() { o_color = texture(u_picture, v_uv); }
+)";
+
 } // namespace d3d9_standin::detail

@@ -3,6 +3,7 @@
 #include "../../kit/ScratchFolder.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,18 @@ std::vector<std::uint32_t> read_texture(IDirect3DTexture9* texture, int bytes) {
             std::memcpy(&out[std::size_t(y) * desc.Width + x],
                         static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * bytes, std::size_t(bytes));
     texture->UnlockRect(0);
+    return out;
+}
+
+std::vector<std::uint32_t> read_window(int width, int height) {
+    std::vector<std::uint32_t> rows(std::size_t(width) * height), out(rows.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[std::size_t(y) * width + x] = rows[std::size_t(height - 1 - y) * width + x] | 0xFF000000u;
     return out;
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -334,6 +336,84 @@ TEST_F(D3d9Draw, TheFrameRegionLimitsTheBackBufferUntilThePresent) {
     px = back_buffer();
     EXPECT_EQ(px[0], 0xFFFFFFFFu);
     EXPECT_EQ(px[std::size_t(size) * size - 1], 0xFFFFFFFFu);
+}
+
+// The present puts the back buffer's source rectangle onto the window's
+// destination, rows the right way up: one to one where the sizes match,
+// filtered where they differ (the pixels whose texels around agree keep
+// their colour), black around it.
+TEST_F(D3d9Draw, ThePresentPutsTheSourceOntoTheDestination) {
+    constexpr int window = 64;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    back->Release();
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    // Blocks of 4 x 4 pixels, each of its own colour.
+    for (int by = 0; by < int(size) / 4; ++by)
+        for (int bx = 0; bx < int(size) / 4; ++bx)
+            quad(float(bx * 4) - 0.5f, float(by * 4) - 0.5f, float(bx * 4 + 4) - 0.5f, float(by * 4 + 4) - 0.5f,
+                 argb(255, bx * 32 + 16, by * 32 + 16, (bx + by) * 8));
+    std::vector<std::uint32_t> picture;
+    int w = 0, h = 0;
+    ASSERT_TRUE(d3d9_standin::debug_read_back_buffer(device_, picture, w, h));
+    ASSERT_EQ(w, int(size));
+    struct Case {
+        std::optional<RECT> source, dest;
+    };
+    const Case cases[] = {
+        {std::nullopt, RECT{16, 8, 48, 40}},        // the whole back buffer, one to one, moved
+        {RECT{4, 6, 20, 30}, RECT{10, 20, 26, 44}}, // a part of it, one to one
+        {std::nullopt, std::nullopt},               // the whole back buffer over the whole window
+        {RECT{8, 4, 24, 12}, RECT{2, 2, 50, 34}},   // a part, stretched three and four times
+    };
+    for (const Case& c : cases) {
+        const RECT s = c.source.value_or(RECT{0, 0, LONG(size), LONG(size)});
+        const RECT d = c.dest.value_or(RECT{0, 0, window, window});
+        ASSERT_EQ(device_->Present(c.source ? &*c.source : nullptr, c.dest ? &*c.dest : nullptr, nullptr, nullptr),
+                  D3D_OK);
+        const std::vector<std::uint32_t> shown = d3d9kit::read_window(window, window);
+        const bool same = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+        int compared = 0, blended = 0;
+        for (int y = 0; y < window; ++y)
+            for (int x = 0; x < window; ++x) {
+                const std::uint32_t got = shown[std::size_t(y) * window + x];
+                const std::string at = std::to_string(x) + "," + std::to_string(y) + " of the case to " +
+                                       std::to_string(d.left) + "," + std::to_string(d.top);
+                if (x < d.left || x >= d.right || y < d.top || y >= d.bottom) {
+                    ASSERT_EQ(got, 0xFF000000u) << at;
+                    continue;
+                }
+                // The texels the pixel's centre falls between.
+                const double fx = s.left + (x + 0.5 - d.left) * double(s.right - s.left) / double(d.right - d.left);
+                const double fy = s.top + (y + 0.5 - d.top) * double(s.bottom - s.top) / double(d.bottom - d.top);
+                const int x0 = same ? int(fx) : int(std::floor(fx - 0.5)), y0 = same ? int(fy) : int(std::floor(fy - 0.5));
+                const int x1 = same ? x0 : x0 + 1, y1 = same ? y0 : y0 + 1;
+                auto texel = [&](int tx, int ty) {
+                    tx = std::clamp(tx, 0, int(size) - 1);
+                    ty = std::clamp(ty, 0, int(size) - 1);
+                    return picture[std::size_t(ty) * size + tx] | 0xFF000000u;
+                };
+                const std::uint32_t t = texel(x0, y0);
+                const std::uint32_t around[4] = {t, texel(x1, y0), texel(x0, y1), texel(x1, y1)};
+                if (std::all_of(around, around + 4, [t](std::uint32_t a) { return a == t; })) {
+                    ASSERT_EQ(got, t) << at;
+                    ++compared;
+                    continue;
+                }
+                // Between blocks a filtered pixel lies within the texels around it.
+                for (int shift = 0; shift < 24; shift += 8) {
+                    int low = 255, high = 0;
+                    for (std::uint32_t a : around) low = std::min(low, channel(a, shift)), high = std::max(high, channel(a, shift));
+                    ASSERT_GE(channel(got, shift), low) << at;
+                    ASSERT_LE(channel(got, shift), high) << at;
+                }
+                blended += std::find(around, around + 4, got) == around + 4;
+            }
+        EXPECT_GT(compared, (d.right - d.left) * (d.bottom - d.top) / 3);
+        EXPECT_EQ(blended > 0, !same) << "filtered only where the sizes differ";
+    }
 }
 
 TEST_F(D3d9Draw, AddressingAndFiltering) {

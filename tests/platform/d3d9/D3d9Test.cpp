@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <thread>
 
@@ -410,6 +411,50 @@ TEST_F(D3d9, PresentCountsAndReadsBack) {
     glReadBuffer(GL_FRONT);
     glReadPixels(0, 15, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &shown);
     EXPECT_EQ(shown | 0xFF000000u, 0xFF00FF00u);
+}
+
+// The window shows the back buffer pixel for pixel, rows the right way up:
+// after a whole present, and after presents of a frame region once the
+// window was copied whole (whether it keeps its picture or not).
+TEST_F(D3d9, TheWindowShowsTheBackBufferAfterEachPresent) {
+    make();
+    struct V {
+        float x, y, z, rhw;
+        D3DCOLOR c;
+    };
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // A pixel of its own colour at each place, then regions drawn over.
+    auto point = [&](int x, int y, D3DCOLOR c) {
+        const V v[4] = {{float(x) - 0.5f, float(y) - 0.5f, 0, 1, c}, {float(x) + 0.5f, float(y) - 0.5f, 0, 1, c},
+                        {float(x) + 0.5f, float(y) + 0.5f, 0, 1, c}, {float(x) - 0.5f, float(y) + 0.5f, 0, 1, c}};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(V));
+    };
+    struct Frame {
+        std::optional<RECT> region;
+        D3DCOLOR tint;
+    };
+    const Frame frames[] = {{std::nullopt, 0}, {RECT{3, 2, 9, 5}, 0x00400000}, {RECT{0, 11, 16, 16}, 0x00004000},
+                            {RECT{12, 0, 13, 16}, 0x00000040}};
+    for (const Frame& frame : frames) {
+        if (frame.region) set_frame_region(device_, &*frame.region);
+        device_->BeginScene();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                point(x, y, 0xFF000000u | (D3DCOLOR(x * 16) << 16 | D3DCOLOR(y * 16) << 8 | D3DCOLOR(x ^ y)) ^ frame.tint);
+        device_->EndScene();
+        std::vector<std::uint32_t> back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(debug_read_back_buffer(device_, back, w, h));
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const std::vector<std::uint32_t> shown = d3d9kit::read_window(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(shown[std::size_t(y) * 16 + x], back[std::size_t(y) * 16 + x] | 0xFF000000u)
+                    << x << "," << y << " after the frame tinted " << frame.tint;
+    }
 }
 
 } // namespace

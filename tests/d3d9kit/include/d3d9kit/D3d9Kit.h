@@ -61,4 +61,8 @@ IDirect3DDevice9* make_device(IDirect3D9* d3d, HWND window, UINT width, UINT hei
 // Level 0 of a lockable texture, one value per texel (bytes 2 or 4).
 std::vector<std::uint32_t> read_texture(IDirect3DTexture9* texture, int bytes = 4);
 
+// What the current context's window shows after its last swap, rows from
+// the top, as 0xAARRGGBB with the alpha set.
+std::vector<std::uint32_t> read_window(int width, int height);
+
 } // namespace d3d9kit
