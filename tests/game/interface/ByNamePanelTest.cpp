@@ -256,6 +256,38 @@ TEST_F(ByNamePanel, MovesRecolourAndAPressOnANameAsksAHint) {
     EXPECT_TRUE(named("want_hint").empty());
 }
 
+TEST_F(ByNamePanel, ATitleIsRenderedAnewOnlyWhenItsFontOrColourChanges) {
+    two_names_at_rest("slot_distance=\"20\"",
+                      "font=\"label\" small_font=\"small\" color=\"0; 0; 255\" active_color=\"0; 255; 0\"");
+    const auto slot = panel().slot(0);
+    const auto first = slot->picture();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetBits()[1 * 20 + 1], 0xFF0000FFu);
+    // A layout sets the same font again.
+    panel().invalidate();
+    draw();
+    EXPECT_EQ(slot->picture(), first);
+    // The pointer comes: the active colour is a change; it stays while the
+    // pointer moves over the slot.
+    move({172, 5});
+    EXPECT_FALSE(slot->picture());
+    draw();
+    const auto lit = slot->picture();
+    ASSERT_TRUE(lit);
+    EXPECT_EQ(lit->GetBits()[1 * 20 + 1], 0xFF00FF00u);
+    move({174, 6});
+    EXPECT_EQ(slot->picture(), lit);
+    move({200, 5});
+    EXPECT_FALSE(slot->picture()) << "back to the plain colour";
+    draw();
+    // Another font is a change too.
+    const auto plain = slot->picture();
+    slot->set_font(panel().font());
+    EXPECT_EQ(slot->picture(), plain);
+    slot->set_font(panel().small_font());
+    EXPECT_FALSE(slot->picture());
+}
+
 TEST_F(ByNamePanel, AMultiItemHintsOneOfItsPiecesAndNoneWithoutPieces) {
     settings("", "font=\"label\"");
     std::vector<ItemPtr> pieces;

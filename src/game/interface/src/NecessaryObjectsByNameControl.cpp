@@ -90,12 +90,16 @@ void NecessaryObjectByNameSlot::play_take_effect(const std::function<void()>& do
     if (done) done();
 }
 
+// The picture stays while font and colour stay: a layout or a hover that
+// sets them again draws the same title without rendering it anew.
 void NecessaryObjectByNameSlot::set_font(Sexy::Font* font) {
+    if (font == font_) return;
     font_ = font;
     drop_picture();
 }
 
 void NecessaryObjectByNameSlot::set_color(const Sexy::Color& color) {
+    if (color == color_) return;
     color_ = color;
     drop_picture();
 }

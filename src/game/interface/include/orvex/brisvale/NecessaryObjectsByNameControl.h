@@ -55,7 +55,7 @@ public:
     void set_size(math::Dimensions2<int> size) { size_ = size; }
     const math::Dimensions2<int>& size() const { return size_; }
     boost::weak_ptr<ItemByNameSceneObject> item() const { return item_; }
-    // Both drop the picture.
+    // Both drop the picture when the value changes.
     void set_font(Sexy::Font* font);
     void set_color(const Sexy::Color& color);
     Sexy::Font* font() const { return font_; }
