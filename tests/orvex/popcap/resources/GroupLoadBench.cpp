@@ -1,9 +1,10 @@
 // Loading a group of 500 small PNG pictures ahead with four loader threads
 // against one; the pair, run interleaved, gives x_one: one thread's best time
-// over four threads' best. The loader threads keep the affinity and priority
-// the manager gives them, as in the game, and are running before the group
-// is asked for; a load is timed from the request until the manager reports
-// the group in (making and stopping the manager is not).
+// over four threads' best, with the processor time each of those took. The
+// loader threads keep the affinity and priority the manager gives them, as in
+// the game, and are running before the group is asked for; a load is timed
+// from the request until the manager reports the group in (making and
+// stopping the manager is not).
 #include "orvex/popcap/resources/ImageResources.h"
 #include "resources/GroupResourceManager.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -77,36 +79,56 @@ private:
     orvex::resources::GroupResourceManager grm_;
 };
 
-// Seconds of one group load with the given number of loader threads.
-double time_group_load(int loaders, bool& loaded) {
+// The process's processor time in seconds, all its threads together.
+double process_cpu_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct LoadTime {
+    double seconds = 0; // from the request until the group is reported in
+    double cpu = 0;     // processor time of every thread meanwhile
+};
+
+// One group load with the given number of loader threads.
+LoadTime time_group_load(int loaders, bool& loaded) {
     GroupRun run(loaders);
+    const double cpu0 = process_cpu_seconds();
     const auto t0 = std::chrono::steady_clock::now();
     loaded = run.load() && loaded;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+            process_cpu_seconds() - cpu0};
 }
 
 void GroupLoad(benchmark::State& state) {
     const int loaders = static_cast<int>(state.range(0));
     bool loaded = true;
-    for (auto _ : state) state.SetIterationTime(time_group_load(loaders, loaded));
+    for (auto _ : state) state.SetIterationTime(time_group_load(loaders, loaded).seconds);
     if (!loaded) state.SkipWithError("group not loaded");
     state.SetItemsProcessed(state.iterations() * picture_count);
 }
 
-// The best of several loads of each, interleaved.
+// The best of several loads of each, interleaved. cpu_one_ms and
+// cpu_four_ms: the processor time the best load of each took.
 void GroupLoadFourOverOne(benchmark::State& state) {
     bool loaded = true;
-    double one = 1e30, four = 1e30;
+    LoadTime one{1e30, 0}, four{1e30, 0};
+    const auto keep_best = [](LoadTime& best, LoadTime load) {
+        if (load.seconds < best.seconds) best = load;
+    };
     for (auto _ : state) {
         for (int round = 0; round < 4; ++round) {
-            one = std::min(one, time_group_load(1, loaded));
-            four = std::min(four, time_group_load(4, loaded));
+            keep_best(one, time_group_load(1, loaded));
+            keep_best(four, time_group_load(4, loaded));
         }
         if (!loaded) state.SkipWithError("group not loaded");
     }
-    state.counters["one_ms"] = one * 1000.0;
-    state.counters["four_ms"] = four * 1000.0;
-    state.counters["x_one"] = one / four;
+    state.counters["one_ms"] = one.seconds * 1000.0;
+    state.counters["four_ms"] = four.seconds * 1000.0;
+    state.counters["x_one"] = one.seconds / four.seconds;
+    state.counters["cpu_one_ms"] = one.cpu * 1000.0;
+    state.counters["cpu_four_ms"] = four.cpu * 1000.0;
 }
 BENCHMARK(GroupLoadFourOverOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
