@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -67,6 +68,16 @@ protected:
     }
     std::string log() const { return read_file(log_file_.empty() ? game_ / "brisvale.log" : log_file_); }
 
+    // The game's configuration goes straight to the main menu.
+    void without_logos() {
+        const fs::path config = game_ / "config" / "config.cfg.xml";
+        std::string text = read_file(config);
+        const std::string on = "show_logo=\"true\"";
+        const auto at = text.find(on);
+        ASSERT_NE(at, std::string::npos) << text;
+        write_file(config, text.replace(at, on.size(), "show_logo=\"false\""));
+    }
+
     // Runs the game until its main loop has run for a while, then sends the
     // quit request SDL turns SIGTERM into; kills it once its log has stood
     // still for a generous time (longer in the slow sanitizer builds).
@@ -118,6 +129,7 @@ protected:
             if (started_at == clock::time_point{} && text.find("Main loop started") != std::string::npos)
                 started_at = clock::now();
             if (!asked && started_at != clock::time_point{} && clock::now() - started_at >= after_start) {
+                if (before_quit_) before_quit_(pid);
                 ::kill(pid, SIGTERM);
                 asked = true;
             }
@@ -155,6 +167,7 @@ protected:
     fs::path log_file_;  // empty: beside the program
     std::map<std::string, std::string> environment_;  // set for the game over the defaults
     uid_t run_as_ = 0;   // 0: the test's own user
+    std::function<void(pid_t)> before_quit_;  // called with the running game just before it is asked to quit
 };
 
 TEST_F(GameRun, MountsThePackagesRunsFramesAndQuitsCleanly) {
@@ -177,12 +190,7 @@ TEST_F(GameRun, MountsThePackagesRunsFramesAndQuitsCleanly) {
 // Start-up is timed to this line (the start-up benchmark): written once, when
 // the menu's first frame is drawn, after the main loop started.
 TEST_F(GameRun, WithoutLogosTheMainMenusFirstDrawingIsLoggedOnce) {
-    const fs::path config = game_ / "config" / "config.cfg.xml";
-    std::string text = read_file(config);
-    const std::string on = "show_logo=\"true\"";
-    const auto at = text.find(on);
-    ASSERT_NE(at, std::string::npos) << text;
-    write_file(config, text.replace(at, on.size(), "show_logo=\"false\""));
+    ASSERT_NO_FATAL_FAILURE(without_logos());
     const RunResult result = run(std::chrono::milliseconds(1500));
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.code, 0);
@@ -191,6 +199,21 @@ TEST_F(GameRun, WithoutLogosTheMainMenusFirstDrawingIsLoggedOnce) {
     ASSERT_NE(shown, std::string::npos) << log_text;
     EXPECT_EQ(log_text.find("Main menu shown", shown + 1), std::string::npos) << log_text;
     EXPECT_LT(log_text.find("Main loop started"), shown) << log_text;
+}
+
+// libcurl (with the TLS, Kerberos and LDAP libraries under it) and
+// libtheoradec (with cairo) open when a transfer or a clip first needs them:
+// the start to the menu loads neither.
+TEST_F(GameRun, TheMainMenuRunsWithoutTheTransferAndVideoLibraries) {
+    ASSERT_NO_FATAL_FAILURE(without_logos());
+    std::string maps;
+    before_quit_ = [&](pid_t pid) { maps = read_file(fs::path("/proc") / std::to_string(pid) / "maps"); };
+    const RunResult result = run();
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    ASSERT_NE(log().find("Main menu shown"), std::string::npos) << log();
+    ASSERT_NE(maps.find("libSDL2"), std::string::npos) << maps;
+    for (const char* library : {"libcurl.so", "libtheoradec.so", "libssl.so", "libcairo.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
 }
 
 TEST_F(GameRun, StartedByItsFullPathFromAnotherFolderItFindsItsOwnFiles) {

@@ -6,6 +6,8 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
+#include <m/system_library.h>
+
 #include <algorithm>
 #include <limits>
 #include <chrono>
@@ -14,6 +16,44 @@
 #include <thread>
 
 namespace {
+
+// libtheoradec, opened with the first clip rather than at the program's start.
+struct TheoraLibrary {
+    decltype(&::th_info_init) info_init;
+    decltype(&::th_info_clear) info_clear;
+    decltype(&::th_comment_init) comment_init;
+    decltype(&::th_comment_clear) comment_clear;
+    decltype(&::th_decode_headerin) decode_headerin;
+    decltype(&::th_decode_alloc) decode_alloc;
+    decltype(&::th_decode_free) decode_free;
+    decltype(&::th_setup_free) setup_free;
+    decltype(&::th_granule_frame) granule_frame;
+    decltype(&::th_packet_isheader) packet_isheader;
+    decltype(&::th_decode_packetin) decode_packetin;
+    decltype(&::th_decode_ycbcr_out) decode_ycbcr_out;
+};
+
+// Null when the library cannot be opened or lacks a function (logged).
+const TheoraLibrary* theora_library() {
+    static const TheoraLibrary* const library = []() -> const TheoraLibrary* {
+        static orvex::SystemLibrary file("libtheoradec.so.1", "Theora videos");
+        static TheoraLibrary t{};
+        file.get(t.info_init, "th_info_init");
+        file.get(t.info_clear, "th_info_clear");
+        file.get(t.comment_init, "th_comment_init");
+        file.get(t.comment_clear, "th_comment_clear");
+        file.get(t.decode_headerin, "th_decode_headerin");
+        file.get(t.decode_alloc, "th_decode_alloc");
+        file.get(t.decode_free, "th_decode_free");
+        file.get(t.setup_free, "th_setup_free");
+        file.get(t.granule_frame, "th_granule_frame");
+        file.get(t.packet_isheader, "th_packet_isheader");
+        file.get(t.decode_packetin, "th_decode_packetin");
+        file.get(t.decode_ycbcr_out, "th_decode_ycbcr_out");
+        return file.ok() ? &t : nullptr;
+    }();
+    return library;
+}
 
 // Hostile headers must not make the decoder or the frame queue allocate
 // gigabytes: 4096 pixels a side and 2048 x 2048 pixels in all at most.
@@ -67,16 +107,21 @@ struct TheoraVideoClip::Ogg {
     int64_t skipUntil = -1;  // granule of the last packet to skip; -2: headers only
     ogg_packet packet{};
 
+    const TheoraLibrary* th = theora_library();
+
     Ogg() {
         ogg_sync_init(&sync);
-        th_info_init(&info);
-        th_comment_init(&comment);
+        if (!th) return;
+        th->info_init(&info);
+        th->comment_init(&comment);
     }
     ~Ogg() {
-        if (dec) th_decode_free(dec);
-        if (setup) th_setup_free(setup);
-        th_comment_clear(&comment);
-        th_info_clear(&info);
+        if (th) {
+            if (dec) th->decode_free(dec);
+            if (setup) th->setup_free(setup);
+            th->comment_clear(&comment);
+            th->info_clear(&info);
+        }
         if (streamReady) ogg_stream_clear(&stream);
         ogg_sync_clear(&sync);
     }
@@ -107,6 +152,10 @@ TheoraVideoClip::~TheoraVideoClip() = default;
 bool TheoraVideoClip::open(std::string& error) {
     if (!mSource) {
         error = "no data source";
+        return false;
+    }
+    if (!mOgg->th) {
+        error = "libtheoradec is not available";
         return false;
     }
     if (!scanPages()) {
@@ -181,7 +230,7 @@ bool TheoraVideoClip::readHeaders() {
     o.streamReady = true;
     for (;;) {
         if (!nextPacket()) return false;
-        int r = th_decode_headerin(&o.info, &o.comment, &o.setup, &o.packet);
+        int r = o.th->decode_headerin(&o.info, &o.comment, &o.setup, &o.packet);
         if (r == 0) break; // the first picture: headers are complete
         if (r < 0) return false;
     }
@@ -192,10 +241,10 @@ bool TheoraVideoClip::readHeaders() {
         i.fps_numerator == 0 || i.fps_denominator == 0 || i.pixel_fmt == TH_PF_RSVD ||
         i.fps_numerator > 0x7fffffff || i.fps_denominator > 0x7fffffff)
         return false;
-    o.dec = th_decode_alloc(&o.info, o.setup);
+    o.dec = o.th->decode_alloc(&o.info, o.setup);
     if (!o.dec) return false;
     // 3.2.1 and later count granules from 1: frame index = granule - 1.
-    o.versionOffset = 1 - int(th_granule_frame(o.dec, ogg_int64_t(1) << i.keyframe_granule_shift));
+    o.versionOffset = 1 - int(o.th->granule_frame(o.dec, ogg_int64_t(1) << i.keyframe_granule_shift));
     mWidth = int(i.pic_width);
     mHeight = int(i.pic_height);
     int rowPixels = mWidth;
@@ -303,16 +352,16 @@ void TheoraVideoClip::decodeStep() {
         ogg_packet& op = o.packet;
         if (o.skipping) {
             if (o.skipUntil == -2) {
-                if (th_packet_isheader(&op)) continue;
+                if (o.th->packet_isheader(&op)) continue;
                 o.skipping = false;
             } else {
                 if (op.granulepos == o.skipUntil) o.skipping = false;
                 continue;
             }
         }
-        if (th_packet_isheader(&op)) continue;
+        if (o.th->packet_isheader(&op)) continue;
         ogg_int64_t granule = 0;
-        th_decode_packetin(o.dec, &op, &granule); // a damaged packet still takes its frame slot
+        o.th->decode_packetin(o.dec, &op, &granule); // a damaged packet still takes its frame slot
         const long number = mNextFrame++;
         ++mDecodedFrames;
         if (number < mShowFrom) continue;
@@ -322,7 +371,7 @@ void TheoraVideoClip::decodeStep() {
             return;
         }
         th_ycbcr_buffer yuv;
-        if (th_decode_ycbcr_out(o.dec, yuv) != 0) continue;
+        if (o.th->decode_ycbcr_out(o.dec, yuv) != 0) continue;
         std::unique_ptr<TheoraVideoFrame> frame;
         {
             std::lock_guard lock(mLock);

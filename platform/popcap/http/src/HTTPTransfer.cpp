@@ -1,6 +1,8 @@
 #include <sexy/HTTPTransfer.h>
 
-#include <curl/curl.h>
+#include <sexy/Curl.h>
+
+#include <m/system_library.h>
 
 #include <m/thread.h>
 
@@ -64,26 +66,50 @@ std::condition_variable& done_signal() {
 
 } // namespace
 
-void EnsureCurlGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+const CurlLibrary* curl_library() {
+    static const CurlLibrary* const library = []() -> const CurlLibrary* {
+        static orvex::SystemLibrary file("libcurl.so.4", "HTTP transfers");
+        static CurlLibrary c{};
+        CURLcode (*global_init)(long) = nullptr;
+        file.get(global_init, "curl_global_init");
+        file.get(c.easy_init, "curl_easy_init");
+        file.get(c.easy_setopt, "curl_easy_setopt");
+        file.get(c.easy_perform, "curl_easy_perform");
+        file.get(c.easy_getinfo, "curl_easy_getinfo");
+        file.get(c.easy_cleanup, "curl_easy_cleanup");
+        file.get(c.easy_strerror, "curl_easy_strerror");
+        file.get(c.slist_append, "curl_slist_append");
+        file.get(c.slist_free_all, "curl_slist_free_all");
+        file.get(c.multi_init, "curl_multi_init");
+        file.get(c.multi_add_handle, "curl_multi_add_handle");
+        file.get(c.multi_remove_handle, "curl_multi_remove_handle");
+        file.get(c.multi_perform, "curl_multi_perform");
+        file.get(c.multi_info_read, "curl_multi_info_read");
+        file.get(c.multi_poll, "curl_multi_poll");
+        file.get(c.multi_cleanup, "curl_multi_cleanup");
+        if (!file.ok() || global_init(CURL_GLOBAL_ALL) != CURLE_OK) return nullptr;
+        return &c;
+    }();
+    return library;
 }
 
 void ApplySafeCurlOptions(void* handle, const std::string& url, long connect_ms, long total_ms) {
+    const CurlLibrary* c = curl_library();
+    if (!c || !handle) return;
     CURL* curl = static_cast<CURL*>(handle);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    if (url.rfind("http://", 0) == 0) curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, total_ms);
+    c->easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (url.rfind("http://", 0) == 0) c->easy_setopt(curl, CURLOPT_PROXY, "");
+    c->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    c->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    c->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    c->easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    c->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    c->easy_setopt(curl, CURLOPT_TIMEOUT_MS, total_ms);
 }
 
-HTTPTransfer::HTTPTransfer() { EnsureCurlGlobalInit(); }
+HTTPTransfer::HTTPTransfer() = default;
 
 HTTPTransfer::~HTTPTransfer() {
     mAbort = true;
@@ -187,52 +213,53 @@ bool HTTPTransfer::SendRequestString(const std::string& host, const std::string&
 }
 
 void HTTPTransfer::Run(std::string url, std::string method, std::string headers, std::string body) {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* c = curl_library();
+    CURL* curl = c ? c->easy_init() : nullptr;
     if (!curl) {
-        Fail("cannot create a transfer");
+        Fail(c ? "cannot create a transfer" : "libcurl is not available");
         done_signal().notify_all();
         return;
     }
     curl_slist* list = nullptr;
     std::istringstream in(headers);
     std::string h;
-    while (std::getline(in, h)) list = curl_slist_append(list, h.c_str());
-    list = curl_slist_append(list, "Expect:");
+    while (std::getline(in, h)) list = c->slist_append(list, h.c_str());
+    list = c->slist_append(list, "Expect:");
     std::string content;
     Progress prog{&mAbort};
     char error[CURL_ERROR_SIZE] = {0};
 
     ApplySafeCurlOptions(curl, url, mTimeouts.connect_ms, mTimeouts.total_ms);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &write_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &content);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &prog);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    c->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    c->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &write_body);
+    c->easy_setopt(curl, CURLOPT_WRITEDATA, &content);
+    c->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+    c->easy_setopt(curl, CURLOPT_XFERINFODATA, &prog);
+    c->easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     // Stall: below one byte a second for the stall time (whole seconds, at least one).
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (mTimeouts.stall_ms + 999) / 1000));
+    c->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    c->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (mTimeouts.stall_ms + 999) / 1000));
     if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        c->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        c->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        c->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
     } else if (method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        c->easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        c->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (!body.empty()) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+            c->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            c->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = c->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(list);
+    c->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    c->easy_cleanup(curl);
+    c->slist_free_all(list);
 
     mStatus = status;
     {
@@ -242,7 +269,7 @@ void HTTPTransfer::Run(std::string url, std::string method, std::string headers,
     if (mAbort.load()) {
         mResult = RESULT_ABORTED;
     } else if (rc != CURLE_OK) {
-        Fail(error[0] ? error : curl_easy_strerror(rc));
+        Fail(error[0] ? error : c->easy_strerror(rc));
     } else if (status < 200 || status >= 300) {
         Fail("HTTP status " + std::to_string(status));
     } else {

@@ -11,12 +11,8 @@
 
 namespace Sexy {
 
-// libcurl's global initialisation, run once for the process; every user of
-// libcurl calls it before its first easy handle.
-void EnsureCurlGlobalInit();
-
 // Sets the options every libcurl request of the program shares on an easy
-// handle (a CURL*): the address, HTTP and HTTPS only, certificate and host
+// handle (a CURL* of curl_library(), sexy/Curl.h): the address, HTTP and HTTPS only, certificate and host
 // checks, no redirects, HTTP/1.1, no signals, and the connect and whole
 // transfer time-outs (ms). Plain HTTP, which callers allow only to loopback
 // hosts, never goes through a proxy from the environment.

@@ -2,37 +2,38 @@
 
 #include <sexy/HTTPTransfer.h>
 
-#include <curl/curl.h>
+#include <sexy/Curl.h>
 
 namespace orvex::popcap::web {
 
 CurlRequest::CurlRequest(std::string url, const Timeouts& timeouts) : url_(std::move(url)) {
-    Sexy::EnsureCurlGlobalInit();
     bad_url_ = !url_allowed(url_);
-    CURL* curl = curl_easy_init();
+    const Sexy::CurlLibrary* c = Sexy::curl_library();
+    CURL* curl = c ? c->easy_init() : nullptr;
     easy_ = curl;
     if (!curl) return;
     Sexy::ApplySafeCurlOptions(curl, url_, timeouts.connect_ms, timeouts.total_ms);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    c->easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     // Without a body sink the answer is read and dropped.
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlRequest::write_callback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    c->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlRequest::write_callback);
+    c->easy_setopt(curl, CURLOPT_WRITEDATA, this);
 }
 
 CurlRequest::~CurlRequest() {
-    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+    if (easy_) Sexy::curl_library()->easy_cleanup(static_cast<CURL*>(easy_));
 }
 
 void CurlRequest::set_user_agent(const std::string& agent) {
     agent_ = agent;
-    if (easy_) curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_USERAGENT, agent_.c_str());
+    if (easy_) Sexy::curl_library()->easy_setopt(static_cast<CURL*>(easy_), CURLOPT_USERAGENT, agent_.c_str());
 }
 
 void CurlRequest::set_form_body(const std::string& body) {
     if (!easy_) return;
+    const Sexy::CurlLibrary* c = Sexy::curl_library();
     CURL* curl = static_cast<CURL*>(easy_);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    c->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    c->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
 }
 
 void CurlRequest::collect_body(std::string* text, std::size_t max_bytes) {
@@ -56,12 +57,13 @@ CurlResult CurlRequest::perform(const std::atomic<bool>& stop) {
         return result;
     }
     CURL* curl = static_cast<CURL*>(easy_);
-    CURLM* multi = curl ? curl_multi_init() : nullptr;
+    const Sexy::CurlLibrary* c = Sexy::curl_library();
+    CURLM* multi = curl ? c->multi_init() : nullptr;
     if (!multi) {
         result.error = "cannot create a transfer";
         return result;
     }
-    curl_multi_add_handle(multi, curl);
+    c->multi_add_handle(multi, curl);
     CURLcode code = CURLE_OK;
     bool done = false;
     while (!done) {
@@ -70,12 +72,12 @@ CurlResult CurlRequest::perform(const std::atomic<bool>& stop) {
             break;
         }
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (c->multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
             break;
         }
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        while (CURLMsg* msg = c->multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE) {
                 code = msg->data.result;
                 done = true;
@@ -84,17 +86,17 @@ CurlResult CurlRequest::perform(const std::atomic<bool>& stop) {
             code = CURLE_FAILED_INIT;
             break;
         }
-        if (!done) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        if (!done) c->multi_poll(multi, nullptr, 0, 50, nullptr);
     }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    c->multi_remove_handle(multi, curl);
+    c->multi_cleanup(multi);
+    c->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     if (result.aborted) {
         result.error = "aborted";
     } else if (done && code == CURLE_OK) {
         result.ok = true;
     } else {
-        result.error = curl_easy_strerror(code);
+        result.error = c->easy_strerror(code);
     }
     return result;
 }
