@@ -7,7 +7,6 @@
 #include <paklib/PakInterface.h>
 
 #include <chrono>
-#include <atomic>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <typeinfo>
@@ -16,8 +15,6 @@
 #include <unistd.h>
 #include <m/thread.h>
 
-std::atomic<long long> g51_first{0}, g51_last{0}, g51_busy{0}, g51_jobs{0};
-static long long g51_now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 namespace orvex::resources {
 
 namespace {
@@ -341,16 +338,8 @@ float GroupResourceManager::progress() const {
 bool GroupResourceManager::is_group_loaded(const std::string& name) const {
     GroupPtr group = find_group(name);
     if (!group) return false;
-    long long a = g51_now();
-    auto list = group->entries();
-    long long b = g51_now();
-    for (const ResourceDescPtr& desc : list)
+    for (const ResourceDescPtr& desc : group->entries())
         if (!is_resource_loaded(desc->key)) return false;
-    long long c = g51_now();
-    for (const ResourceDescPtr& desc : list)
-        if (!is_resource_loaded(desc->key)) return false;
-    long long d = g51_now();
-    if (getenv("G51_EACH")) fprintf(stderr, "{copy %.3f look %.3f again %.3f} ", (b - a) / 1e6, (c - b) / 1e6, (d - c) / 1e6);
     return true;
 }
 
@@ -690,9 +679,6 @@ bool GroupResourceManager::load_step() {
             return false;
         }
     }
-    const long long g51_t0 = g51_now();
-    { long long z = 0; g51_first.compare_exchange_strong(z, g51_t0); }
-    ScopeGuard g51([&] { long long t1 = g51_now(); g51_busy += t1 - g51_t0; ++g51_jobs; long long l = g51_last.load(); while (l < t1 && !g51_last.compare_exchange_weak(l, t1)) {} });
     ScopeGuard release([&] { release_loading(job.desc.key); });
     ORVEX_PROFILE("load_step.do_job");
     try {
