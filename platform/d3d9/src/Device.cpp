@@ -170,7 +170,7 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     if (epoxy_gl_version() < 33) return;
     // Presents wait for the display where the driver offers it.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-    if (!program_for(std::vector<int>{4, 2, 1, 2, 2, 1, 1, 2, 1, 1, 2, 1, 0, 0, 0, 8, 0})) return;
+    if (!program_for(ProgramKey{4, 2, 1, 2, 2, 1, 1, 2, 1, 1, 2, 1, 0, 0, 0, 8, 0})) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenSamplers(2, samplers_);
@@ -223,7 +223,7 @@ void DeviceImpl::set_frame_region(const RECT* region) {
     if (region) frame_region_ = *region;
 }
 
-const DeviceImpl::Program* DeviceImpl::program_for(const std::vector<int>& key) {
+DeviceImpl::Program* DeviceImpl::program_for(const ProgramKey& key) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
     FragmentKey k{};
@@ -1155,10 +1155,36 @@ HRESULT DeviceImpl::append(Method method, D3DPRIMITIVETYPE type, UINT primitives
     default:
         for (UINT i = 0; i < n; ++i) vertex(i);
     }
+    if (draw_observer() && mode == GL_TRIANGLES) observe(first);
+    // Triangles that no pixel would take stay out of the batch.
+    if (mode == GL_TRIANGLES && l.pretransformed && !may_reach_pixels(first)) {
+        batch_.resize(first);
+        return D3D_OK;
+    }
     if (first == 0) batch_whole_texels_ = true;
     if (batch_whole_texels_) batch_whole_texels_ = copies_whole_texels(first);
-    if (draw_observer() && mode == GL_TRIANGLES) observe(first);
     return D3D_OK;
+}
+
+bool DeviceImpl::may_reach_pixels(std::size_t first) const {
+    float x0 = batch_[first].x, y0 = batch_[first].y, x1 = x0, y1 = y0;
+    for (std::size_t i = first + 1; i < batch_.size(); ++i) {
+        x0 = std::min(x0, batch_[i].x), y0 = std::min(y0, batch_[i].y);
+        x1 = std::max(x1, batch_[i].x), y1 = std::max(y1, batch_[i].y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return true;
+    RECT open{LONG(viewport_.X), LONG(viewport_.Y), LONG(viewport_.X + viewport_.Width),
+              LONG(viewport_.Y + viewport_.Height)};
+    auto cut = [&open](const RECT& r) {
+        open = RECT{std::max(open.left, r.left), std::max(open.top, r.top), std::min(open.right, r.right),
+                    std::min(open.bottom, r.bottom)};
+    };
+    if (render_[D3DRS_SCISSORTESTENABLE]) cut(scissor_);
+    if (const RECT* region = limit()) cut(*region);
+    // A triangle takes the pixels whose centres, at whole coordinates, lie
+    // inside it: none outside its bounds, widened by a pixel for safety.
+    return x1 >= float(open.left) - 1.0f && x0 <= float(open.right) && y1 >= float(open.top) - 1.0f &&
+           y0 <= float(open.bottom);
 }
 
 bool DeviceImpl::copies_whole_texels(std::size_t first) {
@@ -1283,7 +1309,7 @@ bool DeviceImpl::apply_state() {
     GLuint names[2] = {0, 0};
     for (int s = 0; s < 2; ++s) names[s] = textures_[s] ? textures_[s]->gl_texture() : 0;
     const bool stage1 = stage_[0][D3DTSS_COLOROP] != D3DTOP_DISABLE && stage_[1][D3DTSS_COLOROP] != D3DTOP_DISABLE;
-    std::vector<int> key(17, 0);
+    ProgramKey key{};
     for (int s = 0; s < 2; ++s) {
         const auto& st = stage_[s];
         if (s == 1 && !stage1) {
@@ -1304,12 +1330,33 @@ bool DeviceImpl::apply_state() {
     key[16] = render_[D3DRS_FOGENABLE] &&
               (render_[D3DRS_FOGTABLEMODE] == D3DFOG_EXP ||
                (render_[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && render_[D3DRS_FOGVERTEXMODE] == D3DFOG_EXP));
-    const Program* program = program_for(key);
+    Program* program = program_for(key);
     if (!program) return false;
     const Uniforms& u = program->u;
+    SentUniforms& sent = program->sent;
+    const bool known = sent.known;
+    sent.known = true;
+    // Each uniform and sampler parameter goes to GL when it differs from
+    // what was sent last.
+    auto send_int = [known](int location, int& last, int value) {
+        if (known && last == value) return;
+        last = value;
+        glUniform1i(location, value);
+    };
+    auto send_matrix = [known](int location, D3DMATRIX& last, const D3DMATRIX& value) {
+        if (known && std::memcmp(&last, &value, sizeof value) == 0) return;
+        last = value;
+        glUniformMatrix4fv(location, 1, GL_FALSE, &value.m[0][0]);
+    };
+    auto send_floats = [known](float* last, const float* value, int n) {
+        if (known && std::memcmp(last, value, sizeof(float) * std::size_t(n)) == 0) return false;
+        std::memcpy(last, value, sizeof(float) * std::size_t(n));
+        return true;
+    };
     glUseProgram(program->id);
-    glUniform1i(u.pretransformed, batch_pretransformed_);
-    glUniform4f(u.viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
+    send_int(u.pretransformed, sent.pretransformed, batch_pretransformed_);
+    const float view[4] = {float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height)};
+    if (send_floats(sent.viewport, view, 4)) glUniform4fv(u.viewport, 1, view);
     auto matrix = [&](DWORD state) {
         auto it = transforms_.find(state);
         return it == transforms_.end() ? identity() : it->second;
@@ -1317,29 +1364,32 @@ bool DeviceImpl::apply_state() {
     if (!batch_pretransformed_) {
         const D3DMATRIX wv = multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW));
         const D3DMATRIX wvp = multiply(wv, matrix(D3DTS_PROJECTION));
-        glUniformMatrix4fv(u.wvp, 1, GL_FALSE, &wvp.m[0][0]);
-        glUniformMatrix4fv(u.wv, 1, GL_FALSE, &wv.m[0][0]);
+        send_matrix(u.wvp, sent.wvp, wvp);
+        send_matrix(u.wv, sent.wv, wv);
     }
     for (int s = 0; s < 2; ++s) {
         const auto& st = stage_[s];
-        glUniform1i(u.coord_index[s], GLint(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF));
+        send_int(u.coord_index[s], sent.coord_index[s], GLint(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF));
         const bool xf = (st[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
-        glUniform1i(u.tex_transform[s], xf);
-        if (xf) {
-            const D3DMATRIX m = matrix(D3DTS_TEXTURE0 + DWORD(s));
-            glUniformMatrix4fv(u.tex_matrix[s], 1, GL_FALSE, &m.m[0][0]);
-        }
+        send_int(u.tex_transform[s], sent.tex_transform[s], xf);
+        if (xf) send_matrix(u.tex_matrix[s], sent.tex_matrix[s], matrix(D3DTS_TEXTURE0 + DWORD(s)));
         glActiveTexture(GL_TEXTURE0 + GLenum(s));
         glBindTexture(GL_TEXTURE_2D, names[s]);
         glBindSampler(GLuint(s), samplers_[s]);
         const auto& sm = sampler_[s];
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_S, address_mode(sm[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_T, address_mode(sm[D3DSAMP_ADDRESSV]));
+        SentSampler& was = sent_samplers_[s];
+        auto sampler_int = [&](GLenum name, int& last, GLint value) {
+            if (last == value) return;
+            last = value;
+            glSamplerParameteri(samplers_[s], name, value);
+        };
+        sampler_int(GL_TEXTURE_WRAP_S, was.wrap_s, address_mode(sm[D3DSAMP_ADDRESSU]));
+        sampler_int(GL_TEXTURE_WRAP_T, was.wrap_t, address_mode(sm[D3DSAMP_ADDRESSV]));
         // A one-to-one copy of whole texels samples nearest: the same pixels, less work.
         const bool whole = s == 0 && batch_whole_texels_ && st[D3DTSS_TEXCOORDINDEX] == 0 && !xf;
         const bool mag_linear = sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR && !whole;
         const bool min_linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR && !whole;
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+        sampler_int(GL_TEXTURE_MAG_FILTER, was.mag, mag_linear ? GL_LINEAR : GL_NEAREST);
         GLint min = min_linear ? GL_LINEAR : GL_NEAREST;
         if (whole)
             min = GL_NEAREST;
@@ -1347,17 +1397,22 @@ bool DeviceImpl::apply_state() {
             min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (sm[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
             min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_MIN_FILTER, min);
+        sampler_int(GL_TEXTURE_MIN_FILTER, was.min, min);
         const DWORD b = sm[D3DSAMP_BORDERCOLOR];
         const float border[4] = {float((b >> 16) & 0xFF) / 255.0f, float((b >> 8) & 0xFF) / 255.0f,
                                  float(b & 0xFF) / 255.0f, float(b >> 24) / 255.0f};
-        glSamplerParameterfv(samplers_[s], GL_TEXTURE_BORDER_COLOR, border);
+        if (std::memcmp(was.border, border, sizeof border) != 0) {
+            std::memcpy(was.border, border, sizeof border);
+            glSamplerParameterfv(samplers_[s], GL_TEXTURE_BORDER_COLOR, border);
+        }
     }
-    glUniform1i(u.alpha_ref, GLint(render_[D3DRS_ALPHAREF] & 0xFF));
-    glUniform1f(u.fog_density, as_float(render_[D3DRS_FOGDENSITY]));
+    send_int(u.alpha_ref, sent.alpha_ref, GLint(render_[D3DRS_ALPHAREF] & 0xFF));
+    const float density = as_float(render_[D3DRS_FOGDENSITY]);
+    if (send_floats(&sent.fog_density, &density, 1)) glUniform1f(u.fog_density, density);
     const DWORD fc = render_[D3DRS_FOGCOLOR];
-    glUniform3f(u.fog_color, float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
-                float(fc & 0xFF) / 255.0f);
+    const float fog[3] = {float((fc >> 16) & 0xFF) / 255.0f, float((fc >> 8) & 0xFF) / 255.0f,
+                          float(fc & 0xFF) / 255.0f};
+    if (send_floats(sent.fog_color, fog, 3)) glUniform3fv(u.fog_color, 1, fog);
     return true;
 }
 
@@ -1382,6 +1437,7 @@ void DeviceImpl::flush() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), batch_.data());
     glDrawArrays(batch_mode_, 0, GLsizei(batch_.size()));
+    ++frame_.batches;
     batch_.clear();
 }
 

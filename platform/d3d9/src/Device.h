@@ -124,6 +124,10 @@ private:
     bool copies_whole_texels(std::size_t first);
     // Tells the draw observer what was appended from first on.
     void observe(std::size_t first);
+    // Whether the pre-transformed triangles appended from first on may cover
+    // a pixel that the viewport, the scissor test and the frame region let
+    // through.
+    bool may_reach_pixels(std::size_t first) const;
     // False when no program could be built for the state.
     bool apply_state();
     void target_size(int& width, int& height);
@@ -191,13 +195,29 @@ private:
         int pretransformed, viewport, wvp, wv, tex_matrix[2], tex_transform[2], coord_index[2], alpha_ref,
             fog_density, fog_color;
     };
+    // The values a program's uniforms were last given: a flush sends only
+    // those that differ.
+    struct SentUniforms {
+        bool known = false;
+        int pretransformed = 0, coord_index[2] = {0, 0}, tex_transform[2] = {0, 0}, alpha_ref = 0;
+        float viewport[4] = {0, 0, 0, 0}, fog_density = 0, fog_color[3] = {0, 0, 0};
+        D3DMATRIX wvp{}, wv{}, tex_matrix[2]{};
+    };
     // One program per combination of the states its fragments depend on.
+    using ProgramKey = std::array<int, 17>;
     struct Program {
         unsigned id = 0;
         Uniforms u{};
+        SentUniforms sent;
     };
-    std::map<std::vector<int>, Program> programs_;
-    const Program* program_for(const std::vector<int>& key);
+    std::map<ProgramKey, Program> programs_;
+    Program* program_for(const ProgramKey& key);
+    // What each sampler object was last set to (-1: not yet).
+    struct SentSampler {
+        int wrap_s = -1, wrap_t = -1, mag = -1, min = -1;
+        float border[4] = {-1, -1, -1, -1};
+    };
+    SentSampler sent_samplers_[2];
 
     // The batch: vertices drawn with one state, as triangles, lines or points.
     std::vector<GLVertex> batch_;

@@ -416,6 +416,70 @@ TEST_F(D3d9Draw, ThePresentPutsTheSourceOntoTheDestination) {
     }
 }
 
+// Triangles that no pixel of the viewport, the scissor rectangle or the
+// frame region would take make no batch; every one that might, does, and
+// the observer hears of each.
+TEST_F(D3d9Draw, TrianglesOutsideTheDrawnAreaMakeNoBatch) {
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    int reported = 0;
+    d3d9_standin::set_draw_observer([&reported](const d3d9_standin::DrawnPicture&) { ++reported; });
+    auto batches = [&] { return d3d9_standin::current_frame_stats(device_).batches; };
+    struct Case {
+        float x0, y0, x1, y1;
+        bool batch;
+        int lit_x, lit_y; // a pixel it draws; -1: none
+    };
+    // The scissor lets pixels 10..13 x 20..21 through.
+    const Case cases[] = {
+        {-0.5f, -0.5f, 8.4f, 31.5f, false, -1, -1}, {14.5f, -0.5f, 31.5f, 31.5f, false, -1, -1},
+        {-0.5f, -0.5f, 31.5f, 18.4f, false, -1, -1}, {-0.5f, 22.5f, 31.5f, 31.5f, false, -1, -1},
+        {-0.5f, -0.5f, 9.5f, 31.5f, true, -1, -1},   {9.6f, 19.6f, 10.4f, 20.4f, true, 10, 20},
+        {12.6f, 20.6f, 13.4f, 21.4f, true, 13, 21},  {-0.5f, -0.5f, 31.5f, 31.5f, true, 12, 21},
+    };
+    const RECT scissor{10, 20, 14, 22};
+    device_->SetScissorRect(&scissor);
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+        clear(0);
+        const int before = batches(), heard = reported;
+        quad(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFF);
+        const auto px = pixels();
+        EXPECT_EQ(batches() - before, c.batch ? 1 : 0);
+        EXPECT_EQ(reported - heard, 1);
+        for (int y = 0; y < int(size); ++y)
+            for (int x = 0; x < int(size); ++x) {
+                if (x == c.lit_x && y == c.lit_y) EXPECT_EQ(px[std::size_t(y) * size + x], 0xFFFFFFFFu);
+                else if (c.lit_x < 0) EXPECT_EQ(px[std::size_t(y) * size + x], 0u) << x << "," << y;
+            }
+    }
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    // A smaller viewport and the frame region of the back buffer cut too.
+    const D3DVIEWPORT9 left_half{0, 0, size / 2, size, 0.0f, 1.0f};
+    device_->SetViewport(&left_half);
+    int before = batches();
+    quad(16.5f, -0.5f, 31.5f, 31.5f, 0xFFFFFFFF);
+    pixels();
+    EXPECT_EQ(batches(), before);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    back->Release();
+    const RECT region{4, 6, 12, 10};
+    d3d9_standin::set_frame_region(device_, &region);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    for (auto [x0, batch] : {std::pair{13.5f, false}, std::pair{10.5f, true}}) {
+        before = batches();
+        quad(x0, -0.5f, 31.5f, 31.5f, 0xFFFFFFFF);
+        ASSERT_TRUE(d3d9_standin::debug_read_back_buffer(device_, px, w, h));
+        EXPECT_EQ(batches() - before, batch ? 1 : 0) << x0;
+    }
+    EXPECT_EQ(px[std::size_t(7) * size + 11], 0xFFFFFFFFu);
+    d3d9_standin::set_draw_observer(nullptr);
+}
+
 TEST_F(D3d9Draw, AddressingAndFiltering) {
     // A 2 x 2 checker: black and white.
     const std::uint32_t b = 0xFF000000u, w = 0xFFFFFFFFu;

@@ -145,6 +145,8 @@ struct FrameStats {
     int triangles = 0;
     int draw_calls = 0;
     int state_changes = 0;
+    // Batches handed to GL.
+    int batches = 0;
 };
 // The frame in progress and the last presented one.
 FrameStats current_frame_stats(IDirect3DDevice9* device);
