@@ -194,6 +194,7 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     create_back_buffer();
     if (!back_buffer_ || !back_buffer_->framebuffer(0)) return;
     keeps_picture_ = window_keeps_picture();
+    if (keeps_picture_) window_copy_ = WindowCopy::open(window_->sdl);
     reset_state();
     ready_ = glGetError() == GL_NO_ERROR;
 }
@@ -489,19 +490,27 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     const bool same = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
     const bool whole = same && target == window_->sdl && s.left == 0 && s.top == 0 && d.left == 0 && d.top == 0 &&
                        d.right == dw && d.bottom == dh;
+    // A window that lost pixels on the screen gets all of its back buffer.
+    const bool exposed = target == window_->sdl && window_copy_ && window_copy_->take_exposed();
+    bool swap = true;
     if (whole && frame_region_ && !outside_region_ && keeps_picture_ && copied_width_ == dw &&
         copied_height_ == dh) {
         // The window holds the last frame: only what this one drew changes.
         const LONG x0 = std::max(frame_region_->left, LONG(0)), y0 = std::max(frame_region_->top, LONG(0));
         const LONG x1 = std::min(frame_region_->right, LONG(dw)), y1 = std::min(frame_region_->bottom, LONG(dh));
-        if (x0 < x1 && y0 < y1) copy_to_window(RECT{x0, y0, x1, y1}, RECT{x0, y0, x1, y1}, dh, false);
+        const bool drawn = x0 < x1 && y0 < y1;
+        if (drawn) copy_to_window(RECT{x0, y0, x1, y1}, RECT{x0, y0, x1, y1}, dh, false);
+        if (window_copy_ && !exposed) {
+            if (drawn) window_copy_->copy(int(x0), int(y0), int(x1 - x0), int(y1 - y0), dh);
+            swap = false;
+        }
     } else {
         copy_to_window(s, d, dh, !same);
         copied_width_ = whole ? dw : 0;
         copied_height_ = whole ? dh : 0;
     }
     outside_region_ = false;
-    SDL_GL_SwapWindow(target);
+    if (swap) SDL_GL_SwapWindow(target);
     if (target != window_->sdl) SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_));
 }
 

@@ -3,6 +3,7 @@
 // drawing on the window's context.
 
 #include "Internal.h"
+#include "WindowCopy.h"
 
 #include <array>
 #include <map>
@@ -180,6 +181,8 @@ private:
     bool outside_region_ = true;
     bool keeps_picture_ = false;
     int copied_width_ = 0, copied_height_ = 0;
+    // Where offered, a frame region goes to the window alone, without a swap.
+    std::unique_ptr<WindowCopy> window_copy_;
 
     // Loss.
     bool lost_ = false;

@@ -175,6 +175,9 @@ void set_draw_observer(std::function<void(const DrawnPicture&)> observer);
 // window when the window's back buffer keeps its picture from one swap to
 // the next (tried when the device is made) and was last copied whole: the
 // caller redraws only what changed, everything else stays as presented.
+// On an X window drawn through GLX that offers GLX_MESA_copy_sub_buffer only
+// the region goes to the screen, instead of a swap of the whole window,
+// unless the X server exposed the window since the last present.
 // Null: the whole back buffer.
 void set_frame_region(IDirect3DDevice9* device, const RECT* region);
 

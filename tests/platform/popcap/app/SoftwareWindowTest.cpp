@@ -8,16 +8,11 @@
 
 #include <SDL.h>
 
-#include <sys/wait.h>
-
-#include <chrono>
-#include <filesystem>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Processes.h"
 #include "ScratchFolder.h"
 #include "SoftwareScreen.h"
 #include "appkit/AppKit.h"
@@ -26,9 +21,7 @@
 #include "sexy/WidgetManager.h"
 
 // Last: Xlib's macros would clash with the others.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "OwnXServer.h"
 
 namespace {
 
@@ -51,60 +44,15 @@ struct WindowCase {
 
 std::ostream& operator<<(std::ostream& os, const WindowCase& c) { return os << c.name; }
 
-// The window's pixels as the X server holds them, 0x00RRGGBB.
-std::vector<uint32_t> window_pixels(SDL_Window* window, int w, int h) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    Display* display = info.info.x11.display;
-    XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    if (!image) return {};
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            pixels[size_t(y) * size_t(w) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixels;
-}
-
-// Paints the window black from a client of its own and tells the window's
-// clients it lost those pixels, as when another window covered it.
-void spoil(SDL_Window* window, int w, int h) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
-    Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
-    ASSERT_NE(display, nullptr);
-    const Window target = info.info.x11.window;
-    GC gc = XCreateGC(display, target, 0, nullptr);
-    XSetForeground(display, gc, 0);
-    XFillRectangle(display, target, gc, 0, 0, unsigned(w), unsigned(h));
-    XEvent exposed{};
-    exposed.xexpose.type = Expose;
-    exposed.xexpose.window = target;
-    exposed.xexpose.width = w;
-    exposed.xexpose.height = h;
-    XSendEvent(display, target, False, ExposureMask, &exposed);
-    XSync(display, False);
-    XFreeGC(display, gc);
-    XCloseDisplay(display);
-}
-
-// The exit code of a case that cannot run here (no GL 3.3 core context).
-constexpr int kCannotRun = 3;
-
-// Draws and checks the case on the display of DISPLAY; SDL keeps its
-// connection to the first display it opens, so each case runs in a child
-// process of its own (forked: the scratch folder and the X server stay the
-// parent's).
+// Draws and checks the case on the display of DISPLAY, in a child process
+// of its own.
 void run_case(const WindowCase& c) {
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     {
         appkit::FakeApp app;
         app.InitAndFlush();
         ASSERT_TRUE(app.GetWindow() && app.GetWindow()->sdl);
-        if (!app.HasGL()) std::_Exit(kCannotRun);
+        if (!app.HasGL()) std::_Exit(test_kit::kCannotRunOnX);
         EXPECT_EQ(app.mSoftwareScreen->ShowsDirectly(), c.sharedMemory);
         Fill fill;
         fill.Resize(100, 100, 200, 100);
@@ -131,7 +79,7 @@ void run_case(const WindowCase& c) {
             const Sexy::Rect content = app.ContentRect(size.w, size.h);
             // The window shows the fill at (x, y, 200 x 100) on black.
             auto expect_fill_at = [&](int x, int y) {
-                const std::vector<uint32_t> pixels = window_pixels(window, size.w, size.h);
+                const std::vector<uint32_t> pixels = test_kit::x_window_pixels(window, size.w, size.h);
                 ASSERT_EQ(pixels.size(), size_t(size.w) * size_t(size.h));
                 auto at = [&](int px, int py) { return pixels[size_t(py) * size_t(size.w) + size_t(px)]; };
                 EXPECT_EQ(at(x, y), 0xFF0000u);
@@ -150,11 +98,11 @@ void run_case(const WindowCase& c) {
                 expect_fill_at(400, 300);
                 // The same picture again, after the window lost its pixels
                 // (the server's word of it comes a little later).
-                spoil(window, size.w, size.h);
+                test_kit::spoil_x_window(window, 0, 0, size.w, size.h, true);
                 for (int frame = 0; frame < 50; ++frame) {
                     app.mWidgetManager->MarkAllDirty();
                     ASSERT_TRUE(app.DrawDirtyStuff());
-                    if (window_pixels(window, size.w, size.h)[size_t(350) * size_t(size.w) + 500] == 0xFF0000u) break;
+                    if (test_kit::x_window_pixels(window, size.w, size.h)[size_t(350) * size_t(size.w) + 500] == 0xFF0000u) break;
                     SDL_Delay(10);
                 }
                 expect_fill_at(400, 300);
@@ -175,33 +123,13 @@ class SoftwareWindow : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(SoftwareWindow, ShowsThePictureStraightOnlyAtItsOwnSize) {
     const WindowCase& c = GetParam();
     test_kit::ScratchFolder scratch("software_window");
-    walkthrough::XServer server;
-    try {
-        server = walkthrough::start_x_server(1600, 1200, std::filesystem::path(scratch.path()) / "xvfb.out",
-                                             c.sharedMemory ? std::vector<std::string>{}
-                                                            : std::vector<std::string>{"-extension", "MIT-SHM"});
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
-    ::setenv("DISPLAY", server.display.c_str(), 1);
-    int code = -1;
-    EXPECT_EXIT(
-        {
-            run_case(c);
-            // The parent shows what the child writes to its standard error.
-            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-            for (int i = 0; i < result->total_part_count(); ++i)
-                std::fprintf(stderr, "%s:%d: %s\n", result->GetTestPartResult(i).file_name(),
-                             result->GetTestPartResult(i).line_number(), result->GetTestPartResult(i).message());
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        [&code](int status) {
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return code == 0 || code == kCannotRun;
-        },
-        "");
-    walkthrough::stop(server.pid, std::chrono::seconds(5));
-    if (code == kCannotRun) GTEST_SKIP() << "no GL 3.3 core context on this display";
+    std::string why;
+    const test_kit::OnX ran = test_kit::run_on_own_x_server(
+        scratch.path(), 1600, 1200,
+        c.sharedMemory ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"},
+        [&c] { run_case(c); }, &why);
+    if (ran == test_kit::OnX::no_server) GTEST_SKIP() << why;
+    if (ran == test_kit::OnX::cannot_run) GTEST_SKIP() << "no GL 3.3 core context on this display";
 }
 
 INSTANTIATE_TEST_SUITE_P(
