@@ -9,6 +9,9 @@
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
+#include <SDL.h>
+#include <epoxy/gl.h>
+
 #include <m/log.h>
 #include <win/registry.h>
 
@@ -136,6 +139,125 @@ TEST_F(AppDrawing, AnUnchangedFrameIsLeftUndrawnUntilTheDeviceLosesThePicture) {
     EXPECT_TRUE(app.DrawDirtyStuff()) << "drawn again once the device lost its surfaces";
     EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::Present), 2u);
     app.mWidgetManager->RemoveWidget(&fill);
+}
+
+// The pixels of the window itself (what presents copied there, rows counted
+// from the top), painted and read behind the device's back; the GL state
+// touched is put back.
+void paint_window(SDL_Window* window, int x, int y, int w, int h) {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    GLint draw = 0, box[4] = {};
+    GLfloat colour[4] = {};
+    GLboolean mask[4] = {};
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, dh - y - h, w, h);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+}
+
+std::uint32_t window_pixel(SDL_Window* window, int x, int y) {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    GLint read = 0, buffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_READ_BUFFER, &buffer);
+    glReadBuffer(GL_BACK);
+    GLubyte p[4] = {};
+    glReadPixels(x, dh - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glReadBuffer(GLenum(buffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+// A second after the last drawn frame an unchanged screen is presented again
+// as the back buffer holds it, not drawn again, with nothing of it copied to
+// a window that keeps its picture; unless something is drawn over the
+// picture at every frame (the overlays, the interface's cursor).
+TEST_F(AppDrawing, AnUnchangedScreenIsPresentedOnceASecondWithoutBeingDrawnAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(App&)> setup;
+        bool drawn_again;
+    };
+    // Half transparent: drawn over itself it shows otherwise.
+    struct Arrow : BaseCursorDrawer {
+        void draw(Graphics* g, int x, int y) override {
+            g->SetColor(Color(0, 0, 255, 128));
+            g->FillRect(x, y, 8, 8);
+        }
+    };
+    const Case cases[] = {
+        {"plain", nullptr, false},
+        {"coordinates_shown",
+         [](App& app) {
+             app.mShowFPS = true;
+             app.mShowFPSMode = FPS_SHOWCOORDS;
+         },
+         true},
+        {"custom_cursor",
+         [](App& app) {
+             app.SetCursorDrawer(CURSOR_HAND, std::make_shared<Arrow>());
+             app.SetCursor(CURSOR_HAND);
+             app.EnableCustomCursors(true);
+             app.SetCursorPos(20, 15);
+         },
+         true},
+    };
+    auto back_buffer = [](App& app) {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        EXPECT_TRUE(d3d9_standin::debug_read_back_buffer(app.iface()->device().device_p(), px, w, h));
+        EXPECT_EQ(w, 320);
+        for (auto& p : px) p &= 0xFFFFFF;
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d3d9_standin::reset_call_counts();
+        App app;
+        app.start(320, 240);
+        ASSERT_TRUE(app.Drawing3D());
+        if (c.setup) c.setup(app);
+        Fill fill;
+        fill.Resize(10, 10, 50, 20);
+        app.mWidgetManager->AddWidget(&fill);
+        ASSERT_TRUE(app.DrawDirtyStuff());
+        app.mFakeClock.Advance(16);
+        ASSERT_FALSE(app.DrawDirtyStuff());
+        const std::vector<std::uint32_t> shown = back_buffer(app);
+        SDL_Window* window = app.GetWindow()->sdl;
+        // Whether this window's back buffer keeps its pixels over a swap.
+        paint_window(window, 310, 0, 10, 6);
+        SDL_GL_SwapWindow(window);
+        const bool keeps = window_pixel(window, 315, 2) == 0xFF00FFu;
+        paint_window(window, 310, 0, 10, 6);
+        const std::uint64_t presents = d3d9_standin::call_count(d3d9_standin::Method::Present),
+                            scenes = d3d9_standin::call_count(d3d9_standin::Method::BeginScene);
+        const int unlogged = log_count("Flush without drawing");
+        app.mFakeClock.Advance(1000);
+        EXPECT_TRUE(app.DrawDirtyStuff());
+        EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::Present), presents + 1);
+        EXPECT_EQ(log_count("Flush without drawing"), unlogged) << "a frame of the drawing step";
+        EXPECT_EQ(d3d9_standin::call_count(d3d9_standin::Method::BeginScene) > scenes, c.drawn_again) << "drawn";
+        EXPECT_EQ(window_pixel(window, 315, 2) == 0xFF00FFu, keeps && !c.drawn_again) << "copied to the window";
+        EXPECT_TRUE(back_buffer(app) == shown) << "the picture as it was";
+        EXPECT_EQ(window_pixel(window, 55, 27), 0xFF0000u);
+        app.mWidgetManager->RemoveWidget(&fill);
+    }
 }
 
 // Pictures over a patterned background: a sprite that moves under a

@@ -125,6 +125,15 @@ bool SexyAppBase::DrawScreen() {
     mLastFrameSignature = signature;
     mLastFrameSignatureValid = certain;
     if (Drawing3D()) {
+        // The once-a-second frame of an unchanged screen: the interface's
+        // screen still holds the picture, presented again as it stands with
+        // nothing changed (the overlays and the interface's cursor would be
+        // drawn over it again).
+        if (unchanged && !OverlaysShown() && !CustomCursorDrawn()) {
+            const Rect none(0, 0, 0, 0);
+            mInterface3D->set_frame_region(&none);
+            return true;
+        }
         // The interface's screen keeps the last picture too: a changed frame
         // redraws only the area around the calls that differ (every call cut
         // to it), while the interface draws no cursor of its own over it.
