@@ -170,7 +170,9 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
     if (epoxy_gl_version() < 33) return;
     // Presents wait for the display where the driver offers it.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-    if (!program_for(ProgramKey{4, 2, 1, 2, 2, 1, 1, 2, 1, 1, 2, 1, 0, 0, 0, 8, 0})) return;
+    // The present's program shows that programs build here; the drawing
+    // programs are built when a state first needs one.
+    if (!build_copy_program()) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenSamplers(2, samplers_);
@@ -514,22 +516,25 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     if (target != window_->sdl) SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_));
 }
 
+bool DeviceImpl::build_copy_program() {
+    copy_program_ = gl::build_program(copy_vertex_source, copy_fragment_source, "Direct3D stand-in present");
+    if (!copy_program_) return false;
+    glGenVertexArrays(1, &copy_vao_);
+    glGenSamplers(1, &copy_sampler_);
+    glSamplerParameteri(copy_sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(copy_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glUseProgram(copy_program_);
+    glUniform1i(glGetUniformLocation(copy_program_, "u_picture"), 0);
+    copy_source_ = glGetUniformLocation(copy_program_, "u_source");
+    return true;
+}
+
 void DeviceImpl::copy_to_window(const RECT& source, const RECT& dest, int dh, bool linear) {
     const unsigned picture = back_buffer_->gl_texture();
     if (!picture || source.right <= source.left || source.bottom <= source.top || dest.right <= dest.left ||
         dest.bottom <= dest.top)
         return;
-    if (!copy_program_) {
-        copy_program_ = gl::build_program(copy_vertex_source, copy_fragment_source, "Direct3D stand-in present");
-        if (!copy_program_) return;
-        glGenVertexArrays(1, &copy_vao_);
-        glGenSamplers(1, &copy_sampler_);
-        glSamplerParameteri(copy_sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(copy_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glUseProgram(copy_program_);
-        glUniform1i(glGetUniformLocation(copy_program_, "u_picture"), 0);
-        copy_source_ = glGetUniformLocation(copy_program_, "u_source");
-    }
+    if (!copy_program_) return;
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glSamplerParameteri(copy_sampler_, GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(copy_sampler_, GL_TEXTURE_MAG_FILTER, filter);

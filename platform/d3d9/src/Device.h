@@ -136,6 +136,7 @@ private:
     // Copies the back buffer's rectangle source onto the window's dest (both
     // y-down, dh the window's height), filtered when the sizes differ.
     void copy_to_window(const RECT& source, const RECT& dest, int dh, bool linear);
+    bool build_copy_program();
     // Whether the window's back buffer still holds its picture after a swap.
     bool window_keeps_picture();
     // The frame region, when drawing goes into the back buffer.
@@ -189,7 +190,7 @@ private:
 
     // GL objects.
     unsigned vao_ = 0, vbo_ = 0, samplers_[2] = {0, 0};
-    // The present's copy: its program (built on first use), vertex array,
+    // The present's copy: its program (built with the device), vertex array,
     // sampler and source uniform.
     unsigned copy_program_ = 0, copy_vao_ = 0, copy_sampler_ = 0;
     int copy_source_ = -1;

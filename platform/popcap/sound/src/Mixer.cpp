@@ -107,12 +107,12 @@ MusicStream::MusicStream(std::unique_ptr<PcmStream> decoder, bool loop, double s
     if (!mDecoder->seek(double(mStartFrame) / mRate)) mStartFrame = 0;
 }
 
-bool MusicStream::fill() {
+bool MusicStream::fill(size_t most) {
     if (decodeEnded()) return false;
     const long chunk = 2048;
     bool worked = false;
     mScratch.resize(size_t(chunk) * mChannels);
-    while (mRing.space() >= size_t(chunk)) {
+    for (size_t done = 0; done < most && mRing.space() >= size_t(chunk); done += size_t(chunk)) {
         long got = mDecoder->read(mScratch.data(), chunk);
         if (got < 0) { // damaged data ends the song
             mDecodeEnded.store(true, std::memory_order_release);

@@ -72,8 +72,9 @@ class MusicStream {
 public:
     MusicStream(std::unique_ptr<PcmStream> decoder, bool loop, double startSeconds);
 
-    // Worker side: decodes while the ring has room. True when it did work.
-    bool fill();
+    // Worker side: decodes while the ring has room, at most about the frames
+    // given. True when it did work.
+    bool fill(size_t most = SIZE_MAX);
     bool decodeEnded() const { return mDecodeEnded.load(std::memory_order_acquire); }
     void setLooping(bool loop) { mLoop.store(loop); }
     bool looping() const { return mLoop.load(); }

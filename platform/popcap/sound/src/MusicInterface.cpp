@@ -100,7 +100,9 @@ void MusicInterface::Start(Song& song, double offset, bool noLoop, double fadeSp
     auto decoder = OpenPcmStream(song.path);
     if (!decoder) return;
     auto stream = std::make_shared<detail::MusicStream>(std::move(decoder), !noLoop, start);
-    stream->fill(); // the first half second, so the song starts at once
+    // The first tenth of a second, so the song starts at once; the worker
+    // decodes the rest of its ring.
+    stream->fill(size_t(stream->rate() / 10));
     stream->volume = float(song.volume);
     if (fadeSpeed >= 0) stream->fade.fadeIn(fadeSpeed);
     {
