@@ -450,8 +450,11 @@ TEST_F(D3d9Draw, TrianglesOutsideTheDrawnAreaMakeNoBatch) {
         EXPECT_EQ(reported - heard, 1);
         for (int y = 0; y < int(size); ++y)
             for (int x = 0; x < int(size); ++x) {
-                if (x == c.lit_x && y == c.lit_y) EXPECT_EQ(px[std::size_t(y) * size + x], 0xFFFFFFFFu);
-                else if (c.lit_x < 0) EXPECT_EQ(px[std::size_t(y) * size + x], 0u) << x << "," << y;
+                if (x == c.lit_x && y == c.lit_y) {
+                    EXPECT_EQ(px[std::size_t(y) * size + x], 0xFFFFFFFFu);
+                } else if (c.lit_x < 0) {
+                    EXPECT_EQ(px[std::size_t(y) * size + x], 0u) << x << "," << y;
+                }
             }
     }
     device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
