@@ -290,7 +290,9 @@ void Mixer::mixStream(MusicStream& s, int n) {
                     s.drained = true;
                     return;
                 }
-                // Underrun: hold the last frame until data arrives.
+                // Underrun: hold the last frame until data arrives; the
+                // song's place waits with it, so none of it is skipped then.
+                s.frac &= 0xffffffffu;
                 break;
             }
         }
