@@ -76,7 +76,9 @@ TEST_F(Branches, HintPoliciesFollowTheDialogShown) {
             EXPECT_EQ(queued().front(), hint);
             EXPECT_EQ(dialogs().queue().front().overrides.text_texts.at("text"), "hints/@door");
         }
-        if (!row.shown.empty()) EXPECT_EQ(dialogs().current_control()->is_finished(), row.skipped);
+        if (!row.shown.empty()) {
+            EXPECT_EQ(dialogs().current_control()->is_finished(), row.skipped);
+        }
     }
     dialogs().clear();
     run("set_hint", {{"name", ""}});

@@ -443,7 +443,7 @@ TEST_F(D3d9, TheWindowShowsTheBackBufferAfterEachPresent) {
         device_->BeginScene();
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                point(x, y, 0xFF000000u | (D3DCOLOR(x * 16) << 16 | D3DCOLOR(y * 16) << 8 | D3DCOLOR(x ^ y)) ^ frame.tint);
+                point(x, y, (0xFF000000u | D3DCOLOR(x * 16) << 16 | D3DCOLOR(y * 16) << 8 | D3DCOLOR(x ^ y)) ^ frame.tint);
         device_->EndScene();
         std::vector<std::uint32_t> back;
         int w = 0, h = 0;
