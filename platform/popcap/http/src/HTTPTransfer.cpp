@@ -70,7 +70,7 @@ const CurlLibrary* curl_library() {
     static const CurlLibrary* const library = []() -> const CurlLibrary* {
         static orvex::SystemLibrary file("libcurl.so.4", "HTTP transfers");
         static CurlLibrary c{};
-        CURLcode (*global_init)(long) = nullptr;
+        decltype(&::curl_global_init) global_init = nullptr;
         file.get(global_init, "curl_global_init");
         file.get(c.easy_init, "curl_easy_init");
         file.get(c.easy_setopt, "curl_easy_setopt");
