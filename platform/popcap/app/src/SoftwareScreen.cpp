@@ -23,23 +23,44 @@ namespace Sexy {
 
 namespace {
 
-// Errors the X server reports while a request of ours is checked; Xlib's
-// own handler would end the program.
+// Errors the X server reported on the connection being checked, counted;
+// Xlib's own handler would end the program. Errors of other connections go
+// to the handler that was there before.
+Display* gCheckedDisplay = nullptr;
+XErrorHandler gPreviousHandler = nullptr;
 int gXErrors = 0;
-int count_x_error(Display*, XErrorEvent*) {
-    ++gXErrors;
-    return 0;
+int count_x_error(Display* display, XErrorEvent* error) {
+    if (display == gCheckedDisplay) {
+        ++gXErrors;
+        return 0;
+    }
+    return gPreviousHandler ? gPreviousHandler(display, error) : 0;
 }
+
+// While it lives, errors on display are counted instead of ending the program.
+class CheckedScope {
+public:
+    explicit CheckedScope(Display* display) {
+        gCheckedDisplay = display;
+        gPreviousHandler = XSetErrorHandler(count_x_error);
+    }
+    CheckedScope(const CheckedScope&) = delete;
+    CheckedScope& operator=(const CheckedScope&) = delete;
+    ~CheckedScope() {
+        XSetErrorHandler(gPreviousHandler);
+        gCheckedDisplay = nullptr;
+        gPreviousHandler = nullptr;
+    }
+};
 
 // Runs f (requests on display) and waits for the server to answer them;
 // false when it reported an error.
 template <class F> bool checked(Display* display, F&& f) {
-    gXErrors = 0;
-    XErrorHandler previous = XSetErrorHandler(count_x_error);
+    CheckedScope scope(display);
+    const int before = gXErrors;
     f();
     XSync(display, False);
-    XSetErrorHandler(previous);
-    return gXErrors == 0;
+    return gXErrors == before;
 }
 
 const char* kVertex = R"(#version 330 core
@@ -89,33 +110,53 @@ public:
         if (mDisplay) XCloseDisplay(mDisplay);
     }
 
-    // False when the server refused it (the window then wants the GL way).
-    // The segment keeps the picture the window shows: only the areas said
-    // to have changed, else the band of rows that changed, go again; all of
-    // it after the window lost its pixels.
+    // False when the server refused a picture (the window then wants the GL
+    // way). The segment keeps the picture the window shows: only the areas
+    // said to have changed, else the band of rows that changed, go again;
+    // all of it after the window lost its pixels. The server copies a put
+    // while the next frame is drawn: the segment is written again only once
+    // it said it is done with the last one (its errors come by then too).
     bool Put(const uint32_t* bits, int width, int height, const std::vector<Rect>* changed) {
         if (width != mImage->width || height != mImage->height) return false;
-        XEvent event;
-        while (XCheckTypedWindowEvent(mDisplay, mWindow, Expose, &event)) mShown = false;
-        if (mShown && changed) return PutAreas(bits, width, height, *changed);
-        int top = height, bottom = -1;
-        const size_t bytes = size_t(width) * 4;
-        for (int y = 0; y < height; ++y) {
-            char* row = mImage->data + size_t(y) * size_t(mImage->bytes_per_line);
-            const uint32_t* from = bits + size_t(y) * size_t(width);
-            if (mShown && std::memcmp(row, from, bytes) == 0) continue;
-            std::memcpy(row, from, bytes);
-            top = std::min(top, y);
-            bottom = y;
+        CheckedScope scope(mDisplay);
+        if (!Settle()) return false;
+        std::vector<Rect> areas;
+        if (mShown && changed) {
+            for (const Rect& a : *changed) {
+                const Rect r = a.Intersection(Rect(0, 0, width, height));
+                if (r.IsEmpty()) continue;
+                for (int y = r.mY; y < r.Bottom(); ++y)
+                    std::memcpy(Row(y) + size_t(r.mX) * 4, bits + size_t(y) * size_t(width) + size_t(r.mX),
+                                size_t(r.mWidth) * 4);
+                areas.push_back(r);
+            }
+        } else {
+            int top = height, bottom = -1;
+            const size_t bytes = size_t(width) * 4;
+            for (int y = 0; y < height; ++y) {
+                const uint32_t* from = bits + size_t(y) * size_t(width);
+                if (mShown && std::memcmp(Row(y), from, bytes) == 0) continue;
+                std::memcpy(Row(y), from, bytes);
+                top = std::min(top, y);
+                bottom = y;
+            }
+            if (bottom >= top) areas.emplace_back(0, top, width, bottom - top + 1);
         }
         mShown = true;
-        if (bottom < top) return true;
-        // Answered before the segment is written again.
-        mShown = checked(mDisplay, [&] {
-            XShmPutImage(mDisplay, mWindow, mGc, mImage, 0, top, 0, top, unsigned(width), unsigned(bottom - top + 1),
-                         False);
-        });
-        return mShown;
+        for (const Rect& r : areas) {
+            XShmPutImage(mDisplay, mWindow, mGc, mImage, r.mX, r.mY, r.mX, r.mY, unsigned(r.mWidth),
+                         unsigned(r.mHeight), True);
+            ++mPending;
+        }
+        if (!areas.empty()) XFlush(mDisplay);
+        return true;
+    }
+
+    // Waits until the window shows the last picture put; false when the
+    // server refused it.
+    bool Finish() {
+        CheckedScope scope(mDisplay);
+        return Settle();
     }
 
     // Something else drew into the window: the next put is whole.
@@ -124,23 +165,24 @@ public:
 private:
     DirectWindow() = default;
 
-    bool PutAreas(const uint32_t* bits, int width, int height, const std::vector<Rect>& changed) {
-        std::vector<Rect> areas;
-        for (const Rect& a : changed) {
-            const Rect r = a.Intersection(Rect(0, 0, width, height));
-            if (r.IsEmpty()) continue;
-            for (int y = r.mY; y < r.Bottom(); ++y)
-                std::memcpy(mImage->data + size_t(y) * size_t(mImage->bytes_per_line) + size_t(r.mX) * 4,
-                            bits + size_t(y) * size_t(width) + size_t(r.mX), size_t(r.mWidth) * 4);
-            areas.push_back(r);
+    char* Row(int y) const { return mImage->data + size_t(y) * size_t(mImage->bytes_per_line); }
+
+    // Takes in what the server said (lost pixels, finished puts, errors),
+    // waiting for the puts it has not finished; false on an error. Called
+    // with the connection checked.
+    bool Settle() {
+        XEvent event;
+        while (XCheckTypedWindowEvent(mDisplay, mWindow, Expose, &event)) mShown = false;
+        while (mPending > 0 && XCheckTypedEvent(mDisplay, mCompletion, &event)) --mPending;
+        if (mPending > 0) {
+            // Every put answered: finished, or refused with an error.
+            XSync(mDisplay, False);
+            while (XCheckTypedEvent(mDisplay, mCompletion, &event)) {
+            }
+            mPending = 0;
         }
-        if (areas.empty()) return true;
-        mShown = checked(mDisplay, [&] {
-            for (const Rect& r : areas)
-                XShmPutImage(mDisplay, mWindow, mGc, mImage, r.mX, r.mY, r.mX, r.mY, unsigned(r.mWidth),
-                             unsigned(r.mHeight), False);
-        });
-        return mShown;
+        if (gXErrors != mErrorsSeen) mRefused = true;
+        return !mRefused;
     }
 
     bool Attach(int width, int height) {
@@ -167,6 +209,8 @@ private:
         // A server elsewhere, or one that may not see the segment, refuses it.
         mAttached = checked(mDisplay, [&] { XShmAttach(mDisplay, &mSegment); });
         if (!mAttached) return false;
+        mErrorsSeen = gXErrors;
+        mCompletion = XShmGetEventBase(mDisplay) + ShmCompletion;
         mGc = XCreateGC(mDisplay, mWindow, 0, nullptr);
         // Told on this connection when parts of the window lose their pixels.
         XSelectInput(mDisplay, mWindow, ExposureMask);
@@ -180,6 +224,10 @@ private:
     XShmSegmentInfo mSegment{};
     bool mAttached = false;
     bool mShown = false; // the window shows the segment's picture
+    int mCompletion = 0;  // the type of the event that says a put is done
+    int mPending = 0;     // puts the server has not said it finished
+    int mErrorsSeen = 0;  // of gXErrors
+    bool mRefused = false; // the server refused a put: no more of them
 };
 
 SoftwareScreen::SoftwareScreen() = default;
@@ -225,6 +273,10 @@ bool SoftwareScreen::Show(const uint32_t* bits, int width, int height, const Rec
     if (mDirect) mDirect->Forget();
     swap = true;
     return Present(bits, width, height, content, drawableW, drawableH);
+}
+
+bool SoftwareScreen::Finish() {
+    return !mDirect || mDirect->Finish();
 }
 
 void SoftwareScreen::SetFilter(bool linear) {

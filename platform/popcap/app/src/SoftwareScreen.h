@@ -32,6 +32,10 @@ public:
     // shown (null: any may).
     bool Show(const uint32_t* bits, int width, int height, const Rect& content, int drawableW, int drawableH,
               bool& swap, const std::vector<Rect>* changed = nullptr);
+    // Waits until the window shows what went into it directly (a picture
+    // put there is copied by the X server while the caller goes on); false
+    // when the server refused it, and the next Show draws through GL.
+    bool Finish();
     // Whether the picture can go into the window directly (so far).
     bool ShowsDirectly() const { return mDirect != nullptr; }
     // Clears the drawable black and draws bits (w x h, 0xAARRGGBB) into content.

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,8 +79,13 @@ void run_case(const WindowCase& c) {
             const bool ownSize = size.w == app.mWidth && size.h == app.mHeight;
             const Sexy::Rect content = app.ContentRect(size.w, size.h);
             // The window shows the fill at (x, y, 200 x 100) on black.
+            // What the window shows once the X server took the last picture.
+            auto shown = [&] {
+                EXPECT_TRUE(app.mSoftwareScreen->Finish());
+                return test_kit::x_window_pixels(window, size.w, size.h);
+            };
             auto expect_fill_at = [&](int x, int y) {
-                const std::vector<uint32_t> pixels = test_kit::x_window_pixels(window, size.w, size.h);
+                const std::vector<uint32_t> pixels = shown();
                 ASSERT_EQ(pixels.size(), size_t(size.w) * size_t(size.h));
                 auto at = [&](int px, int py) { return pixels[size_t(py) * size_t(size.w) + size_t(px)]; };
                 EXPECT_EQ(at(x, y), 0xFF0000u);
@@ -102,7 +108,7 @@ void run_case(const WindowCase& c) {
                 for (int frame = 0; frame < 50; ++frame) {
                     app.mWidgetManager->MarkAllDirty();
                     ASSERT_TRUE(app.DrawDirtyStuff());
-                    if (test_kit::x_window_pixels(window, size.w, size.h)[size_t(350) * size_t(size.w) + 500] == 0xFF0000u) break;
+                    if (shown()[size_t(350) * size_t(size.w) + 500] == 0xFF0000u) break;
                     SDL_Delay(10);
                 }
                 expect_fill_at(400, 300);
@@ -137,5 +143,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowCase{"SharedMemory", true, {{1024, 768}, {1280, 960}, {1024, 768}}},
                       WindowCase{"NoSharedMemory", false, {{1024, 768}, {1280, 960}}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// A window that goes away from another client while pictures go into it:
+// the server refuses the next one, said when the screen waits for it (not
+// by Xlib ending the program), and no more go in directly.
+void run_window_gone() {
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // Left to the child's end: its window is gone, which SDL would find fatal.
+    auto* app = new appkit::FakeApp();
+    app->InitAndFlush();
+    ASSERT_TRUE(app->GetWindow() && app->GetWindow()->sdl);
+    if (!app->HasGL()) std::_Exit(test_kit::kCannotRunOnX);
+    ASSERT_TRUE(app->mSoftwareScreen->ShowsDirectly());
+    app->DrawDirtyStuff(); // makes the screen image
+    ASSERT_NE(app->GetScreenImage(), nullptr);
+    SDL_Window* window = app->GetWindow()->sdl;
+    uint32_t* bits = app->GetScreenImage()->GetBits();
+    const int w = app->mWidth, h = app->mHeight;
+    const Sexy::Rect content(0, 0, w, h);
+    bool swap = true;
+    std::fill_n(bits, size_t(w) * size_t(h), 0xFF00FF00u);
+    ASSERT_TRUE(app->mSoftwareScreen->Show(bits, w, h, content, w, h, swap));
+    EXPECT_FALSE(swap);
+    EXPECT_TRUE(app->mSoftwareScreen->Finish());
+    EXPECT_EQ(test_kit::x_window_pixels(window, w, h)[size_t(h / 2) * size_t(w) + size_t(w / 2)], 0x00FF00u);
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    Display* other = XOpenDisplay(XDisplayString(info.info.x11.display));
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    std::fill_n(bits, size_t(w) * size_t(h), 0xFF0000FFu);
+    ASSERT_TRUE(app->mSoftwareScreen->Show(bits, w, h, content, w, h, swap));
+    EXPECT_FALSE(app->mSoftwareScreen->Finish());
+    EXPECT_FALSE(app->mSoftwareScreen->Finish()) << "refused once, the window takes no more";
+}
+
+TEST(SoftwareWindowGone, APictureTheServerRefusesIsSaidAndNotFatal) {
+    test_kit::ScratchFolder scratch("software_window_gone");
+    std::string why;
+    const test_kit::OnX ran =
+        test_kit::run_on_own_x_server(scratch.path(), 1600, 1200, {}, run_window_gone, &why);
+    if (ran == test_kit::OnX::no_server) GTEST_SKIP() << why;
+    if (ran == test_kit::OnX::cannot_run) GTEST_SKIP() << "no GL 3.3 core context on this display";
+}
 
 } // namespace
