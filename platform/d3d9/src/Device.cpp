@@ -136,6 +136,11 @@ bool& nearest_for_whole_texels() {
     return on;
 }
 
+bool& region_pixels_to_window() {
+    static bool on = true;
+    return on;
+}
+
 std::function<void(const DrawnPicture&)>& draw_observer() {
     static std::function<void(const DrawnPicture&)> observer;
     return observer;
@@ -495,18 +500,33 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     // A window that lost pixels on the screen gets all of its back buffer.
     const bool exposed = target == window_->sdl && window_copy_ && window_copy_->take_exposed();
     bool swap = true;
-    if (whole && frame_region_ && !outside_region_ && keeps_picture_ && copied_width_ == dw &&
-        copied_height_ == dh) {
-        // The window holds the last frame: only what this one drew changes.
-        const LONG x0 = std::max(frame_region_->left, LONG(0)), y0 = std::max(frame_region_->top, LONG(0));
-        const LONG x1 = std::min(frame_region_->right, LONG(dw)), y1 = std::min(frame_region_->bottom, LONG(dh));
-        const bool drawn = x0 < x1 && y0 < y1;
-        if (drawn) copy_to_window(RECT{x0, y0, x1, y1}, RECT{x0, y0, x1, y1}, dh, false);
-        if (window_copy_ && !exposed) {
-            if (drawn) window_copy_->copy(int(x0), int(y0), int(x1 - x0), int(y1 - y0), dh);
-            swap = false;
+    const bool region = whole && frame_region_ && !outside_region_ && keeps_picture_ && copied_width_ == dw &&
+                        copied_height_ == dh;
+    if (region && window_copy_ && !exposed) {
+        // The screen holds the last frame: only what this one drew changes.
+        const RECT r = clipped_region(dw, dh);
+        if (r.left < r.right && r.top < r.bottom) {
+            const int w = int(r.right - r.left), h = int(r.bottom - r.top);
+            if (window_copy_->can_put() && region_pixels_to_window() && back_buffer_->bytes() == 4) {
+                // Read back and put on the window straight: the window's GL
+                // buffer misses this part from now on.
+                put_pixels_.resize(std::size_t(w) * std::size_t(h));
+                back_buffer_->read_level(0, r, reinterpret_cast<std::uint8_t*>(put_pixels_.data()), w * 4);
+                window_copy_->put(int(r.left), int(r.top), w, h, put_pixels_.data(), w);
+                window_behind_ = true;
+                frame_.pixels_put += w * h;
+            } else {
+                copy_to_window(r, r, dh, false);
+                window_copy_->copy(int(r.left), int(r.top), w, h, dh);
+            }
         }
+        swap = false;
+    } else if (region && !window_behind_) {
+        // The window's buffer holds the last frame: this one's part, then a swap.
+        const RECT r = clipped_region(dw, dh);
+        if (r.left < r.right && r.top < r.bottom) copy_to_window(r, r, dh, false);
     } else {
+        window_behind_ = false;
         copy_to_window(s, d, dh, !same);
         copied_width_ = whole ? dw : 0;
         copied_height_ = whole ? dh : 0;
@@ -514,6 +534,11 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     outside_region_ = false;
     if (swap) SDL_GL_SwapWindow(target);
     if (target != window_->sdl) SDL_GL_MakeCurrent(window_->sdl, static_cast<SDL_GLContext>(context_));
+}
+
+RECT DeviceImpl::clipped_region(int width, int height) const {
+    return RECT{std::max(frame_region_->left, LONG(0)), std::max(frame_region_->top, LONG(0)),
+                std::min(frame_region_->right, LONG(width)), std::min(frame_region_->bottom, LONG(height))};
 }
 
 bool DeviceImpl::build_copy_program() {
@@ -1469,6 +1494,10 @@ FrameStats last_frame_stats(IDirect3DDevice9* device) {
 
 void set_nearest_for_whole_texels(bool on) {
     detail::nearest_for_whole_texels() = on;
+}
+
+void set_region_pixels_to_window(bool on) {
+    detail::region_pixels_to_window() = on;
 }
 
 void set_draw_observer(std::function<void(const DrawnPicture&)> observer) {

@@ -136,6 +136,8 @@ private:
     // Copies the back buffer's rectangle source onto the window's dest (both
     // y-down, dh the window's height), filtered when the sizes differ.
     void copy_to_window(const RECT& source, const RECT& dest, int dh, bool linear);
+    // The frame region inside a window of the size given.
+    RECT clipped_region(int width, int height) const;
     bool build_copy_program();
     // Whether the window's back buffer still holds its picture after a swap.
     bool window_keeps_picture();
@@ -184,6 +186,10 @@ private:
     int copied_width_ = 0, copied_height_ = 0;
     // Where offered, a frame region goes to the window alone, without a swap.
     std::unique_ptr<WindowCopy> window_copy_;
+    // Parts went to the screen without the window's GL buffer, which must be
+    // given the whole back buffer before its next swap; their pixels.
+    bool window_behind_ = false;
+    std::vector<std::uint32_t> put_pixels_;
 
     // Loss.
     bool lost_ = false;

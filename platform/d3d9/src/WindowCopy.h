@@ -1,8 +1,10 @@
 #pragma once
-// A part of the window's back buffer put on the screen alone: on an X window
-// drawn through GLX where GLX_MESA_copy_sub_buffer is offered, a present
-// that changed only a rectangle copies that rectangle instead of swapping
-// (which sends the whole window to the X server).
+// A part of the picture put on the screen alone: on an X window drawn through
+// GLX where GLX_MESA_copy_sub_buffer is offered, a present that changed only a
+// rectangle copies that rectangle instead of swapping (which sends the whole
+// window to the X server); where the window's pixels are 32-bit 0x00RRGGBB
+// and Xlib is loaded (by SDL's and GLX's X drivers), the rectangle's pixels
+// can also go to the window straight, without the window's GL back buffer.
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +27,11 @@ public:
     // Copies the rectangle of the back buffer (rows counted from the top, in a
     // window of the height given) to the screen.
     void copy(int x, int y, int width, int height, int window_height);
+    // Whether put() can serve this window.
+    bool can_put() const { return put_image_ != nullptr; }
+    // Puts rows of 0x..RRGGBB pixels, top-down, `pitch` pixels apart, on the
+    // window at (x, y), rows counted from the top.
+    void put(int x, int y, int width, int height, const std::uint32_t* pixels, int pitch);
     // Whether the window lost pixels (the X server exposed it) since the last
     // ask: the next present must be whole.
     bool take_exposed() { return exposed_.exchange(false, std::memory_order_relaxed); }
@@ -33,7 +40,16 @@ private:
     WindowCopy() = default;
     static int watch(void* self, SDL_Event* event);
 
+    void find_put();
+
     void* display_ = nullptr;
+    // Xlib's XInitImage, XPutImage and XFlush from the copy SDL's and GLX's
+    // drivers loaded (not linked here); the window's depth.
+    void* init_image_ = nullptr;
+    void* put_image_ = nullptr;
+    void* flush_ = nullptr;
+    void* gc_ = nullptr;
+    int depth_ = 0;
     unsigned long drawable_ = 0;
     std::uint32_t window_id_ = 0;
     // Set by SDL's event pump on whatever thread runs it.

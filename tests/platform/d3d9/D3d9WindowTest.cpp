@@ -1,7 +1,9 @@
 // Presents of the Direct3D 9 stand-in into a window on an X server of its
 // own, read back from the server: frames drawn in a region alone show what
 // the whole frame shows; where GLX copies parts of the window only the
-// region reaches the screen, until the window loses its pixels.
+// region reaches the screen, until the window loses its pixels. Each case
+// runs with the region's pixels put on the window straight and copied
+// through the window's GL buffer.
 
 #include <d3d9kit/D3d9Kit.h>
 
@@ -9,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr int kWidth = 256, kHeight = 192;
+bool put_pixels = true;
 
 std::vector<std::uint32_t> window_pixels(SDL_Window* window) {
     return test_kit::x_window_pixels(window, kWidth, kHeight);
@@ -89,6 +93,9 @@ void run_case() {
     ASSERT_TRUE(SDL_GetWindowWMInfo(record.sdl, &info) && info.subsystem == SDL_SYSWM_X11);
     Display* display = info.info.x11.display;
     const bool parts = epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
+    // This server's windows are 24-bit 0xRRGGBB and Xlib is loaded.
+    const bool put = parts && put_pixels;
+    d3d9_standin::set_region_pixels_to_window(put_pixels);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     IDirect3DDevice9* device = d3d9kit::make_device(d3d, &record, kWidth, kHeight);
@@ -112,6 +119,8 @@ void run_case() {
         ++shade;
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         EXPECT_EQ(differs(window_pixels(record.sdl), back_buffer(device)), "");
+        const long area = (std::min(r.right, LONG(kWidth)) - r.left) * (std::min(r.bottom, LONG(kHeight)) - r.top);
+        EXPECT_EQ(d3d9_standin::last_frame_stats(device).pixels_put, put ? area : 0);
     }
     // A whole present of that picture shows what the regions left.
     const std::vector<std::uint32_t> after_regions = window_pixels(record.sdl);
@@ -151,11 +160,16 @@ void run_case() {
 }
 
 TEST(D3d9Window, FramesDrawnInARegionShowTheWholeFrameOnTheScreen) {
-    test_kit::ScratchFolder scratch("d3d9_window");
-    std::string why;
-    const test_kit::OnX ran = test_kit::run_on_own_x_server(scratch.path(), kWidth + 64, kHeight + 64, {}, run_case, &why);
-    if (ran == test_kit::OnX::no_server) GTEST_SKIP() << why;
-    if (ran == test_kit::OnX::cannot_run) GTEST_SKIP() << "no GL 3.3 core window on this display";
+    for (const bool put : {true, false}) {
+        SCOPED_TRACE(put ? "pixels put on the window" : "pixels copied through GL");
+        put_pixels = put;
+        test_kit::ScratchFolder scratch("d3d9_window");
+        std::string why;
+        const test_kit::OnX ran =
+            test_kit::run_on_own_x_server(scratch.path(), kWidth + 64, kHeight + 64, {}, run_case, &why);
+        if (ran == test_kit::OnX::no_server) GTEST_SKIP() << why;
+        if (ran == test_kit::OnX::cannot_run) GTEST_SKIP() << "no GL 3.3 core window on this display";
+    }
 }
 
 } // namespace

@@ -147,6 +147,9 @@ struct FrameStats {
     int state_changes = 0;
     // Batches handed to GL.
     int batches = 0;
+    // Pixels of the frame region put on the window straight, read back from
+    // the back buffer, instead of copied through the window's GL buffer.
+    int pixels_put = 0;
 };
 // The frame in progress and the last presented one.
 FrameStats current_frame_stats(IDirect3DDevice9* device);
@@ -178,8 +181,14 @@ void set_draw_observer(std::function<void(const DrawnPicture&)> observer);
 // On an X window drawn through GLX that offers GLX_MESA_copy_sub_buffer only
 // the region goes to the screen, instead of a swap of the whole window,
 // unless the X server exposed the window since the last present.
+// Where the window takes 32-bit 0x..RRGGBB pixels and SDL's X driver has
+// Xlib loaded, the region is read back and put on the window straight,
+// without a second draw into the window's GL buffer (that buffer gets the
+// whole picture before its next swap); tests compare with the copy through
+// GL by switching it off.
 // Null: the whole back buffer.
 void set_frame_region(IDirect3DDevice9* device, const RECT* region);
+void set_region_pixels_to_window(bool on);
 
 // The back buffer as 0xAARRGGBB rows, top row first; false without pixels.
 bool debug_read_back_buffer(IDirect3DDevice9* device, std::vector<std::uint32_t>& pixels, int& width,
