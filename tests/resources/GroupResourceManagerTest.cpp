@@ -319,6 +319,44 @@ TEST_F(GroupResourceManager, CleanMemoryStopsOnceBelowTheThreshold) {
     EXPECT_EQ(180 * mib, total);
 }
 
+// A resource whose file grew: its reload counts, so the next cleaning sees
+// the new total (100 MiB grown to 250 MiB is above level 0's 200 MiB).
+class GrowingResource : public orvex::resources::Resource {
+public:
+    explicit GrowingResource(const std::string& path) : Resource(path, "") {}
+    std::uint32_t size() const override { return size_; }
+    void check_reload() override { size_ = 250 * mib; }
+
+private:
+    std::uint32_t size_ = 100 * mib;
+};
+
+class GrowingLoader : public orvex::resources::ResourceLoader {
+public:
+    orvex::resources::ResourcePtr load(const std::string& path, const std::string&) override {
+        return std::make_shared<GrowingResource>(path);
+    }
+};
+
+TEST_F(GroupResourceManager, ReloadedSizeCountsInTheNextCleaning) {
+    grm->add_loader("grow", std::make_shared<GrowingLoader>());
+    grm->push_group("zero");
+    grm->load("grow", "big", "");
+    grm->pop_group();
+    grm->set_group_level("zero", 0);
+    grm->ruler_round();
+    ASSERT_TRUE(grm->is_resource_loaded("grow_f?_big_o?_")); // 100 MiB stays
+    grm->check_and_reload();
+    grm->ruler_round(); // no change since the last cleaning: nothing happens
+    EXPECT_TRUE(grm->is_resource_loaded("grow_f?_big_o?_"));
+    grm->load("t", "small", ""); // a change
+    grm->ruler_round();
+    EXPECT_FALSE(grm->is_resource_loaded("grow_f?_big_o?_"));
+    std::uint64_t total = 0, locked = 0;
+    grm->total_size(total, locked);
+    EXPECT_EQ(1u, total);
+}
+
 TEST_F(GroupResourceManager, ResourceInUseIsNotFreed) {
     loader->sizes["big"] = 300 * mib;
     grm->push_group("g");

@@ -32,6 +32,15 @@ private:
     F f_;
 };
 
+// An entry of a hashed table made before the table's lock is taken, so the
+// lock covers only linking it in (the loaders' tables are busy).
+template <class Map, class... Args>
+typename Map::node_type prepared_node(Args&&... args) {
+    Map one;
+    one.emplace(std::forward<Args>(args)...);
+    return one.extract(one.begin());
+}
+
 // Below-normal priority for the calling thread (one step nicer).
 void lower_thread_priority() {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
@@ -338,8 +347,10 @@ float GroupResourceManager::progress() const {
 bool GroupResourceManager::is_group_loaded(const std::string& name) const {
     GroupPtr group = find_group(name);
     if (!group) return false;
-    for (const ResourceDescPtr& desc : group->entries())
-        if (!is_resource_loaded(desc->key)) return false;
+    const std::vector<ResourceDescPtr> entries = group->entries();
+    std::shared_lock lock(cache_lock_);
+    for (const ResourceDescPtr& desc : entries)
+        if (!cache_.count(desc->key)) return false;
     return true;
 }
 
@@ -349,8 +360,9 @@ void GroupResourceManager::check_and_reload() {
     {
         std::unique_lock lock(cache_lock_);
         for (auto it = cache_.begin(); it != cache_.end();) {
-            if (it->second->is_empty()) {
-                dropped.push_back(std::move(it->second));
+            if (it->second.resource->is_empty()) {
+                cached_bytes_ -= it->second.counted;
+                dropped.push_back(std::move(it->second.resource));
                 it = cache_.erase(it);
             } else {
                 ++it;
@@ -358,20 +370,33 @@ void GroupResourceManager::check_and_reload() {
         }
     }
     dropped.clear();
-    std::map<std::string, ResourcePtr> copy; // in key order
+    std::map<std::string, Cached> copy; // in key order
     {
         std::shared_lock lock(cache_lock_);
         copy.insert(cache_.begin(), cache_.end());
     }
-    ScopeGuard restore([this] { set_thread_key(std::string()); });
-    for (const auto& [key, resource] : copy) {
-        set_thread_key(key);
-        try {
-            resource->check_reload();
-        } catch (const std::exception& e) {
-            general_error_channel().line("resources")
-                << "reload of " << resource->path() << " failed: " << e.what() << std::endl;
+    {
+        ScopeGuard restore([this] { set_thread_key(std::string()); });
+        for (const auto& [key, cached] : copy) {
+            set_thread_key(key);
+            try {
+                cached.resource->check_reload();
+            } catch (const std::exception& e) {
+                general_error_channel().line("resources")
+                    << "reload of " << cached.resource->path() << " failed: " << e.what() << std::endl;
+            }
         }
+    }
+    // A reload is where a resource's size changes: recount those that did.
+    std::unique_lock lock(cache_lock_);
+    for (const auto& [key, cached] : copy) {
+        const std::uint32_t size = cached.resource->size();
+        if (size == cached.counted) continue;
+        auto found = cache_.find(key);
+        if (found == cache_.end() || found->second.resource != cached.resource) continue;
+        cached_bytes_ += size;
+        cached_bytes_ -= found->second.counted;
+        found->second.counted = size;
     }
 }
 
@@ -379,10 +404,10 @@ void GroupResourceManager::total_size(std::uint64_t& total, std::uint64_t& locke
     total = 0;
     locked = 0;
     std::shared_lock lock(cache_lock_);
-    for (const auto& [key, resource] : cache_) {
-        const std::uint64_t size = resource->size();
+    for (const auto& [key, cached] : cache_) {
+        const std::uint64_t size = cached.resource->size();
         total += size;
-        if (resource->is_in_use() || resource.use_count() > 1) locked += size;
+        if (cached.resource->is_in_use() || cached.resource.use_count() > 1) locked += size;
     }
 }
 
@@ -473,8 +498,9 @@ void GroupResourceManager::stop() {
     std::map<std::string, ResourcePtr> cache; // in key order
     {
         std::unique_lock lock(cache_lock_);
-        for (auto& [key, resource] : cache_) cache.emplace(key, std::move(resource));
+        for (auto& [key, cached] : cache_) cache.emplace(key, std::move(cached.resource));
         cache_.clear();
+        cached_bytes_ = 0;
     }
     if (!cache.empty()) {
         std::map<std::string, std::uint64_t> per_class;
@@ -501,11 +527,6 @@ void GroupResourceManager::stop() {
 bool GroupResourceManager::sleep_or_stop(int ms) {
     std::unique_lock lock(stop_lock_);
     return stop_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_requested_; });
-}
-
-std::uint64_t GroupResourceManager::work_count() {
-    std::lock_guard lock(stop_lock_);
-    return work_count_;
 }
 
 bool GroupResourceManager::wait_for_work(std::uint64_t seen, int ms) {
@@ -543,14 +564,15 @@ void GroupResourceManager::ruler_thread() {
 
 void GroupResourceManager::loader_thread(int /*index*/) {
     lower_thread_priority();
+    ThreadState& state = own_thread_state();
     for (;;) {
+        std::uint64_t seen; // jobs queued after this look end the idle wait at once
         {
             std::lock_guard lock(stop_lock_);
             if (stop_requested_) return;
+            seen = work_count_;
         }
-        // Jobs queued after this look end the idle wait at once.
-        const std::uint64_t seen = work_count();
-        if (!load_step() && wait_for_work(seen, 10)) return;
+        if (!load_step(state) && wait_for_work(seen, 10)) return;
     }
 }
 
@@ -593,6 +615,9 @@ void GroupResourceManager::rebuild_jobs() {
 }
 
 void GroupResourceManager::clean_memory() {
+    // The running count answers the common case without walking the cache,
+    // which would hold off the loaders' inserts.
+    if (cached_bytes_.load() <= thresholds_[0]) return;
     std::uint64_t total = 0, locked = 0;
     total_size(total, locked);
     if (total == locked || total <= thresholds_[0]) return;
@@ -621,10 +646,11 @@ void GroupResourceManager::clean_memory() {
                 {
                     std::unique_lock lock(cache_lock_);
                     auto found = cache_.find(key);
-                    if (found != cache_.end() && found->second.use_count() == 1 &&
-                        !found->second->is_in_use()) {
-                        total -= found->second->size();
-                        freed.push_back(std::move(found->second));
+                    if (found != cache_.end() && found->second.resource.use_count() == 1 &&
+                        !found->second.resource->is_in_use()) {
+                        total -= found->second.resource->size();
+                        cached_bytes_ -= found->second.counted;
+                        freed.push_back(std::move(found->second.resource));
                         cache_.erase(found);
                     }
                 }
@@ -635,8 +661,9 @@ void GroupResourceManager::clean_memory() {
     }
 }
 
-bool GroupResourceManager::load_step() {
-    ThreadState& state = own_thread_state();
+bool GroupResourceManager::load_step() { return load_step(own_thread_state()); }
+
+bool GroupResourceManager::load_step(ThreadState& state) {
     state.high = false;
     ResourceJob job;
     bool have = false, from_high = false;
@@ -682,7 +709,7 @@ bool GroupResourceManager::load_step() {
     ScopeGuard release([&] { release_loading(job.desc.key); });
     ORVEX_PROFILE("load_step.do_job");
     try {
-        do_job(job.desc);
+        do_job(job.desc, state, true);
     } catch (const std::exception& e) {
         general_error_channel().line("resources")
             << "loading " << job.desc.type << " " << job.desc.path << " failed: " << e.what()
@@ -695,13 +722,16 @@ bool GroupResourceManager::load_step() {
 }
 
 ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
+    return do_job(desc, own_thread_state(), false);
+}
+
+ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc, ThreadState& state, bool claimed) {
     if (ResourcePtr cached = find_loaded(desc.key)) return cached;
     const std::thread::id self = std::this_thread::get_id();
-    {
+    if (!claimed) {
         std::unique_lock lock(loading_lock_);
         loading_now_[desc.key] = self;
     }
-    ThreadState& state = own_thread_state();
     const std::string previous_key = state.current_key;
     state.current_key = desc.key;
     ++state.job_depth;
@@ -711,7 +741,7 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
     // font's sheet, a model's texture) leaves the thread working on it.
     ScopeGuard restore([&] {
         state.current_key = previous_key;
-        {
+        if (!claimed) {
             std::unique_lock lock(loading_lock_);
             auto found = loading_now_.find(desc.key);
             if (found != loading_now_.end() && found->second == self) loading_now_.erase(found);
@@ -722,17 +752,25 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc) {
     const std::uint64_t started = clock_();
     ResourcePtr result = ResourceManager::do_load(desc.type, desc.path, desc.data);
     const std::uint64_t elapsed = clock_() - started;
+    const std::uint32_t size = result ? result->size() : 0;
+    auto cached = prepared_node<decltype(cache_)>(desc.key, Cached{result, size});
+    auto timed = prepared_node<decltype(measured_times_)>(desc.key, elapsed);
+    decltype(cache_)::insert_return_type placed; // a refused node is freed after the lock
     {
         std::unique_lock lock(cache_lock_);
-        auto [it, inserted] = cache_.emplace(desc.key, result);
-        if (inserted)
+        placed = cache_.insert(std::move(cached));
+        if (placed.inserted) {
+            cached_bytes_ += size;
             ++change_counter_;
-        else
-            result = it->second;
+        } else {
+            result = placed.position->second.resource;
+        }
     }
+    decltype(measured_times_)::insert_return_type timed_placed;
     {
         std::lock_guard lock(times_lock_);
-        measured_times_[desc.key] = elapsed;
+        timed_placed = measured_times_.insert(std::move(timed));
+        if (!timed_placed.inserted) timed_placed.position->second = elapsed;
     }
     return result;
 }
@@ -746,15 +784,18 @@ bool GroupResourceManager::is_resource_loaded(const std::string& key) const {
 
 bool GroupResourceManager::claim_loading(const std::string& key) {
     const std::thread::id self = std::this_thread::get_id();
+    auto mark = prepared_node<decltype(loading_now_)>(key, self);
+    decltype(loading_now_)::insert_return_type placed;
     std::unique_lock lock(loading_lock_);
-    auto [it, inserted] = loading_now_.emplace(key, self);
-    return inserted || it->second == self;
+    placed = loading_now_.insert(std::move(mark));
+    return placed.inserted || placed.position->second == self;
 }
 
 void GroupResourceManager::release_loading(const std::string& key) {
+    decltype(loading_now_)::node_type mark; // freed after the lock
     std::unique_lock lock(loading_lock_);
     auto found = loading_now_.find(key);
-    if (found != loading_now_.end() && found->second == std::this_thread::get_id()) loading_now_.erase(found);
+    if (found != loading_now_.end() && found->second == std::this_thread::get_id()) mark = loading_now_.extract(found);
 }
 
 bool GroupResourceManager::is_being_loaded(const std::string& key) const {
@@ -765,7 +806,7 @@ bool GroupResourceManager::is_being_loaded(const std::string& key) const {
 ResourcePtr GroupResourceManager::find_loaded(const std::string& key) const {
     std::shared_lock lock(cache_lock_);
     auto found = cache_.find(key);
-    return found == cache_.end() ? nullptr : found->second;
+    return found == cache_.end() ? nullptr : found->second.resource;
 }
 
 bool GroupResourceManager::is_dependency(const std::string& key) const {

@@ -224,13 +224,16 @@ private:
     // Entries are never removed, and only their own thread touches the key
     // and the depth, so it uses them without the lock; high is atomic.
     ThreadState& own_thread_state();
+    // load_step and do_job for a thread whose state is known; claimed: the
+    // key is marked as loaded by this thread already (load_step's claim).
+    bool load_step(ThreadState& state);
+    ResourcePtr do_job(const ResourceDesc& desc, ThreadState& state, bool claimed);
     std::uint64_t weight_locked(const std::string& key) const;
     LevelRequests copy_requests() const;
     bool sleep_or_stop(int ms);
-    // Idle loader threads: the count of job lists filled so far, a wait of
-    // at most ms that ends early when jobs come after seen, or a stop (true),
-    // and the wake-up of every waiting loader once jobs were queued.
-    std::uint64_t work_count();
+    // Idle loader threads: a wait of at most ms that ends early when jobs
+    // come after the count of job lists seen, or a stop (true), and the
+    // wake-up of every waiting loader once jobs were queued.
     bool wait_for_work(std::uint64_t seen, int ms);
     void wake_loaders();
     void ruler_thread();
@@ -244,7 +247,15 @@ private:
     mutable std::mutex current_lock_;
     GroupPtr current_group_;
     GroupPtr unrecorded_;
-    std::unordered_map<std::string, ResourcePtr> cache_; // cache lock; copied in key order
+    // A cached resource with the size it was counted with in cached_bytes_.
+    struct Cached {
+        ResourcePtr resource;
+        std::uint32_t counted = 0;
+    };
+    std::unordered_map<std::string, Cached> cache_; // cache lock; copied in key order
+    // The counted sizes of the cache, summed as resources come and go and
+    // reload (changed under the exclusive cache lock).
+    std::atomic<std::uint64_t> cached_bytes_{0};
     std::map<std::string, GroupPtr> groups_;
     std::set<std::string> dependencies_; // dependency lock
     std::vector<GroupPtr> waited_;

@@ -19,7 +19,8 @@ public:
     Resource& operator=(const Resource&) = delete;
     virtual ~Resource() = default;
 
-    // Bytes of memory the resource holds.
+    // Bytes of memory the resource holds; changes only while the resource is
+    // built and in check_reload (the group manager keeps a running count).
     virtual std::uint32_t size() const { return 0; }
     // True when nothing could be loaded.
     virtual bool is_empty() const { return false; }
