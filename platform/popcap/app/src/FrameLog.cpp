@@ -1,5 +1,6 @@
 #include "sexy/FrameLog.h"
 
+#include <charconv>
 #include <chrono>
 
 namespace Sexy {
@@ -11,7 +12,7 @@ FrameLog::~FrameLog() {
 bool FrameLog::Open(const std::string& path) {
     if (mFile) std::fclose(mFile);
     mFile = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
-    mPending.clear();
+    mDraws.clear();
     mUpdateMs = 0;
     return mFile != nullptr;
 }
@@ -20,23 +21,34 @@ double FrameLog::Now() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void FrameLog::AddDraw(const FrameDraw& d) {
-    if (!mFile) return;
-    char line[128];
-    int n = std::snprintf(line, sizeof line, "draw %d %d %d %d %d %d %d %d %d\n", d.x, d.y, d.width, d.height,
-                          d.sourceWidth, d.sourceHeight, d.textureWidth, d.textureHeight, d.blend);
-    if (n > 0) mPending.append(line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
+namespace {
+
+void Append(std::string& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.push_back(' ');
+    text.append(digits, end);
 }
+
+} // namespace
 
 void FrameLog::EndFrame(double startMs, double drawMs, double presentMs, bool changed) {
     if (!mFile) return;
+    mText.clear();
+    for (const FrameDraw& d : mDraws) {
+        mText += "draw";
+        for (int v : {d.x, d.y, d.width, d.height, d.sourceWidth, d.sourceHeight, d.textureWidth, d.textureHeight,
+                      d.blend})
+            Append(mText, v);
+        mText.push_back('\n');
+    }
+    mDraws.clear();
     char line[128];
     int n = std::snprintf(line, sizeof line, "frame %.3f %.3f %.3f %.3f %d\n", startMs, mUpdateMs, drawMs, presentMs,
                           changed ? 1 : 0);
-    if (n > 0) mPending.append(line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
-    std::fwrite(mPending.data(), 1, mPending.size(), mFile);
+    if (n > 0) mText.append(line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
+    std::fwrite(mText.data(), 1, mText.size(), mFile);
     std::fflush(mFile);
-    mPending.clear();
     mUpdateMs = 0;
 }
 

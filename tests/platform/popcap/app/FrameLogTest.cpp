@@ -5,6 +5,7 @@
 
 #include <ScratchFolder.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,6 +156,30 @@ TEST(FrameLogTest, AFrameCarriesOnlyTheUpdatesSinceTheLastAttemptToDraw) {
     EXPECT_GE(update, 5.0) << lines.back();
     EXPECT_LT(update, 50.0) << lines.back();
     app.mWidgetManager->RemoveWidget(&slow);
+}
+
+// Each frame's pictures come before its line, once, in the order drawn,
+// whatever their values.
+TEST(FrameLogTest, AFramesPicturesAreWrittenWithItOnceInTheirOrder) {
+    test_kit::ScratchFolder scratch("frame_log");
+    const std::string file = scratch / "frames.log";
+    Sexy::FrameLog log;
+    ASSERT_TRUE(log.Open(file));
+    log.AddDraw({-3, 0, 1024, 768, 512, 384, 0, 0, 2});
+    log.AddDraw({INT_MIN, INT_MAX, -1, 7, 99999, 10, 1024, 1024, 0});
+    log.EndFrame(12.5, 0.25, 1.0, true);
+    log.EndFrame(30.0, 0.5, 2.0, false);
+    log.AddDraw({5, 6, 7, 8, 9, 10, 11, 12, 1});
+    log.EndFrame(40.0, 0.125, 3.0, true);
+    const std::vector<std::string> expected = {
+        "draw -3 0 1024 768 512 384 0 0 2",
+        "draw -2147483648 2147483647 -1 7 99999 10 1024 1024 0",
+        "frame 12.500 0.000 0.250 1.000 1",
+        "frame 30.000 0.000 0.500 2.000 0",
+        "draw 5 6 7 8 9 10 11 12 1",
+        "frame 40.000 0.000 0.125 3.000 1",
+    };
+    EXPECT_EQ(Lines(file), expected);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Sexy {
 
@@ -42,12 +43,17 @@ public:
     void AddUpdate(double ms) { mUpdateMs += ms; }
     // An attempt to draw ended without a frame: its updates belong to none.
     void DropUpdates() { mUpdateMs = 0; }
-    void AddDraw(const FrameDraw& draw);
+    // Kept as it is: the frame's lines are formatted when it ends, after
+    // its times were taken.
+    void AddDraw(const FrameDraw& draw) {
+        if (mFile) mDraws.push_back(draw);
+    }
     void EndFrame(double startMs, double drawMs, double presentMs, bool changed);
 
 private:
     std::FILE* mFile = nullptr;
-    std::string mPending;
+    std::vector<FrameDraw> mDraws; // of the frame being drawn
+    std::string mText;             // the lines written at the frame's end
     double mUpdateMs = 0;
 };
 
