@@ -11,6 +11,8 @@ namespace Sexy {
 namespace {
 
 constexpr size_t kMaxDescriptorBytes = 4u << 20;
+// Glyphs and kerning firsts of codes below this are found by index.
+constexpr uint32_t kIndexedCodes = 0x800;
 
 std::string folder_of(const std::string& path) {
     const size_t sep = path.find_last_of("/\\");
@@ -82,6 +84,7 @@ bool ImageFont::ReadDescriptor() {
         return false;
     }
     mDesc = std::move(desc);
+    Index();
     const std::string folder = folder_of(mPath);
     const std::string sheetName = mDesc.mImage.empty() ? default_sheet(mPath) : mDesc.mImage;
     std::shared_ptr<MemoryImage> sheet = load_sheet(folder + sheetName, mError);
@@ -107,6 +110,7 @@ bool ImageFont::ReadDescriptor() {
 }
 
 void ImageFont::Build(std::shared_ptr<MemoryImage> sheet) {
+    Index();
     mLayers.clear();
     if (mDesc.mLayers.empty()) mLayers.push_back(Layer{plain_layer(), sheet});
     for (const FontLayerDesc& d : mDesc.mLayers) mLayers.push_back(Layer{d, sheet});
@@ -116,6 +120,38 @@ void ImageFont::Build(std::shared_ptr<MemoryImage> sheet) {
     mReady = sheet != nullptr;
     if (!mReady) mError = "no font sheet";
     Prepare();
+}
+
+void ImageFont::Index() {
+    mGlyphTable.clear();
+    for (const auto& [code, glyph] : mDesc.mGlyphs) {
+        if (code >= kIndexedCodes) break;
+        mGlyphTable.resize(code + 1, nullptr);
+        mGlyphTable[code] = &glyph;
+    }
+    mKernsAfter.clear();
+    mKernTable.clear();
+    for (const auto& [pair, amount] : mDesc.mKerning) {
+        if (pair.first < kIndexedCodes) {
+            if (mKernsAfter.size() <= pair.first) mKernsAfter.resize(pair.first + 1, false);
+            mKernsAfter[pair.first] = true;
+        }
+        mKernTable.emplace(uint64_t(pair.first) << 32 | pair.second, amount);
+    }
+}
+
+const FontGlyph* ImageFont::Glyph(uint32_t ch) const {
+    if (ch < mGlyphTable.size()) return mGlyphTable[ch];
+    if (ch < kIndexedCodes) return nullptr;
+    auto it = mDesc.mGlyphs.find(ch);
+    return it == mDesc.mGlyphs.end() ? nullptr : &it->second;
+}
+
+int ImageFont::Kerning(uint32_t first, uint32_t second) const {
+    if (mKernTable.empty() || (first < kIndexedCodes && (first >= mKernsAfter.size() || !mKernsAfter[first])))
+        return 0;
+    auto it = mKernTable.find(uint64_t(first) << 32 | second);
+    return it == mKernTable.end() ? 0 : it->second;
 }
 
 void ImageFont::AddTag(const std::string& tag) {
@@ -160,14 +196,14 @@ std::vector<std::string> ImageFont::ActiveLayers() const {
 
 int ImageFont::CharWidth(wchar_t ch) {
     std::lock_guard<std::mutex> lock(mMutex);
-    auto it = mDesc.mGlyphs.find(uint32_t(ch));
-    return it == mDesc.mGlyphs.end() ? 0 : it->second.mAdvance;
+    const FontGlyph* glyph = Glyph(uint32_t(ch));
+    return glyph ? glyph->mAdvance : 0;
 }
 
 int ImageFont::CharWidthKern(wchar_t ch, wchar_t prev) {
-    const int advance = CharWidth(ch);
     std::lock_guard<std::mutex> lock(mMutex);
-    return advance + (prev ? mDesc.Kerning(uint32_t(prev), uint32_t(ch)) : 0);
+    const FontGlyph* glyph = Glyph(uint32_t(ch));
+    return (glyph ? glyph->mAdvance : 0) + (prev ? Kerning(uint32_t(prev), uint32_t(ch)) : 0);
 }
 
 size_t ImageFont::GetMemorySize() {
@@ -202,10 +238,9 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, 
         int pen = x + layer.mDesc.mOffsetX;
         wchar_t prev = 0;
         for (wchar_t ch : text) {
-            if (prev) pen += mDesc.Kerning(uint32_t(prev), uint32_t(ch));
-            auto it = mDesc.mGlyphs.find(uint32_t(ch));
-            if (it != mDesc.mGlyphs.end()) {
-                const FontGlyph& gl = it->second;
+            if (prev) pen += Kerning(uint32_t(prev), uint32_t(ch));
+            if (const FontGlyph* glyph = Glyph(uint32_t(ch))) {
+                const FontGlyph& gl = *glyph;
                 if (gl.mWidth > 0 && gl.mHeight > 0)
                     g->DrawImage(layer.mImage.get(), pen + gl.mOffsetX,
                                  top + layer.mDesc.mOffsetY + gl.mOffsetY,

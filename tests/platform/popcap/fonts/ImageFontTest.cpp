@@ -156,6 +156,32 @@ TEST_F(ImageFontFiles, LoadsMeasuresAndDraws) {
     EXPECT_EQ(px(5, 2), 0u);
 }
 
+// Widths and kerning read as the descriptor gives them, for codes on both
+// sides of those the font indexes and for codes it has no glyph of.
+TEST(ImageFont, MeasuresEveryCodeAsItsDescriptorGivesIt) {
+    Sexy::FontDescriptor d = sample_descriptor();
+    d.mGlyphs[0x7FF] = {0, 0, 2, 2, 0, 0, 6};
+    d.mGlyphs[0x800] = {0, 0, 2, 2, 0, 0, 7};
+    d.mGlyphs[0x4E2D] = {0, 0, 4, 4, 0, 0, 8};
+    d.mGlyphs[0x1F600] = {0, 0, 4, 4, 0, 0, 9};
+    d.mKerning[{0x4E2D, U'A'}] = -3;
+    d.mKerning[{U'A', 0x4E2D}] = 2;
+    d.mKerning[{0x7FF, 0x800}] = -4;
+    d.mKerning[{0x800, 0x7FF}] = 5;
+    d.mKerning[{0x1F600, 0x1F600}] = 1;
+    Sexy::ImageFont font(d, std::make_shared<Sexy::MemoryImage>(16, 8));
+    const uint32_t codes[] = {0, U' ', U'A', U'Q', U'V', 0x416, 0x417, 0x7FE, 0x7FF, 0x800, 0x801, 0x4E2D, 0x1F600};
+    for (uint32_t ch : codes) {
+        const auto glyph = d.mGlyphs.find(ch);
+        const int advance = glyph == d.mGlyphs.end() ? 0 : glyph->second.mAdvance;
+        EXPECT_EQ(font.CharWidth(wchar_t(ch)), advance) << std::hex << ch;
+        for (uint32_t prev : codes)
+            EXPECT_EQ(font.CharWidthKern(wchar_t(ch), wchar_t(prev)), advance + (prev ? d.Kerning(prev, ch) : 0))
+                << std::hex << prev << " " << ch;
+    }
+    EXPECT_EQ(font.StringWidth(std::wstring{wchar_t(0x4E2D), L'A', wchar_t(0x4E2D)}), 8 + (5 - 3) + (8 + 2));
+}
+
 TEST_F(ImageFontFiles, LayersFollowTags) {
     Sexy::FontDescriptor d = sample_descriptor();
     Sexy::FontLayerDesc shadow, main;
@@ -216,11 +242,18 @@ TEST_F(ImageFontFiles, ReadDescriptorPicksUpChanges) {
     ASSERT_TRUE(font.IsDataReady());
     Sexy::FontDescriptor d = sample_descriptor();
     d.mGlyphs[U'A'].mAdvance = 9;
+    d.mGlyphs.erase(U'V');
+    d.mGlyphs[U'W'] = {4, 0, 4, 6, 0, 0, 6};
+    d.mKerning.clear();
+    d.mKerning[{U'W', U'A'}] = -3;
     d.mImage = "x.png";
     write("fonts/x.txt", d.Write());
     EXPECT_EQ(font.CharWidth(L'A'), 5);
     ASSERT_TRUE(font.ReadDescriptor());
     EXPECT_EQ(font.CharWidth(L'A'), 9);
+    EXPECT_EQ(font.CharWidth(L'V'), 0);
+    EXPECT_EQ(font.CharWidthKern(L'A', L'W'), 9 - 3);
+    EXPECT_EQ(font.CharWidthKern(L'A', L'V'), 9);
 }
 
 TEST_F(ImageFontFiles, SheetsLoadThroughTheInstalledLoader) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Sexy {
@@ -54,6 +55,11 @@ private:
     };
     void Build(std::shared_ptr<MemoryImage> sheet);
     void PrepareLocked();
+    // The descriptor's glyphs and kerning, indexed for the lookups per
+    // character; made again whenever the descriptor changes.
+    void Index();
+    const FontGlyph* Glyph(uint32_t ch) const;
+    int Kerning(uint32_t first, uint32_t second) const;
 
     std::string mPath;
     FontDescriptor mDesc;
@@ -63,6 +69,9 @@ private:
     bool mReady = false;
     std::string mError;
     mutable std::mutex mMutex;
+    std::vector<const FontGlyph*> mGlyphTable;     // by code, for the codes below its size
+    std::vector<bool> mKernsAfter;                 // codes below its size that begin a pair
+    std::unordered_map<uint64_t, int> mKernTable;  // by first << 32 | second
 };
 
 } // namespace Sexy
