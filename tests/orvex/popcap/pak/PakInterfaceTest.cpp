@@ -1,6 +1,8 @@
 #include "PakTestSupport.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace paktest;
 using paklib::PakInterface;
@@ -288,6 +290,28 @@ TEST(PakInterface, DiskNamesFollowTheFolderAfterItChanges) {
     std::filesystem::create_directories("Pics2/Sub");
     write_file("Pics2/Sub/A.txt", "3");
     EXPECT_EQ(paklib::disk_path("pics2/sub/a.txt"), "Pics2/Sub/A.txt");
+}
+
+// Loaders on several threads resolve names in one folder while files come
+// into it: a name there from the start always finds its disk spelling, a
+// missing one comes back as asked.
+TEST(PakInterface, DiskNamesResolveOnSeveralThreadsWhileTheFolderChanges) {
+    ScratchFolder scratch;
+    constexpr int names = 20;
+    for (int i = 0; i < names; ++i) write_file("pics/Pic" + std::to_string(i) + ".PNG", "x");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < 4; ++t)
+        loaders.emplace_back([&wrong, t] {
+            for (int round = 0; round < 300; ++round) {
+                const std::string n = std::to_string((round + t) % names);
+                if (paklib::disk_path("pics/pic" + n + ".png") != "pics/Pic" + n + ".PNG") ++wrong;
+                if (paklib::disk_path("pics/PIC" + n + "_.png") != "pics/PIC" + n + "_.png") ++wrong;
+            }
+        });
+    for (int i = 0; i < 100; ++i) write_file("pics/New" + std::to_string(i) + ".png", "y");
+    for (std::thread& loader : loaders) loader.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 // Every spelling finds the disk name, whichever components differ in case,

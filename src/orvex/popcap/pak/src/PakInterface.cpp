@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <dirent.h>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 #include <fcntl.h>
@@ -91,7 +92,8 @@ namespace {
 
 // The names of the folders looked into for a case-insensitive match, kept
 // while the folder stays as it was (same inode, modification and change
-// times): a loader probing many missing names reads each folder once.
+// times): a loader probing many missing names reads each folder once, and
+// loaders on several threads look into the kept names side by side.
 class FolderNames {
 public:
     // The entry of folder whose name equals part ignoring case into found
@@ -100,10 +102,27 @@ public:
         found.clear();
         struct stat st{};
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        Listing& listing = listing_for(folder, st);
-        const auto it = listing.by_upper.find(upper_text(part));
-        if (it != listing.by_upper.end()) found = it->second;
+        const std::string wanted = upper_text(part);
+        {
+            std::shared_lock lock(mutex_);
+            const auto it = listings_.find(folder);
+            if (it != listings_.end() && it->second.is_current(st)) {
+                it->second.look_up(wanted, found);
+                return true;
+            }
+        }
+        // Read without the lock; the stamps are those seen before the read,
+        // so a change during it makes the next look read the folder again.
+        Listing listing = read_listing(folder, st);
+        listing.look_up(wanted, found);
+        std::unique_lock lock(mutex_);
+        auto it = listings_.find(folder);
+        if (it != listings_.end()) {
+            it->second = std::move(listing);
+        } else {
+            if (listings_.size() >= max_folders) listings_.clear();
+            listings_.emplace(folder, std::move(listing));
+        }
         return true;
     }
 
@@ -113,20 +132,20 @@ private:
         dev_t device = 0;
         timespec modified{}, changed{};
         std::unordered_map<std::string, std::string> by_upper; // the first entry of each spelling
+
+        bool is_current(const struct stat& st) const {
+            return inode == st.st_ino && device == st.st_dev && same(modified, st.st_mtim) &&
+                   same(changed, st.st_ctim);
+        }
+        void look_up(const std::string& upper_name, std::string& found) const {
+            const auto it = by_upper.find(upper_name);
+            if (it != by_upper.end()) found = it->second;
+        }
     };
     static bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-    Listing& listing_for(const std::string& folder, const struct stat& st) {
-        auto it = listings_.find(folder);
-        if (it != listings_.end() && it->second.inode == st.st_ino && it->second.device == st.st_dev &&
-            same(it->second.modified, st.st_mtim) && same(it->second.changed, st.st_ctim))
-            return it->second;
-        if (it == listings_.end()) {
-            if (listings_.size() >= max_folders) listings_.clear();
-            it = listings_.emplace(folder, Listing{}).first;
-        }
-        Listing& listing = it->second;
-        listing = Listing{st.st_ino, st.st_dev, st.st_mtim, st.st_ctim, {}};
+    static Listing read_listing(const std::string& folder, const struct stat& st) {
+        Listing listing{st.st_ino, st.st_dev, st.st_mtim, st.st_ctim, {}};
         if (DIR* dir = ::opendir(folder.c_str())) {
             while (dirent* e = ::readdir(dir)) listing.by_upper.emplace(upper_text(e->d_name), e->d_name);
             ::closedir(dir);
@@ -135,7 +154,7 @@ private:
     }
 
     static constexpr std::size_t max_folders = 256;
-    std::mutex mutex_;
+    std::shared_mutex mutex_;
     std::unordered_map<std::string, Listing> listings_;
 };
 
