@@ -19,6 +19,7 @@ constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
 constexpr std::size_t kSmallPicture = 64 * 64;
 
 constexpr uint64_t kSeed = 0x27D4EB2F165667C5ull;
+constexpr std::size_t kLanes = 4;
 
 uint64_t mix_word(uint64_t h, uint64_t v) {
     h ^= v * 0xC2B2AE3D27D4EB4Full;
@@ -87,16 +88,28 @@ void SignatureImage::Mix(uint64_t value) { mValue = mix_word(mValue, value); }
 
 void SignatureImage::Bytes(const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    while (size >= 8) {
+    uint64_t h = mValue;
+    // Long runs (a picture's pixels) go through four lanes of their own,
+    // which the processor mixes side by side, then fold in order.
+    if (size >= kLanes * 8 * 2) {
+        uint64_t lane[kLanes];
+        for (std::size_t k = 0; k < kLanes; ++k) lane[k] = mix_word(h, k);
+        for (; size >= kLanes * 8; p += kLanes * 8, size -= kLanes * 8)
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                uint64_t w;
+                std::memcpy(&w, p + 8 * k, 8);
+                lane[k] = mix_word(lane[k], w);
+            }
+        for (std::size_t k = 0; k < kLanes; ++k) h = mix_word(h, lane[k]);
+    }
+    for (; size >= 8; p += 8, size -= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
-        Mix(w);
-        p += 8;
-        size -= 8;
+        h = mix_word(h, w);
     }
     uint64_t tail = size;
     for (std::size_t i = 0; i < size; ++i) tail = tail << 8 | p[i];
-    Mix(tail);
+    mValue = mix_word(h, tail);
 }
 
 // A call's value is made on its own, then folded into the pass's.
