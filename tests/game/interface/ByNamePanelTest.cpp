@@ -201,6 +201,28 @@ TEST_F(ByNamePanel, TheSmallFontOnlyWhenTheNamesAreWiderThanThePanel) {
     }
 }
 
+// A layout measures the texts as they stand: a title changed or removed in
+// the language texts since the last layout is measured anew.
+TEST_F(ByNamePanel, ALayoutMeasuresTheTitlesAsTheTextsGiveThemNow) {
+    settings("slot_distance=\"20\"", "font=\"label\" small_font=\"small\"");
+    item("a");
+    item("b");
+    start();
+    titles({36, 36});
+    draw();
+    ASSERT_EQ(panel().slots_count(), 2u);
+    EXPECT_EQ(panel().slot(0)->font(), panel().font());
+    const std::string key = "root/object_names/hall/@" + manager_->task_item(1)->name();
+    orvex::popcap::skin()->set_text(key, std::wstring(41, L'n'));
+    panel().invalidate();
+    draw();
+    EXPECT_EQ(panel().slot(0)->font(), panel().small_font()) << "180 + 20 + 205 is wider than the panel";
+    orvex::popcap::skin()->remove_text(key);
+    panel().invalidate();
+    draw();
+    EXPECT_EQ(panel().slot(0)->font(), panel().font()) << "the name itself";
+}
+
 TEST_F(ByNamePanel, WithoutAFontNoSlotIsShown) {
     settings("", "");
     item("a");

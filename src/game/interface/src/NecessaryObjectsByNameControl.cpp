@@ -249,6 +249,27 @@ void NecessaryObjectsByNameControl::release_item(const std::string& name) {
     needs_layout_ = true;
 }
 
+const std::wstring& NecessaryObjectsByNameControl::display_text_of(const ItemByNameSceneObject& item) {
+    popcap::Skin* look = popcap::skin();
+    const std::uint64_t revision = look ? look->texts_revision() : 0;
+    // A handful of names per scene; a list grown past that starts again.
+    if (revision != display_texts_revision_ || display_texts_.size() >= 64) {
+        display_texts_.clear();
+        display_texts_revision_ = revision;
+    }
+    const std::string key = item_name_key(item);
+    for (const DisplayText& known : display_texts_)
+        if (known.key == key && known.name == item.name()) return known.text;
+    std::wstring text = display_text(item);
+    // Reading the text may add it to the texts (when missing ones are made).
+    if (revision != (look ? look->texts_revision() : 0)) {
+        display_texts_.clear();
+        display_texts_revision_ = 0;
+    }
+    display_texts_.push_back({key, item.name(), std::move(text)});
+    return display_texts_.back().text;
+}
+
 void NecessaryObjectsByNameControl::layout() {
     needs_layout_ = false;
     std::map<const ItemByNameSceneObject*, NecessaryObjectByNameSlotPtr> index;
@@ -264,7 +285,7 @@ void NecessaryObjectsByNameControl::layout() {
     int total = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) total += slot_distance_;
-        if (items[i]) total += font_->StringWidth(display_text(*items[i]));
+        if (items[i]) total += font_->StringWidth(display_text_of(*items[i]));
     }
     Sexy::Font* chosen = total > dimensions().width && small_font_ ? small_font_.get() : font_.get();
 

@@ -14,6 +14,7 @@
 
 #include "../../locale_test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,33 @@ TEST_F(SkinTest, TheConfigurationSwitchAddsMissingTextsToTheFile) {
     std::ifstream in("xml_en/en.xml");
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(saved.find("<credits title=\"title\""), std::string::npos) << saved;
+}
+
+// The revision of the texts moves with every load and change, never back to
+// one seen before, and stands while texts are only read.
+TEST_F(SkinTest, TheTextsRevisionMovesWithEveryChange) {
+    write("xml_en/en.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><app title=\"Brisvale\"/></root>\n");
+    set_language_text_path("xml_en/en.xml");
+    create_skin(nullptr);
+    std::vector<std::uint64_t> seen{0, skin()->texts_revision()};
+    const auto moved = [&] {
+        const std::uint64_t now = skin()->texts_revision();
+        const bool fresh = std::find(seen.begin(), seen.end(), now) == seen.end();
+        seen.push_back(now);
+        return fresh;
+    };
+    EXPECT_NE(seen.back(), 0u);
+    EXPECT_EQ(skin()->text("root/app/@title"), L"Brisvale");
+    EXPECT_TRUE(skin()->text_exists("root/app/@title"));
+    EXPECT_EQ(skin()->texts_revision(), seen.back()) << "reading changes nothing";
+    skin()->set_text("root/app/@title", L"Vale");
+    EXPECT_TRUE(moved()) << "set";
+    skin()->remove_text("root/app/@title");
+    EXPECT_TRUE(moved()) << "removed";
+    language_text()->load("xml_en/en.xml");
+    EXPECT_TRUE(moved()) << "loaded";
+    create_skin(nullptr);
+    EXPECT_TRUE(moved()) << "another document";
 }
 
 TEST_F(SkinTest, UnreadableTextsGiveTheKeys) {

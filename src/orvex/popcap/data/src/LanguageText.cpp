@@ -7,6 +7,7 @@
 #include <m/log.h>
 #include <m/text.h>
 
+#include <atomic>
 #include <cwctype>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace orvex::popcap {
 namespace {
 
 bool g_create_missing = false;
+std::atomic<std::uint64_t> g_revisions{0};
 bool g_registry_destroyed = false;
 
 std::unique_ptr<std::list<LanguageTextPtr>>& registry() {
@@ -45,7 +47,11 @@ bool is_writable_key(const std::string& node_path, const std::string& attribute)
 
 } // namespace
 
+LanguageText::LanguageText() { renew(); }
+
 LanguageText::~LanguageText() { release_file(); }
+
+void LanguageText::renew() { revision_ = ++g_revisions; }
 
 bool LanguageText::split_key(const std::string& key, std::string& node_path, std::string& attribute) {
     const std::size_t at = key.rfind("/@");
@@ -76,6 +82,7 @@ void LanguageText::load(const std::string& path) {
     modified_ = false;
     reader->load(path);
     reader_ = reader;
+    renew();
     if (!read_only_) hold_file();
 }
 
@@ -128,6 +135,7 @@ void LanguageText::set(const std::string& key, const std::wstring& text) {
         return;
     }
     modified_ = true;
+    renew();
     if (!has(key)) {
         if (is_attribute) {
             if (!attribute.empty())
@@ -160,6 +168,7 @@ void LanguageText::remove(const std::string& key) {
     } else if (node.parent()) {
         if (node.parent().remove_child(node)) modified_ = true;
     }
+    renew();
 }
 
 void LanguageText::set_read_only(bool read_only) {

@@ -468,6 +468,11 @@ bool Skin::text_exists(const std::string& key) {
     return table && table->has(key);
 }
 
+std::uint64_t Skin::texts_revision() const {
+    const LanguageTextPtr& table = settings().texts;
+    return table ? table->revision() : 0;
+}
+
 bool Skin::text_exists(const std::string& node, const std::string& name) { return text_exists(node + "/@" + name); }
 
 void Skin::set_text(const std::string& key, const std::wstring& value) {

@@ -143,6 +143,16 @@ public:
 
 private:
     void take_at_once(const boost::shared_ptr<ItemByNameSceneObject>& item);
+    // The item's display text, read again only when the language texts
+    // changed since it was last read.
+    const std::wstring& display_text_of(const ItemByNameSceneObject& item);
+
+    struct DisplayText {
+        std::string key, name;
+        std::wstring text;
+    };
+    std::vector<DisplayText> display_texts_;
+    std::uint64_t display_texts_revision_ = 0;
 
     NecessaryObjectsByNameSceneObject* manager_;
     std::shared_ptr<Sexy::Image> background_;

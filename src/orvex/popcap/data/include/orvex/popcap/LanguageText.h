@@ -4,6 +4,7 @@
 
 #include "orvex/popcap/xml/PugiXmlNodeReader.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace orvex::popcap {
 
 class LanguageText {
 public:
-    LanguageText() = default;
+    LanguageText();
     ~LanguageText();
     LanguageText(const LanguageText&) = delete;
     LanguageText& operator=(const LanguageText&) = delete;
@@ -35,6 +36,10 @@ public:
     bool read_only() const { return read_only_; }
 
     bool modified() const { return modified_; }
+    // Renewed by every load and change of the document, and never the same
+    // for two documents: texts read at one revision read the same while it
+    // stands.
+    std::uint64_t revision() const { return revision_; }
     const std::string& path() const { return path_; }
     bool file_held() const { return fd_ >= 0; }
     const xml::PugiXmlNodeReader& reader() const { return *reader_; }
@@ -48,7 +53,10 @@ private:
     void release_file();
 
     std::string path_;
+    void renew();
+
     bool modified_ = false;
+    std::uint64_t revision_ = 0;
     std::shared_ptr<xml::PugiXmlNodeReader> reader_ = std::make_shared<xml::PugiXmlNodeReader>();
     int fd_ = -1;
     bool read_only_ = false;

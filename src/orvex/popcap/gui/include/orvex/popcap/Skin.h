@@ -113,6 +113,9 @@ public:
     void flush_texts();
     void lock_texts();
     bool texts_locked() const { return texts_locked_; }
+    // The revision of the language texts read (LanguageText::revision), 0
+    // without any.
+    std::uint64_t texts_revision() const;
 
 private:
     std::shared_ptr<AnimationData> table_of_image(Sexy::Image* image, bool no_cache);
