@@ -208,9 +208,11 @@ DeviceImpl::DeviceImpl(IDirect3D9* d3d, const AdapterDescription& adapter, UINT 
 
 // Two nearly black pictures in turn, each read back after its swap: a window
 // whose back buffer is exchanged or discarded at a swap gives something else.
+// Only the pixel read is drawn: the driver need not fill the whole window.
 bool DeviceImpl::window_keeps_picture() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     bool kept = true;
     for (int blue = 1; blue <= 2 && kept; ++blue) {
@@ -221,6 +223,7 @@ bool DeviceImpl::window_keeps_picture() {
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         kept = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == blue;
     }
+    glDisable(GL_SCISSOR_TEST);
     copied_width_ = copied_height_ = 0;
     return kept && glGetError() == GL_NO_ERROR;
 }

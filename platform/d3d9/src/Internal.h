@@ -133,6 +133,7 @@ public:
 private:
     ~TextureImpl() override;
     void upload(UINT level);
+    void clear_new_levels();
 
     DeviceImpl* device_;
     std::shared_ptr<DeviceShared> shared_;

@@ -226,20 +226,49 @@ unsigned TextureImpl::gl_texture() {
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
-        if (is_render_target()) {
-            // A new render target starts black, as Direct3D's do in practice.
-            for (UINT i = 0; i < levels_.size(); ++i) {
-                std::vector<std::uint8_t> zero(std::size_t(levels_[i].width) * levels_[i].height * bytes_, 0);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-                glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(levels_[i].width),
-                                GLsizei(levels_[i].height), f.format, f.type, zero.data());
-            }
-        }
+        if (is_render_target()) clear_new_levels();
     }
     for (UINT i = 0; i < levels_.size(); ++i)
         if (levels_[i].dirty) upload(i);
     return texture_;
+}
+
+// A new render target starts black, as Direct3D's do in practice: each level
+// is cleared through a framebuffer of its own (the driver fills it where it
+// draws), or zeroed by an upload where the format cannot be drawn to. The
+// drawing state is put back, since this may run while a draw binds textures.
+void TextureImpl::clear_new_levels() {
+    const GLFormat f = gl_format(format_);
+    GLint draw_fbo = 0, read_fbo = 0, texture = 0;
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST), mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLfloat colour[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    for (UINT i = 0; i < levels_.size(); ++i) {
+        if (const unsigned fbo = framebuffer(i)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glClear(GL_COLOR_BUFFER_BIT);
+            continue;
+        }
+        std::vector<std::uint8_t> zero(std::size_t(levels_[i].width) * levels_[i].height * bytes_, 0);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(levels_[i].width), GLsizei(levels_[i].height),
+                        f.format, f.type, zero.data());
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
 }
 
 void TextureImpl::upload(UINT level) {

@@ -120,16 +120,19 @@ protected:
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TLVertex)), D3D_OK);
     }
 
-    std::vector<std::uint32_t> pixels() {
+    // A render target's stored texels, through a system-memory copy of its format.
+    std::vector<std::uint32_t> read_back(IDirect3DTexture9* target, IDirect3DTexture9* copy, D3DFORMAT format) {
         IDirect3DSurface9* rt = nullptr;
         IDirect3DSurface9* dst = nullptr;
-        target_->GetSurfaceLevel(0, &rt);
-        readback_->GetSurfaceLevel(0, &dst);
+        target->GetSurfaceLevel(0, &rt);
+        copy->GetSurfaceLevel(0, &dst);
         EXPECT_EQ(device_->GetRenderTargetData(rt, dst), D3D_OK);
         rt->Release();
         dst->Release();
-        return d3d9kit::read_texture(readback_, d3d9_standin::stored_format_bytes(target_format_));
+        return d3d9kit::read_texture(copy, d3d9_standin::stored_format_bytes(format));
     }
+
+    std::vector<std::uint32_t> pixels() { return read_back(target_, readback_, target_format_); }
 
     std::uint32_t pixel(int x, int y) { return pixels()[std::size_t(y) * size + x]; }
 
@@ -604,6 +607,65 @@ TEST_F(D3d9Draw, UntransformedTriangleEqualsItsPretransformedTwin) {
     }
     EXPECT_GT(drawn, 200);
     EXPECT_EQ(differ, 0);
+}
+
+// A new render target reads black in every format, also when a draw first
+// needs it as a texture (it is made in the middle of setting up the draw):
+// the draw keeps its own target, scissor and colour mask. A filled target
+// released just before leaves its memory to the new one.
+TEST_F(D3d9Draw, ANewRenderTargetStartsBlackAndLeavesTheDrawAsItWas) {
+    struct Case {
+        D3DFORMAT format;
+        std::uint32_t drawn; // what the black texture gives through the quad
+    };
+    const Case cases[] = {{D3DFMT_A8R8G8B8, 0x00000000u}, {D3DFMT_X8R8G8B8, 0xFF000000u},
+                          {D3DFMT_R5G6B5, 0xFF000000u}};
+    const RECT scissor{0, 0, LONG(size / 2), LONG(size)};
+    device_->SetScissorRect(&scissor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        IDirect3DTexture9* spoiler = nullptr;
+        ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &spoiler,
+                                         nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* spoiled = nullptr;
+        spoiler->GetSurfaceLevel(0, &spoiled);
+        ASSERT_EQ(device_->SetRenderTarget(0, spoiled), D3D_OK);
+        clear(0xFFFFFFFF);
+        spoiled->Release();
+        use_target(D3DFMT_A8R8G8B8);
+        spoiler->Release();
+        clear(0xFF0000FF);
+        pixels(); // the driver lets the spoiler's memory go once its drawing is done
+
+        IDirect3DTexture9* fresh = nullptr;
+        ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &fresh,
+                                         nullptr),
+                  D3D_OK);
+        device_->SetTexture(0, fresh);
+        device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7); // no alpha
+        quad(-0.5f, -0.5f, size - 0.5f, size - 0.5f, 0xFFFFFFFF);
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        device_->SetTexture(0, nullptr);
+        const auto px = pixels();
+        for (int y = 0; y < int(size); y += 3)
+            for (int x = 0; x < int(size); x += 3) {
+                const std::uint32_t want = x < int(size / 2) ? (0xFF000000u | (c.drawn & 0x00FFFFFFu)) : 0xFF0000FFu;
+                ASSERT_EQ(px[std::size_t(y) * size + x], want) << x << "," << y;
+            }
+
+        IDirect3DTexture9* copy = nullptr;
+        ASSERT_EQ(device_->CreateTexture(size, size, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+        const auto stored = read_back(fresh, copy, c.format);
+        const std::uint32_t mask = d3d9_standin::stored_format_bytes(c.format) == 2 ? 0xFFFFu
+                                   : c.format == D3DFMT_X8R8G8B8                   ? 0x00FFFFFFu
+                                                                                   : 0xFFFFFFFFu;
+        EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [&](std::uint32_t v) { return (v & mask) == 0; }));
+        copy->Release();
+        fresh->Release();
+    }
 }
 
 TEST_F(D3d9Draw, StretchRectFillsA1080pTarget) {
