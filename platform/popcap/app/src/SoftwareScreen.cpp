@@ -270,7 +270,11 @@ bool SoftwareScreen::Show(const uint32_t* bits, int width, int height, const Rec
             << "The window refused the software screen's picture; drawing it through GL" << std::endl;
         mDirect.reset();
     }
-    if (mDirect) mDirect->Forget();
+    // GL draws over the window once the server put the last picture there.
+    if (mDirect) {
+        mDirect->Finish();
+        mDirect->Forget();
+    }
     swap = true;
     return Present(bits, width, height, content, drawableW, drawableH);
 }
