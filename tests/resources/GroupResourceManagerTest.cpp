@@ -182,6 +182,28 @@ TEST_F(GroupResourceManager, JobsHigherLevelFirstThenLaterRequestFirst) {
     EXPECT_FALSE(grm->is_group_loaded("unknown"));
 }
 
+// A rebuild while a loader works on a resource leaves that one out.
+TEST_F(GroupResourceManager, RebuildLeavesOutWhatIsBeingLoaded) {
+    restest::Gate gate;
+    loader->on_load = [&](const std::string& path) {
+        if (path == "first") {
+            gate.arrive();
+            gate.wait();
+        }
+    };
+    record("g", {"first", "second"});
+    grm->set_group_level("g", 1);
+    grm->ruler_round();
+    ASSERT_EQ((std::vector<std::string>{"first", "second"}), job_paths());
+    std::thread worker([&] { grm->load_step(); });
+    gate.wait_arrived();
+    grm->set_group_level("g", 2);
+    grm->ruler_round();
+    EXPECT_EQ((std::vector<std::string>{"second"}), job_paths());
+    gate.open();
+    worker.join();
+}
+
 TEST_F(GroupResourceManager, WaitingForCachedGroupHasNoJobsButRaisesIt) {
     grm->push_group("g");
     grm->load("t", "a", "");

@@ -286,6 +286,7 @@ void GroupResourceManager::wait_statistics(WaitStatistics* out) {
     batch.reserve(batch_size);
     int count = 0;
     const auto queue_batch = [&] {
+        drop_present(batch, false);
         if (batch.empty()) return;
         {
             std::unique_lock lock(high_lock_);
@@ -305,7 +306,6 @@ void GroupResourceManager::wait_statistics(WaitStatistics* out) {
         listed.push_back(group->entries());
         for (const ResourceDescPtr& desc : listed.back()) {
             if (!seen.insert(desc->key).second) continue;
-            if (is_resource_loaded(desc->key)) continue;
             batch.push_back({*desc, max_level});
             if (batch.size() == batch_size) queue_batch();
         }
@@ -600,16 +600,19 @@ void GroupResourceManager::rebuild_jobs() {
     std::unordered_set<std::string_view> seen;
     std::vector<std::vector<ResourceDescPtr>> listed; // the keys seen point into these
     bool queued = false;
+    std::vector<ResourceJob> jobs;
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         if (it->first == 0) continue;
         listed.push_back(it->second->entries());
-        for (const ResourceDescPtr& desc : listed.back()) {
-            if (!seen.insert(desc->key).second) continue;
-            if (is_resource_loaded(desc->key) || is_being_loaded(desc->key)) continue;
-            std::lock_guard lock(normal_lock_);
-            normal_jobs_.push_back({*desc, it->first});
-            queued = true;
-        }
+        jobs.clear();
+        for (const ResourceDescPtr& desc : listed.back())
+            if (seen.insert(desc->key).second) jobs.push_back({*desc, it->first});
+        drop_present(jobs, true);
+        if (jobs.empty()) continue;
+        std::lock_guard lock(normal_lock_);
+        normal_jobs_.insert(normal_jobs_.end(), std::make_move_iterator(jobs.begin()),
+                            std::make_move_iterator(jobs.end()));
+        queued = true;
     }
     if (queued) wake_loaders();
 }
@@ -796,6 +799,16 @@ void GroupResourceManager::release_loading(const std::string& key) {
     std::unique_lock lock(loading_lock_);
     auto found = loading_now_.find(key);
     if (found != loading_now_.end() && found->second == std::this_thread::get_id()) mark = loading_now_.extract(found);
+}
+
+void GroupResourceManager::drop_present(std::vector<ResourceJob>& jobs, bool being_loaded_too) const {
+    {
+        std::shared_lock lock(cache_lock_);
+        std::erase_if(jobs, [this](const ResourceJob& job) { return cache_.count(job.desc.key) != 0; });
+    }
+    if (!being_loaded_too || jobs.empty()) return;
+    std::shared_lock lock(loading_lock_);
+    std::erase_if(jobs, [this](const ResourceJob& job) { return loading_now_.count(job.desc.key) != 0; });
 }
 
 bool GroupResourceManager::is_being_loaded(const std::string& key) const {

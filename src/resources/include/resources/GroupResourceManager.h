@@ -229,6 +229,9 @@ private:
     bool load_step(ThreadState& state);
     ResourcePtr do_job(const ResourceDesc& desc, ThreadState& state, bool claimed);
     std::uint64_t weight_locked(const std::string& key) const;
+    // Drops the jobs whose resource is cached (and, with being_loaded_too,
+    // being loaded), each table looked into under one hold of its lock.
+    void drop_present(std::vector<ResourceJob>& jobs, bool being_loaded_too) const;
     LevelRequests copy_requests() const;
     bool sleep_or_stop(int ms);
     // Idle loader threads: a wait of at most ms that ends early when jobs
