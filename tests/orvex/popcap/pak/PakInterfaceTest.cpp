@@ -314,6 +314,30 @@ TEST(PakInterface, DiskNamesResolveOnSeveralThreadsWhileTheFolderChanges) {
     EXPECT_EQ(0, wrong.load());
 }
 
+// A file written while other loaders keep reading the folder's names is
+// found in any case by the next look: a listing read during the write never
+// stands for the folder as it is afterwards.
+TEST(PakInterface, ANameWrittenWhileOthersLookIsFoundAtOnce) {
+    ScratchFolder scratch;
+    write_file("pics/Start.png", "x");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < 3; ++t)
+        loaders.emplace_back([&done, t] {
+            for (int round = 0; !done; ++round)
+                paklib::disk_path("pics/missing" + std::to_string(round % 7 + t) + ".png");
+        });
+    int stale = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        write_file("pics/New" + n + ".PNG", "y");
+        if (paklib::disk_path("pics/new" + n + ".png") != "pics/New" + n + ".PNG") ++stale;
+    }
+    done = true;
+    for (std::thread& loader : loaders) loader.join();
+    EXPECT_EQ(0, stale);
+}
+
 // Every spelling finds the disk name, whichever components differ in case,
 // and exists; a name that is not there comes back as asked.
 TEST(PakInterface, DiskNamesResolveInEveryComponent) {
