@@ -444,6 +444,16 @@ TEST_F(Preload, AStartLevelMissingFromTheScenarioIsPreloadedWhileTheGameStartsAt
     EXPECT_EQ(menu->game->preloaded_scene_resources(), menu->resources) << "the partial object is handed over";
 }
 
+// The thread waits for the menu's next frame to be on the screen before it
+// loads; where no frame is presented it goes ahead on its own.
+TEST_F(Preload, NothingIsPreloadedBeforeTheNextPresentOrItsWaitRunsOut) {
+    show();
+    ASSERT_TRUE(menu->has_preload_thread());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(menu->resources->steps, 0);
+    EXPECT_TRUE(wait_for_steps(1));
+}
+
 TEST_F(Preload, TheFirstSceneOfTheScenarioIsPreloadedAndContinuingStopsIt) {
     show();
     ASSERT_TRUE(wait_for_steps(1));

@@ -420,6 +420,10 @@ void SexyAppBase::AfterPresent(std::function<void()> done) {
         done();
 }
 
+void SexyAppBase::AfterNextPresent(std::function<void()> done) {
+    if (done) mAfterPresent.push_back(std::move(done));
+}
+
 void SexyAppBase::RunAfterPresent() {
     std::vector<std::function<void()>> due;
     due.swap(mAfterPresent);

@@ -62,8 +62,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace orvex::brisvale {
 
@@ -714,14 +716,42 @@ void MainMenuScreen::on_stop() {
 
 // ---- Game start --------------------------------------------------------------------------
 
+struct MainMenuScreen::PreloadGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void let_through() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    // At most a quarter of a second: a window that presents nothing does
+    // not hold the preload back.
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait_for(lock, std::chrono::milliseconds(250), [this] { return open; });
+    }
+};
+
 void MainMenuScreen::start_preload() {
     if (cv::debug_fast_start.value() || preload_.joinable()) return;
     stop_preload_.store(false);
     // Made here, not on the thread: the destructor joins the thread only once
     // a derived menu is gone, so the thread calls no overridable member.
     boost::shared_ptr<SceneResourcesObject> resources = create_scene_resources();
+    auto gate = std::make_shared<PreloadGate>();
+    if (app_)
+        app_->AfterNextPresent([gate] { gate->let_through(); });
+    else
+        gate->let_through();
+    preload_gate_ = gate;
     // Below-normal priority is left to the system's scheduler.
-    preload_ = orvex::start_thread([this, resources] { preload_thread(resources); });
+    preload_ = orvex::start_thread([this, resources, gate] {
+        gate->wait();
+        preload_thread(resources);
+    });
 }
 
 int MainMenuScreen::preload_thread(const boost::shared_ptr<SceneResourcesObject>& resources) {
@@ -745,7 +775,9 @@ boost::shared_ptr<SceneResourcesObject> MainMenuScreen::take_preloaded() {
     if (!preload_.joinable()) return {};
     const auto asked = std::chrono::steady_clock::now();
     stop_preload_.store(true);
+    if (preload_gate_) preload_gate_->let_through();
     preload_.join();
+    preload_gate_.reset();
     const auto waited = std::chrono::steady_clock::now() - asked;
     if (waited > std::chrono::seconds(2))
         ORVEX_LOG(general_info_channel())

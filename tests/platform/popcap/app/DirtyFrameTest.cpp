@@ -693,6 +693,13 @@ TEST(DirtyFrame, WorkAskedForWhileDrawingWaitsForThePresent) {
     int now = 0;
     app.AfterPresent([&] { ++now; });
     EXPECT_EQ(now, 1);
+    // Asked for the next present outside a frame, it waits for that present.
+    int next = 0;
+    app.AfterNextPresent([&] { next = app.mFPSFlipCount; });
+    EXPECT_EQ(next, 0);
+    app.mFakeClock.Advance(1000);
+    ASSERT_TRUE(app.DrawDirtyStuff());
+    EXPECT_EQ(next, flips + 2);
     app.mWidgetManager->RemoveWidget(&asker);
 }
 

@@ -97,6 +97,8 @@ public:
     // Runs done once the frame being drawn has been presented (at once when
     // no frame is being drawn).
     void AfterPresent(std::function<void()> done);
+    // Runs done after the next frame is presented, also when asked outside a frame.
+    void AfterNextPresent(std::function<void()> done);
     void Shutdown();
     // Deletes the widget once the update depth recorded now has been left.
     void SafeDeleteWidget(Widget* widget);

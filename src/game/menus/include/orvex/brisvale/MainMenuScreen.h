@@ -249,6 +249,11 @@ private:
     Sexy::SexyAppBase* app_;
     std::thread preload_;
     std::atomic<bool> stop_preload_{false};
+    // Opened once the frame after the start of the preload is on the screen
+    // (or when the preload is stopped): the thread waits for it, so the
+    // menu's first frame is not drawn beside the preload's loading.
+    struct PreloadGate;
+    std::shared_ptr<PreloadGate> preload_gate_;
     boost::shared_ptr<SceneResourcesObject> preloaded_;
     std::unique_ptr<popcap_game::gui::StringPushButtonProp> logoff_;
     std::array<ButtonSlot, 5> buttons_;
