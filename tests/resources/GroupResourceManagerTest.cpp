@@ -32,6 +32,14 @@ struct Fixture : ::testing::Test {
         for (const auto& job : grm->normal_jobs()) out.push_back(job.desc.path);
         return out;
     }
+    // Loads of path stop at the gate until it opens.
+    void hold_loads_of(const std::string& path, restest::Gate& gate) {
+        loader->on_load = [&gate, path](const std::string& loaded) {
+            if (loaded != path) return;
+            gate.arrive();
+            gate.wait();
+        };
+    }
     void run_all_jobs() {
         for (int i = 0; i < 10000 && (!grm->normal_jobs().empty() || !grm->high_jobs().empty()); ++i)
             grm->load_step();
@@ -185,12 +193,7 @@ TEST_F(GroupResourceManager, JobsHigherLevelFirstThenLaterRequestFirst) {
 // A rebuild while a loader works on a resource leaves that one out.
 TEST_F(GroupResourceManager, RebuildLeavesOutWhatIsBeingLoaded) {
     restest::Gate gate;
-    loader->on_load = [&](const std::string& path) {
-        if (path == "first") {
-            gate.arrive();
-            gate.wait();
-        }
-    };
+    hold_loads_of("first", gate);
     record("g", {"first", "second"});
     grm->set_group_level("g", 1);
     grm->ruler_round();
@@ -406,12 +409,7 @@ TEST_F(GroupResourceManager, CheckAndReloadDropsEmptyResources) {
 // thread's state turns high, so is_loaded stays false until its load ends.
 TEST_F(GroupResourceManager, HighJobBeingLoadedElsewhereKeepsIsLoadedFalse) {
     restest::Gate gate;
-    loader->on_load = [&](const std::string& path) {
-        if (path == "slow") {
-            gate.arrive();
-            gate.wait();
-        }
-    };
+    hold_loads_of("slow", gate);
     record("g", {"slow"});
     grm->set_group_level("g", 1);
     grm->ruler_round();
