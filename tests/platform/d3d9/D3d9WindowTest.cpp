@@ -141,11 +141,13 @@ void run_case() {
     EXPECT_EQ(window[in_region], picture[in_region]);
 
     // Told that the window lost pixels, the next present repairs them all
-    // (SDL hears of it when it reads the window's events).
+    // (SDL hears of it when it reads the window's events), also where the
+    // last region went to the screen without the window's GL buffer.
     spoil(record.sdl, RECT{0, 0, kWidth, 50}, true);
+    const RECT other{120, 60, 200, 90};
     for (int frame = 0; frame < 20; ++frame) {
         SDL_PumpEvents();
-        d3d9_standin::set_frame_region(device, &region);
+        d3d9_standin::set_frame_region(device, &other);
         draw_tiles(device, 9 + frame);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         if (differs(window_pixels(record.sdl), back_buffer(device)).empty()) break;
