@@ -3,7 +3,8 @@
 // the whole frame shows; where GLX copies parts of the window only the
 // region reaches the screen, until the window loses its pixels. Each case
 // runs with the region's pixels put on the window straight and copied
-// through the window's GL buffer.
+// through the window's GL buffer, and with a 16-bit back buffer (whose
+// pixels only GL can widen for the window).
 
 #include <d3d9kit/D3d9Kit.h>
 
@@ -27,6 +28,16 @@ namespace {
 
 constexpr int kWidth = 256, kHeight = 192;
 bool put_pixels = true;
+D3DFORMAT back_format = D3DFMT_X8R8G8B8;
+// How far a channel on the screen may be from the back buffer's: 16-bit
+// channels widened by GL round where the read-back truncates.
+int slack() { return back_format == D3DFMT_R5G6B5 ? 1 : 0; }
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > slack()) return false;
+    return true;
+}
 
 std::vector<std::uint32_t> window_pixels(SDL_Window* window) {
     return test_kit::x_window_pixels(window, kWidth, kHeight);
@@ -50,7 +61,7 @@ std::vector<std::uint32_t> back_buffer(IDirect3DDevice9* device) {
 std::string differs(const std::vector<std::uint32_t>& window, const std::vector<std::uint32_t>& picture) {
     if (window.size() != picture.size()) return "no picture";
     for (std::size_t i = 0; i < window.size(); ++i)
-        if (window[i] != picture[i]) {
+        if (!near(window[i], picture[i])) {
             char text[96];
             std::snprintf(text, sizeof text, "(%zu, %zu): %06X, not %06X", i % kWidth, i / kWidth, window[i],
                           picture[i]);
@@ -94,11 +105,11 @@ void run_case() {
     Display* display = info.info.x11.display;
     const bool parts = epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
     // This server's windows are 24-bit 0xRRGGBB and Xlib is loaded.
-    const bool put = parts && put_pixels;
+    const bool put = parts && put_pixels && back_format == D3DFMT_X8R8G8B8;
     d3d9_standin::set_region_pixels_to_window(put_pixels);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    IDirect3DDevice9* device = d3d9kit::make_device(d3d, &record, kWidth, kHeight);
+    IDirect3DDevice9* device = d3d9kit::make_device(d3d, &record, kWidth, kHeight, back_format);
     ASSERT_NE(device, nullptr);
 
     draw_tiles(device, 0);
@@ -137,8 +148,8 @@ void run_case() {
     std::vector<std::uint32_t> window = window_pixels(record.sdl), picture = back_buffer(device);
     ASSERT_EQ(window.size(), picture.size());
     const std::size_t in_spot = std::size_t(30) * kWidth + 160, in_region = std::size_t(120) * kWidth + 30;
-    EXPECT_EQ(window[in_spot], parts ? 0u : picture[in_spot]) << (parts ? "swapped" : "not swapped");
-    EXPECT_EQ(window[in_region], picture[in_region]);
+    EXPECT_TRUE(near(window[in_spot], parts ? 0u : picture[in_spot])) << (parts ? "swapped" : "not swapped");
+    EXPECT_TRUE(near(window[in_region], picture[in_region]));
 
     // Told that the window lost pixels, the next present repairs them all
     // (SDL hears of it when it reads the window's events), also where the
@@ -162,9 +173,15 @@ void run_case() {
 }
 
 TEST(D3d9Window, FramesDrawnInARegionShowTheWholeFrameOnTheScreen) {
-    for (const bool put : {true, false}) {
-        SCOPED_TRACE(put ? "pixels put on the window" : "pixels copied through GL");
-        put_pixels = put;
+    const struct {
+        bool put;
+        D3DFORMAT format;
+    } cases[] = {{true, D3DFMT_X8R8G8B8}, {false, D3DFMT_X8R8G8B8}, {true, D3DFMT_R5G6B5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.put ? "pixels put on the window" : "pixels copied through GL")
+                                        << ", back buffer format " << c.format);
+        put_pixels = c.put;
+        back_format = c.format;
         test_kit::ScratchFolder scratch("d3d9_window");
         std::string why;
         const test_kit::OnX ran =
