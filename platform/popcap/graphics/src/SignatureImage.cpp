@@ -92,15 +92,16 @@ void SignatureImage::Bytes(const void* data, std::size_t size) {
     // Long runs (a picture's pixels) go through four lanes of their own,
     // which the processor mixes side by side, then fold in order.
     if (size >= kLanes * 8 * 2) {
-        uint64_t lane[kLanes];
-        for (std::size_t k = 0; k < kLanes; ++k) lane[k] = mix_word(h, k);
-        for (; size >= kLanes * 8; p += kLanes * 8, size -= kLanes * 8)
-            for (std::size_t k = 0; k < kLanes; ++k) {
-                uint64_t w;
-                std::memcpy(&w, p + 8 * k, 8);
-                lane[k] = mix_word(lane[k], w);
-            }
-        for (std::size_t k = 0; k < kLanes; ++k) h = mix_word(h, lane[k]);
+        uint64_t a = mix_word(h, 0), b = mix_word(h, 1), c = mix_word(h, 2), d = mix_word(h, 3);
+        for (; size >= kLanes * 8; p += kLanes * 8, size -= kLanes * 8) {
+            uint64_t w[kLanes];
+            std::memcpy(w, p, sizeof w);
+            a = mix_word(a, w[0]);
+            b = mix_word(b, w[1]);
+            c = mix_word(c, w[2]);
+            d = mix_word(d, w[3]);
+        }
+        h = mix_word(mix_word(mix_word(mix_word(h, a), b), c), d);
     }
     for (; size >= 8; p += 8, size -= 8) {
         uint64_t w;
