@@ -4,6 +4,8 @@
 // afterwards builds them, one made before over the same data rebuilds them.
 #pragma once
 
+#include "../kit/ScratchFolder.h"
+
 #include <m/geometry.h>
 #include <orvex/popcap/PopCapPropertyHolder.h>
 #include <orvex/popcap/PropertyManagerSelecter.h>
@@ -36,14 +38,26 @@ inline void write_inventory_slots(const std::vector<orvex::math::Point2<int>>& p
     set(node, "slots_count", std::to_string(positions.size()));
 }
 
+// The folder of the common data's file, kept to the end of the process: a
+// selecter still held then saves the file as it goes.
+inline const std::string& common_data_folder() {
+    static const std::string folder = [] {
+        const auto* made = new test_kit::ScratchFolder("common_data"); // removed at exit, not before
+        test_kit::remove_at_exit(made->path());
+        return made->path();
+    }();
+    return folder;
+}
+
 // A selecter with empty common data, installed for its life, for tests and
-// benchmarks without a data folder.
+// benchmarks without a data folder: its file, not there at first, is saved
+// into a scratch folder.
 struct EmptyCommonData {
     EmptyCommonData() {
         namespace pc = orvex::popcap;
+        const std::string file = common_data_folder() + "/properties.xml";
         pc::PropertyManagerSelecter::set_instance(std::make_shared<pc::PropertyManagerSelecter>());
-        pc::PropertyManagerSelecter::instance()->register_property_manager(pc::common_property_manager_id,
-                                                                          "no_such_folder/properties.xml");
+        pc::PropertyManagerSelecter::instance()->register_property_manager(pc::common_property_manager_id, file);
     }
     ~EmptyCommonData() { orvex::popcap::PropertyManagerSelecter::set_instance(nullptr); }
     EmptyCommonData(const EmptyCommonData&) = delete;
