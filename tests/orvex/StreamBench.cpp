@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BestTime.h"
+#include "../kit/ScratchFolder.h"
 
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
@@ -209,32 +210,37 @@ void BM_PeerReadMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerReadMemory)->Unit(benchmark::kMillisecond);
 
-const char* const bench_file = "stream_bench.sav";
+// In a scratch folder of the process, made at the first use.
+const std::string& bench_file() {
+    static const test_kit::ScratchFolder folder("stream_bench");
+    static const std::string file = folder / "stream_bench.sav";
+    return file;
+}
 
 void BM_WriteFile(benchmark::State& state) {
     const auto objects = make_objects();
     for (auto _ : state) {
-        OFStream os(bench_file);
+        OFStream os(bench_file());
         write_all(os, objects);
         os.close();
     }
     state.SetItemsProcessed(state.iterations() * object_count);
-    std::remove(bench_file);
+    std::remove(bench_file().c_str());
 }
 BENCHMARK(BM_WriteFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFile(benchmark::State& state) {
     {
-        OFStream os(bench_file);
+        OFStream os(bench_file());
         write_all(os, make_objects());
     }
     std::vector<Ptr<Small>> objects;
     for (auto _ : state) {
-        IFStream is(bench_file);
+        IFStream is(bench_file());
         read_all(is, objects);
     }
     state.SetItemsProcessed(state.iterations() * object_count);
-    std::remove(bench_file);
+    std::remove(bench_file().c_str());
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 

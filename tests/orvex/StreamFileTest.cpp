@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "core_test_support.h"
 #include "stream_test_support.h"
 
 using namespace orvex::io;
@@ -20,8 +20,8 @@ std::string file_bytes(const std::string& name) {
 
 class StreamFile : public ::testing::Test {
 protected:
-    void TearDown() override { std::remove(name.c_str()); }
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".sav");
+    orvex::test::ScratchFolder scratch{"stream_file"};
+    std::string name = scratch / (::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".sav"));
 };
 
 } // namespace
