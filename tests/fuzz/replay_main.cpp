@@ -23,11 +23,13 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (fs::is_directory(arg, ec)) {
             for (const auto& e : fs::recursive_directory_iterator(arg, ec))
-                if (e.is_regular_file()) inputs.push_back(e.path());
+                if (e.is_regular_file()) inputs.push_back(fs::absolute(e.path(), ec));
         } else if (fs::exists(arg, ec)) {
-            inputs.push_back(arg);
+            inputs.push_back(fs::absolute(arg, ec));
         }
     }
+    // What a harness writes or logs stays in the process's scratch folder.
+    bv::fuzz::scratch();
     for (const fs::path& input : inputs) {
         std::ifstream in(input, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
