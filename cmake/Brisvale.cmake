@@ -83,12 +83,13 @@ endfunction()
 set(BV_TEST_ENV "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8")
 
 # bv_test(name SOURCES ... LINK libs ... [WORKING_DIRECTORY dir])
-# Builds a GoogleTest program and registers each of its tests with ctest.
+# Builds a GoogleTest program and registers each of its tests with ctest. Its
+# main (tests/kit/TestMain.cpp) keeps the program's own logs in a scratch folder.
 function(bv_test name)
   cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${BV_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock test_main)
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -111,7 +112,7 @@ function(bv_benchmark name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${BV_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LINK} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${A_LINK} benchmark::benchmark bench_main)
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}_runs)
   file(MAKE_DIRECTORY ${scratch})
   add_test(NAME benchmarks.${name} COMMAND ${name} --benchmark_min_time=0.001 --benchmark_repetitions=1

@@ -15,7 +15,7 @@ TEST(TextureLog, MissingPicturesAreLoggedInModesZeroAndOne) {
     EXPECT_FALSE(a3d::load_map_texture_cached("Gone.png", "Anim\\Sub", loader, 0));
     EXPECT_FALSE(a3d::load_map_texture_cached("quiet.png", "anim", loader, 2));
     EXPECT_FALSE(a3d::load_map_texture_cached("other", "anim", loader, 1));
-    std::ifstream in(orvex::log_file_name(), std::ios::binary);
+    std::ifstream in(orvex::default_log_stream()->file_buf().file_name(), std::ios::binary);
     const std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(log.find("[animationA3d] File :anim/sub/gone not found!\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[animationA3d] File :anim/other not found!\n"), std::string::npos) << log;

@@ -4,20 +4,14 @@
 // stays where it is.
 #pragma once
 
-#include <m/g/d3d/excd3d.h>
-#include <m/log.h>
+#include "ProcessLogs.h"
 
 #include <filesystem>
-#include <ios>
 
 namespace test_kit {
 
 struct LogsInFolder {
-    explicit LogsInFolder(const std::filesystem::path& folder) {
-        orvex::default_log_stream()->file_buf().set_file(
-            (folder / (orvex::executable_base_name() + ".log")).string(), std::ios_base::out | std::ios_base::trunc);
-        orvex::g::d3d::redirect_logs(folder.string());
-    }
+    explicit LogsInFolder(const std::filesystem::path& folder) { name_logs_in(folder.string()); }
 };
 
 } // namespace test_kit

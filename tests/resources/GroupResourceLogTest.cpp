@@ -35,7 +35,7 @@ TEST(GroupResourceLog, StatisticsWaitsAndHeldResourcesAtStop) {
     grm.dump_statistics();
     grm.stop();
 
-    const std::string log = restest::read_file(orvex::log_file_name());
+    const std::string log = restest::read_file(orvex::default_log_stream()->file_buf().file_name());
     for (const char* line : {"[grm] wait: menu, 2\n", "[grm] menu\n",
                              "[grm]   t: a.png, delay:15, load_time: 1, mem: 120\n",
                              "[grm]   t: later.png, delay:15, load_time: 40\n",

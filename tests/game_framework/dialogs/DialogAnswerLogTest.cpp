@@ -45,7 +45,7 @@ TEST_F(DialogAnswerLogTest, AnAnswerShownBeforeTheFirstDrawIsLoggedWhereItIsDraw
     const orvex::math::Rect2 r = q->answer_rect(0);
     ASSERT_GT(r.bottom - r.top, 0);
 
-    std::ifstream in(orvex::log_file_name());
+    std::ifstream in(orvex::default_log_stream()->file_buf().file_name());
     std::stringstream log;
     log << in.rdbuf();
     std::ostringstream line;

@@ -23,8 +23,6 @@
 
 #include "../../orvex/popcap/app/ScratchFolder.h"
 
-#include <LogsInFolder.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,17 +127,7 @@ protected:
         return game;
     }
 
-    // The logs first, in the test's own folder: the application enters the
-    // program folder, where they would open otherwise.
-    // The folder the program started in: each test's application leaves the
-    // current folder in the scratch folder it then removes, and an open log
-    // stays in the file it opened first.
-    static const std::filesystem::path& start_folder() {
-        static const std::filesystem::path folder = std::filesystem::current_path();
-        return folder;
-    }
-    test_kit::LogsInFolder logs{start_folder()};
-    // The application next: it enters the program folder, the scratch folder then replaces it.
+    // The application first: it enters the program folder, the scratch folder then replaces it.
     gui::App app;
     ScratchFolder scratch;
     orvex::resources::GroupResourceManager grm;

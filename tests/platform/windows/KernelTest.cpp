@@ -189,7 +189,7 @@ TEST(WinCodePages, SystemCodePagesAreUtf8) {
 TEST(WinDebugger, OutputGoesToTheDebugChannel) {
     OutputDebugStringA("first debug line\n");
     OutputDebugStringW(L"второй");
-    std::ifstream in(orvex::log_file_name());
+    std::ifstream in(orvex::default_log_stream()->file_buf().file_name());
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("[debug] first debug line\n"), std::string::npos) << all;
     EXPECT_NE(all.find("[debug] второй\n"), std::string::npos) << all;

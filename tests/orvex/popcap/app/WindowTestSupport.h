@@ -6,7 +6,6 @@
 
 #include "orvex/popcap/App.h"
 
-#include <LogsInFolder.h>
 #include <win/registry.h>
 
 #include <gtest/gtest.h>
@@ -14,17 +13,15 @@
 #include <filesystem>
 #include <string>
 
-// Made before the application, which enters the program's folder: the logs
-// are named in the test's folder first.
-struct TestFolderLogs {
-    TestFolderLogs() : folder(std::filesystem::current_path()), logs(folder) {}
-    std::filesystem::path folder;
-    test_kit::LogsInFolder logs;
+// Made before the application, which enters the program's folder: the
+// test's folder, current again once the application is made.
+struct TestFolder {
+    std::filesystem::path folder = std::filesystem::current_path();
 };
 
 // Once made, the test's folder is current again, so that what the test and
 // the application write lands there and not beside the test program.
-class ScreenlessApp : private TestFolderLogs, public orvex::popcap::App {
+class ScreenlessApp : private TestFolder, public orvex::popcap::App {
 public:
     ScreenlessApp() { std::filesystem::current_path(folder); }
     bool has_no_screens() override { return true; }

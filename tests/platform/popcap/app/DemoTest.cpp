@@ -264,7 +264,7 @@ TEST(DemoTest, WritingFailureIsLogged) {
     appkit::FakeApp app;
     app.UseDemo(Sexy::DEMO_RECORDING, "/proc/no-such-folder/run.dmo");
     app.write_demo_file();
-    std::ifstream log(orvex::log_file_name());
+    std::ifstream log(orvex::default_log_stream()->file_buf().file_name());
     std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(text.find("cannot write the demo file /proc/no-such-folder/run.dmo"), std::string::npos) << text;
     app.mRecordingDemoBuffer = false;

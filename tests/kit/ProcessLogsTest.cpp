@@ -1,0 +1,58 @@
+// A test program's own logs, kept by its main in a scratch folder of the
+// process: neither in its working folder nor beside the program.
+#include "ProcessLogs.h"
+
+#include <m/file_system.h>
+#include <m/log.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path program_folder() {
+    orvex::PathBuffer path;
+    orvex::module_file_name(path);
+    return fs::path(path.str()).parent_path();
+}
+
+TEST(ProcessLogs, EveryLogOfTheProgramIsNamedInOneScratchFolder) {
+    const fs::path log = orvex::default_log_stream()->file_buf().file_name();
+    const fs::path folder = log.parent_path();
+    EXPECT_EQ(log.filename(), orvex::log_file_name());
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_NE(fs::weakly_canonical(folder), fs::weakly_canonical(fs::current_path()));
+    EXPECT_NE(fs::weakly_canonical(folder), fs::weakly_canonical(program_folder()));
+    const orvex::LogStream* d3d_logs[] = {orvex::d3d_log_stream(), orvex::d3d_texture_log_stream(),
+                                          orvex::d3d_texture_errs_log_stream()};
+    for (const orvex::LogStream* stream : d3d_logs)
+        EXPECT_EQ(fs::path(stream->file_buf().file_name()).parent_path(), folder);
+    // Child processes (death tests run anew) find it.
+    const char* shared = std::getenv(test_kit::process_logs_variable);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(fs::path(shared), folder);
+}
+
+TEST(ProcessLogs, RecordsLandInTheScratchFolder) {
+    *orvex::default_log_stream() << "a record of the program" << std::endl;
+    *orvex::d3d_log_stream() << "a record of the device" << std::endl;
+    const fs::path folder = fs::path(orvex::default_log_stream()->file_buf().file_name()).parent_path();
+    EXPECT_NE(read_file(folder / orvex::log_file_name()).find("a record of the program\n"), std::string::npos);
+    EXPECT_NE(read_file(folder / "d3d.log").find("a record of the device\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::current_path() / orvex::log_file_name()));
+    EXPECT_FALSE(fs::exists(program_folder() / "d3d.log"));
+}
+
+} // namespace
