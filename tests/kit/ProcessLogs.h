@@ -35,10 +35,9 @@ inline void name_logs_in(const std::string& folder) {
 // with it.
 inline constexpr const char* process_logs_variable = "BV_TEST_LOG_FOLDER";
 
-// A process that entered a temporary folder while its statics were built has
-// chosen where its logs go: they stay as the program names them. Any other
-// takes its parent test program's folder, or makes one removed at its exit.
-inline void keep_logs_in_scratch_folder() {
+// Whether the current folder lies in the temporary folder (or in /tmp, which
+// tests name for their working folders too); true when none is known.
+inline bool works_in_temporary_folder() {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path temp = fs::weakly_canonical(fs::temp_directory_path(ec), ec);
@@ -46,13 +45,21 @@ inline void keep_logs_in_scratch_folder() {
     const auto within = [&current](const fs::path& folder) {
         return std::mismatch(folder.begin(), folder.end(), current.begin(), current.end()).first == folder.end();
     };
-    // Tests name /tmp itself for their working folders too.
-    if (temp.empty() || within(temp) || within("/tmp")) return;
+    return temp.empty() || within(temp) || within("/tmp");
+}
+
+// A process that entered a temporary folder while its statics were built has
+// chosen where its logs go: they stay as the program names them. Any other
+// takes its parent test program's folder, or makes one removed at its exit.
+inline void keep_logs_in_scratch_folder() {
+    namespace fs = std::filesystem;
+    if (works_in_temporary_folder()) return;
+    std::error_code ec;
     std::string folder;
     if (const char* parents = std::getenv(process_logs_variable); parents && fs::is_directory(parents, ec)) {
         folder = parents;
     } else {
-        std::string pattern = (temp / (orvex::executable_base_name() + "_logs_XXXXXX")).string();
+        std::string pattern = (fs::temp_directory_path(ec) / (orvex::executable_base_name() + "_logs_XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) return;
         folder = pattern;
         remove_at_exit(folder);
