@@ -126,7 +126,9 @@ TEST_P(DirtyFrame, SecondFrameIsDrawnOnlyWhenSomethingChanged) {
     const uint32_t was = corner;
     corner = 0x12345678u;
     EXPECT_EQ(app.DrawDirtyStuff(), c.drawn);
-    if (c.where == Drawn::part || c.where == Drawn::nowhere) EXPECT_EQ(corner, 0x12345678u) << "drawn in part";
+    if (c.where == Drawn::part || c.where == Drawn::nowhere) {
+        EXPECT_EQ(corner, 0x12345678u) << "drawn in part";
+    }
     if (corner == 0x12345678u) corner = was;
     EXPECT_EQ(app.mDrawCount - draws, c.drawn ? 1 : 0);
     // The screen shows what the widget draws now either way.
@@ -570,7 +572,9 @@ TEST(DirtyFrame, OverlaysThatChangeDrawTheNextFrame) {
         app.mFakeClock.Advance(16);
         EXPECT_FALSE(app.DrawDirtyStuff()) << "nothing changed";
         app.mFakeClock.Advance(16);
-        if (o.mode == Sexy::FPS_SHOWFPS) ASSERT_TRUE(app.mStatsImage);
+        if (o.mode == Sexy::FPS_SHOWFPS) {
+            ASSERT_TRUE(app.mStatsImage);
+        }
         o.change(app);
         EXPECT_TRUE(app.DrawDirtyStuff());
         app.mWidgetManager->RemoveWidget(&painter);
