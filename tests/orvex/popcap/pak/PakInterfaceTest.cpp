@@ -1,6 +1,7 @@
 #include "PakTestSupport.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -312,6 +313,24 @@ TEST(PakInterface, DiskNamesResolveOnSeveralThreadsWhileTheFolderChanges) {
     for (int i = 0; i < 100; ++i) write_file("pics/New" + std::to_string(i) + ".png", "y");
     for (std::thread& loader : loaders) loader.join();
     EXPECT_EQ(0, wrong.load());
+}
+
+// A file saved at exit, as a static's destructor saves the settings, still
+// finds its disk name in any case: the kept folder names outlive the statics
+// made before them.
+TEST(PakInterface, DiskNamesResolveWhileTheProgramExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder scratch;
+    write_file("pics/Late.PNG", "x");
+    EXPECT_EXIT(
+        {
+            // Registered before the names are first kept, so it runs after
+            // anything made by the look below is destroyed.
+            std::atexit([] { std::_Exit(paklib::disk_path("pics/late.png") == "pics/Late.PNG" ? 3 : 4); });
+            (void)paklib::disk_path("pics/late.png");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 // A file written while other loaders keep reading the folder's names is

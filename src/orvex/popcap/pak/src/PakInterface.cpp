@@ -158,9 +158,11 @@ private:
     std::unordered_map<std::string, Listing> listings_;
 };
 
+// Never destroyed: statics saving files as they are destroyed at exit (the
+// settings do) still look names up.
 FolderNames& folder_names() {
-    static FolderNames names;
-    return names;
+    static FolderNames* const names = new FolderNames;
+    return *names;
 }
 
 std::string slashed(const std::string& name) {
