@@ -214,6 +214,14 @@ TEST_F(AppDrawing, AnUnchangedScreenIsPresentedOnceASecondWithoutBeingDrawnAgain
              app.SetCursor(CURSOR_HAND);
              app.EnableCustomCursors(true);
              app.SetCursorPos(20, 15);
+             // The cursor thread hands the pointer to the interface within
+             // its next turns; the first frame draws it where it is then.
+             for (int turn = 0; turn < 400; ++turn) {
+                 const Point p = app.iface()->cursor_position();
+                 if (p.mX == 20 && p.mY == 15) break;
+                 SDL_Delay(5);
+             }
+             EXPECT_EQ(app.iface()->cursor_position().mX, 20);
          },
          true},
     };
