@@ -41,11 +41,13 @@ inline void write_inventory_slots(const std::vector<orvex::math::Point2<int>>& p
 // The folder of the common data's file, kept to the end of the process: a
 // selecter still held then saves the file as it goes.
 inline const std::string& common_data_folder() {
-    static const std::string folder = [] {
-        const auto* made = new test_kit::ScratchFolder("common_data"); // removed at exit, not before
-        test_kit::remove_at_exit(made->path());
-        return made->path();
+    // Never destroyed, so never removed before the end: removed at exit.
+    static const test_kit::ScratchFolder* const made = [] {
+        const auto* scratch = new test_kit::ScratchFolder("common_data");
+        test_kit::remove_at_exit(scratch->path());
+        return scratch;
     }();
+    static const std::string folder = made->path();
     return folder;
 }
 
