@@ -454,6 +454,74 @@ TEST_F(GroupResourceManager, HighJobKeepsIsLoadedFalseUntilItEndsAfterANestedLoa
     EXPECT_EQ(loader->call_list(), (std::vector<std::string>{"font", "sheet"}));
 }
 
+// A prefetch is queued ahead of the groups' jobs, once, and recorded in no
+// group; the load that asks for it then records it and takes the cached
+// resource without loading it again.
+TEST_F(GroupResourceManager, PrefetchComesBeforeGroupJobsAndIsRecordedByItsLoad) {
+    record("g", {"a"});
+    grm->set_group_level("g", 1);
+    grm->ruler_round();
+    grm->prefetch("t", "p", "");
+    grm->prefetch("t", "p", "");
+    grm->prefetch("gone", "x", ""); // no loader for the type: nothing queued
+    ASSERT_EQ(1u, grm->prefetch_jobs().size());
+    EXPECT_TRUE(grm->load_step());
+    EXPECT_EQ(loader->call_list(), (std::vector<std::string>{"p"}));
+    EXPECT_EQ(0u, grm->current_group()->resource_count());
+    EXPECT_EQ(0u, grm->get_group(resources::GroupResourceManager::unrecorded_group_name)->resource_count());
+    grm->prefetch("t", "p", ""); // cached: nothing queued
+    EXPECT_TRUE(grm->prefetch_jobs().empty());
+
+    const auto cached = grm->find_loaded(resources::ResourceDesc("t", "p", "").key);
+    grm->push_group("menu");
+    EXPECT_EQ(cached, grm->load("t", "p", ""));
+    EXPECT_EQ(1u, grm->get_group("menu")->resource_count());
+    EXPECT_EQ(1u, loader->call_list().size());
+    EXPECT_TRUE(grm->load_step()); // then the group's job
+    EXPECT_EQ(loader->call_list(), (std::vector<std::string>{"p", "a"}));
+}
+
+// A load of a resource a loader is prefetching waits for that load and
+// returns its resource, instead of loading the file a second time.
+TEST_F(GroupResourceManager, LoadWaitsForTheRunningPrefetch) {
+    restest::Gate gate;
+    hold_loads_of("slow", gate);
+    grm->prefetch("t", "slow", "");
+    std::thread worker([&] { grm->load_step(); });
+    gate.wait_arrived();
+    std::atomic<bool> returned{false};
+    resources::ResourcePtr asked;
+    std::thread asker([&] {
+        asked = grm->load("t", "slow", "");
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(returned) << "the load did not wait for the prefetch";
+    gate.open();
+    worker.join();
+    asker.join();
+    EXPECT_EQ(asked, grm->find_loaded(resources::ResourceDesc("t", "slow", "").key));
+    EXPECT_EQ(loader->call_list(), (std::vector<std::string>{"slow"}));
+    EXPECT_FALSE(grm->is_being_loaded(resources::ResourceDesc("t", "slow", "").key));
+}
+
+// A prefetch that fails leaves nothing cached or loading: the load that asks
+// for the resource tries it again and gets the failure, as without the prefetch.
+TEST_F(GroupResourceManager, FailedPrefetchLeavesTheFailureToTheLoad) {
+    std::atomic<bool> broken{true};
+    loader->on_load = [&](const std::string& path) {
+        if (broken && path == "bad") throw std::runtime_error("decoder exploded");
+    };
+    grm->prefetch("t", "bad", "");
+    EXPECT_TRUE(grm->load_step()); // noted, not thrown
+    EXPECT_FALSE(grm->is_resource_loaded("t_f?_bad_o?_"));
+    EXPECT_FALSE(grm->is_being_loaded("t_f?_bad_o?_"));
+    EXPECT_THROW(grm->load("t", "bad", ""), std::runtime_error);
+    broken = false;
+    EXPECT_TRUE(grm->load("t", "bad", ""));
+    EXPECT_EQ(3u, loader->call_list().size());
+}
+
 TEST_F(GroupResourceManager, StopForgetsGroupsAndEmptiesCache) {
     auto held = grm->load("t", "a", "");
     grm->stop();
@@ -484,6 +552,73 @@ TEST(GroupResourceManagerThreads, LoaderThreadsLoadWaitedGroup) {
     EXPECT_FLOAT_EQ(1.0f, grm.progress());
     EXPECT_EQ(64u, loader->call_list().size()); // each resource loaded once
     grm.stop();
+}
+
+// What a group's loads give, resource by resource: the resource's emptiness,
+// or the failure's text.
+std::map<std::string, std::string> load_all(resources::GroupResourceManager& grm,
+                                            const std::vector<std::string>& paths) {
+    std::map<std::string, std::string> out;
+    grm.push_group("menu");
+    for (const std::string& path : paths) {
+        try {
+            const resources::ResourcePtr got = grm.load("t", path, "");
+            out[path] = !got ? "null" : got->is_empty() ? "empty" : "loaded";
+        } catch (const std::exception& e) {
+            out[path] = std::string("failed: ") + e.what();
+        }
+    }
+    grm.pop_group();
+    return out;
+}
+
+// The same pictures loaded one by one, and prefetched on the four loaders
+// first (a missing one and a failing one among them): the same resources,
+// the same failures, the same group, each file read once.
+TEST(GroupResourceManagerThreads, PrefetchedGroupGivesWhatLoadsOneByOneGive) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 24; ++i) paths.push_back("r" + std::to_string(i));
+    paths.push_back("missing");
+    paths.push_back("broken");
+    const auto make_loader = [] {
+        auto loader = std::make_shared<FakeLoader>();
+        loader->all_exist = false;
+        for (int i = 0; i < 24; ++i) loader->files.insert("r" + std::to_string(i));
+        loader->files.insert("broken");
+        loader->on_load = [](const std::string& path) {
+            if (path == "broken") throw std::runtime_error("bad picture");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        return loader;
+    };
+
+    auto serial_loader = make_loader();
+    resources::GroupResourceManager serial;
+    serial.add_loader("t", serial_loader);
+    serial.start("", "", 0, false);
+    const auto one_by_one = load_all(serial, paths);
+
+    auto parallel_loader = make_loader();
+    resources::GroupResourceManager parallel;
+    parallel.add_loader("t", parallel_loader);
+    parallel.start("", "", 0);
+    for (const std::string& path : paths) parallel.prefetch("t", path, "");
+    const auto prefetched = load_all(parallel, paths);
+
+    EXPECT_EQ(one_by_one, prefetched);
+    EXPECT_EQ("failed: bad picture", prefetched.at("broken"));
+    EXPECT_EQ("empty", prefetched.at("missing"));
+    EXPECT_EQ(serial.get_group("menu")->resources().size(), parallel.get_group("menu")->resources().size());
+    // Each file once, but the failing one, which the load tries again after
+    // a failed prefetch.
+    std::map<std::string, int> reads;
+    for (const std::string& path : parallel_loader->call_list()) ++reads[path];
+    for (const std::string& path : paths) {
+        EXPECT_LE(1, reads[path]) << path;
+        EXPECT_GE(path == "broken" ? 2 : 1, reads[path]) << path;
+    }
+    parallel.stop();
+    serial.stop();
 }
 
 TEST(GroupResourceManagerThreads, FailingLoadsOnThreadsKeepProcessAlive) {

@@ -202,6 +202,33 @@ ResourcePtr GroupResourceManager::load(const std::string& type, const std::strin
     return do_job(desc);
 }
 
+void GroupResourceManager::prefetch(const std::string& type, const std::string& path,
+                                    const std::string& data) {
+    if (!has_loader(type)) return;
+    ResourceJob job{ResourceDesc(type, path, data), max_level, true};
+    if (is_resource_loaded(job.desc.key) || is_being_loaded(job.desc.key)) return;
+    {
+        std::lock_guard lock(normal_lock_);
+        for (const ResourceJob& queued : prefetch_jobs_)
+            if (queued.desc.key == job.desc.key) return;
+        prefetch_jobs_.push_back(std::move(job));
+    }
+    wake_loaders();
+}
+
+std::vector<ResourceJob> GroupResourceManager::prefetch_jobs() const {
+    std::lock_guard lock(normal_lock_);
+    return {prefetch_jobs_.begin(), prefetch_jobs_.end()};
+}
+
+void GroupResourceManager::end_prefetch(const std::string& key) {
+    {
+        std::unique_lock lock(loading_lock_);
+        prefetching_.erase(key);
+    }
+    prefetch_done_.notify_all();
+}
+
 GroupPtr GroupResourceManager::get_group(const std::string& name) {
     auto found = groups_.find(name);
     if (found != groups_.end()) return found->second;
@@ -490,6 +517,7 @@ void GroupResourceManager::stop() {
     {
         std::lock_guard lock(normal_lock_);
         normal_jobs_.clear();
+        prefetch_jobs_.clear();
     }
     {
         std::unique_lock lock(high_lock_);
@@ -565,6 +593,7 @@ void GroupResourceManager::ruler_thread() {
 void GroupResourceManager::loader_thread(int /*index*/) {
     lower_thread_priority();
     ThreadState& state = own_thread_state();
+    state.loader = true;
     for (;;) {
         std::uint64_t seen; // jobs queued after this look end the idle wait at once
         {
@@ -686,9 +715,10 @@ bool GroupResourceManager::load_step(ThreadState& state) {
         }
         if (!have) {
             std::lock_guard lock(normal_lock_);
-            if (!normal_jobs_.empty()) {
-                job = std::move(normal_jobs_.front());
-                normal_jobs_.pop_front();
+            std::list<ResourceJob>& jobs = prefetch_jobs_.empty() ? normal_jobs_ : prefetch_jobs_;
+            if (!jobs.empty()) {
+                job = std::move(jobs.front());
+                jobs.pop_front();
                 have = true;
             }
         }
@@ -701,7 +731,7 @@ bool GroupResourceManager::load_step(ThreadState& state) {
         // as the check, so a second thread that takes the same resource as a
         // high job meanwhile sees this load and raises it, instead of loading
         // it again while is_loaded already reports true.
-        if (!claim_loading(job.desc.key)) {
+        if (!claim_loading(job.desc.key, job.prefetch)) {
             if (from_high) {
                 raise_loading_priority(job.desc.key);
                 state.high = false;
@@ -709,17 +739,22 @@ bool GroupResourceManager::load_step(ThreadState& state) {
             return false;
         }
     }
-    ScopeGuard release([&] { release_loading(job.desc.key); });
+    ScopeGuard release([&] {
+        release_loading(job.desc.key);
+        if (job.prefetch) end_prefetch(job.desc.key);
+    });
     ORVEX_PROFILE("load_step.do_job");
+    // A prefetch that fails is only noted: the load that asks for the
+    // resource tries again and reports the failure to its caller.
+    LogChannel& failures = job.prefetch ? general_info_channel() : general_error_channel();
+    const char* what = job.prefetch ? "prefetching " : "loading ";
     try {
         do_job(job.desc, state, true);
     } catch (const std::exception& e) {
-        general_error_channel().line("resources")
-            << "loading " << job.desc.type << " " << job.desc.path << " failed: " << e.what()
-            << std::endl;
+        failures.line("resources") << what << job.desc.type << " " << job.desc.path << " failed: " << e.what()
+                                   << std::endl;
     } catch (...) {
-        general_error_channel().line("resources")
-            << "loading " << job.desc.type << " " << job.desc.path << " failed" << std::endl;
+        failures.line("resources") << what << job.desc.type << " " << job.desc.path << " failed" << std::endl;
     }
     return true;
 }
@@ -732,8 +767,19 @@ ResourcePtr GroupResourceManager::do_job(const ResourceDesc& desc, ThreadState& 
     if (ResourcePtr cached = find_loaded(desc.key)) return cached;
     const std::thread::id self = std::this_thread::get_id();
     if (!claimed) {
-        std::unique_lock lock(loading_lock_);
-        loading_now_[desc.key] = self;
+        // A loader's prefetch of it is waited for, and the key marked in the
+        // same hold, so that no prefetch of it starts in between.
+        {
+            std::unique_lock lock(loading_lock_);
+            if (!state.loader) prefetch_done_.wait(lock, [&] { return prefetching_.count(desc.key) == 0; });
+            loading_now_[desc.key] = self;
+        }
+        // Cached meanwhile by a prefetch: taken as it is (one that failed is
+        // tried here).
+        if (ResourcePtr cached = find_loaded(desc.key)) {
+            release_loading(desc.key);
+            return cached;
+        }
     }
     const std::string previous_key = state.current_key;
     state.current_key = desc.key;
@@ -785,13 +831,17 @@ bool GroupResourceManager::is_resource_loaded(const std::string& key) const {
     return cache_.count(key) != 0;
 }
 
-bool GroupResourceManager::claim_loading(const std::string& key) {
+bool GroupResourceManager::claim_loading(const std::string& key, bool prefetch) {
     const std::thread::id self = std::this_thread::get_id();
     auto mark = prepared_node<decltype(loading_now_)>(key, self);
     decltype(loading_now_)::insert_return_type placed;
     std::unique_lock lock(loading_lock_);
     placed = loading_now_.insert(std::move(mark));
-    return placed.inserted || placed.position->second == self;
+    const bool claimed = placed.inserted || placed.position->second == self;
+    // Marked in the same hold as the claim: a load() that misses the cache
+    // after this point finds the prefetch and waits for it.
+    if (claimed && prefetch) prefetching_.insert(key);
+    return claimed;
 }
 
 void GroupResourceManager::release_loading(const std::string& key) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orvex::resources {
@@ -111,6 +112,7 @@ struct WaitStatistics {
 struct ResourceJob {
     ResourceDesc desc;
     int level = 0;
+    bool prefetch = false; // queued by prefetch, not by a group
 };
 
 class GroupResourceManager : public ResourceManager {
@@ -128,6 +130,14 @@ public:
     // cached resource or loads it on the calling thread. Any thread.
     ResourcePtr load(const std::string& type, const std::string& path,
                      const std::string& data) override;
+    // Queues a load of the resource for the loader threads, ahead of the
+    // groups' jobs and recorded in no group (the load() that asks for it
+    // records it). A load() of it on another thread while a loader runs it
+    // waits for that load instead of loading it again. Nothing when the type
+    // has no loader or the resource is cached, queued or being loaded. Any
+    // thread.
+    void prefetch(const std::string& type, const std::string& path, const std::string& data);
+    std::vector<ResourceJob> prefetch_jobs() const;
 
     // ---- Groups (main thread) ------------------------------------------------
     GroupPtr get_group(const std::string& name);
@@ -191,9 +201,10 @@ public:
     // ---- Look-ups ----------------------------------------------------------------
     bool is_resource_loaded(const std::string& key) const;
     bool is_being_loaded(const std::string& key) const;
-    // Marks the key as being loaded by the calling thread; false when another
-    // thread loads it already.
-    bool claim_loading(const std::string& key);
+    // Marks the key as being loaded by the calling thread (as a prefetch that
+    // load() waits for, with prefetch); false when another thread loads it
+    // already.
+    bool claim_loading(const std::string& key, bool prefetch = false);
     // Ends the calling thread's mark on the key.
     void release_loading(const std::string& key);
     ResourcePtr find_loaded(const std::string& key) const;
@@ -216,6 +227,7 @@ private:
         std::atomic<bool> high{false};
         std::string current_key;
         int job_depth = 0; // do_job calls running on the thread, nested loads included
+        bool loader = false; // a loader thread's: it never waits for another's prefetch
     };
     using LevelRequests = std::multimap<int, GroupPtr>;
 
@@ -233,6 +245,8 @@ private:
     // being loaded), each table looked into under one hold of its lock.
     void drop_present(std::vector<ResourceJob>& jobs, bool being_loaded_too) const;
     LevelRequests copy_requests() const;
+    // Ends the calling loader's prefetch of the key and wakes its waiters.
+    void end_prefetch(const std::string& key);
     bool sleep_or_stop(int ms);
     // Idle loader threads: a wait of at most ms that ends early when jobs
     // come after the count of job lists seen, or a stop (true), and the
@@ -272,7 +286,10 @@ private:
     std::vector<std::thread> threads_;
     std::list<ResourceJob> normal_jobs_; // normal lock
     std::list<ResourceJob> high_jobs_;   // high lock
+    std::list<ResourceJob> prefetch_jobs_; // normal lock
     std::unordered_map<std::string, std::thread::id> loading_now_; // loading lock
+    std::unordered_set<std::string> prefetching_; // loading lock: prefetches a loader runs
+    std::condition_variable_any prefetch_done_;   // with loading_lock_
     std::atomic<bool> rebuild_{false};
     std::array<std::uint64_t, 4> thresholds_{200 * mib, 450 * mib, 500 * mib, 600 * mib};
     int loader_count_ = 4;
