@@ -6,6 +6,7 @@
 #include "orvex/brisvale/BrisvaleGameSession.h"
 #include "orvex/brisvale/GameLookups.h"
 #include "orvex/brisvale/InterfaceHelpers.h"
+#include "orvex/brisvale/MainMenuScreen.h"
 #include "orvex/brisvale/SceneResourcesObject.h"
 #include "orvex/brisvale/TextCursorDrawers.h"
 #include "orvex/brisvale/ValueSelecters.h"
@@ -16,6 +17,7 @@
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <orvex/properties/PropertyView.h>
 #include <orvex/properties/ValueUpdater.h>
+#include <resources/GroupResourceManager.h>
 
 #include <m/clock.h>
 #include <sexy/SexyAppBase.h>
@@ -38,6 +40,11 @@ BrisvaleApp::~BrisvaleApp() {
 }
 
 popcap_game::gui::GameScreenSystem* BrisvaleApp::create_screen_system() { return new BrisvaleScreenSystem(this); }
+
+void BrisvaleApp::on_resource_loaders_ready() {
+    if (resources::GroupResourceManager* manager = resources::resource_manager())
+        MainMenuScreen::prefetch_first_frame(*manager);
+}
 
 bool BrisvaleApp::can_close() { return may_close(brisvale_screen_system()); }
 

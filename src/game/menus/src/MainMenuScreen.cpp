@@ -27,6 +27,8 @@
 #include <orvex/popcap/Skin.h>
 #include <orvex/popcap/StaticText.h>
 #include <orvex/popcap/Startup.h>
+#include <orvex/popcap/resources/A3dResources.h>
+#include <orvex/popcap/resources/ImageResources.h>
 #include <orvex/popcap/resources/Sounds.h>
 #include <orvex/popcap/xml/Document.h>
 #include <orvex/popcap_game/GameFolders.h>
@@ -38,6 +40,7 @@
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <orvex/popcap_game/gui/StringPushButtonProp.h>
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
+#include <resources/GroupResourceManager.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/ValueUpdater.h>
 #include <resources/GroupResourceManager.h>
@@ -402,6 +405,21 @@ void MainMenuScreen::on_menu_shown() {
 boost::shared_ptr<popcap_game::BaseProgressRenderable> MainMenuScreen::create_progress_renderable() {
     if (!progress_) progress_ = boost::make_shared<LoadingProgressRenderable>();
     return progress_;
+}
+
+void MainMenuScreen::prefetch_first_frame(resources::GroupResourceManager& manager) {
+    // The largest first: the loaders take them in this order.
+    for (const char* picture : {"main_menu/background", "new_player/background"})
+        manager.prefetch(Sexy::ResourceImage::type_name(), std::string("data/gui/") + picture, "");
+    for (const char* font : {"menu", "small", "maenan_7w"})
+        manager.prefetch(Sexy::ResourceFont::type_name(), std::string("data/fonts/") + font + ".txt", "");
+    for (const char* button : {"high_scores", "options", "exit"})
+        for (const char* state : {"normal", "active", "selected", "disabled"})
+            manager.prefetch(Sexy::ResourceImage::type_name(),
+                             std::string("data/gui/buttons/") + button + "_" + state, "");
+    for (const char* state : {"normal", "active"})
+        manager.prefetch(popcap::ResourceA3d::type_name(),
+                         std::string("data/gui/main_menu/start/start_") + state + ".a3d", "");
 }
 
 popcap_game::BaseRenderablePtr MainMenuScreen::create_background_renderable() {

@@ -431,6 +431,7 @@ void App::register_resource_loaders() {
     Sexy::SexyAppBase::register_resource_loaders();
     // The framework's "sexy::image" and "sexy::font".
     Sexy::register_image_font_loaders(*m->resources);
+    on_resource_loaders_ready();
 }
 
 ScreenSystem* App::screen_system() const {

@@ -68,6 +68,8 @@ public:
     // The survey's kept picture, then the design-mode tools' instances go.
     ~BrisvaleApp() override;
     popcap_game::gui::GameScreenSystem* create_screen_system() override;
+    // The main menu's first frame starts decoding while the window opens.
+    void on_resource_loaders_ready() override;
     // Asked when the window is closed: may_close of the application's own
     // screen system.
     bool can_close() override;

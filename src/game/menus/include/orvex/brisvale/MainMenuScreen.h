@@ -31,6 +31,10 @@ class Image;
 class SexyAppBase;
 } // namespace Sexy
 
+namespace orvex::resources {
+class GroupResourceManager;
+} // namespace orvex::resources
+
 namespace orvex::popcap {
 class BasicButton;
 class PopCapPropertyHolder;
@@ -209,6 +213,11 @@ public:
     void on_start_clicked();
     // A fade-out of 0.5 s that runs the action at full black.
     void fade_into(std::function<bool()> action);
+
+    // Queues on the manager's loaders the pictures, fonts and animations the
+    // menu's first frame draws, the new player's window over it included, so
+    // that they decode while the window opens.
+    static void prefetch_first_frame(resources::GroupResourceManager& manager);
 
     // For the music and the tests.
     static void set_music_back_end(std::shared_ptr<MusicBackEnd> back_end);

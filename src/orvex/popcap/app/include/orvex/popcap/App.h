@@ -34,6 +34,9 @@ public:
     // Added operations.
     virtual std::shared_ptr<PropertyManagerSelecter> create_property_manager_selecter();
     virtual void on_configs_loaded() {}
+    // The resource manager and its loaders exist and the window is not open
+    // yet: what the first screen draws can start loading on the loaders here.
+    virtual void on_resource_loaders_ready() {}
     virtual bool has_no_screens() = 0;
     virtual ScreenSystem* make_screen_system() = 0;
     virtual bool can_close() { return true; }
