@@ -5,12 +5,15 @@
 #include <d3d9/standin.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace d3d9_standin::detail {
@@ -72,11 +75,37 @@ protected:
     std::atomic<ULONG> refs_{1};
 };
 
-// One mip level of a texture: a CPU copy (every texture but render targets)
-// and, for render targets, a framebuffer and the staging of a lock.
+// Bytes taken zeroed from calloc, which hands out fresh pages without
+// writing them: a large level costs nothing until it is written. Growing
+// adds no zeros of its own, so such a vector is only ever sized once.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Value-initialised elements are the zeros calloc gave.
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+};
+
+// One mip level of a texture: a CPU copy (every texture but render targets,
+// zeroed when made) and, for render targets, a framebuffer and the staging
+// of a lock.
 struct Level {
     UINT width = 0, height = 0;
-    std::vector<std::uint8_t> cpu;
+    std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> cpu;
     bool dirty = false;
     bool locked = false;
     DWORD lock_flags = 0;

@@ -45,7 +45,7 @@ TextureImpl::TextureImpl(DeviceImpl* device, std::shared_ptr<DeviceShared> share
     for (Level& l : levels_) {
         l.width = w;
         l.height = h;
-        if (!is_render_target()) l.cpu.assign(std::size_t(w) * h * std::size_t(bytes_), 0);
+        if (!is_render_target()) l.cpu.resize(std::size_t(w) * h * std::size_t(bytes_));
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
     }
