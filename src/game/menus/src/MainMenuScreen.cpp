@@ -40,7 +40,6 @@
 #include <orvex/popcap_game/gui/LoadingScreen.h>
 #include <orvex/popcap_game/gui/StringPushButtonProp.h>
 #include <orvex/popcap_game/logic/ActionDispatcher.h>
-#include <resources/GroupResourceManager.h>
 #include <orvex/popcap_game/logic/Events.h>
 #include <orvex/properties/ValueUpdater.h>
 #include <resources/GroupResourceManager.h>
