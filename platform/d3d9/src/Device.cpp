@@ -1088,6 +1088,7 @@ HRESULT DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_re
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
                       GL_COLOR_BUFFER_BIT, filter == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    dt->fill_alpha(d->level(), dr);
     return D3D_OK;
 }
 
@@ -1103,7 +1104,8 @@ HRESULT DeviceImpl::Clear(DWORD count_, const D3DRECT* rects, DWORD flags, D3DCO
     glBindFramebuffer(GL_FRAMEBUFFER, render_target_->texture()->framebuffer(render_target_->level()));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                 float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+                 float(color & 0xFF) / 255.0f,
+                 render_target_->texture()->alpha_is_one() ? 1.0f : float(color >> 24) / 255.0f);
     glEnable(GL_SCISSOR_TEST);
     const LONG vx0 = LONG(viewport_.X), vy0 = LONG(viewport_.Y);
     const LONG vx1 = vx0 + LONG(viewport_.Width), vy1 = vy0 + LONG(viewport_.Height);
@@ -1341,7 +1343,7 @@ bool DeviceImpl::apply_state() {
     const DWORD fill = render_[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_WIREFRAME ? GL_LINE : fill == D3DFILL_POINT ? GL_POINT : GL_FILL);
     const DWORD mask = render_[D3DRS_COLORWRITEENABLE];
-    glColorMask(mask & 1, mask & 2, mask & 4, mask & 8);
+    glColorMask(mask & 1, mask & 2, mask & 4, (mask & 8) && !render_target_->texture()->alpha_is_one());
     glDisable(GL_DEPTH_TEST);
     if (batch_pretransformed_) glEnable(GL_DEPTH_CLAMP);
     else glDisable(GL_DEPTH_CLAMP);

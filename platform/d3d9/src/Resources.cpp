@@ -17,10 +17,15 @@ struct GLFormat {
     GLenum format, type;
 };
 
+// The 32-bit formats leave the driver to choose its storage (an unsized
+// internal format): it takes the data's B, G, R, A order, so uploads and
+// reads are copies where a sized RGBA8 would reorder every pixel. X8R8G8B8
+// alpha is 1 all the same: sampling swizzles it in, and its render targets
+// hold 1 there (see TextureImpl::fill_alpha).
 GLFormat gl_format(D3DFORMAT f) {
     switch (f) {
-    case D3DFMT_A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
-    case D3DFMT_X8R8G8B8: return {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV}; // alpha reads as 1
+    case D3DFMT_A8R8G8B8: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+    case D3DFMT_X8R8G8B8: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
     case D3DFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
     default: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
     }
@@ -30,6 +35,38 @@ bool valid_rect(const RECT& r, const Level& l) {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= LONG(l.width) &&
            r.bottom <= LONG(l.height);
 }
+
+// What a texture's own clears change of the GL state, put back when done:
+// they may run while a draw binds textures.
+class KeptClearState {
+public:
+    KeptClearState() {
+        scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+        glGetIntegerv(GL_SCISSOR_BOX, box_);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo_);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask_);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour_);
+    }
+    KeptClearState(const KeptClearState&) = delete;
+    KeptClearState& operator=(const KeptClearState&) = delete;
+    ~KeptClearState() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fbo_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo_));
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture_));
+        glScissor(box_[0], box_[1], box_[2], box_[3]);
+        if (scissor_) glEnable(GL_SCISSOR_TEST);
+        else glDisable(GL_SCISSOR_TEST);
+        glColorMask(mask_[0], mask_[1], mask_[2], mask_[3]);
+        glClearColor(colour_[0], colour_[1], colour_[2], colour_[3]);
+    }
+
+private:
+    GLboolean scissor_ = GL_FALSE, mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLint box_[4] = {0, 0, 0, 0}, draw_fbo_ = 0, read_fbo_ = 0, texture_ = 0;
+    GLfloat colour_[4] = {0, 0, 0, 0};
+};
 
 } // namespace
 
@@ -226,6 +263,7 @@ unsigned TextureImpl::gl_texture() {
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
+        if (alpha_is_one()) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
         if (is_render_target()) clear_new_levels();
     }
     for (UINT i = 0; i < levels_.size(); ++i)
@@ -235,21 +273,13 @@ unsigned TextureImpl::gl_texture() {
 
 // A new render target starts black, as Direct3D's do in practice: each level
 // is cleared through a framebuffer of its own (the driver fills it where it
-// draws), or zeroed by an upload where the format cannot be drawn to. The
-// drawing state is put back, since this may run while a draw binds textures.
+// draws), or zeroed by an upload where the format cannot be drawn to.
 void TextureImpl::clear_new_levels() {
     const GLFormat f = gl_format(format_);
-    GLint draw_fbo = 0, read_fbo = 0, texture = 0;
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST), mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    GLfloat colour[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    const KeptClearState kept;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
+    glClearColor(0, 0, 0, alpha_is_one() ? 1.0f : 0.0f);
     for (UINT i = 0; i < levels_.size(); ++i) {
         if (const unsigned fbo = framebuffer(i)) {
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -263,12 +293,21 @@ void TextureImpl::clear_new_levels() {
         glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(levels_[i].width), GLsizei(levels_[i].height),
                         f.format, f.type, zero.data());
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fbo));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
-    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    glColorMask(mask[0], mask[1], mask[2], mask[3]);
-    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+}
+
+// Puts alpha 1 back into a rectangle of an X8R8G8B8 render target's level
+// after a copy or a write brought other alpha in; the GL state is kept.
+void TextureImpl::fill_alpha(UINT level, const RECT& r) {
+    if (!alpha_is_one() || !is_render_target() || r.left >= r.right || r.top >= r.bottom) return;
+    const KeptClearState kept;
+    const unsigned fbo = framebuffer(level);
+    if (!fbo) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void TextureImpl::upload(UINT level) {
@@ -317,6 +356,7 @@ void TextureImpl::write_level(UINT level, const RECT& r, const std::uint8_t* src
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / bytes_);
     glTexSubImage2D(GL_TEXTURE_2D, GLint(level), r.left, r.top, w, h, f.format, f.type, src);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    fill_alpha(level, r);
 }
 
 void TextureImpl::read_level(UINT level, const RECT& r, std::uint8_t* dst, int pitch) {
