@@ -61,4 +61,22 @@ TEST_F(ProcessLogs, RecordsLandInTheScratchFolder) {
     EXPECT_NE(read_file(folder / "d3d.log").find("a record of the device\n"), std::string::npos);
 }
 
+// A program started in a temporary folder keeps its own log where it names
+// it, but the Direct3D layer's logs, named beside the program, go into that
+// folder; those already named in a temporary folder stay.
+TEST(ProcessLogsFromATemporaryFolder, OnlyTheLogsBesideTheProgramMove) {
+    orvex::LogFileBuf& device = orvex::d3d_log_stream()->file_buf();
+    orvex::LogFileBuf& textures = orvex::d3d_texture_log_stream()->file_buf();
+    const std::string device_was = device.file_name(), textures_was = textures.file_name();
+    const auto mode = std::ios_base::out | std::ios_base::trunc;
+    device.set_file((program_folder() / "d3d.log").string(), mode);
+    const std::string kept = (fs::temp_directory_path() / "elsewhere" / "d3d_texture.log").string();
+    textures.set_file(kept, mode);
+    test_kit::name_d3d_logs_in("/tmp/started_here", true);
+    EXPECT_EQ(device.file_name(), "/tmp/started_here/d3d.log");
+    EXPECT_EQ(textures.file_name(), kept);
+    device.set_file(device_was, mode);
+    textures.set_file(textures_was, mode);
+}
+
 } // namespace
