@@ -1088,7 +1088,12 @@ HRESULT DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_re
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
                       GL_COLOR_BUFFER_BIT, filter == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-    dt->fill_alpha(d->level(), dr);
+    // The copy takes alpha as stored: an X8R8G8B8 target must get 1 from a
+    // source with alpha of its own, every target 1 from an X8R8G8B8 texture
+    // that is no target (it stores the unused byte there).
+    const bool odd_byte = st->alpha_is_one() && !st->is_render_target();
+    const bool source_alpha = st->format() == D3DFMT_A8R8G8B8 || st->format() == D3DFMT_A4R4G4B4;
+    if (odd_byte || (dt->alpha_is_one() && source_alpha)) dt->fill_alpha(d->level(), dr);
     return D3D_OK;
 }
 

@@ -145,7 +145,8 @@ public:
     void orphan(DeviceShared& shared);
     DeviceImpl* device() const { return device_; }
     D3DFORMAT format() const { return format_; }
-    // X8R8G8B8: alpha reads as 1, kept so in the GL storage of its targets.
+    // X8R8G8B8: alpha reads as 1, kept so in the GL storage of its targets
+    // (other textures of the format hold the unused byte there).
     bool alpha_is_one() const { return format_ == D3DFMT_X8R8G8B8; }
     void fill_alpha(UINT level, const RECT& rect);
     D3DPOOL pool() const { return pool_; }

@@ -295,10 +295,10 @@ void TextureImpl::clear_new_levels() {
     }
 }
 
-// Puts alpha 1 back into a rectangle of an X8R8G8B8 render target's level
-// after a copy or a write brought other alpha in; the GL state is kept.
+// Puts alpha 1 into a rectangle of a render target's level after a copy or
+// a write brought other alpha in; the GL state is kept.
 void TextureImpl::fill_alpha(UINT level, const RECT& r) {
-    if (!alpha_is_one() || !is_render_target() || r.left >= r.right || r.top >= r.bottom) return;
+    if (!is_render_target() || r.left >= r.right || r.top >= r.bottom) return;
     const KeptClearState kept;
     const unsigned fbo = framebuffer(level);
     if (!fbo) return;
@@ -356,7 +356,7 @@ void TextureImpl::write_level(UINT level, const RECT& r, const std::uint8_t* src
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / bytes_);
     glTexSubImage2D(GL_TEXTURE_2D, GLint(level), r.left, r.top, w, h, f.format, f.type, src);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    fill_alpha(level, r);
+    if (alpha_is_one()) fill_alpha(level, r);
 }
 
 void TextureImpl::read_level(UINT level, const RECT& r, std::uint8_t* dst, int pitch) {

@@ -686,22 +686,24 @@ TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
     target_->GetSurfaceLevel(0, &to);
     device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
     device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    // Each step brings other alpha into a part of the target holding (5, 3).
     struct Step {
         const char* name;
         std::function<void()> bring;
-        std::uint32_t colour; // at (3, 3) afterwards, alpha 1
+        std::uint32_t colour; // at (5, 3) afterwards, alpha 1
     };
+    const RECT copied{2, 1, 10, 6}, locked_part{4, 2, 12, 7};
     const Step steps[] = {
         {"a clear with alpha 0", [&] { clear(0x00204060); }, 0xFF204060u},
         {"an unblended draw with alpha 0x10", [&] { quad(-0.5f, -0.5f, 7.5f, 7.5f, 0x10306090); }, 0xFF306090u},
         {"a copy from a target of alpha 0x40",
-         [&] { ASSERT_EQ(device_->StretchRect(from, nullptr, to, nullptr, D3DTEXF_POINT), D3D_OK); }, 0xFFA0B0C0u},
+         [&] { ASSERT_EQ(device_->StretchRect(from, &copied, to, &copied, D3DTEXF_POINT), D3D_OK); }, 0xFFA0B0C0u},
         {"a write of alpha 0 through a lock",
          [&] {
              D3DLOCKED_RECT locked;
-             ASSERT_EQ(target_->LockRect(0, &locked, nullptr, 0), D3D_OK);
-             for (UINT y = 0; y < size; ++y)
-                 for (UINT x = 0; x < size; ++x) {
+             ASSERT_EQ(target_->LockRect(0, &locked, &locked_part, 0), D3D_OK);
+             for (LONG y = 0; y < locked_part.bottom - locked_part.top; ++y)
+                 for (LONG x = 0; x < locked_part.right - locked_part.left; ++x) {
                      const std::uint32_t texel = 0x00ABCDEFu;
                      std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
                  }
@@ -712,7 +714,7 @@ TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.bring();
-        EXPECT_EQ(pixel(3, 3), step.colour);
+        EXPECT_EQ(pixel(5, 3), step.colour);
         EXPECT_EQ(channel(pixel(20, 20), 24), 0xFF);
         // Destination alpha 1: the source's factor 0, the destination's 1.
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -720,7 +722,7 @@ TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
         device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
         quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF);
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        EXPECT_EQ(pixel(3, 3), step.colour);
+        EXPECT_EQ(pixel(5, 3), step.colour);
     }
     // Drawn from, the X8R8G8B8 target gives alpha 1.
     ASSERT_EQ(device_->SetRenderTarget(0, from), D3D_OK);
@@ -732,12 +734,33 @@ TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
     device_->SetTexture(0, nullptr);
     IDirect3DTexture9* copy = nullptr;
     ASSERT_EQ(device_->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
-    EXPECT_EQ(read_back(source, copy, D3DFMT_A8R8G8B8)[3 * size + 3], 0xFFABCDEFu);
+    EXPECT_EQ(read_back(source, copy, D3DFMT_A8R8G8B8)[3 * size + 5], 0xFFABCDEFu);
     // So does a texture of the format whose unused byte holds 0.
     device_->SetTexture(0, texture(2, 2, D3DFMT_X8R8G8B8, std::vector<std::uint32_t>(4, 0x00123456u)));
     quad(-0.5f, -0.5f, size - 0.5f, size - 0.5f, 0xFFFFFFFF);
     device_->SetTexture(0, nullptr);
     EXPECT_EQ(read_back(source, copy, D3DFMT_A8R8G8B8)[3 * size + 3], 0xFF123456u);
+    // Copied from a texture of the format that is no target, too.
+    IDirect3DTexture9* dynamic = nullptr;
+    ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &dynamic,
+                                     nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(dynamic->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < size; ++y)
+        for (UINT x = 0; x < size; ++x) {
+            const std::uint32_t texel = 0x00654321u;
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
+        }
+    ASSERT_EQ(dynamic->UnlockRect(0), D3D_OK);
+    IDirect3DSurface9* plain = nullptr;
+    dynamic->GetSurfaceLevel(0, &plain);
+    ASSERT_EQ(device_->StretchRect(plain, &copied, from, &copied, D3DTEXF_POINT), D3D_OK);
+    const auto copied_pixels = read_back(source, copy, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(copied_pixels[3 * size + 5], 0xFF654321u);
+    EXPECT_EQ(copied_pixels[20 * size + 20], 0xFF123456u) << "outside the copy";
+    plain->Release();
+    dynamic->Release();
     copy->Release();
     to->Release();
     from->Release();
