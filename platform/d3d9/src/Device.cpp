@@ -589,13 +589,11 @@ bool DeviceImpl::read_back_buffer(std::vector<std::uint32_t>& pixels, int& width
     flush();
     width = int(pp_.BackBufferWidth);
     height = int(pp_.BackBufferHeight);
-    std::vector<std::uint8_t> bytes(std::size_t(width) * height * 4);
     RECT all{0, 0, width, height};
     pixels.assign(std::size_t(width) * height, 0);
     if (back_buffer_->bytes() == 4) {
+        // An X8R8G8B8 back buffer holds alpha 1 itself.
         back_buffer_->read_level(0, all, reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4);
-        if (back_buffer_->format() == D3DFMT_X8R8G8B8)
-            for (auto& p : pixels) p |= 0xFF000000u;
         return true;
     }
     std::vector<std::uint16_t> rows(std::size_t(width) * height);
