@@ -4,7 +4,10 @@
 // loader threads keep the affinity and priority the manager gives them, as in
 // the game, and are running before the group is asked for; a load is timed
 // from the request until the manager reports the group in (making and
-// stopping the manager is not).
+// stopping the manager is not). Beside them, x_machine: the same pictures'
+// bytes, already in memory, decoded by one plain thread against four at the
+// loaders' priority, what this machine gives four threads over one for the
+// decoding alone; of_machine = x_one / x_machine.
 #include "orvex/popcap/resources/ImageResources.h"
 #include "resources/GroupResourceManager.h"
 
@@ -13,10 +16,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +109,39 @@ LoadTime time_group_load(int loaders, bool& loaded) {
             process_cpu_seconds() - cpu0};
 }
 
+// The pictures' file bytes, read once.
+const std::vector<std::vector<std::uint8_t>>& picture_bytes() {
+    static const std::vector<std::vector<std::uint8_t>> bytes = [] {
+        std::vector<std::vector<std::uint8_t>> all;
+        for (int i = 0; i < picture_count; ++i) {
+            std::ifstream in(picture_folder() / ("p" + std::to_string(i) + ".png"), std::ios::binary);
+            all.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return all;
+    }();
+    return bytes;
+}
+
+// Decodes every picture from memory on `threads` threads one step nicer, as
+// the loaders run, taking the next picture as each is done; false if one fails.
+bool decode_in_memory(int threads, double& seconds) {
+    const auto& bytes = picture_bytes();
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    const auto work = [&] {
+        const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+        ::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 1);
+        for (int i; (i = next.fetch_add(1)) < picture_count;)
+            if (!ImageLib::DecodePNG(bytes[i].data(), bytes[i].size())) ok = false;
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (auto& w : workers) w.join();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return ok;
+}
+
 void GroupLoad(benchmark::State& state) {
     const int loaders = static_cast<int>(state.range(0));
     bool loaded = true;
@@ -114,13 +155,21 @@ void GroupLoad(benchmark::State& state) {
 void GroupLoadFourOverOne(benchmark::State& state) {
     bool loaded = true;
     LoadTime one{1e30, 0}, four{1e30, 0};
+    double decode_one = 1e30, decode_four = 1e30;
     const auto keep_best = [](LoadTime& best, LoadTime load) {
         if (load.seconds < best.seconds) best = load;
+    };
+    const auto keep_decode = [&loaded](double& best, int threads) {
+        double seconds = 0;
+        loaded = decode_in_memory(threads, seconds) && loaded;
+        best = std::min(best, seconds);
     };
     for (auto _ : state) {
         for (int round = 0; round < 4; ++round) {
             keep_best(one, time_group_load(1, loaded));
             keep_best(four, time_group_load(4, loaded));
+            keep_decode(decode_one, 1);
+            keep_decode(decode_four, 4);
         }
         if (!loaded) state.SkipWithError("group not loaded");
     }
@@ -129,6 +178,10 @@ void GroupLoadFourOverOne(benchmark::State& state) {
     state.counters["x_one"] = one.seconds / four.seconds;
     state.counters["cpu_one_ms"] = one.cpu * 1000.0;
     state.counters["cpu_four_ms"] = four.cpu * 1000.0;
+    state.counters["decode_one_ms"] = decode_one * 1000.0;
+    state.counters["decode_four_ms"] = decode_four * 1000.0;
+    state.counters["x_machine"] = decode_one / decode_four;
+    state.counters["of_machine"] = (one.seconds / four.seconds) / (decode_one / decode_four);
 }
 BENCHMARK(GroupLoadFourOverOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
