@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 using namespace paktest;
@@ -326,7 +327,18 @@ TEST(PakInterface, DiskNamesResolveWhileTheProgramExits) {
         {
             // Registered before the names are first kept, so it runs after
             // anything made by the look below is destroyed.
-            std::atexit([] { std::_Exit(paklib::disk_path("pics/late.png") == "pics/Late.PNG" ? 3 : 4); });
+            std::atexit([] {
+                const int code = paklib::disk_path("pics/late.png") == "pics/Late.PNG" ? 3 : 4;
+                // The child's own scratch folder (its working folder) goes
+                // with it: _Exit runs no destructor.
+                std::error_code ec;
+                const std::filesystem::path here = std::filesystem::current_path(ec);
+                if (!ec && here.filename().string().rfind("bv_data_", 0) == 0) {
+                    std::filesystem::current_path(here.parent_path(), ec);
+                    std::filesystem::remove_all(here, ec);
+                }
+                std::_Exit(code);
+            });
             (void)paklib::disk_path("pics/late.png");
             std::exit(0);
         },
