@@ -146,6 +146,10 @@ TEST(ReportError, AVeryLongLogLineEndsTheListing) {
                             box.text.find("after") == std::string::npos &&
                             box.text.rfind("Recent log entries", 0) == 0; // no message, no blank lines
             if (!ok) std::fprintf(stderr, "%s", box.text.c_str());
+            // _Exit runs no exit handler: the child's own folder goes here.
+            std::error_code ec;
+            fs::current_path(work_dir.parent_path(), ec);
+            fs::remove_all(work_dir, ec);
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -3,17 +3,27 @@
 #include <m/clock.h>
 #include <m/log.h>
 
+#include "../kit/ScratchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 orvex::LogStream* bench_stream() {
-    static std::string path = "/tmp/orvex_log_bench_" + std::to_string(::getpid()) + ".log";
+    // In a folder of the process's own, removed after the stream is closed
+    // (its exit handler is registered before the stream is made).
+    static std::string path = [] {
+        std::string folder = (std::filesystem::temp_directory_path() / "orvex_log_bench_XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return std::string("/dev/null");
+        test_kit::remove_at_exit(folder);
+        return folder + "/bench.log";
+    }();
     static orvex::LogFileBuf buf;
     static orvex::LogStream stream(buf, path, std::ios_base::trunc);
     return &stream;
