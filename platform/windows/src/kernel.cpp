@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -389,41 +390,67 @@ void MappedFile::close() {
 
 namespace {
 
-// "Key:   123 kB" values of a procfs file, in bytes; -1 when missing.
-long long proc_value(const char* file, const char* key) {
-    std::ifstream in(file);
-    std::string line;
-    std::size_t n = std::strlen(key);
-    while (std::getline(in, line)) {
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') {
-            long long v = std::strtoll(line.c_str() + n + 1, nullptr, 10);
-            if (line.find("kB") != std::string::npos) v *= 1024;
-            return v;
+// The "Key:   123 kB" values of a procfs file, read once (each read of
+// /proc/meminfo or a status file makes the kernel gather every value).
+class ProcValues {
+public:
+    explicit ProcValues(const char* file) {
+        const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n > 0) {
+                text_.append(chunk, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
         }
+        ::close(fd);
     }
-    return -1;
-}
+
+    // In bytes; -1 when missing.
+    long long operator[](const char* key) const {
+        const std::size_t n = std::strlen(key);
+        for (std::size_t start = 0; start < text_.size();) {
+            std::size_t end = text_.find('\n', start);
+            if (end == std::string::npos) end = text_.size();
+            const std::string_view line(text_.data() + start, end - start);
+            if (line.size() > n && line.compare(0, n, key) == 0 && line[n] == ':') {
+                long long v = std::strtoll(std::string(line.substr(n + 1)).c_str(), nullptr, 10);
+                if (line.find("kB") != std::string_view::npos) v *= 1024;
+                return v;
+            }
+            start = end + 1;
+        }
+        return -1;
+    }
+
+private:
+    std::string text_;
+};
 
 } // namespace
 
 BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status) {
     if (!status) return FALSE;
-    long long total = proc_value("/proc/meminfo", "MemTotal");
-    long long avail = proc_value("/proc/meminfo", "MemAvailable");
-    if (avail < 0) avail = proc_value("/proc/meminfo", "MemFree");
+    const ProcValues meminfo("/proc/meminfo");
+    long long total = meminfo["MemTotal"];
+    long long avail = meminfo["MemAvailable"];
+    if (avail < 0) avail = meminfo["MemFree"];
     if (total <= 0 || avail < 0) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    long long swap_total = std::max(0LL, proc_value("/proc/meminfo", "SwapTotal"));
-    long long swap_free = std::max(0LL, proc_value("/proc/meminfo", "SwapFree"));
+    long long swap_total = std::max(0LL, meminfo["SwapTotal"]);
+    long long swap_free = std::max(0LL, meminfo["SwapFree"]);
     status->dwMemoryLoad = static_cast<DWORD>(100 - avail * 100 / total);
     status->ullTotalPhys = static_cast<DWORDLONG>(total);
     status->ullAvailPhys = static_cast<DWORDLONG>(avail);
     status->ullTotalPageFile = static_cast<DWORDLONG>(total + swap_total);
     status->ullAvailPageFile = static_cast<DWORDLONG>(avail + swap_free);
     status->ullTotalVirtual = 1ull << 47;
-    long long vm = proc_value("/proc/self/status", "VmSize");
+    long long vm = ProcValues("/proc/self/status")["VmSize"];
     status->ullAvailVirtual = status->ullTotalVirtual - static_cast<DWORDLONG>(std::max(0LL, vm));
     status->ullAvailExtendedVirtual = 0;
     return TRUE;
@@ -436,7 +463,8 @@ BOOL GetProcessMemoryInfo(HANDLE process, PROCESS_MEMORY_COUNTERS* counters, DWO
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    long long rss = proc_value("/proc/self/status", "VmRSS");
+    const ProcValues own("/proc/self/status");
+    long long rss = own["VmRSS"];
     if (rss < 0) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
@@ -444,9 +472,9 @@ BOOL GetProcessMemoryInfo(HANDLE process, PROCESS_MEMORY_COUNTERS* counters, DWO
     std::memset(counters, 0, sizeof(*counters));
     counters->cb = sizeof(*counters);
     counters->WorkingSetSize = static_cast<SIZE_T>(rss);
-    counters->PeakWorkingSetSize = static_cast<SIZE_T>(std::max(rss, proc_value("/proc/self/status", "VmHWM")));
-    long long anon = std::max(0LL, proc_value("/proc/self/status", "RssAnon"));
-    long long swap = std::max(0LL, proc_value("/proc/self/status", "VmSwap"));
+    counters->PeakWorkingSetSize = static_cast<SIZE_T>(std::max(rss, own["VmHWM"]));
+    long long anon = std::max(0LL, own["RssAnon"]);
+    long long swap = std::max(0LL, own["VmSwap"]);
     counters->PagefileUsage = static_cast<SIZE_T>(anon + swap);
     counters->PeakPagefileUsage = counters->PagefileUsage;
     return TRUE;

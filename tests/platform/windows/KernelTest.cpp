@@ -144,9 +144,23 @@ TEST(WinSystem, MemoryAndProcessorsFromProcfs) {
     EXPECT_GT(status.ullTotalPhys, 0u);
     EXPECT_LE(status.ullAvailPhys, status.ullTotalPhys);
     EXPECT_LE(status.dwMemoryLoad, 100u);
+    // The values that do not move, against the files read here.
+    const auto kb_value = [](const char* file, const std::string& key) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key + ":", 0) == 0) return std::stoull(line.substr(key.size() + 1)) * 1024;
+        return 0ull;
+    };
+    const unsigned long long total = kb_value("/proc/meminfo", "MemTotal");
+    EXPECT_EQ(status.ullTotalPhys, total);
+    EXPECT_EQ(status.ullTotalPageFile, total + kb_value("/proc/meminfo", "SwapTotal"));
+    EXPECT_LT(status.ullAvailVirtual, status.ullTotalVirtual);
     PROCESS_MEMORY_COUNTERS counters{};
     ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters));
     EXPECT_GT(counters.WorkingSetSize, 0u);
+    EXPECT_GE(counters.PeakWorkingSetSize, counters.WorkingSetSize);
+    EXPECT_GT(counters.PagefileUsage, 0u); // this program's own anonymous pages
+    EXPECT_LE(counters.PagefileUsage, counters.PeakWorkingSetSize + kb_value("/proc/self/status", "VmSwap"));
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     EXPECT_GE(info.dwNumberOfProcessors, 1u);
