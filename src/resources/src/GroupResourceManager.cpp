@@ -41,7 +41,8 @@ typename Map::node_type prepared_node(Args&&... args) {
     return one.extract(one.begin());
 }
 
-// Below-normal priority for the calling thread (one step nicer).
+} // namespace
+
 void lower_thread_priority() {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
@@ -49,8 +50,6 @@ void lower_thread_priority() {
     if (errno == 0)
         ::setpriority(PRIO_PROCESS, tid, current + 1);
 }
-
-} // namespace
 
 MsClock default_ms_clock() {
     return [] { return ticks_to_ms(precise_ticks()); };

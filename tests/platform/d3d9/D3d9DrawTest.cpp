@@ -82,14 +82,37 @@ protected:
         if (readback_) readback_->Release();
         if (target_) target_->Release();
         target_format_ = format;
-        ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &target_,
+        target_ = render_into_new(format);
+        ASSERT_TRUE(target_);
+        ASSERT_EQ(device_->CreateTexture(size, size, 1, 0, format, D3DPOOL_SYSTEMMEM, &readback_, nullptr), D3D_OK);
+    }
+
+    // A new size x size target of the format, drawn into from now on; null
+    // (and a failure) when it can't be made or set. The caller releases it.
+    IDirect3DTexture9* render_into_new(D3DFORMAT format) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture,
                                          nullptr),
                   D3D_OK);
-        ASSERT_EQ(device_->CreateTexture(size, size, 1, 0, format, D3DPOOL_SYSTEMMEM, &readback_, nullptr), D3D_OK);
+        if (!texture) return nullptr;
         IDirect3DSurface9* surface = nullptr;
-        target_->GetSurfaceLevel(0, &surface);
-        ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+        texture->GetSurfaceLevel(0, &surface);
+        const HRESULT set = device_->SetRenderTarget(0, surface);
         surface->Release();
+        EXPECT_EQ(set, D3D_OK);
+        return texture;
+    }
+
+    // Writes one 32-bit texel over a part of level 0 (all of it when null)
+    // through a lock.
+    void fill_locked(IDirect3DTexture9* texture, const RECT* part, std::uint32_t texel) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, part, 0), D3D_OK);
+        const LONG w = part ? part->right - part->left : LONG(size), h = part ? part->bottom - part->top : LONG(size);
+        for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x)
+                std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     }
 
     void clear(D3DCOLOR colour) { ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK); }
@@ -625,15 +648,9 @@ TEST_F(D3d9Draw, ANewRenderTargetStartsBlackAndLeavesTheDrawAsItWas) {
     device_->SetScissorRect(&scissor);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format);
-        IDirect3DTexture9* spoiler = nullptr;
-        ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &spoiler,
-                                         nullptr),
-                  D3D_OK);
-        IDirect3DSurface9* spoiled = nullptr;
-        spoiler->GetSurfaceLevel(0, &spoiled);
-        ASSERT_EQ(device_->SetRenderTarget(0, spoiled), D3D_OK);
+        IDirect3DTexture9* spoiler = render_into_new(c.format);
+        ASSERT_TRUE(spoiler);
         clear(0xFFFFFFFF);
-        spoiled->Release();
         use_target(D3DFMT_A8R8G8B8);
         spoiler->Release();
         clear(0xFF0000FF);
@@ -672,13 +689,10 @@ TEST_F(D3d9Draw, ANewRenderTargetStartsBlackAndLeavesTheDrawAsItWas) {
 // An X8R8G8B8 target's alpha reads as 1 whatever brought other alpha in, and
 // blends as 1; sampled, the format gives alpha 1 too.
 TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
-    IDirect3DTexture9* source = nullptr;
-    ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &source,
-                                     nullptr),
-              D3D_OK);
+    IDirect3DTexture9* source = render_into_new(D3DFMT_A8R8G8B8);
+    ASSERT_TRUE(source);
     IDirect3DSurface9* from = nullptr;
     source->GetSurfaceLevel(0, &from);
-    ASSERT_EQ(device_->SetRenderTarget(0, from), D3D_OK);
     clear(0x40A0B0C0);
     use_target(D3DFMT_X8R8G8B8);
     EXPECT_EQ(pixel(20, 20), 0xFF000000u) << "new";
@@ -698,17 +712,7 @@ TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
         {"an unblended draw with alpha 0x10", [&] { quad(-0.5f, -0.5f, 7.5f, 7.5f, 0x10306090); }, 0xFF306090u},
         {"a copy from a target of alpha 0x40",
          [&] { ASSERT_EQ(device_->StretchRect(from, &copied, to, &copied, D3DTEXF_POINT), D3D_OK); }, 0xFFA0B0C0u},
-        {"a write of alpha 0 through a lock",
-         [&] {
-             D3DLOCKED_RECT locked;
-             ASSERT_EQ(target_->LockRect(0, &locked, &locked_part, 0), D3D_OK);
-             for (LONG y = 0; y < locked_part.bottom - locked_part.top; ++y)
-                 for (LONG x = 0; x < locked_part.right - locked_part.left; ++x) {
-                     const std::uint32_t texel = 0x00ABCDEFu;
-                     std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
-                 }
-             ASSERT_EQ(target_->UnlockRect(0), D3D_OK);
-         },
+        {"a write of alpha 0 through a lock", [&] { fill_locked(target_, &locked_part, 0x00ABCDEFu); },
          0xFFABCDEFu},
     };
     for (const Step& step : steps) {
@@ -745,14 +749,7 @@ TEST_F(D3d9Draw, AnX8R8G8B8TargetKeepsAlphaOne) {
     ASSERT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &dynamic,
                                      nullptr),
               D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(dynamic->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (UINT y = 0; y < size; ++y)
-        for (UINT x = 0; x < size; ++x) {
-            const std::uint32_t texel = 0x00654321u;
-            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
-        }
-    ASSERT_EQ(dynamic->UnlockRect(0), D3D_OK);
+    fill_locked(dynamic, nullptr, 0x00654321u);
     IDirect3DSurface9* plain = nullptr;
     dynamic->GetSurfaceLevel(0, &plain);
     ASSERT_EQ(device_->StretchRect(plain, &copied, from, &copied, D3DTEXF_POINT), D3D_OK);

@@ -31,6 +31,10 @@ using MsClock = std::function<std::uint64_t()>;
 // The process's monotonic clock in milliseconds.
 MsClock default_ms_clock();
 
+// Below-normal priority for the calling thread (one step nicer), as the
+// loader threads run.
+void lower_thread_priority();
+
 // A stopwatch over a millisecond clock that can be frozen.
 class GroupClock {
 public:

@@ -23,8 +23,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -129,8 +127,7 @@ bool decode_in_memory(int threads, double& seconds) {
     std::atomic<int> next{0};
     std::atomic<bool> ok{true};
     const auto work = [&] {
-        const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-        ::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 1);
+        orvex::resources::lower_thread_priority();
         for (int i; (i = next.fetch_add(1)) < picture_count;)
             if (!ImageLib::DecodePNG(bytes[i].data(), bytes[i].size())) ok = false;
     };
